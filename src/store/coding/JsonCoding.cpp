@@ -1,0 +1,195 @@
+#include "store/coding/JsonCoding.h"
+
+#include <cctype>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace pellorin::coding {
+
+const Json& object(const Json& value)
+{
+    if (!value.is_object())
+        throw DecodingError("expected an object");
+    return value;
+}
+
+const Json* member(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        throw DecodingError("expected an object");
+    const auto found = object.find(key);
+    if (found == object.end() || found->is_null())
+        return nullptr;
+    return &*found;
+}
+
+const Json& required(const Json& object, std::string_view key)
+{
+    if (const Json* found = member(object, key))
+        return *found;
+    throw DecodingError("missing key: " + std::string(key));
+}
+
+bool readBool(const Json& value)
+{
+    if (!value.is_boolean())
+        throw DecodingError("expected a boolean");
+    return value.get<bool>();
+}
+
+std::int64_t readInt64(const Json& value)
+{
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return value.get<std::int64_t>();
+    if (value.is_number_unsigned()) {
+        const auto unsignedValue = value.get<std::uint64_t>();
+        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            throw DecodingError("integer out of range");
+        return static_cast<std::int64_t>(unsignedValue);
+    }
+    if (const auto text = rawNumberText(value)) {
+        // A number written with a fraction or exponent still counts when it is integral.
+        const auto decimal = Decimal::fromText(*text);
+        if (decimal && decimal->roundedHalfEven(0) == *decimal) {
+            const double asDouble = decimal->toDouble();
+            if (asDouble >= -9.2e18 && asDouble <= 9.2e18) {
+                const auto integral = static_cast<std::int64_t>(asDouble);
+                if (Decimal(integral) == *decimal)
+                    return integral;
+            }
+        }
+        throw DecodingError("expected an integer");
+    }
+    throw DecodingError("expected an integer");
+}
+
+double readDouble(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (const auto text = rawNumberText(value)) {
+        const std::string copy(*text);
+        const double parsed = std::strtod(copy.c_str(), nullptr);
+        if (!std::isfinite(parsed))
+            throw DecodingError("number out of range");
+        return parsed;
+    }
+    throw DecodingError("expected a number");
+}
+
+QString readString(const Json& value)
+{
+    if (!value.is_string())
+        throw DecodingError("expected a string");
+    return QString::fromStdString(value.get_ref<const std::string&>());
+}
+
+Date readDate(const Json& value)
+{
+    if (!value.is_string())
+        throw DecodingError("expected a date string");
+    if (auto date = Date::fromIsoText(value.get_ref<const std::string&>()))
+        return *date;
+    throw DecodingError("malformed date: " + value.get<std::string>());
+}
+
+QUuid readUuid(const Json& value)
+{
+    if (!value.is_string())
+        throw DecodingError("expected a UUID string");
+    if (auto id = uuidFromText(value.get_ref<const std::string&>()))
+        return *id;
+    throw DecodingError("malformed UUID: " + value.get<std::string>());
+}
+
+Decimal readDecimal(const Json& value)
+{
+    std::optional<Decimal> decimal;
+    if (const auto text = rawNumberText(value))
+        decimal = Decimal::fromText(*text);
+    else if (value.is_number_integer())
+        decimal = Decimal::fromText(value.dump());
+    else if (value.is_number_float()) // only made in code, never by parsing
+        decimal = Decimal::fromText(value.dump());
+    else
+        throw DecodingError("expected a number");
+    if (!decimal)
+        throw DecodingError("number out of range");
+    return *decimal;
+}
+
+std::map<QString, std::int64_t> readCounts(const Json& value)
+{
+    if (!value.is_object())
+        throw DecodingError("expected an object of counts");
+    std::map<QString, std::int64_t> counts;
+    for (const auto& [key, count] : value.items())
+        counts.emplace(QString::fromStdString(key), readInt64(count));
+    return counts;
+}
+
+Json writeDouble(double value)
+{
+    if (!std::isfinite(value))
+        throw EncodingError("a number that is not finite cannot be written");
+    return Json(value);
+}
+
+Json writeString(const QString& value)
+{
+    return Json(value.toStdString());
+}
+
+Json writeDate(Date value)
+{
+    return Json(value.isoText());
+}
+
+Json writeUuid(const QUuid& value)
+{
+    return Json(uuidText(value).toStdString());
+}
+
+Json writeDecimal(const Decimal& value)
+{
+    return rawNumber(value.toText());
+}
+
+Json writeCounts(const std::map<QString, std::int64_t>& counts)
+{
+    Json result = Json::object();
+    for (const auto& [key, count] : counts)
+        result[key.toStdString()] = count;
+    return result;
+}
+
+} // namespace pellorin::coding
+
+namespace pellorin {
+
+QString uuidText(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+std::optional<QUuid> uuidFromText(std::string_view text)
+{
+    if (text.size() != 36)
+        return std::nullopt;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
+        if (hyphenPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
+            return std::nullopt;
+    }
+    const QUuid id = QUuid::fromString(QAnyStringView(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size()))));
+    return id;
+}
+
+QUuid makeUuid()
+{
+    return QUuid::createUuid();
+}
+
+} // namespace pellorin
