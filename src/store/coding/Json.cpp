@@ -102,7 +102,9 @@ void writeValue(const Json& value, std::string& out, int indent)
         }
         out.push_back('{');
         bool first = true;
-        for (const auto& [key, member] : value.items()) { // std::map: keys come sorted
+        for (auto entry = value.begin(); entry != value.end(); ++entry) { // std::map: keys come sorted
+            const std::string& key = entry.key();
+            const Json& member = entry.value();
             if (!first)
                 out.push_back(',');
             first = false;

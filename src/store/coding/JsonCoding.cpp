@@ -124,8 +124,8 @@ std::map<QString, std::int64_t> readCounts(const Json& value)
     if (!value.is_object())
         throw DecodingError("expected an object of counts");
     std::map<QString, std::int64_t> counts;
-    for (const auto& [key, count] : value.items())
-        counts.emplace(QString::fromStdString(key), readInt64(count));
+    for (auto entry = value.begin(); entry != value.end(); ++entry)
+        counts.emplace(QString::fromStdString(entry.key()), readInt64(entry.value()));
     return counts;
 }
 

@@ -1,0 +1,30 @@
+#include "features/notes/model/Note.h"
+
+#include "store/coding/JsonCoding.h"
+
+namespace pellorin {
+
+Note Note::fromJson(const Json& value)
+{
+    coding::object(value);
+    Note note;
+    note.id = coding::readUuid(coding::required(value, "id"));
+    note.text = coding::readString(coding::required(value, "text"));
+    note.detail = coding::valueOr(value, "detail", QString(), coding::readString);
+    note.createdAt = coding::readDate(coding::required(value, "createdAt"));
+    note.updatedAt = coding::readDate(coding::required(value, "updatedAt"));
+    return note;
+}
+
+Json Note::toJson() const
+{
+    Json result = Json::object();
+    result["id"] = coding::writeUuid(id);
+    result["text"] = coding::writeString(text);
+    result["detail"] = coding::writeString(detail);
+    result["createdAt"] = coding::writeDate(createdAt);
+    result["updatedAt"] = coding::writeDate(updatedAt);
+    return result;
+}
+
+} // namespace pellorin

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "store/coding/Date.h"
+#include "store/coding/Json.h"
+
+#include <QString>
+#include <QUuid>
+
+namespace pellorin {
+
+// A short text with an optional description. Stored newest first.
+struct Note {
+    QUuid id;
+    QString text;
+    QString detail; // empty when there is no description
+    Date createdAt;
+    Date updatedAt;
+
+    // "id", "text", "createdAt" and "updatedAt" are required; a missing "detail" reads as empty.
+    static Note fromJson(const Json& value);
+    // Writes all five keys.
+    Json toJson() const;
+
+    bool operator==(const Note&) const = default;
+};
+
+} // namespace pellorin

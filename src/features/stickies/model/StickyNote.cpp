@@ -1,0 +1,133 @@
+#include "features/stickies/model/StickyNote.h"
+
+#include "store/coding/JsonCoding.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace pellorin {
+
+namespace {
+
+std::size_t slot(std::int64_t index)
+{
+    const std::int64_t count = StickyNote::paperCount;
+    return static_cast<std::size_t>(((index % count) + count) % count);
+}
+
+} // namespace
+
+StickyRun StickyRun::fromJson(const Json& value)
+{
+    coding::object(value);
+    StickyRun run;
+    run.length = coding::readInt64(coding::required(value, "length"));
+    run.bold = coding::readBool(coding::required(value, "bold"));
+    run.italic = coding::readBool(coding::required(value, "italic"));
+    run.underline = coding::readBool(coding::required(value, "underline"));
+    return run;
+}
+
+Json StickyRun::toJson() const
+{
+    Json result = Json::object();
+    result["length"] = length;
+    result["bold"] = bold;
+    result["italic"] = italic;
+    result["underline"] = underline;
+    return result;
+}
+
+int StickyNote::paperIndex(std::int64_t colorIndex, bool darkLook)
+{
+    if (colorIndex == followDockLook)
+        return darkLook ? 8 : 6;
+    return static_cast<int>(slot(colorIndex));
+}
+
+StickyColour StickyNote::paperColour(std::int64_t index)
+{
+    return paperColours[slot(index)];
+}
+
+const std::array<const char*, 9>& StickyNote::paperNames()
+{
+    static constexpr std::array<const char*, 9> names{
+        QT_TRANSLATE_NOOP("StickyNote", "Yellow"), QT_TRANSLATE_NOOP("StickyNote", "Orange"),
+        QT_TRANSLATE_NOOP("StickyNote", "Pink"),   QT_TRANSLATE_NOOP("StickyNote", "Green"),
+        QT_TRANSLATE_NOOP("StickyNote", "Blue"),   QT_TRANSLATE_NOOP("StickyNote", "Violet"),
+        QT_TRANSLATE_NOOP("StickyNote", "White"),  QT_TRANSLATE_NOOP("StickyNote", "Grey"),
+        QT_TRANSLATE_NOOP("StickyNote", "Black"),
+    };
+    static_assert(names.size() == paperColours.size());
+    return names;
+}
+
+QString StickyNote::paperName(std::int64_t index)
+{
+    return QCoreApplication::translate("StickyNote", paperNames()[slot(index)]);
+}
+
+StickyColour StickyNote::ink(std::int64_t paperIndex)
+{
+    const StickyColour paper = paperColour(paperIndex);
+    const double luminance = 0.2126 * paper.red / 255.0 + 0.7152 * paper.green / 255.0 + 0.0722 * paper.blue / 255.0;
+    return luminance > 0.55 ? darkInk : lightInk;
+}
+
+std::vector<StickySlice> StickyNote::slices() const
+{
+    std::vector<StickySlice> result;
+    const qsizetype size = text.size();
+    qsizetype start = 0;
+    for (const StickyRun& run : runs) {
+        if (run.length < 1)
+            continue;
+        const qsizetype end = start + static_cast<qsizetype>(std::min<std::int64_t>(run.length, size - start));
+        if (end <= start)
+            break;
+        result.push_back({start, end - start, run.bold, run.italic, run.underline});
+        start = end;
+    }
+    if (start < size)
+        result.push_back({start, size - start, false, false, false});
+    return result;
+}
+
+StickyNote StickyNote::fromJson(const Json& value)
+{
+    coding::object(value);
+    StickyNote note;
+    note.id = coding::readUuid(coding::required(value, "id"));
+    note.text = coding::readString(coding::required(value, "text"));
+    note.colorIndex = coding::valueOr(value, "colorIndex", std::int64_t(0), coding::readInt64);
+    if (const Json* runs = coding::member(value, "runs")) {
+        note.runs = coding::readArray(*runs, StickyRun::fromJson);
+    } else {
+        StickyRun whole;
+        whole.length = note.text.size();
+        whole.bold = coding::valueOr(value, "bold", false, coding::readBool);
+        whole.italic = coding::valueOr(value, "italic", false, coding::readBool);
+        whole.underline = coding::valueOr(value, "underline", false, coding::readBool);
+        if (whole.bold || whole.italic || whole.underline)
+            note.runs.push_back(whole);
+    }
+    note.createdAt = coding::readDate(coding::required(value, "createdAt"));
+    note.updatedAt = coding::readDate(coding::required(value, "updatedAt"));
+    return note;
+}
+
+Json StickyNote::toJson() const
+{
+    Json result = Json::object();
+    result["id"] = coding::writeUuid(id);
+    result["text"] = coding::writeString(text);
+    result["colorIndex"] = colorIndex;
+    result["runs"] = coding::writeArray(runs, [](const StickyRun& run) { return run.toJson(); });
+    result["createdAt"] = coding::writeDate(createdAt);
+    result["updatedAt"] = coding::writeDate(updatedAt);
+    return result;
+}
+
+} // namespace pellorin

@@ -1,0 +1,158 @@
+#include "store/AppStore.h"
+
+#include "store/FileStatePersistence.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/model/DayKey.h"
+
+#include <QCoreApplication>
+
+namespace pellorin {
+
+namespace {
+
+struct StatusFlagValues {
+    bool showsPercentage = true;
+    bool showsWiFi = true;
+};
+
+StatusFlagValues& statusFlagValues()
+{
+    static StatusFlagValues values;
+    return values;
+}
+
+} // namespace
+
+bool StatusFlags::showsPercentage()
+{
+    return statusFlagValues().showsPercentage;
+}
+
+bool StatusFlags::showsWiFi()
+{
+    return statusFlagValues().showsWiFi;
+}
+
+void StatusFlags::refresh(const StatusSettings& status)
+{
+    statusFlagValues() = {status.showsPercentage, status.showsWiFi};
+}
+
+AppStore::AppStore(std::unique_ptr<StatePersistence> persistence, Clock clock, bool startTicker, QObject* parent)
+    : QObject(parent)
+    , persistence_(std::move(persistence))
+    , clock_(std::move(clock))
+{
+    saveTimer_.setSingleShot(true);
+    saveTimer_.setTimerType(Qt::PreciseTimer);
+    saveTimer_.setInterval(kSaveDelayMs);
+    connect(&saveTimer_, &QTimer::timeout, this, &AppStore::flushSave);
+
+    const Date now = clock_();
+    std::optional<AppState> loaded;
+    try {
+        loaded = persistence_->load();
+    } catch (const PersistenceError&) {
+        loaded.reset();
+    }
+    isFreshInstall_ = !loaded.has_value();
+    if (loaded) {
+        // Old day counts go at load; the pruned record reaches the file with the next save.
+        if (const auto cutoff = keptDaysCutoff(now))
+            loaded->activityLog.prune(*cutoff);
+        state_ = std::move(*loaded);
+    } else {
+        state_ = AppState::defaultState(now);
+    }
+    lastTick_ = now;
+    StatusFlags::refresh(state_.status);
+    if (startTicker)
+        this->startTicker();
+}
+
+AppStore::~AppStore() = default;
+
+AppStore& AppStore::shared()
+{
+    static AppStore* const store = new AppStore(std::make_unique<FileStatePersistence>(FileStatePersistence::defaultURL()),
+                                                &Date::now, true, QCoreApplication::instance());
+    return *store;
+}
+
+std::unique_ptr<AppStore> AppStore::makePreviewStore() const
+{
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(state_);
+    const Date frozen = clock_();
+    return std::make_unique<AppStore>(std::move(memory), [frozen] { return frozen; }, false);
+}
+
+void AppStore::setState(AppState state)
+{
+    state_ = std::move(state);
+    StatusFlags::refresh(state_.status);
+    emit stateChanged();
+    emit changed();
+}
+
+void AppStore::setFocusHovered(bool hovered)
+{
+    if (focusHovered_ == hovered)
+        return;
+    focusHovered_ = hovered;
+    emit changed();
+}
+
+void AppStore::setTaskFilterDay(std::optional<QString> day)
+{
+    taskFilterDay_ = std::move(day);
+    emit changed();
+}
+
+void AppStore::setSchedulingTaskID(std::optional<QUuid> id)
+{
+    schedulingTaskID_ = id;
+    emit changed();
+}
+
+void AppStore::scheduleSave()
+{
+    saveTimer_.start();
+}
+
+void AppStore::flushSave()
+{
+    saveTimer_.stop();
+    try {
+        persistence_->save(state_);
+    } catch (const PersistenceError&) {
+        // The persistence logs its own refusals; the next change schedules another save.
+    }
+}
+
+void AppStore::flushPendingSave()
+{
+    if (hasPendingSave())
+        flushSave();
+}
+
+void AppStore::startTicker()
+{
+    ticker_.setTimerType(Qt::PreciseTimer);
+    ticker_.setInterval(kTickIntervalMs);
+    connect(&ticker_, &QTimer::timeout, this, &AppStore::tick);
+    ticker_.start();
+}
+
+void AppStore::toggleBatteryDetail(BatterySettings::CardDetail detail)
+{
+    applyChange([detail](AppState& state, Date) {
+        switch (detail) {
+        case BatterySettings::CardDetail::percentage:
+            state.battery.showsPercentage = !state.battery.showsPercentage;
+            break;
+        }
+    });
+}
+
+} // namespace pellorin

@@ -1,0 +1,37 @@
+#include "store/PersistenceLog.h"
+
+namespace pellorin {
+
+Q_LOGGING_CATEGORY(persistenceLog, "persistence")
+
+void logStateFileUndecodable()
+{
+    qCCritical(persistenceLog, "State file could not be read; keeping it and trying the backup");
+}
+
+void logNoReadableBackup()
+{
+    qCCritical(persistenceLog, "No readable backup either, starting fresh");
+}
+
+void logRecoveredFromBackup()
+{
+    qCInfo(persistenceLog, "Recovered the previous save from the backup");
+}
+
+void logRefusedSave()
+{
+    qCCritical(persistenceLog, "Refusing to save a state that cannot be decoded again");
+}
+
+void logStateFileUnreadable()
+{
+    qCCritical(persistenceLog, "State file exists but cannot be opened; starting fresh without saving over it");
+}
+
+void logStateFilePartlyRead()
+{
+    qCWarning(persistenceLog, "Some expenses in the state file could not be read; kept a copy of the file as state.corrupt.json");
+}
+
+} // namespace pellorin

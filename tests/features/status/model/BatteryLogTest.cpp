@@ -1,0 +1,148 @@
+#include "features/status/model/BatteryLog.h"
+
+#include "store/coding/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+const Date t0 = Date::fromSecondsSinceEpoch(1'772'373'600); // 2026-03-01T14:00:00Z
+
+Date at(double seconds)
+{
+    return t0.addingSeconds(seconds);
+}
+
+BatterySample sample(double seconds, std::int64_t percentage = 50, bool charging = false)
+{
+    return {.at = at(seconds), .percentage = percentage, .isCharging = charging};
+}
+
+std::vector<double> times(const BatteryLog& log)
+{
+    std::vector<double> result;
+    for (const BatterySample& s : log.samples)
+        result.push_back(s.at.secondsSince(t0));
+    return result;
+}
+
+} // namespace
+
+TEST(BatteryLog, JsonRoundTripsAndDecodesStrictly)
+{
+    const BatteryLog log{.samples = {sample(0, 85, true), sample(600, -3, false)}};
+    const Json json = log.toJson();
+    EXPECT_EQ(json, parseJson(R"({"samples": [
+        {"at": "2026-03-01T14:00:00Z", "percentage": 85, "isCharging": true},
+        {"at": "2026-03-01T14:10:00Z", "percentage": -3, "isCharging": false}]})"));
+    EXPECT_EQ(BatteryLog::fromJson(parseJson(dumpJson(json))), log);
+    EXPECT_EQ(BatteryLog::fromJson(parseJson(R"({"samples": []})")), BatteryLog{});
+
+    for (const char* bad : {
+             R"({})",
+             R"({"samples": null})",
+             R"({"samples": {}})",
+             R"([])",
+             R"({"samples": [{"at": "2026-03-01T14:00:00Z", "percentage": 85}]})",
+             R"({"samples": [{"at": "2026-03-01T14:00:00Z", "percentage": 85.5, "isCharging": true}]})",
+             R"({"samples": [{"at": "2026-03-01T14:00:00Z", "percentage": 85, "isCharging": 1}]})",
+             R"({"samples": [{"at": "yesterday", "percentage": 85, "isCharging": true}]})",
+             R"({"samples": [{"at": "2026-03-01T14:00:00Z", "percentage": null, "isCharging": true}]})",
+         })
+        EXPECT_THROW(BatteryLog::fromJson(parseJson(bad)), DecodingError) << bad;
+}
+
+TEST(BatteryLog, RecordThinsReadingsWithTheSameFlag)
+{
+    struct Case {
+        const char* name;
+        double gap;
+        bool flagChanges;
+        std::size_t expected;
+    };
+    for (const Case& c : {Case{"same flag 299 s", 299, false, 1}, Case{"same flag 300 s", 300, false, 2},
+                          Case{"other flag 1 s", 1, true, 2}, Case{"same flag, earlier", -10, false, 1}}) {
+        BatteryLog log;
+        log.record(80, false, t0);
+        log.record(79, c.flagChanges, at(c.gap));
+        EXPECT_EQ(log.samples.size(), c.expected) << c.name;
+    }
+}
+
+TEST(BatteryLog, RecordTrimsOnlyWhenItAdds)
+{
+    BatteryLog log{.samples = {sample(0), sample(3600)}};
+    const double twoDays = BatteryLog::retention;
+
+    // Dropped as a repeat: stale samples stay, the log is left as it was.
+    BatteryLog dropped = log;
+    dropped.samples.back().at = at(twoDays + 1000);
+    const BatteryLog before = dropped;
+    dropped.record(40, false, at(twoDays + 1100));
+    EXPECT_EQ(dropped, before);
+
+    // Added: samples older than 48 hours before the reading go.
+    log.record(40, false, at(twoDays + 1800));
+    EXPECT_EQ(times(log), (std::vector<double>{3600, twoDays + 1800}));
+}
+
+TEST(BatteryLog, RecordKeepsTimeOrderWhenTheClockGoesBack)
+{
+    BatteryLog log{.samples = {sample(0, 50, false), sample(600, 52, false)}};
+    log.record(53, true, at(300));
+    EXPECT_EQ(times(log), (std::vector<double>{0, 300, 600}));
+    EXPECT_TRUE(log.samples[1].isCharging);
+}
+
+TEST(BatteryLog, TrimKeepsTheWindowInclusive)
+{
+    const Date now = at(BatteryLog::retention);
+    BatteryLog log{.samples = {sample(-1), sample(0), sample(10)}};
+    log.trim(now);
+    EXPECT_EQ(times(log), (std::vector<double>{0, 10}));
+
+    BatteryLog empty;
+    empty.trim(now);
+    EXPECT_TRUE(empty.samples.empty());
+}
+
+TEST(BatteryLog, NormalisedAddsOnlySamplesAwayFromLoggedOnes)
+{
+    const BatteryLog log{.samples = {sample(1000), sample(5000)}};
+    const Date now = at(6000);
+
+    const BatteryLog merged = log.normalised(
+        {
+            sample(1300),   // exactly 300 s after a logged one: added
+            sample(4700.1), // 299.9 s before a logged one: dropped
+            sample(700.1),  // 299.9 s before the first: dropped
+            sample(3000),   // two imports 10 s apart, nothing logged near: both added
+            sample(3010),
+            sample(-500), // older than everything: sorted to the front
+        },
+        now);
+    EXPECT_EQ(times(merged), (std::vector<double>{-500, 1000, 1300, 3000, 3010, 5000}));
+    EXPECT_EQ(times(log), (std::vector<double>{1000, 5000})); // the original is untouched
+}
+
+TEST(BatteryLog, NormalisedTrimsUnlessTheImportIsEmpty)
+{
+    const BatteryLog stale{.samples = {sample(0), sample(100'000)}};
+    const Date now = at(BatteryLog::retention + 50'000);
+
+    EXPECT_EQ(stale.normalised({}, now), stale);
+    // Every import is dropped as near a logged sample, but the log is still trimmed.
+    EXPECT_EQ(times(stale.normalised({sample(100'010)}, now)), (std::vector<double>{100'000}));
+}
+
+TEST(BatteryLog, NormalisedSortIsStableOnEqualTimes)
+{
+    const BatteryLog log{.samples = {sample(0, 10)}};
+    const BatteryLog merged = log.normalised({sample(900, 1), sample(600, 2), sample(900, 3)}, at(1000));
+    std::vector<std::int64_t> percentages;
+    for (const BatterySample& s : merged.samples)
+        percentages.push_back(s.percentage);
+    EXPECT_EQ(percentages, (std::vector<std::int64_t>{10, 2, 1, 3}));
+}
