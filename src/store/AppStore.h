@@ -8,9 +8,13 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <vector>
 
 namespace pellorin {
 
@@ -87,6 +91,125 @@ public:
 
     void toggleBatteryDetail(BatterySettings::CardDetail detail);
 
+    // ---- Focus readings and task operations (AppStoreTasks.cpp) ----
+    const FocusTask* focusTask() const;
+    bool hasActiveFocus() const;
+    double focusRemaining() const;
+    std::optional<Date> focusEndDate() const;
+    double focusEndingProgress() const;
+    bool isFocusPaused() const;
+    bool focusTaskHasTimer() const;
+    double focusRemainingFraction() const;
+    void toggleFocusTimer();
+    void selectFocusTask(const QUuid& id);
+    void startTask(const QUuid& id);
+    void setTaskDone(const QUuid& id, bool done);
+    void setTaskStatus(const QUuid& id, TaskStatus status);
+    void moveTask(const QUuid& id, TaskStatus to, std::int64_t row);
+    void clearDoneTasks();
+
+    // ---- Task calendar operations (AppStoreTaskCalendar.cpp) ----
+    void addTask(const QString& title, const QString& detail, std::optional<std::int64_t> durationSeconds,
+                 std::optional<QString> scheduledDay);
+    // The day key `daysFromToday` days after the store clock's today.
+    QString dayKey(std::int64_t daysFromToday) const;
+    std::map<QString, bool> scheduledTaskDays() const;
+    void scheduleTask(const QUuid& id, std::optional<QString> day);
+    void updateTask(const QUuid& id, std::optional<QString> title, std::optional<QString> detail);
+    void setTaskDuration(const QUuid& id, std::optional<std::int64_t> seconds);
+    void deleteTasks(const std::set<std::size_t>& offsets);
+
+    // ---- Hydration and habits (AppStoreHydration.cpp) ----
+    struct DrinkDay {
+        Date day;
+        std::int64_t count = 0;
+        bool operator==(const DrinkDay&) const = default;
+    };
+    using Weeks = std::vector<std::vector<Date>>;
+    double hydrationLevel() const;
+    std::int64_t tasksCompleted(Date on) const;
+    std::vector<FocusTask> completedTasks(Date on) const;
+    std::vector<Date> activityGridDays() const;
+    const Weeks& activityWeeks(int year);
+    std::int64_t completionStreak() const;
+    std::vector<Date> recentDays(std::int64_t count) const;
+    std::int64_t drinksToday() const;
+    std::int64_t drinks(Date on) const;
+    std::int64_t hydrationStreak() const;
+    double averageDrinks(std::int64_t lastDays) const;
+    std::optional<DrinkDay> bestDrinkDay(std::int64_t lastDays) const;
+    void logDrink();
+    void setHydrationInterval(std::int64_t minutes);
+
+    // ---- Notes and stickies (AppStoreNotes.cpp) ----
+    void addNote(const QString& text, const QString& detail);
+    void updateNote(const QUuid& id, std::optional<QString> text, std::optional<QString> detail);
+    void deleteNote(const QUuid& id);
+    const StickyNote* dockSticky() const;
+    QUuid addSticky(const QString& text, std::optional<std::int64_t> colorIndex);
+    void updateSticky(const QUuid& id, std::optional<QString> text, std::optional<std::int64_t> colorIndex,
+                      std::optional<std::vector<StickyRun>> runs);
+    void deleteSticky(const QUuid& id);
+    void togglePinnedSticky(const QUuid& id);
+
+    // ---- Cards and appearance (AppStoreAppearance.cpp) ----
+    void setDockScale(double scale);
+    void setDockOffset(double offset);
+    void setTheme(ThemeChoice theme);
+    void setDockFont(DockFont font);
+    void setFlyoutSize(FlyoutSize size);
+    void setStickyLayout(StickyLayout layout);
+    void setTaskLayout(TaskLayout layout);
+    void setTaskCalendarOpen(bool open);
+    void setHydrationHistoryOpen(bool open);
+    void setDockEdge(DockEdge edge);
+    void setAutoHidesDock(bool hides);
+    void setFloatsAboveWindows(bool floats);
+    void setOptionDragMovesDock(bool moves);
+    void setShowsSettingsHandle(bool shows);
+    void setShowsMenuBarIcon(bool shows);
+    void setShowsDockIcon(bool shows);
+    int waysBackInCount() const;
+    void moveCard(DockCard card, std::int64_t toVisibleIndex);
+    void setCard(DockCard card, bool visible);
+    void resetCardOrder();
+    // The look to draw with: the chosen one, or for `system` dark or light by the
+    // desktop's appearance as the appearance source reports it (light until one is set).
+    DockTheme resolvedTheme() const;
+    static DockTheme resolveTheme(ThemeChoice choice, bool systemIsDark);
+    void setSystemIsDarkSource(std::function<bool()> source) { systemIsDark_ = std::move(source); }
+
+    // ---- Assets and expenses (AppStoreMoney.cpp) ----
+    Decimal assetsTotal() const;
+    void addAsset(const QString& name, const Decimal& amount);
+    void updateAsset(const QUuid& id, std::optional<QString> name, std::optional<Decimal> amount);
+    void deleteAsset(const QUuid& id);
+    void setAssetsHiddenOnDock(bool hidden);
+    void addExpense(const Decimal& amount, ExpenseCategory category, std::optional<QString> note,
+                    std::optional<Date> day);
+    void setExpenseCategory(const QUuid& id, ExpenseCategory category);
+    void deleteExpense(const QUuid& id);
+    void setDailyBudget(std::optional<Decimal> budget);
+    void setBudgetPeriod(ExpenseBudgetPeriod period);
+
+    // ---- Feature settings (AppStoreFeatureSettings.cpp) ----
+    void recordBatteryReading(std::int64_t percentage, bool charging);
+    void mergeBatteryHistory(const std::vector<BatterySample>& samples);
+    void setPrivacyCover(ScreenShade cover);
+    void markReleaseNotesSeen(const QString& version);
+    void setClipboardRemembers(bool remembers);
+    void setClipboardPaperIndex(std::int64_t index);
+    void setClockHourStyle(ClockSettings::HourStyle style);
+    void setClockShowsSeconds(bool shows);
+    void setClockShowsDate(bool shows);
+    void toggleClockDetail(ClockSettings::CardDetail detail);
+    void toggleAnalogClockDetail(AnalogClockSettings::Detail detail);
+    void toggleSystemDetail(SystemSettings::CardDetail detail);
+    void toggleStatusDetail(StatusSettings::CardDetail detail);
+    void setWeatherPlace(std::optional<WeatherPlace> place);
+    void setTemperatureUnit(TemperatureUnit unit);
+    void setWeatherReport(const WeatherReport& report);
+
 signals:
     // Any published value changed: the state, the last tick, or a view-shared field.
     void changed();
@@ -126,6 +249,8 @@ private:
     bool hydrationNotified_ = false;
     std::optional<Date> focusCreditedAt_;
     double unflushedFocus_ = 0;
+    std::map<int, Weeks> activityWeekCache_;
+    std::function<bool()> systemIsDark_;
 
     QTimer saveTimer_;
     QTimer ticker_;

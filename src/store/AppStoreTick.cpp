@@ -72,7 +72,7 @@ void AppStore::flushFocus(Date now)
     if (whole < 1)
         return;
 
-    const QString today = dayKey(now);
+    const QString today = pellorin::dayKey(now);
     const QString cutoff = keptDaysCutoff(now).value_or(today);
 
     AppState credited = state_;
@@ -96,7 +96,7 @@ void AppStore::tick()
             const QUuid finishedId = finished->id;
             const auto task = std::find_if(copy.tasks.begin(), copy.tasks.end(),
                                            [&](const FocusTask& candidate) { return candidate.id == finishedId; });
-            const QString today = dayKey(now);
+            const QString today = pellorin::dayKey(now);
             task->status = TaskStatus::done;
             task->completedOn = today;
             copy.activityLog.adjustTasksCompleted(today, 1);

@@ -15,10 +15,15 @@ namespace pellorin::test {
 // A clock the test moves by hand.
 struct FakeClock {
     Date now;
+    // How often the store asked for the time: a refused request asks never.
+    int reads = 0;
 
     AppStore::Clock function()
     {
-        return [this] { return now; };
+        return [this] {
+            ++reads;
+            return now;
+        };
     }
     void advance(double seconds) { now = now.addingSeconds(seconds); }
 };
