@@ -19,14 +19,6 @@ bool isRunning(const FocusTimer& timer)
     return timer.phase.kind == FocusTimer::Phase::Kind::running;
 }
 
-FocusTimer idleTimerFor(const FocusTask* task)
-{
-    const double seconds = task && task->durationSeconds ? static_cast<double>(*task->durationSeconds) : 0.0;
-    FocusTimer timer;
-    timer.duration = seconds;
-    timer.phase = FocusTimer::Phase::idle(seconds);
-    return timer;
-}
 
 } // namespace
 
@@ -101,7 +93,7 @@ void AppStore::tick()
             task->completedOn = today;
             copy.activityLog.adjustTasksCompleted(today, 1);
         }
-        copy.focusTimer = idleTimerFor(currentFocusTask(copy));
+        copy.focusTimer = FocusTimer::resetTo(currentFocusTask(copy));
 
         const Date now2 = clock_();
         accrueFocus(now2);

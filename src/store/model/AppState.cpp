@@ -28,13 +28,6 @@ FocusTask sampleTask(const QString& title)
     return task;
 }
 
-FocusTimer idleTimer(double seconds)
-{
-    FocusTimer timer;
-    timer.duration = seconds;
-    timer.phase = FocusTimer::Phase::idle(seconds);
-    return timer;
-}
 
 HydrationTimer hydrationTimerFor(std::int64_t intervalMinutes, Date now)
 {
@@ -92,7 +85,7 @@ AppState AppState::defaultState(Date now)
     state.tasks = {sampleTask(QStringLiteral("Fix bug reported by Sentry")),
                    sampleTask(QStringLiteral("Design client task"))};
     state.hydration.intervalMinutes = kDefaultHydrationMinutes;
-    state.focusTimer = idleTimer(static_cast<double>(*state.tasks.front().durationSeconds));
+    state.focusTimer = FocusTimer::resetTo(&state.tasks.front());
     state.hydrationTimer = hydrationTimerFor(kDefaultHydrationMinutes, now);
     state.weather = defaultWeather();
     state.worldClock = defaultWorldClock(now);
@@ -108,7 +101,7 @@ AppState AppState::fromJson(const Json& value, Date now, DecodeReport* report)
     state.tasks = readArray(required(root, "tasks"), FocusTask::fromJson);
     state.activityLog = valueOr(root, "activityLog", ActivityLog{}, ActivityLog::fromJson);
     state.hydration = valueOr(root, "hydration", HydrationSettings{kDefaultHydrationMinutes}, HydrationSettings::fromJson);
-    state.focusTimer = valueOr(root, "focusTimer", idleTimer(kDefaultTaskSeconds), FocusTimer::fromJson);
+    state.focusTimer = valueOr(root, "focusTimer", FocusTimer::idleAt(kDefaultTaskSeconds), FocusTimer::fromJson);
     if (const Json* timer = member(root, "hydrationTimer"))
         state.hydrationTimer = HydrationTimer::fromJson(*timer);
     else

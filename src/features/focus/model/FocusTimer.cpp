@@ -8,6 +8,19 @@
 
 namespace pellorin {
 
+FocusTimer FocusTimer::idleAt(double seconds)
+{
+    FocusTimer timer;
+    timer.duration = seconds;
+    timer.phase = Phase::idle(seconds);
+    return timer;
+}
+
+FocusTimer FocusTimer::resetTo(const FocusTask* task)
+{
+    return idleAt(task && task->durationSeconds ? static_cast<double>(*task->durationSeconds) : 0.0);
+}
+
 namespace {
 
 using Kind = FocusTimer::Phase::Kind;

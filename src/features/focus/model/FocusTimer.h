@@ -2,6 +2,7 @@
 
 #include "store/coding/Date.h"
 #include "store/coding/Json.h"
+#include "features/focus/model/FocusTask.h"
 
 namespace pellorin {
 
@@ -31,6 +32,11 @@ struct FocusTimer {
     Phase phase = Phase::idle(1500);
 
     bool operator==(const FocusTimer&) const = default;
+
+    // A timer of `seconds` length, idle with all of it remaining.
+    static FocusTimer idleAt(double seconds);
+    // Reset to a task: idle at its length, or idle at 0 when there is no task or it has none.
+    static FocusTimer resetTo(const FocusTask* task);
 
     // Seconds left at `now`, never negative.
     double remaining(Date now) const;
