@@ -1,6 +1,6 @@
 #include "store/AppStore.h"
 
-#include "support/StoreFixtures.h"
+#include "support/ChangeProbe.h"
 
 #include <QSignalSpy>
 
@@ -17,36 +17,6 @@ using namespace pellorin;
 using namespace pellorin::test;
 
 namespace {
-
-// Watches one operation: whether it wrote the state, read the clock and scheduled a save.
-class ChangeProbe {
-public:
-    explicit ChangeProbe(StoreHarness& harness)
-        : harness_(harness)
-        , spy_(harness.store.get(), &AppStore::stateChanged)
-    {
-        harness.store->flushPendingSave();
-        reads_ = harness.clock.reads;
-    }
-
-    void expectUntouched() const
-    {
-        EXPECT_EQ(spy_.count(), 0);
-        EXPECT_EQ(harness_.clock.reads, reads_);
-        EXPECT_FALSE(harness_.store->hasPendingSave());
-    }
-    void expectOneChange() const
-    {
-        EXPECT_EQ(spy_.count(), 1);
-        EXPECT_EQ(harness_.clock.reads, reads_ + 1);
-        EXPECT_TRUE(harness_.store->hasPendingSave());
-    }
-
-private:
-    StoreHarness& harness_;
-    QSignalSpy spy_;
-    int reads_ = 0;
-};
 
 void setAppearance(StoreHarness& harness, const std::function<void(AppearanceSettings&)>& change)
 {

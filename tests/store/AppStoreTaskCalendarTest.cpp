@@ -1,7 +1,8 @@
 #include "store/AppStore.h"
 
 #include "store/coding/JsonCoding.h"
-#include "support/StoreFixtures.h"
+#include "support/ChangeProbe.h"
+#include "support/TaskStore.h"
 
 #include <QSignalSpy>
 
@@ -17,96 +18,16 @@ namespace {
 
 using Phase = FocusTimer::Phase;
 
-FocusTask task(const QString& title, std::optional<std::int64_t> seconds, TaskStatus status = TaskStatus::todo,
-               std::optional<QString> scheduledDay = std::nullopt)
-{
-    FocusTask made;
-    made.id = makeUuid();
-    made.title = title;
-    made.durationSeconds = seconds;
-    made.status = status;
-    made.scheduledDay = std::move(scheduledDay);
-    return made;
-}
-
-FocusTimer idleTimer(double seconds)
-{
-    return FocusTimer{seconds, Phase::idle(seconds)};
-}
-
-// A store holding the given tasks, no chosen focus task, and the timer idle at the focus
-// task's length; the clock's read count starts at 0.
-struct TaskStore : StoreHarness {
-    explicit TaskStore(std::vector<FocusTask> tasks, Date start = localDate(2026, 3, 1, 9))
-        : StoreHarness(std::nullopt, start)
-    {
-        edit([&](AppState& state) {
-            state.tasks = std::move(tasks);
-            state.focusTaskID.reset();
-            const FocusTask* focus = AppStore::currentFocusTask(state);
-            state.focusTimer = idleTimer(focus ? static_cast<double>(focus->durationSeconds.value_or(0)) : 0);
-            state.hydrationTimer.dueDate = start.addingSeconds(1e7);
-        });
-        clock.reads = 0;
-    }
-
-    // Writes the state directly, as a test setup: no clock reading, no save.
-    void edit(const std::function<void(AppState&)>& change)
-    {
-        AppState state = store->state();
-        change(state);
-        store->setState(std::move(state));
-    }
-    const AppState& state() const { return store->state(); }
-    const FocusTask& at(std::size_t position) const { return state().tasks.at(position); }
-    QUuid id(std::size_t position) const { return at(position).id; }
-    std::vector<QString> titles() const
-    {
-        std::vector<QString> result;
-        for (const FocusTask& each : state().tasks)
-            result.push_back(each.title);
-        return result;
-    }
-    std::int64_t creditedToday() const { return state().focusSeconds.at(pellorin::dayKey(clock.now)); }
-};
-
-// Watches one request: whether it read the clock, wrote the state, asked for a save.
-struct Request {
-    explicit Request(TaskStore& store)
-        : harness(store)
-        , writes(store.store.get(), &AppStore::stateChanged)
-    {
-        harness.store->flushPendingSave();
-        harness.clock.reads = 0;
-    }
-    void expectNothing() const
-    {
-        EXPECT_EQ(harness.clock.reads, 0);
-        EXPECT_EQ(writes.count(), 0);
-        EXPECT_FALSE(harness.store->hasPendingSave());
-    }
-    // One change with one clock reading; crediting focus may add writes.
-    void expectOneChange() const
-    {
-        EXPECT_EQ(harness.clock.reads, 1);
-        EXPECT_GE(writes.count(), 1);
-        EXPECT_TRUE(harness.store->hasPendingSave());
-    }
-
-    TaskStore& harness;
-    QSignalSpy writes;
-};
-
 } // namespace
 
 TEST(StoreTaskCalendar, AddingTheOnlyOpenTaskPutsItsLengthOnTheTimer)
 {
     for (const std::optional<std::int64_t> length : {std::optional<std::int64_t>(600), std::optional<std::int64_t>()}) {
-        TaskStore harness({task("done", 1500, TaskStatus::done)});
+        TaskStore harness({makeTask("done", 1500, TaskStatus::done)});
         harness.edit([](AppState& state) { state.focusTaskID = state.tasks[0].id; });
-        Request add(harness);
+        ChangeProbe add(harness);
         harness.store->addTask("  Write the report ", "  notes\n", length, QStringLiteral("2026-03-04"));
-        add.expectOneChange();
+        add.expectChanges(1);
         const FocusTask& added = harness.at(1);
         EXPECT_FALSE(added.id.isNull());
         EXPECT_NE(added.id, harness.id(0));
@@ -118,13 +39,13 @@ TEST(StoreTaskCalendar, AddingTheOnlyOpenTaskPutsItsLengthOnTheTimer)
         EXPECT_FALSE(added.completedOn);
         EXPECT_EQ(harness.store->focusTask(), &added);
         EXPECT_EQ(harness.state().focusTaskID, harness.id(0));
-        EXPECT_EQ(harness.state().focusTimer, idleTimer(static_cast<double>(length.value_or(0))));
+        EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(static_cast<double>(length.value_or(0))));
     }
 }
 
 TEST(StoreTaskCalendar, AddingBesideAFocusTaskLeavesTheTimerAlone)
 {
-    TaskStore harness({task("A", 1500)});
+    TaskStore harness({makeTask("A", 1500)});
     harness.store->toggleFocusTimer();
     const FocusTimer running = harness.state().focusTimer;
     // The length is stored as passed; the length editor keeps it in range.
@@ -160,13 +81,13 @@ TEST(StoreTaskCalendar, DayKeysCountCalendarDaysFromToday)
 TEST(StoreTaskCalendar, ScheduledDaysAreMarkedOpenWhileAnyTaskOfTheDayIsNotDone)
 {
     TaskStore harness({
-        task("open and done", 60, TaskStatus::done, QStringLiteral("2026-03-02")),
-        task("open", 60, TaskStatus::doing, QStringLiteral("2026-03-02")),
-        task("both done", 60, TaskStatus::done, QStringLiteral("2026-03-03")),
-        task("both done too", 60, TaskStatus::done, QStringLiteral("2026-03-03")),
-        task("unscheduled", 60),
-        task("open first", 60, TaskStatus::todo, QStringLiteral("2026-03-04")),
-        task("done after", 60, TaskStatus::done, QStringLiteral("2026-03-04")),
+        makeTask("open and done", 60, TaskStatus::done, QStringLiteral("2026-03-02")),
+        makeTask("open", 60, TaskStatus::doing, QStringLiteral("2026-03-02")),
+        makeTask("both done", 60, TaskStatus::done, QStringLiteral("2026-03-03")),
+        makeTask("both done too", 60, TaskStatus::done, QStringLiteral("2026-03-03")),
+        makeTask("unscheduled", 60),
+        makeTask("open first", 60, TaskStatus::todo, QStringLiteral("2026-03-04")),
+        makeTask("done after", 60, TaskStatus::done, QStringLiteral("2026-03-04")),
     });
     EXPECT_EQ(harness.store->scheduledTaskDays(),
               (std::map<QString, bool>{{"2026-03-02", true}, {"2026-03-03", false}, {"2026-03-04", true}}));
@@ -175,7 +96,7 @@ TEST(StoreTaskCalendar, ScheduledDaysAreMarkedOpenWhileAnyTaskOfTheDayIsNotDone)
 
 TEST(StoreTaskCalendar, SchedulingWritesOnlyAChangedDay)
 {
-    TaskStore harness({task("A", 60, TaskStatus::todo, QStringLiteral("2026-03-02")), task("B", 60)});
+    TaskStore harness({makeTask("A", 60, TaskStatus::todo, QStringLiteral("2026-03-02")), makeTask("B", 60)});
     const struct {
         std::size_t position;
         std::optional<QString> day;
@@ -185,27 +106,27 @@ TEST(StoreTaskCalendar, SchedulingWritesOnlyAChangedDay)
         {1, QStringLiteral("not a day"), true},   {0, std::nullopt, true},        {0, std::nullopt, false},
     };
     for (const auto& row : rows) {
-        Request schedule(harness);
+        ChangeProbe schedule(harness);
         harness.store->scheduleTask(harness.id(row.position), row.day);
         if (row.changes)
-            schedule.expectOneChange();
+            schedule.expectChanges(1);
         else
-            schedule.expectNothing();
+            schedule.expectUntouched();
         EXPECT_EQ(harness.at(row.position).scheduledDay, row.day);
     }
-    Request unknown(harness);
+    ChangeProbe unknown(harness);
     harness.store->scheduleTask(makeUuid(), QStringLiteral("2026-03-02"));
-    unknown.expectNothing();
+    unknown.expectUntouched();
 }
 
 TEST(StoreTaskCalendar, UpdatingReplacesWhatIsGivenAndAlwaysWrites)
 {
-    TaskStore harness({task("A", 60)});
+    TaskStore harness({makeTask("A", 60)});
     harness.edit([](AppState& state) { state.tasks[0].detail = "old"; });
     {
-        Request update(harness);
+        ChangeProbe update(harness);
         harness.store->updateTask(harness.id(0), std::nullopt, std::nullopt);
-        update.expectOneChange();
+        update.expectChanges(1);
         EXPECT_EQ(harness.at(0).title, "A");
         EXPECT_EQ(harness.at(0).detail, "old");
     }
@@ -216,9 +137,9 @@ TEST(StoreTaskCalendar, UpdatingReplacesWhatIsGivenAndAlwaysWrites)
     EXPECT_EQ(harness.at(0).title, " B ");
     EXPECT_EQ(harness.at(0).detail, " new\n");
 
-    Request unknown(harness);
+    ChangeProbe unknown(harness);
     harness.store->updateTask(makeUuid(), QStringLiteral("C"), QStringLiteral("D"));
-    unknown.expectNothing();
+    unknown.expectUntouched();
 }
 
 TEST(StoreTaskLength, LengthsAreClampedAndOnlyAChangeIsWritten)
@@ -241,21 +162,21 @@ TEST(StoreTaskLength, LengthsAreClampedAndOnlyAChangeIsWritten)
     };
     for (const auto& row : rows) {
         // The second task is not the focus task: its timer is never touched.
-        TaskStore harness({task("A", 1500), task("B", row.before)});
+        TaskStore harness({makeTask("A", 1500), makeTask("B", row.before)});
         const FocusTimer timer = harness.state().focusTimer;
-        Request set(harness);
+        ChangeProbe set(harness);
         harness.store->setTaskDuration(harness.id(1), row.asked);
         if (row.changes)
-            set.expectOneChange();
+            set.expectChanges(1);
         else
-            set.expectNothing();
+            set.expectUntouched();
         EXPECT_EQ(harness.at(1).durationSeconds, row.stored);
         EXPECT_EQ(harness.state().focusTimer, timer);
     }
-    TaskStore harness({task("A", 1500)});
-    Request unknown(harness);
+    TaskStore harness({makeTask("A", 1500)});
+    ChangeProbe unknown(harness);
     harness.store->setTaskDuration(makeUuid(), 600);
-    unknown.expectNothing();
+    unknown.expectUntouched();
 }
 
 TEST(StoreTaskLength, TheFocusTaskTimerKeepsTheTimeAlreadySpent)
@@ -267,7 +188,7 @@ TEST(StoreTaskLength, TheFocusTaskTimerKeepsTheTimeAlreadySpent)
         std::optional<std::int64_t> length;
         FocusTimer after;
     } rows[] = {
-        {"idle takes the new length", idleTimer(1500), 600, idleTimer(600)},
+        {"idle takes the new length", FocusTimer::idleAt(1500), 600, FocusTimer::idleAt(600)},
         {"running, 15 of 25 minutes left, made 30 minutes",
          {1500, Phase::running(start.addingSeconds(900))},
          1800,
@@ -277,14 +198,14 @@ TEST(StoreTaskLength, TheFocusTaskTimerKeepsTheTimeAlreadySpent)
          300,
          {300, Phase::idle(0)}},
         {"paused with 900 s left, made 20 minutes", {1500, Phase::paused(900)}, 1200, {1200, Phase::paused(600)}},
-        {"idle without a length gets one", idleTimer(0), 600, idleTimer(600)},
+        {"idle without a length gets one", FocusTimer::idleAt(0), 600, FocusTimer::idleAt(600)},
         // Removing the length stops the countdown at 0 whatever its phase.
-        {"idle, length removed", idleTimer(1500), std::nullopt, idleTimer(0)},
-        {"running, length removed", {1500, Phase::running(start.addingSeconds(900))}, std::nullopt, idleTimer(0)},
-        {"paused, length removed", {1500, Phase::paused(900)}, std::nullopt, idleTimer(0)},
+        {"idle, length removed", FocusTimer::idleAt(1500), std::nullopt, FocusTimer::idleAt(0)},
+        {"running, length removed", {1500, Phase::running(start.addingSeconds(900))}, std::nullopt, FocusTimer::idleAt(0)},
+        {"paused, length removed", {1500, Phase::paused(900)}, std::nullopt, FocusTimer::idleAt(0)},
     };
     for (const auto& row : rows) {
-        TaskStore harness({task("A", static_cast<std::int64_t>(row.before.duration))}, start);
+        TaskStore harness({makeTask("A", static_cast<std::int64_t>(row.before.duration))}, start);
         harness.edit([&](AppState& state) {
             if (row.before.duration == 0)
                 state.tasks[0].durationSeconds.reset();
@@ -299,7 +220,7 @@ TEST(StoreTaskLength, TheFocusTaskTimerKeepsTheTimeAlreadySpent)
 
 TEST(StoreTaskLength, APausedFocusTaskWithoutLengthShowsNoPausedCountdown)
 {
-    TaskStore harness({task("A", 1500), task("B", 600)});
+    TaskStore harness({makeTask("A", 1500), makeTask("B", 600)});
     harness.store->toggleFocusTimer();
     harness.clock.advance(200);
     harness.store->toggleFocusTimer();
@@ -311,29 +232,29 @@ TEST(StoreTaskLength, APausedFocusTaskWithoutLengthShowsNoPausedCountdown)
     EXPECT_FALSE(harness.store->hasActiveFocus());
     EXPECT_EQ(harness.store->focusRemaining(), 0);
     harness.store->toggleFocusTimer();
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(0));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(0));
 
     // A length given again starts from the full length.
     harness.store->setTaskDuration(harness.id(0), 900);
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(900));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(900));
     EXPECT_EQ(harness.creditedToday(), 200);
 }
 
 TEST(StoreTaskDelete, DeletingTheFocusTaskResetsTheTimerToTheNextOpenTask)
 {
-    TaskStore harness({task("done", 60, TaskStatus::done), task("A", 1500), task("B", 600), task("C", 300)});
+    TaskStore harness({makeTask("done", 60, TaskStatus::done), makeTask("A", 1500), makeTask("B", 600), makeTask("C", 300)});
     harness.edit([](AppState& state) { state.focusTaskID = state.tasks[1].id; });
     harness.store->toggleFocusTimer();
     harness.clock.advance(130);
     {
-        Request remove(harness);
+        ChangeProbe remove(harness);
         harness.store->deleteTasks({1});
-        remove.expectOneChange();
+        remove.expectChanges(1);
     }
     EXPECT_EQ(harness.titles(), (std::vector<QString>{"done", "B", "C"}));
     EXPECT_FALSE(harness.state().focusTaskID);
     EXPECT_EQ(harness.store->focusTask()->title, "B");
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(600));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(600));
     EXPECT_EQ(harness.creditedToday(), 130);
 
     // Other tasks go without touching the running countdown.
@@ -346,7 +267,7 @@ TEST(StoreTaskDelete, DeletingTheFocusTaskResetsTheTimerToTheNextOpenTask)
 
 TEST(StoreTaskDelete, DeletingADoneChosenTaskUnsetsItAndLeavesTheTimer)
 {
-    TaskStore harness({task("done", 60, TaskStatus::done), task("A", 1500)});
+    TaskStore harness({makeTask("done", 60, TaskStatus::done), makeTask("A", 1500)});
     harness.edit([](AppState& state) {
         state.focusTaskID = state.tasks[0].id;
         state.focusTimer = {1500, Phase::paused(700)};
@@ -371,15 +292,15 @@ TEST(StoreTaskDelete, PositionsOutsideTheListRemoveNothingElse)
         {{0, 1, 2, 4}, {}},
     };
     for (const auto& row : rows) {
-        TaskStore harness({task("A", 1500), task("B", 600), task("C", 300)});
+        TaskStore harness({makeTask("A", 1500), makeTask("B", 600), makeTask("C", 300)});
         harness.store->deleteTasks(row.offsets);
         EXPECT_EQ(harness.titles(), row.left);
     }
 
     // Emptying the list leaves no focus task and the timer idle at 0.
-    TaskStore emptied({task("A", 1500)});
+    TaskStore emptied({makeTask("A", 1500)});
     emptied.store->toggleFocusTimer();
     emptied.store->deleteTasks({0, 1});
     EXPECT_TRUE(emptied.state().tasks.empty());
-    EXPECT_EQ(emptied.state().focusTimer, idleTimer(0));
+    EXPECT_EQ(emptied.state().focusTimer, FocusTimer::idleAt(0));
 }

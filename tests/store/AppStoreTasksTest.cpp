@@ -1,7 +1,8 @@
 #include "store/AppStore.h"
 
 #include "store/coding/JsonCoding.h"
-#include "support/StoreFixtures.h"
+#include "support/ChangeProbe.h"
+#include "support/TaskStore.h"
 
 #include <QSignalSpy>
 
@@ -16,87 +17,9 @@ namespace {
 
 using Phase = FocusTimer::Phase;
 
-FocusTask task(const QString& title, std::optional<std::int64_t> seconds, TaskStatus status = TaskStatus::todo)
-{
-    FocusTask made;
-    made.id = makeUuid();
-    made.title = title;
-    made.durationSeconds = seconds;
-    made.status = status;
-    return made;
-}
-
-FocusTimer idleTimer(double seconds)
-{
-    return FocusTimer{seconds, Phase::idle(seconds)};
-}
-
-// A store holding the given tasks, no chosen focus task, and the timer idle at the focus
-// task's length; the clock's read count starts at 0.
-struct TaskStore : StoreHarness {
-    explicit TaskStore(std::vector<FocusTask> tasks, Date start = localDate(2026, 3, 1, 9))
-        : StoreHarness(std::nullopt, start)
-    {
-        edit([&](AppState& state) {
-            state.tasks = std::move(tasks);
-            state.focusTaskID.reset();
-            const FocusTask* focus = AppStore::currentFocusTask(state);
-            state.focusTimer = idleTimer(focus ? static_cast<double>(focus->durationSeconds.value_or(0)) : 0);
-            state.hydrationTimer.dueDate = start.addingSeconds(1e7);
-        });
-        clock.reads = 0;
-    }
-
-    // Writes the state directly, as a test setup: no clock reading, no save.
-    void edit(const std::function<void(AppState&)>& change)
-    {
-        AppState state = store->state();
-        change(state);
-        store->setState(std::move(state));
-    }
-    const AppState& state() const { return store->state(); }
-    const FocusTask& at(std::size_t position) const { return state().tasks.at(position); }
-    QUuid id(std::size_t position) const { return at(position).id; }
-    std::vector<QString> titles() const
-    {
-        std::vector<QString> result;
-        for (const FocusTask& each : state().tasks)
-            result.push_back(each.title);
-        return result;
-    }
-};
-
-// Watches one request: whether it read the clock, wrote the state, asked for a save.
-struct Request {
-    explicit Request(TaskStore& store)
-        : harness(store)
-        , writes(store.store.get(), &AppStore::stateChanged)
-    {
-        harness.store->flushPendingSave();
-        harness.clock.reads = 0;
-    }
-    // Refused or nothing to do: no clock reading, no write, no save.
-    void expectNothing() const
-    {
-        EXPECT_EQ(harness.clock.reads, 0);
-        EXPECT_EQ(writes.count(), 0);
-        EXPECT_FALSE(harness.store->hasPendingSave());
-    }
-    // `count` changes, each with one clock reading; crediting focus may add writes.
-    void expectChanges(int count) const
-    {
-        EXPECT_EQ(harness.clock.reads, count);
-        EXPECT_GE(writes.count(), count);
-        EXPECT_TRUE(harness.store->hasPendingSave());
-    }
-
-    TaskStore& harness;
-    QSignalSpy writes;
-};
-
 std::vector<FocusTask> threeTodo()
 {
-    return {task("A", 1500), task("B", 600), task("C", 300)};
+    return {makeTask("A", 1500), makeTask("B", 600), makeTask("C", 300)};
 }
 
 } // namespace
@@ -117,11 +40,11 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
         bool hasTimer;
         double fraction;
     } rows[] = {
-        {"no tasks", {}, false, idleTimer(0), false, 0, std::nullopt, 0, false, false, 0},
-        {"idle at the length", {task("A", 1500)}, false, idleTimer(1500), false, 1500, std::nullopt, 0, false, true, 1},
-        {"chosen and idle", {task("A", 1500)}, true, idleTimer(1500), true, 1500, std::nullopt, 0, false, true, 1},
+        {"no tasks", {}, false, FocusTimer::idleAt(0), false, 0, std::nullopt, 0, false, false, 0},
+        {"idle at the length", {makeTask("A", 1500)}, false, FocusTimer::idleAt(1500), false, 1500, std::nullopt, 0, false, true, 1},
+        {"chosen and idle", {makeTask("A", 1500)}, true, FocusTimer::idleAt(1500), true, 1500, std::nullopt, 0, false, true, 1},
         {"running, 30 s of the last minute left",
-         {task("A", 1500)},
+         {makeTask("A", 1500)},
          false,
          {1500, Phase::running(now.addingSeconds(30))},
          true,
@@ -132,7 +55,7 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
          true,
          0.02},
         {"running, 3 minutes, ramp over 30 s",
-         {task("A", 180)},
+         {makeTask("A", 180)},
          false,
          {180, Phase::running(now.addingSeconds(15))},
          true,
@@ -143,7 +66,7 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
          true,
          15.0 / 180},
         {"running, before the ramp",
-         {task("A", 1500)},
+         {makeTask("A", 1500)},
          false,
          {1500, Phase::running(now.addingSeconds(600))},
          true,
@@ -154,7 +77,7 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
          true,
          0.4},
         {"running past its end",
-         {task("A", 1500)},
+         {makeTask("A", 1500)},
          false,
          {1500, Phase::running(now.addingSeconds(-5))},
          true,
@@ -164,12 +87,12 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
          false,
          true,
          0},
-        {"paused", {task("A", 1500)}, false, {1500, Phase::paused(900)}, true, 900, std::nullopt, 0, true, true, 0.6},
-        {"no length", {task("A", std::nullopt)}, false, idleTimer(0), false, 0, std::nullopt, 0, false, false, 0},
-        {"remaining above the length", {task("A", 60)}, false, {60, Phase::paused(90)}, true, 90, std::nullopt, 0, true,
+        {"paused", {makeTask("A", 1500)}, false, {1500, Phase::paused(900)}, true, 900, std::nullopt, 0, true, true, 0.6},
+        {"no length", {makeTask("A", std::nullopt)}, false, FocusTimer::idleAt(0), false, 0, std::nullopt, 0, false, false, 0},
+        {"remaining above the length", {makeTask("A", 60)}, false, {60, Phase::paused(90)}, true, 90, std::nullopt, 0, true,
          true, 1},
         {"every task done, timer running",
-         {task("A", 1500, TaskStatus::done)},
+         {makeTask("A", 1500, TaskStatus::done)},
          false,
          {1500, Phase::running(now.addingSeconds(30))},
          true,
@@ -179,7 +102,7 @@ TEST(StoreFocusReadings, FollowTheFocusTaskAndTheTimer)
          false,
          false,
          0},
-        {"every task done, timer paused", {task("A", 1500, TaskStatus::done)}, false, {1500, Phase::paused(900)}, true,
+        {"every task done, timer paused", {makeTask("A", 1500, TaskStatus::done)}, false, {1500, Phase::paused(900)}, true,
          0, std::nullopt, 0, false, false, 0},
     };
     for (const auto& row : rows) {
@@ -208,7 +131,7 @@ TEST(StoreFocusTimer, ToggleStartsPausesAndResumesTheFocusCountdown)
     TaskStore harness(threeTodo());
     const Date start = harness.clock.now;
     {
-        Request toggle(harness);
+        ChangeProbe toggle(harness);
         harness.store->toggleFocusTimer();
         toggle.expectChanges(1);
         EXPECT_EQ(harness.state().focusTimer, (FocusTimer{1500, Phase::running(start.addingSeconds(1500))}));
@@ -228,19 +151,19 @@ TEST(StoreFocusTimer, ToggleStartsPausesAndResumesTheFocusCountdown)
 
 TEST(StoreFocusTimer, ToggleWithNothingLeftStillSavesAndWithoutFocusTaskDoesNothing)
 {
-    TaskStore idleAtZero({task("no length", std::nullopt)});
+    TaskStore idleAtZero({makeTask("no length", std::nullopt)});
     {
-        Request toggle(idleAtZero);
+        ChangeProbe toggle(idleAtZero);
         idleAtZero.store->toggleFocusTimer();
         toggle.expectChanges(1);
-        EXPECT_EQ(idleAtZero.state().focusTimer, idleTimer(0));
+        EXPECT_EQ(idleAtZero.state().focusTimer, FocusTimer::idleAt(0));
     }
 
-    TaskStore allDone({task("A", 1500, TaskStatus::done)});
-    allDone.edit([](AppState& state) { state.focusTimer = idleTimer(1500); });
-    Request toggle(allDone);
+    TaskStore allDone({makeTask("A", 1500, TaskStatus::done)});
+    allDone.edit([](AppState& state) { state.focusTimer = FocusTimer::idleAt(1500); });
+    ChangeProbe toggle(allDone);
     allDone.store->toggleFocusTimer();
-    toggle.expectNothing();
+    toggle.expectUntouched();
 }
 
 TEST(StoreFocusTask, SelectingChoosesTheTaskMakesItDoingAndResetsTheTimer)
@@ -248,32 +171,32 @@ TEST(StoreFocusTask, SelectingChoosesTheTaskMakesItDoingAndResetsTheTimer)
     TaskStore harness(threeTodo());
     {
         // The first open task is already the focus task.
-        Request select(harness);
+        ChangeProbe select(harness);
         harness.store->selectFocusTask(harness.id(0));
-        select.expectNothing();
+        select.expectUntouched();
         EXPECT_FALSE(harness.state().focusTaskID);
         EXPECT_EQ(harness.at(0).status, TaskStatus::todo);
     }
     harness.store->toggleFocusTimer(); // A runs
     harness.clock.advance(75);
     {
-        Request select(harness);
+        ChangeProbe select(harness);
         harness.store->selectFocusTask(harness.id(1));
         select.expectChanges(1);
     }
     EXPECT_EQ(harness.state().focusTaskID, harness.id(1));
     EXPECT_EQ(harness.at(1).status, TaskStatus::doing);
     EXPECT_EQ(harness.at(0).status, TaskStatus::todo);
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(600));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(600));
     // The dropped countdown's time was credited.
     EXPECT_EQ(harness.state().focusSeconds.at(QStringLiteral("2026-03-01")), 75);
 
     // Refusals: the same task again, a done task, an unknown id.
     harness.edit([](AppState& state) { state.tasks[2].status = TaskStatus::done; });
     for (const QUuid& id : {harness.id(1), harness.id(2), makeUuid()}) {
-        Request select(harness);
+        ChangeProbe select(harness);
         harness.store->selectFocusTask(id);
-        select.expectNothing();
+        select.expectUntouched();
     }
 
     // A doing task stays doing when chosen.
@@ -281,7 +204,7 @@ TEST(StoreFocusTask, SelectingChoosesTheTaskMakesItDoingAndResetsTheTimer)
     harness.store->selectFocusTask(harness.id(0));
     EXPECT_EQ(harness.state().focusTaskID, harness.id(0));
     EXPECT_EQ(harness.at(0).status, TaskStatus::doing);
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(1500));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(1500));
 }
 
 TEST(StoreFocusTask, StartTaskSelectsWhenNeededThenStartsOrResumes)
@@ -289,7 +212,7 @@ TEST(StoreFocusTask, StartTaskSelectsWhenNeededThenStartsOrResumes)
     {
         // The focus task starts in place: not chosen, not made doing.
         TaskStore harness(threeTodo());
-        Request start(harness);
+        ChangeProbe start(harness);
         harness.store->startTask(harness.id(0));
         start.expectChanges(1);
         EXPECT_EQ(harness.state().focusTimer.phase, Phase::running(harness.clock.now.addingSeconds(1500)));
@@ -300,7 +223,7 @@ TEST(StoreFocusTask, StartTaskSelectsWhenNeededThenStartsOrResumes)
         // Another task is selected, then started at its full length: two changes.
         TaskStore harness(threeTodo());
         harness.store->toggleFocusTimer();
-        Request start(harness);
+        ChangeProbe start(harness);
         harness.store->startTask(harness.id(2));
         start.expectChanges(2);
         EXPECT_EQ(harness.state().focusTaskID, harness.id(2));
@@ -313,17 +236,17 @@ TEST(StoreFocusTask, StartTaskSelectsWhenNeededThenStartsOrResumes)
         harness.edit([](AppState& state) { state.focusTimer.phase = Phase::paused(700); });
         harness.store->startTask(harness.id(0));
         EXPECT_EQ(harness.state().focusTimer.phase, Phase::running(harness.clock.now.addingSeconds(700)));
-        Request again(harness);
+        ChangeProbe again(harness);
         harness.store->startTask(harness.id(0));
-        again.expectNothing();
+        again.expectUntouched();
     }
     {
         // Without a length, done, or unknown: nothing.
-        TaskStore harness({task("A", 1500), task("no length", std::nullopt), task("done", 600, TaskStatus::done)});
+        TaskStore harness({makeTask("A", 1500), makeTask("no length", std::nullopt), makeTask("done", 600, TaskStatus::done)});
         for (const QUuid& id : {harness.id(1), harness.id(2), makeUuid()}) {
-            Request start(harness);
+            ChangeProbe start(harness);
             harness.store->startTask(id);
-            start.expectNothing();
+            start.expectUntouched();
         }
     }
 }
@@ -363,21 +286,21 @@ TEST(StoreTaskStatus, CompletingAndUndoingCountOnTheDayOfCompletion)
 
 TEST(StoreTaskStatus, RequestsThatChangeNothingAreRefused)
 {
-    TaskStore harness({task("doing", 1500, TaskStatus::doing), task("todo", 600), task("done", 300, TaskStatus::done)});
+    TaskStore harness({makeTask("doing", 1500, TaskStatus::doing), makeTask("todo", 600), makeTask("done", 300, TaskStatus::done)});
     const struct {
         std::size_t position;
         bool done;
     } doneRows[] = {{0, false}, {1, false}, {2, true}};
     for (const auto& row : doneRows) {
-        Request request(harness);
+        ChangeProbe request(harness);
         harness.store->setTaskDone(harness.id(row.position), row.done);
-        request.expectNothing();
+        request.expectUntouched();
     }
     for (const QUuid& id : {harness.id(1), makeUuid()}) {
-        Request request(harness);
+        ChangeProbe request(harness);
         harness.store->setTaskStatus(id, TaskStatus::todo);
         harness.store->setTaskDone(makeUuid(), true);
-        request.expectNothing();
+        request.expectUntouched();
     }
 }
 
@@ -395,20 +318,20 @@ TEST(StoreTaskStatus, TheTimerIsResetOnlyWhenTheFocusTaskChanges)
     // Completing the running focus task by hand moves on to the next open task.
     harness.clock.advance(120);
     harness.store->setTaskDone(harness.id(0), true);
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(600));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(600));
     EXPECT_EQ(harness.state().focusSeconds.at(QStringLiteral("2026-03-01")), 120);
 
     // A chosen task that is completed and undone is the focus task again at its length.
     harness.store->setTaskDone(harness.id(2), false);
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(600));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(600));
     harness.store->selectFocusTask(harness.id(2));
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(300));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(300));
     harness.store->setTaskDone(harness.id(2), true);
     EXPECT_EQ(harness.state().focusTaskID, harness.id(2));
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(600));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(600));
     harness.store->setTaskDone(harness.id(2), false);
     EXPECT_EQ(harness.store->focusTask()->id, harness.id(2));
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(300));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(300));
 }
 
 TEST(StoreTaskBoard, MovingWithinAColumnLandsBeforeTheTaskAtTheRow)
@@ -426,10 +349,10 @@ TEST(StoreTaskBoard, MovingWithinAColumnLandsBeforeTheTaskAtTheRow)
         TaskStore harness(threeTodo());
         harness.edit([](AppState& state) { state.focusTaskID = state.tasks[0].id; });
         const std::size_t position = static_cast<std::size_t>(row.moved[0] - 'A');
-        Request move(harness);
+        ChangeProbe move(harness);
         harness.store->moveTask(harness.id(position), TaskStatus::todo, row.row);
         if (row.order.empty()) {
-            move.expectNothing();
+            move.expectUntouched();
             EXPECT_EQ(harness.titles(), (std::vector<QString>{"A", "B", "C"})) << row.moved << row.row;
         } else {
             move.expectChanges(1);
@@ -443,7 +366,7 @@ TEST(StoreTaskBoard, MovingToAnotherColumnChangesTheStatusFirst)
     {
         // Into an empty column: made doing, then moved to the end of the list.
         TaskStore harness(threeTodo());
-        Request move(harness);
+        ChangeProbe move(harness);
         harness.store->moveTask(harness.id(1), TaskStatus::doing, 0);
         move.expectChanges(2);
         EXPECT_EQ(harness.titles(), (std::vector<QString>{"A", "C", "B"}));
@@ -452,7 +375,7 @@ TEST(StoreTaskBoard, MovingToAnotherColumnChangesTheStatusFirst)
     {
         // Already last: only the status changes.
         TaskStore harness(threeTodo());
-        Request move(harness);
+        ChangeProbe move(harness);
         harness.store->moveTask(harness.id(2), TaskStatus::doing, 3);
         move.expectChanges(1);
         EXPECT_EQ(harness.titles(), (std::vector<QString>{"A", "B", "C"}));
@@ -460,7 +383,7 @@ TEST(StoreTaskBoard, MovingToAnotherColumnChangesTheStatusFirst)
     }
     {
         // Into the done column ahead of its first task: counted as completed today.
-        TaskStore harness({task("A", 1500), task("D", 60, TaskStatus::done), task("C", 300)});
+        TaskStore harness({makeTask("A", 1500), makeTask("D", 60, TaskStatus::done), makeTask("C", 300)});
         harness.store->moveTask(harness.id(2), TaskStatus::done, 0);
         EXPECT_EQ(harness.titles(), (std::vector<QString>{"A", "C", "D"}));
         EXPECT_EQ(harness.at(1).status, TaskStatus::done);
@@ -469,9 +392,9 @@ TEST(StoreTaskBoard, MovingToAnotherColumnChangesTheStatusFirst)
     }
     {
         TaskStore harness(threeTodo());
-        Request move(harness);
+        ChangeProbe move(harness);
         harness.store->moveTask(makeUuid(), TaskStatus::doing, 0);
-        move.expectNothing();
+        move.expectUntouched();
     }
 }
 
@@ -485,7 +408,7 @@ TEST(StoreTaskBoard, AReorderThatChangesTheFocusTaskResetsTheTimer)
     harness.store->moveTask(harness.id(2), TaskStatus::todo, 0);
     EXPECT_EQ(harness.titles(), (std::vector<QString>{"C", "A", "B"}));
     EXPECT_EQ(harness.store->focusTask()->title, "C");
-    EXPECT_EQ(harness.state().focusTimer, idleTimer(300));
+    EXPECT_EQ(harness.state().focusTimer, FocusTimer::idleAt(300));
     EXPECT_EQ(harness.state().focusSeconds.at(QStringLiteral("2026-03-01")), 100);
     harness.clock.advance(1500);
     harness.store->tick();
@@ -504,16 +427,16 @@ TEST(StoreTaskBoard, AReorderThatChangesTheFocusTaskResetsTheTimer)
 
 TEST(StoreTaskList, ClearingDoneTasksKeepsTheFocusTaskTimerAndCounts)
 {
-    TaskStore harness({task("A", 1500, TaskStatus::done), task("B", 600), task("C", 300, TaskStatus::done),
-                       task("D", 60, TaskStatus::doing)});
+    TaskStore harness({makeTask("A", 1500, TaskStatus::done), makeTask("B", 600), makeTask("C", 300, TaskStatus::done),
+                       makeTask("D", 60, TaskStatus::doing)});
     harness.edit([](AppState& state) {
         state.focusTaskID = state.tasks[0].id;
-        state.focusTimer = idleTimer(600);
+        state.focusTimer = FocusTimer::idleAt(600);
         state.activityLog.tasksCompleted = {{"2026-02-28", 2}};
     });
     const FocusTimer timer = harness.state().focusTimer;
     {
-        Request clear(harness);
+        ChangeProbe clear(harness);
         harness.store->clearDoneTasks();
         clear.expectChanges(1);
     }
@@ -525,8 +448,8 @@ TEST(StoreTaskList, ClearingDoneTasksKeepsTheFocusTaskTimerAndCounts)
 
     // A chosen task that remains stays chosen; nothing done, nothing to do.
     harness.edit([](AppState& state) { state.focusTaskID = state.tasks[1].id; });
-    Request again(harness);
+    ChangeProbe again(harness);
     harness.store->clearDoneTasks();
-    again.expectNothing();
+    again.expectUntouched();
     EXPECT_EQ(harness.state().focusTaskID, harness.id(1));
 }

@@ -1,7 +1,7 @@
 #include "store/AppStore.h"
 
 #include "store/coding/JsonCoding.h"
-#include "support/StoreFixtures.h"
+#include "support/TaskStore.h"
 
 #include <QSignalSpy>
 
@@ -12,20 +12,10 @@ using namespace pellorin::test;
 
 namespace {
 
-FocusTask task(const QString& title, std::optional<std::int64_t> seconds, TaskStatus status = TaskStatus::todo)
-{
-    FocusTask made;
-    made.id = makeUuid();
-    made.title = title;
-    made.durationSeconds = seconds;
-    made.status = status;
-    return made;
-}
-
 // A store whose first task's countdown of `seconds` starts at the clock's now, as a start
 // through the store's change pattern would.
 struct FocusHarness : StoreHarness {
-    explicit FocusHarness(Date start, std::vector<FocusTask> tasks = {task("A", 1500), task("B", 600)})
+    explicit FocusHarness(Date start, std::vector<FocusTask> tasks = {makeTask("A", 1500), makeTask("B", 600)})
         : StoreHarness(std::nullopt, start)
     {
         AppState state = store->state();
@@ -157,11 +147,11 @@ TEST(StoreTick, WakingAfterTheEndCreditsUpToTheEndAndCompletesOnTheWakingDay)
 TEST(StoreTick, CompletingTheLastOpenTaskLeavesTheTimerIdleAtZero)
 {
     for (const std::optional<std::int64_t> nextLength : {std::optional<std::int64_t>(), std::optional<std::int64_t>(30)}) {
-        std::vector<FocusTask> tasks = {task("A", 60)};
+        std::vector<FocusTask> tasks = {makeTask("A", 60)};
         if (nextLength)
-            tasks.push_back(task("done already", nextLength, TaskStatus::done));
+            tasks.push_back(makeTask("done already", nextLength, TaskStatus::done));
         else
-            tasks.push_back(task("no length", std::nullopt));
+            tasks.push_back(makeTask("no length", std::nullopt));
         FocusHarness run(localDate(2026, 3, 1, 9, 0, 0), tasks);
         run.store->applyChange([&](AppState& state, Date) { state.focusTaskID = state.tasks[0].id; });
         run.tickAfter(60);
@@ -215,7 +205,7 @@ TEST(StoreTick, TheFocusTaskRule)
 {
     AppState state;
     EXPECT_EQ(AppStore::currentFocusTask(state), nullptr);
-    state.tasks = {task("A", 60, TaskStatus::done), task("B", 60), task("C", 60)};
+    state.tasks = {makeTask("A", 60, TaskStatus::done), makeTask("B", 60), makeTask("C", 60)};
     EXPECT_EQ(AppStore::currentFocusTask(state)->title, "B");
     state.focusTaskID = state.tasks[2].id;
     EXPECT_EQ(AppStore::currentFocusTask(state)->title, "C");

@@ -80,7 +80,11 @@ Date Date::fromSecondsSinceEpoch(double seconds)
 
 Date Date::fromQDateTime(const QDateTime& dateTime)
 {
-    return Date(dateTime.toMSecsSinceEpoch() * 1'000'000);
+    const qint64 ms = dateTime.toMSecsSinceEpoch();
+    std::int64_t ns = 0;
+    if (__builtin_mul_overflow(ms, std::int64_t{1'000'000}, &ns))
+        return Date(saturatingNanos(static_cast<double>(ms) * 1e6));
+    return Date(ns);
 }
 
 Date Date::now()

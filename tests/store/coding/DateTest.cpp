@@ -1,5 +1,8 @@
 #include "store/coding/Date.h"
 
+#include <QDateTime>
+#include <QTimeZone>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -32,4 +35,8 @@ TEST(Date, ArithmeticIsExactAndSaturates)
     EXPECT_GT(start.addingSeconds(1e30), start);
     EXPECT_LT(start.addingSeconds(-1e30), start);
     EXPECT_EQ(start.addingSeconds(std::nan("")), start);
+    // Instants beyond the range of nanoseconds saturate instead of wrapping.
+    const QDateTime far(QDate(3000, 1, 1), QTime(0, 0), QTimeZone::utc());
+    EXPECT_GT(Date::fromQDateTime(far), Date::fromSecondsSinceEpoch(9e9));
+    EXPECT_LT(Date::fromQDateTime(QDateTime(QDate(1000, 1, 1), QTime(0, 0), QTimeZone::utc())), Date());
 }
