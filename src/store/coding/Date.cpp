@@ -179,7 +179,11 @@ std::optional<Date> Date::fromIsoText(std::string_view text)
         return std::nullopt;
     const std::int64_t days = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
     const std::int64_t seconds = days * 86400 + hour * 3600 + minute * 60 + second - offsetSeconds;
-    return Date(seconds * kNanosPerSecond);
+    // Years outside 1677...2262 do not fit in nanoseconds: they saturate, like all Date arithmetic.
+    std::int64_t ns = 0;
+    if (__builtin_mul_overflow(seconds, kNanosPerSecond, &ns))
+        return Date(saturatingNanos(static_cast<double>(seconds) * static_cast<double>(kNanosPerSecond)));
+    return Date(ns);
 }
 
 } // namespace pellorin

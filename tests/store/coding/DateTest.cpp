@@ -22,6 +22,11 @@ TEST(Date, IsoTextIsUtcWithWholeSeconds)
 TEST(Date, ReadsOffsetsAndRejectsOtherForms)
 {
     EXPECT_EQ(Date::fromIsoText("2026-03-01T15:00:00+01:00"), Date::fromIsoText("2026-03-01T14:00:00Z"));
+    // Dates beyond the nanosecond range saturate and survive another trip through the text.
+    const auto far = Date::fromIsoText("9999-12-31T23:59:59Z");
+    ASSERT_TRUE(far);
+    EXPECT_EQ(Date::fromIsoText(far->isoText()), far);
+    EXPECT_LT(*Date::fromIsoText("1013-02-27T20:00:00Z"), Date());
     for (const char* bad : {"", "2026-03-01", "2026-03-01T14:00:00", "2026-03-01T14:00:00.5Z", "2026-02-30T00:00:00Z",
                             "2026-13-01T00:00:00Z", "2026-03-01 14:00:00Z", "2026-03-01T14:00:00+0100", "x026-03-01T14:00:00Z"})
         EXPECT_FALSE(Date::fromIsoText(bad).has_value()) << bad;
