@@ -1,0 +1,72 @@
+#pragma once
+
+#include "store/model/DockTheme.h"
+
+#include <QEvent>
+
+class QWidget;
+
+namespace pellorin {
+
+// The values a view takes from the views around it rather than from its constructor.
+struct EnvironmentValues {
+    // The resolved look every themed view draws in.
+    DockTheme dockTheme = DockTheme::dark;
+    // True on cards drawn as previews (the widget gallery): no live behaviour, no cursor
+    // areas, no right-click actions.
+    bool widgetPreview = false;
+    // Whether scrolling text may run.
+    bool marqueeRunning = true;
+
+    bool operator==(const EnvironmentValues&) const = default;
+};
+
+// How environment values travel down a widget tree: the one way every view gets them.
+//
+// Any widget can set an entry (the dock's and each panel's root set the look; the widget
+// gallery sets the preview flag on the cards it shows). A widget reads each entry from the
+// nearest widget up its parentWidget() chain that sets it, itself included; an entry nobody
+// sets has its default (look dark, no preview, marquee running), and so has everything for a
+// widget outside any tree that sets them. Entries are independent: a widget that sets only
+// the preview flag still passes its parent's look on.
+//
+// Reading is cheap, so views read at paint time instead of keeping a copy:
+//
+//   void MyCard::paintEvent(QPaintEvent*)
+//   {
+//       const EnvironmentValues environment = ViewEnvironment::of(this);
+//       const DockPalette palette(environment.dockTheme);
+//       ...
+//   }
+//
+// When a set changes what a widget sees, that widget and every widget below it (through
+// child windows too) get update() and then a ViewEnvironment::ChangeEvent, delivered at
+// once. A view that keeps something derived from the environment (a cached pixmap, a timer)
+// handles that event in event() and refreshes it; the rest just repaint. A widget moved to
+// another parent gets Qt's ParentChange event instead and reads afresh from there. Main
+// thread only, like every widget.
+namespace ViewEnvironment {
+
+// The values in effect for `widget`; the defaults for a null widget.
+EnvironmentValues of(const QWidget* widget);
+
+// Set one entry on `root`, for it and everything below it that does not set the entry
+// itself. Setting the value already in effect on `root` announces nothing.
+void setDockTheme(QWidget* root, DockTheme theme);
+void setWidgetPreview(QWidget* root, bool preview);
+void setMarqueeRunning(QWidget* root, bool running);
+
+// Removes every entry `root` sets, so that it reads its parent's values again.
+void clear(QWidget* root);
+
+// Sent to each widget whose environment may have changed; carries nothing, read the new
+// values with of().
+class ChangeEvent : public QEvent {
+public:
+    ChangeEvent();
+    static QEvent::Type eventType();
+};
+
+} // namespace ViewEnvironment
+
+} // namespace pellorin

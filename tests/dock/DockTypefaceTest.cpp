@@ -1,0 +1,86 @@
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace pellorin;
+
+namespace {
+
+const QString plexFamily = QString::fromLatin1(dockFontFamily);
+
+bool digitsHaveOneAdvance(const QFont& font)
+{
+    const QFontMetricsF metrics(font);
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (std::abs(metrics.horizontalAdvance(QLatin1Char(digit)) - metrics.horizontalAdvance(QLatin1Char('0'))) > 0.001)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TEST(DockTypeface, ProcessWideValuesStartAtTheirDefaults)
+{
+    EXPECT_DOUBLE_EQ(DockScale::current(), 0.375);
+    EXPECT_EQ(DockTypeface::current(), DockFont::plexMono);
+
+    DockScale::setCurrent(0.5);
+    DockTypeface::setCurrent(DockFont::system);
+    EXPECT_DOUBLE_EQ(DockScale::current(), 0.5);
+    EXPECT_EQ(DockTypeface::current(), DockFont::system);
+    DockScale::setCurrent(0.375);
+    DockTypeface::setCurrent(DockFont::plexMono);
+}
+
+TEST(DockTypeface, SizesAreLogicalPixels)
+{
+    const QFont font = dockFontFace(DockFont::system, 12);
+    EXPECT_NEAR(font.pointSizeF(), fontPointSize(12), 1e-6);
+    EXPECT_NEAR(QFontInfo(font).pixelSize(), 12, 1);
+    EXPECT_EQ(font.weight(), QFont::Normal);
+
+    // Sizes that are no size keep a usable font.
+    for (double odd : {0.0, -3.0, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_GT(dockFontFace(DockFont::plexMono, odd).pointSizeF(), 0) << odd;
+}
+
+TEST(DockTypeface, SystemFaceHasFiguresOfOneWidth)
+{
+    EXPECT_TRUE(digitsHaveOneAdvance(dockFontFace(DockFont::system, 12)));
+}
+
+// One test, in this order: the fallback can only be seen before the face is registered.
+TEST(DockTypeface, PlexMonoFallsBackUntilTheFaceIsRegistered)
+{
+    if (QFontDatabase::hasFamily(plexFamily))
+        GTEST_SKIP() << plexFamily.toStdString()
+                     << " is already available (installed, or registered earlier in this process)";
+
+    const QFont fallback = dockFontFace(DockFont::plexMono, 12);
+    EXPECT_EQ(fallback.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_TRUE(digitsHaveOneAdvance(fallback));
+
+    // No resource in a test program, and a path that is not there: nothing happens.
+    registerDockFont();
+    EXPECT_FALSE(registerDockFont(QStringLiteral(":/fonts/none.ttf")));
+    EXPECT_FALSE(registerDockFont(QStringLiteral(PELLORIN_TEST_DATA_DIR "/dock/DockTypefaceTest.cpp")));
+    EXPECT_FALSE(QFontDatabase::hasFamily(plexFamily));
+
+    const QString fetched = QStringLiteral(PELLORIN_TEST_DATA_DIR "/../.deps/fonts/IBMPlexMono-Regular.woff2");
+    if (!QFile::exists(fetched))
+        GTEST_SKIP() << "the face has not been fetched (scripts/setup)";
+    ASSERT_TRUE(registerDockFont(fetched));
+    const QFont plex = dockFontFace(DockFont::plexMono, 12);
+    EXPECT_EQ(QFontInfo(plex).family(), plexFamily);
+    EXPECT_TRUE(digitsHaveOneAdvance(plex));
+}
