@@ -1,8 +1,15 @@
+#include "app/AppDelegate.h"
+#include "app/MenuBarPresence.h"
+#include "app/SaveOnExit.h"
+#include "app/StatusMenu.h"
+#include "app/SystemAppearance.h"
+#include "platform/DistributedNotifications.h"
+#include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
+#include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
 
 #include <QApplication>
-#include <QSessionManager>
 
 int main(int argc, char** argv)
 {
@@ -11,16 +18,40 @@ int main(int argc, char** argv)
     QApplication::setDesktopFileName(QStringLiteral("app.pellorin.Pellorin"));
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // Created before anything else, so a stop signal from the start on ends in good order.
     pellorin::UnixSignalWatcher signalWatcher;
-    QObject::connect(&signalWatcher, &pellorin::UnixSignalWatcher::terminationRequested, &app, &QApplication::quit);
+
+    // One Pellorin per session: a later launch hands its command line over and leaves,
+    // before it reads or writes any state.
+    pellorin::SingleInstance singleInstance;
+    switch (singleInstance.start(QCoreApplication::arguments())) {
+    case pellorin::SingleInstance::Role::forwarded:
+        return 0;
+    case pellorin::SingleInstance::Role::forwardFailed:
+        return 1;
+    case pellorin::SingleInstance::Role::primary:
+    case pellorin::SingleInstance::Role::alone:
+        break;
+    }
 
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();
+    store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
 
     // A change made just before the end is still written.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, &store, &pellorin::AppStore::flushPendingSave);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &store,
-                     [&store](QSessionManager&) { store.flushPendingSave(); });
+    pellorin::saveOnExit(app, store, signalWatcher);
+
+    // The tray item follows the stored setting from here on.
+    pellorin::MenuBarPresence menuBarPresence(store);
+    pellorin::StatusMenu statusMenu(menuBarPresence);
+
+    pellorin::SettingsWindowController settings(store);
+    pellorin::DistributedNotifications hooks;
+    pellorin::AppDelegate delegate(store, settings, QCoreApplication::arguments());
+    delegate.setHooks(&hooks);
+    QObject::connect(&singleInstance, &pellorin::SingleInstance::commandLineReceived, &delegate,
+                     &pellorin::AppDelegate::handleCommandLine);
+    delegate.applicationDidFinishLaunching();
 
     return QApplication::exec();
 }

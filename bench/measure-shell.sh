@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Measures the application shell of a Release build: the time from exec to the session-bus
+# name being taken, to the tray item being created and to the first window being mapped,
+# and the resident memory and CPU time over 30 s of idling after start. Runs in an X server,
+# a window manager and a session bus of its own (Xvfb, openbox, dbus-run-session), with a
+# stand-in tray host so that the tray item is really made, and a fresh home folder.
+#
+#   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
+#   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
+#
+# Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
+# development files (for the stand-in tray host).
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+launches=5
+idle_seconds=30
+
+if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
+    if [[ -z "${PELLORIN_PROGRAM:-}" ]]; then
+        build="$root/build/release"
+        cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF -DPELLORIN_FUZZ=OFF >/dev/null
+        cmake --build "$build" --target pellorin >/dev/null
+        export PELLORIN_PROGRAM="$build/src/pellorin"
+    fi
+    for tool in xvfb-run openbox dbus-run-session dbus-monitor xprop g++ pkg-config; do
+        command -v "$tool" >/dev/null || { echo "measure-shell: $tool is missing" >&2; exit 1; }
+    done
+    export PELLORIN_BENCH_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" dbus-run-session -- bash "${BASH_SOURCE[0]}"
+fi
+
+program="$PELLORIN_PROGRAM"
+work="$(mktemp -d)"
+children=()
+cleanup() {
+    for pid in "${children[@]}"; do kill "$pid" 2>/dev/null || true; done
+    wait 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A stand-in StatusNotifierWatcher with a host registered: Qt then makes a D-Bus tray item,
+# which is created when it calls RegisterStatusNotifierItem here.
+cat >"$work/watcher.cpp" <<'EOF'
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QStringList>
+#include <cstdio>
+
+class Watcher : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral(
+            "<interface name=\"org.kde.StatusNotifierWatcher\">"
+            "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>"
+            "<method name=\"RegisterStatusNotifierHost\"><arg type=\"s\" direction=\"in\"/></method>"
+            "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+            "<property name=\"ProtocolVersion\" type=\"i\" access=\"read\"/>"
+            "<property name=\"RegisteredStatusNotifierItems\" type=\"as\" access=\"read\"/>"
+            "</interface>");
+    }
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& bus) override
+    {
+        const QVariantMap properties{{QStringLiteral("IsStatusNotifierHostRegistered"), true},
+                                     {QStringLiteral("ProtocolVersion"), 0},
+                                     {QStringLiteral("RegisteredStatusNotifierItems"), QStringList()}};
+        const QString member = message.member();
+        if (member == QStringLiteral("Get")) {
+            const QVariant value = properties.value(message.arguments().value(1).toString());
+            bus.send(message.createReply(QVariant::fromValue(QDBusVariant(value))));
+            return true;
+        }
+        if (member == QStringLiteral("GetAll")) {
+            bus.send(message.createReply(QVariant(properties)));
+            return true;
+        }
+        if (member.startsWith(QStringLiteral("RegisterStatusNotifier"))) {
+            bus.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Watcher watcher;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), &watcher)
+        || !bus.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")))
+        return 1;
+    std::puts("ready");
+    std::fflush(stdout);
+    return app.exec();
+}
+EOF
+# shellcheck disable=SC2046
+g++ -std=c++17 -O1 -fPIC "$work/watcher.cpp" $(pkg-config --cflags --libs Qt6DBus Qt6Core) -o "$work/watcher"
+
+export HOME="$work/home"
+export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
+export XDG_CACHE_HOME="$HOME/.cache" QT_QPA_PLATFORM=xcb
+unset PELLORIN_DEBUG_LOG PELLORIN_UNDER_TEST
+mkdir -p "$HOME"
+
+openbox --sm-disable >/dev/null 2>&1 &
+children+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    sleep 0.1
+done
+
+"$work/watcher" >"$work/watcher.log" 2>&1 &
+children+=($!)
+for _ in $(seq 100); do grep -q ready "$work/watcher.log" && break; sleep 0.1; done
+
+# Names taken on the bus and tray items registered, with the bus's own time stamps (seconds
+# since the epoch).
+dbus-monitor --session "type='signal',sender='org.freedesktop.DBus',member='NameOwnerChanged'" \
+    "type='method_call',interface='org.kde.StatusNotifierWatcher',member='RegisterStatusNotifierItem'" \
+    >"$work/bus.log" 2>/dev/null &
+children+=($!)
+# Every change of the window manager's list of managed windows, stamped as it arrives.
+xprop -spy -root _NET_CLIENT_LIST 2>/dev/null > >(while read -r line; do echo "$EPOCHREALTIME $line"; done >"$work/windows.log") &
+children+=($!)
+sleep 1
+
+# The time at which `name` (a prefix) was taken, after `since`, or nothing.
+taken_at() {
+    local name="$1" since="$2"
+    awk -v name="$name" -v since="$since" '
+        /^signal time=/ { split($2, part, "="); stamp = part[2]; count = 0; next }
+        /^ *string / {
+            count++
+            if (count == 1) taken = $2
+            if (count == 3 && $2 != "\"\"" && index(taken, "\"" name) == 1 && stamp + 0 > since + 0) { print stamp; exit }
+        }' "$work/bus.log"
+}
+
+# The time at which a tray item registered with the tray host, after `since`, or nothing.
+registered_at() {
+    awk -v since="$1" '
+        /^method call time=.*member=RegisterStatusNotifierItem/ {
+            split($3, part, "=")
+            if (part[2] + 0 > since + 0) { print part[2]; exit }
+        }' "$work/bus.log"
+}
+
+# The time at which the window manager first listed a window, after `since`, or nothing.
+mapped_at() {
+    awk -v since="$1" '$1 + 0 > since + 0 && /0x/ { print $1; exit }' "$work/windows.log"
+}
+
+milliseconds() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%.0f", (to - from) * 1000 }'; }
+
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Starts the program with the given arguments; sets `pid` and `started`.
+launch() {
+    started=$EPOCHREALTIME
+    "$program" "$@" >>"$work/program.log" 2>&1 &
+    pid=$!
+}
+
+stop() {
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+}
+
+# Waits up to 20 s for `check` to print something; prints it.
+await() {
+    local result=""
+    for _ in $(seq 200); do
+        result="$("$@")"
+        [[ -n "$result" ]] && break
+        sleep 0.1
+    done
+    echo "$result"
+}
+
+bus_ms=()
+tray_ms=()
+for _ in $(seq "$launches"); do
+    launch
+    name="$(await taken_at app.pellorin.Pellorin "$started")"
+    tray="$(await registered_at "$started")"
+    [[ -n "$name" ]] && bus_ms+=("$(milliseconds "$started" "$name")")
+    [[ -n "$tray" ]] && tray_ms+=("$(milliseconds "$started" "$tray")")
+    stop
+done
+
+# A plain start maps no window yet while there is no dock; "--open-settings" maps Settings.
+launch
+sleep 2
+first_window="$(mapped_at "$started")"
+[[ -n "$first_window" ]] && first_window="$(milliseconds "$started" "$first_window")"
+stop
+window_ms=()
+for _ in $(seq "$launches"); do
+    launch --open-settings
+    window="$(await mapped_at "$started")"
+    [[ -n "$window" ]] && window_ms+=("$(milliseconds "$started" "$window")")
+    stop
+done
+
+# Idle: after the start has settled, the CPU time used over the period and the memory held.
+launch
+await taken_at app.pellorin.Pellorin "$started" >/dev/null
+sleep 2
+# CPU time in nanoseconds, summed over the process's threads.
+cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+before="$(cpu_ns)"
+sleep "$idle_seconds"
+after="$(cpu_ns)"
+rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+stop
+
+list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
+
+echo "machine: $(nproc) CPUs, $(awk -F': ' '/^model name/ { print $2; exit }' /proc/cpuinfo), $(uname -sr)"
+echo "program: $program"
+echo "exec -> bus name taken:         $(list "${bus_ms[@]}")"
+echo "exec -> tray item created:      $(list "${tray_ms[@]}")"
+if [[ -n "$first_window" ]]; then
+    echo "exec -> first window mapped:    $first_window ms"
+else
+    echo "exec -> first window mapped:    none at a plain start"
+fi
+echo "exec -> Settings mapped (--open-settings): $(list "${window_ms[@]}")"
+awk -v used="$((after - before))" -v seconds="$idle_seconds" -v rss="$rss_kb" -v hwm="$hwm_kb" 'BEGIN {
+    printf "idle over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
+        seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'

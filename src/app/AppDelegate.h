@@ -1,0 +1,84 @@
+#pragma once
+
+#include "app/DockActionsSink.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace pellorin {
+
+class AppStore;
+class DistributedNotifications;
+class SettingsWindowController;
+
+// The application's start-up: the one launch sequence that wires the services together,
+// the answer to a reopen request (a plain second launch), the command-line switches and
+// the hooks other programs send.
+class AppDelegate : public QObject {
+    Q_OBJECT
+
+public:
+    // How long after the launch "--open-flyout=" opens its flyout.
+    static constexpr int kOpenFlyoutDelayMs = 500;
+
+    AppDelegate(AppStore& store, SettingsWindowController& settings, QStringList arguments,
+                QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // The hooks to listen to from the launch on (none: no hooks, as without a session bus).
+    void setHooks(DistributedNotifications* hooks) { hooks_ = hooks; }
+    // Takes the place of the dock window the launch would make.
+    void setDockActions(std::unique_ptr<DockActionsSink> dock) { dock_ = std::move(dock); }
+
+    // Runs the launch sequence, once.
+    void applicationDidFinishLaunching();
+
+    // A request to reopen: closes the flyouts and shows Settings once the launch has made
+    // the dock; answers true in every case.
+    bool applicationShouldHandleReopen();
+
+    // The command line of a later launch, handed over by the single-instance check.
+    void handleCommandLine(const QStringList& arguments);
+
+    // One hook from another program, by name, with its object when it carried a string.
+    void handleHook(const QString& name, const std::optional<QString>& object);
+
+    // The running program is a test program, not the built or installed Pellorin.
+    static bool underTestRunner();
+    // Running as the built or installed program.
+    static bool isApplicationBundle() { return !underTestRunner(); }
+
+private:
+    // The launch sequence, step by step, in this order.
+    void registerTypeface();
+    void startUpdater();
+    void followBatteryReadings();
+    void importBatteryHistory();
+    void startPrivacyCover();
+    void bindClipboard();
+    void startDock();
+    void makeWhatsNew();
+    void makeUpdatePanel();
+    void followActivationPolicy();
+    void handleOpenSettingsSwitch();
+    void registerHooks();
+    void handleOpenFlyoutSwitch();
+    void setUpHydrationNotifier();
+
+    void showSettings();
+
+    AppStore& store_;
+    SettingsWindowController& settings_;
+    QStringList arguments_;
+    DistributedNotifications* hooks_ = nullptr;
+    std::unique_ptr<DockActionsSink> dock_;
+    bool dockMade_ = false;
+    bool launched_ = false;
+    std::optional<bool> showsDockIcon_;
+};
+
+} // namespace pellorin

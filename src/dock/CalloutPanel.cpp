@@ -1,0 +1,10 @@
+#include "dock/CalloutPanel.h"
+
+namespace pellorin {
+
+CalloutPanel::CalloutPanel(QWidget* content)
+    : FloatingPanel(content, Behaviour{X11Window::Type::dock, false})
+{
+}
+
+} // namespace pellorin

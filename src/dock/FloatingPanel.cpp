@@ -1,0 +1,145 @@
+#include "dock/FloatingPanel.h"
+
+#include <QEvent>
+#include <QPainterPath>
+#include <QRegion>
+#include <QWindow>
+
+namespace pellorin {
+
+namespace {
+
+// Far off every screen: where a panel waits until its owner places it.
+constexpr QPoint offScreen(-30000, -30000);
+
+Qt::WindowFlags flagsFor(bool canBecomeKey)
+{
+    // A frameless tool window; never Qt::WindowStaysOnTopHint, which Qt can only change by
+    // hiding and showing the window again (the level is a window manager state instead).
+    Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
+    if (!canBecomeKey)
+        flags |= Qt::WindowDoesNotAcceptFocus;
+    return flags;
+}
+
+} // namespace
+
+FloatingPanel::FloatingPanel(QWidget* content)
+    : FloatingPanel(content, Behaviour{})
+{
+}
+
+FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
+    : QWidget(nullptr, flagsFor(behaviour.canBecomeKey)),
+      content_(content),
+      windowType_(behaviour.windowType),
+      canBecomeKey_(behaviour.canBecomeKey)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating, !canBecomeKey_);
+    setGeometry(QRect(offScreen, QSize(0, 0)));
+    if (content_) {
+        content_->setParent(this);
+        content_->setGeometry(rect());
+    }
+    // The native window exists from the start, so its hints are in place before it is
+    // ever shown.
+    winId();
+    windowHandle()->installEventFilter(this);
+    applyWindowHints();
+}
+
+void FloatingPanel::setLevel(Level level)
+{
+    if (level == level_)
+        return;
+    level_ = level;
+    applyLevel();
+}
+
+void FloatingPanel::setInputShape(const QRect& content, qreal cornerRadius)
+{
+    inputShape_ = content;
+    inputShapeRadius_ = cornerRadius;
+    applyShapes();
+}
+
+void FloatingPanel::showEvent(QShowEvent* event)
+{
+    // Sent before the window is mapped: the window manager read the states when the panel
+    // was last shown and dropped them when it was hidden.
+    applyWindowHints();
+    shownButNotMapped_ = true;
+    QWidget::showEvent(event);
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event)
+{
+    if (content_)
+        content_->setGeometry(rect());
+    QWidget::resizeEvent(event);
+}
+
+bool FloatingPanel::event(QEvent* event)
+{
+    if (event->type() == QEvent::WinIdChange && windowHandle()) {
+        // Qt makes a new window object along with a new native window.
+        windowHandle()->installEventFilter(this);
+        applyWindowHints();
+    }
+    return QWidget::event(event);
+}
+
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // Qt exposes a window when it is mapped, which the window manager does once it has
+    // taken the window in (even one that stands wholly off the screen).
+    if (watched == windowHandle() && event->type() == QEvent::Expose && shownButNotMapped_
+        && windowHandle()->isExposed()) {
+        shownButNotMapped_ = false;
+        applyStatesAndShapes();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FloatingPanel::applyWindowHints()
+{
+    QWindow* window = windowHandle();
+    X11Window::setType(window, windowType_);
+    X11Window::forbidMoveAndResize(window);
+    applyStatesAndShapes();
+}
+
+void FloatingPanel::applyStatesAndShapes()
+{
+    QWindow* window = windowHandle();
+    X11Window::setSticky(window, true);
+    X11Window::setSkipTaskbar(window, true);
+    applyLevel();
+    applyShapes();
+}
+
+void FloatingPanel::applyLevel()
+{
+    // Window managers keep a dock above ordinary windows unless it asks to be kept below
+    // (a dock's "windows can cover it"); other kinds are simply not kept above.
+    QWindow* window = windowHandle();
+    const bool floating = level_ == Level::floating;
+    X11Window::setBelow(window, !floating && windowType_ == X11Window::Type::dock);
+    X11Window::setAbove(window, floating);
+}
+
+void FloatingPanel::applyShapes()
+{
+    QWindow* window = windowHandle();
+    X11Window::setInputShape(window, inputShape_);
+    if (inputShape_.isNull() || X11Window::compositorPresent(window)) {
+        X11Window::setBoundingShape(window, QRegion());
+        return;
+    }
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(inputShape_), inputShapeRadius_, inputShapeRadius_);
+    X11Window::setBoundingShape(window, QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+} // namespace pellorin

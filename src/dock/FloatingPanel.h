@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/X11Window.h"
+
+#include <QRect>
+#include <QWidget>
+
+namespace pellorin {
+
+// The borderless, transparent panel every window of the dock builds on (the Settings
+// window and the privacy covers excepted): it floats above ordinary windows, shows on every
+// workspace, stays out of the taskbar and the pager, never becomes the main window, and
+// never moves by itself: only its owner places it, and the window manager offers the user
+// no way to move or resize it. docs/windows.md tells which window manager hints give that
+// and why.
+//
+// A panel is made once, off-screen at (-30000, -30000) and 0 x 0 with its native window
+// already created, then sized, placed, shown, hidden and reused by its owner; closing it
+// only hides it. A plain FloatingPanel never takes the keyboard focus and shows without
+// activating; the kinds that do (FlyoutPanel) say so when they are made.
+//
+// The panel's background is clear: the content draws everything, shadows included. Where no
+// compositor runs, translucent pixels show black, so the content draws its opaque variant
+// and the panel clips its transparent margins away (see setInputShape).
+class FloatingPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    // Where the panel stands among other windows: above ordinary windows ("floating"), or
+    // among them, so that they may cover it ("normal").
+    enum class Level { normal, floating };
+
+    // `content` becomes the panel's child and always fills it; it may be null.
+    explicit FloatingPanel(QWidget* content);
+
+    QWidget* content() const { return content_; }
+
+    // Whether the panel can take the keyboard focus (false for a plain panel).
+    bool canBecomeKeyWindow() const { return canBecomeKey_; }
+    // A panel is never the program's main window.
+    bool canBecomeMainWindow() const { return false; }
+
+    Level level() const { return level_; }
+    // Changes the level while the panel is shown without hiding or mapping it again; floating
+    // by default.
+    void setLevel(Level level);
+
+    // Takes pointer input only inside `content` (in the panel's coordinates): presses in the
+    // margins around it fall through to the window below. Without a compositor the margins
+    // are also clipped from what the panel shows (with corners of `cornerRadius`), so that
+    // they do not show black. A null rect takes input everywhere and shows everything again.
+    void setInputShape(const QRect& content, qreal cornerRadius = 0);
+    QRect inputShape() const { return inputShape_; }
+
+protected:
+    // What a kind of panel is to the window manager.
+    struct Behaviour {
+        // The panel's window type; docs/windows.md says why each kind has its own.
+        X11Window::Type windowType = X11Window::Type::utility;
+        // Whether the panel can take the keyboard focus; one that cannot also shows without
+        // activating and is never activated by a click.
+        bool canBecomeKey = false;
+    };
+
+    FloatingPanel(QWidget* content, Behaviour behaviour);
+
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    // Watches the panel's own window (windowHandle()); kinds that watch it too pass on what
+    // they do not consume.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Writes every hint again: at creation, before each showing (the window manager drops
+    // the states of a hidden window) and when Qt makes a new native window.
+    void applyWindowHints();
+    // The states and shapes again, once the window manager has taken the shown panel in:
+    // a window manager still busy forgetting the panel's last showing may have dropped the
+    // states written before, and some take the shapes of a window over only when they change.
+    void applyStatesAndShapes();
+    void applyLevel();
+    void applyShapes();
+
+    QWidget* content_;
+    X11Window::Type windowType_;
+    bool canBecomeKey_;
+    Level level_ = Level::floating;
+    QRect inputShape_;
+    qreal inputShapeRadius_ = 0;
+    bool shownButNotMapped_ = false;
+};
+
+} // namespace pellorin

@@ -1,0 +1,145 @@
+#include "platform/SingleInstance.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QLoggingCategory>
+
+#include <unistd.h>
+
+namespace pellorin {
+
+namespace {
+
+Q_LOGGING_CATEGORY(shellLog, "shell", QtInfoMsg)
+
+// A running instance answers at once; one that takes longer than this is stuck.
+constexpr int kForwardTimeoutMs = 10000;
+
+QDBusConnection connectionNamed(const QString& name)
+{
+    return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
+}
+
+} // namespace
+
+// The object a later launch calls. Its only method hands the command line to the
+// SingleInstance that made it.
+class SingleInstanceEndpoint : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "app.pellorin.Pellorin")
+
+public:
+    explicit SingleInstanceEndpoint(SingleInstance* owner)
+        : QObject(owner)
+        , owner_(owner)
+    {
+    }
+
+public slots:
+    Q_SCRIPTABLE void HandleCommandLine(const QStringList& arguments, const QDBusMessage& message)
+    {
+        if (!owner_->acceptsCaller(message.service())) {
+            message.setDelayedReply(true);
+            connectionNamed(owner_->connectionName_)
+                .send(message.createErrorReply(QDBusError::AccessDenied,
+                                               QStringLiteral("Only the user running Pellorin may call it")));
+            return;
+        }
+        // The caller gets its answer before anything acts on the command line.
+        QMetaObject::invokeMethod(
+            owner_, [owner = owner_, arguments] { emit owner->commandLineReceived(arguments); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    SingleInstance* owner_;
+};
+
+SingleInstance::SingleInstance(QString connectionName, QObject* parent)
+    : QObject(parent)
+    , connectionName_(std::move(connectionName))
+{
+}
+
+SingleInstance::~SingleInstance()
+{
+    if (role_ != Role::primary)
+        return;
+    QDBusConnection bus = connectionNamed(connectionName_);
+    if (!bus.isConnected())
+        return;
+    bus.unregisterObject(QString::fromLatin1(objectPath));
+    if (QDBusConnectionInterface* daemon = bus.interface())
+        daemon->unregisterService(QString::fromLatin1(serviceName));
+}
+
+SingleInstance::Role SingleInstance::start(const QStringList& arguments)
+{
+    QDBusConnection bus = connectionNamed(connectionName_);
+    QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
+    if (!daemon) {
+        qCWarning(shellLog, "No session bus: running without the single-instance check");
+        return role_ = Role::alone;
+    }
+
+    // The object exists before the name, so a launch that finds the name can always call it.
+    auto* endpoint = new SingleInstanceEndpoint(this);
+    if (!bus.registerObject(QString::fromLatin1(objectPath), endpoint, QDBusConnection::ExportScriptableSlots)) {
+        qCWarning(shellLog, "Could not serve %s on the session bus: running without the single-instance check",
+                  objectPath);
+        delete endpoint;
+        return role_ = Role::alone;
+    }
+
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = daemon->registerService(
+        QString::fromLatin1(serviceName), QDBusConnectionInterface::DontQueueService,
+        QDBusConnectionInterface::DontAllowReplacement);
+    if (reply.isValid() && reply.value() == QDBusConnectionInterface::ServiceRegistered) {
+        endpoint_ = endpoint;
+        return role_ = Role::primary;
+    }
+
+    bus.unregisterObject(QString::fromLatin1(objectPath));
+    delete endpoint;
+    if (!reply.isValid()) {
+        qCWarning(shellLog, "Could not take the name %s (%s): running without the single-instance check", serviceName,
+                  qUtf8Printable(reply.error().message()));
+        return role_ = Role::alone;
+    }
+    return role_ = forward(arguments);
+}
+
+SingleInstance::Role SingleInstance::forward(const QStringList& arguments)
+{
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+                                       QString::fromLatin1(interfaceName), QString::fromLatin1(methodName));
+    call << arguments;
+    // The wait runs the event loop, so an instance living in this same process can answer.
+    const QDBusMessage reply = connectionNamed(connectionName_).call(call, QDBus::BlockWithGui, kForwardTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return Role::forwarded;
+    qCWarning(shellLog, "Pellorin is already running but did not take the command line: %s",
+              qUtf8Printable(reply.errorMessage()));
+    return Role::forwardFailed;
+}
+
+bool SingleInstance::acceptsCaller(const QString& sender) const
+{
+    std::optional<uint> user;
+    if (callerUser_) {
+        user = callerUser_(sender);
+    } else if (QDBusConnectionInterface* daemon = connectionNamed(connectionName_).interface()) {
+        const QDBusReply<uint> reply = daemon->serviceUid(sender);
+        if (reply.isValid())
+            user = reply.value();
+    }
+    return user && *user == ::getuid();
+}
+
+} // namespace pellorin
+
+#include "SingleInstance.moc"

@@ -1,0 +1,437 @@
+#include "platform/X11Window.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QHash>
+#include <QTransform>
+#include <QWindow>
+
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace pellorin::X11Window {
+
+namespace {
+
+constexpr quint32 allDesktops = 0xFFFFFFFF;
+// The source indication of EWMH client messages: a normal application.
+constexpr quint32 sourceApplication = 1;
+
+enum class StateAction : quint32 { remove = 0, add = 1 };
+
+struct FreeDeleter {
+    void operator()(void* pointer) const { std::free(pointer); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+xcb_connection_t* connection()
+{
+    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists = false)
+{
+    // An atom keeps its number for as long as the X server runs.
+    static QHash<QByteArray, xcb_atom_t> cache;
+    if (const auto found = cache.constFind(name); found != cache.constEnd())
+        return *found;
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, onlyIfExists, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
+    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    if (value != XCB_ATOM_NONE)
+        cache.insert(name, value);
+    return value;
+}
+
+QByteArray atomName(xcb_connection_t* c, xcb_atom_t value)
+{
+    const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, value), nullptr));
+    if (!reply)
+        return {};
+    return QByteArray(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+}
+
+// The X screen the program was opened on (the number after the dot in DISPLAY).
+int defaultScreenNumber()
+{
+    char* host = nullptr;
+    int display = 0;
+    int screen = 0;
+    const bool parsed = xcb_parse_display(nullptr, &host, &display, &screen) != 0;
+    std::free(host);
+    return parsed ? screen : 0;
+}
+
+xcb_screen_t* screenAt(xcb_connection_t* c, int number)
+{
+    int index = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); it.rem; xcb_screen_next(&it), ++index) {
+        if (index == number)
+            return it.data;
+    }
+    return nullptr;
+}
+
+xcb_window_t defaultRoot(xcb_connection_t* c)
+{
+    const xcb_screen_t* screen = screenAt(c, defaultScreenNumber());
+    if (!screen)
+        screen = screenAt(c, 0);
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The native window of a QWindow that already has one; never creates it.
+xcb_window_t nativeWindow(const QWindow* window)
+{
+    if (!window || !window->handle())
+        return XCB_WINDOW_NONE;
+    return static_cast<xcb_window_t>(window->winId());
+}
+
+std::vector<uint32_t> cardinalsOrAtoms(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
+                                       xcb_atom_t type)
+{
+    const Reply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, false, window, property, type, 0, 1024), nullptr));
+    if (!reply || reply->format != 32 || reply->type != type)
+        return {};
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, const std::array<uint32_t, 5>& data)
+{
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = type;
+    for (std::size_t i = 0; i < data.size(); ++i)
+        event.data.data32[i] = data[i];
+    xcb_send_event(c, false, defaultRoot(c),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+}
+
+// Adds or removes states. A shown window asks the window manager; a window that is not
+// shown carries its states in the property, which the window manager reads when the
+// window is mapped (Qt merges its own states into it then).
+bool changeStates(QWindow* window, StateAction action, const QByteArray& first, const QByteArray& second = {})
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
+    const xcb_atom_t firstAtom = atom(c, first);
+    const xcb_atom_t secondAtom = second.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : atom(c, second);
+    if (window->isVisible()) {
+        sendToRoot(c, id, netWmState,
+                   {static_cast<uint32_t>(action), firstAtom, secondAtom, sourceApplication, 0});
+        return true;
+    }
+    std::vector<uint32_t> states = cardinalsOrAtoms(c, id, netWmState, XCB_ATOM_ATOM);
+    for (const xcb_atom_t state : {firstAtom, secondAtom}) {
+        if (state == XCB_ATOM_NONE)
+            continue;
+        std::erase(states, state);
+        if (action == StateAction::add)
+            states.push_back(state);
+    }
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmState, XCB_ATOM_ATOM, 32,
+                        static_cast<uint32_t>(states.size()), states.data());
+    xcb_flush(c);
+    return true;
+}
+
+bool shapeAvailable(xcb_connection_t* c)
+{
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    return shape && shape->present;
+}
+
+// The region in the window's device pixels.
+QRegion devicePixels(const QWindow* window, const QRegion& region)
+{
+    const qreal ratio = window->devicePixelRatio();
+    if (ratio == 1.0)
+        return region;
+    return QTransform::fromScale(ratio, ratio).map(region);
+}
+
+bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE || !shapeAvailable(c))
+        return false;
+    if (region.isEmpty()) {
+        xcb_shape_mask(c, XCB_SHAPE_SO_SET, kind, id, 0, 0, XCB_PIXMAP_NONE);
+    } else {
+        std::vector<xcb_rectangle_t> rectangles;
+        for (const QRect& rect : devicePixels(window, region)) {
+            rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                                  static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+        }
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
+                             static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    }
+    xcb_flush(c);
+    return true;
+}
+
+QByteArray typeAtomName(Type type)
+{
+    switch (type) {
+    case Type::utility:
+        return "_NET_WM_WINDOW_TYPE_UTILITY";
+    case Type::dock:
+        return "_NET_WM_WINDOW_TYPE_DOCK";
+    }
+    return "_NET_WM_WINDOW_TYPE_UTILITY";
+}
+
+} // namespace
+
+bool available()
+{
+    return connection() != nullptr;
+}
+
+bool setType(QWindow* window, Type type)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const xcb_atom_t value = atom(c, typeAtomName(type));
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32, 1, &value);
+    xcb_flush(c);
+    return true;
+}
+
+bool forbidMoveAndResize(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    // Motif hints: flags (functions and decorations given), functions (none), decorations
+    // (none), input mode, status.
+    constexpr uint32_t functionsGiven = 1;
+    constexpr uint32_t decorationsGiven = 2;
+    const uint32_t hints[5] = {functionsGiven | decorationsGiven, 0, 0, 0, 0};
+    const xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, motif, motif, 32, 5, hints);
+    xcb_flush(c);
+    return true;
+}
+
+bool setSticky(QWindow* window, bool sticky)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    quint32 desktopNumber = allDesktops;
+    if (!sticky) {
+        const std::vector<uint32_t> current =
+            cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_CURRENT_DESKTOP"), XCB_ATOM_CARDINAL);
+        desktopNumber = current.empty() ? 0 : current.front();
+    }
+    const xcb_atom_t netWmDesktop = atom(c, "_NET_WM_DESKTOP");
+    if (window->isVisible())
+        sendToRoot(c, id, netWmDesktop, {desktopNumber, sourceApplication, 0, 0, 0});
+    else
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmDesktop, XCB_ATOM_CARDINAL, 32, 1, &desktopNumber);
+    return changeStates(window, sticky ? StateAction::add : StateAction::remove, "_NET_WM_STATE_STICKY");
+}
+
+bool setSkipTaskbar(QWindow* window, bool skip)
+{
+    return changeStates(window, skip ? StateAction::add : StateAction::remove, "_NET_WM_STATE_SKIP_TASKBAR",
+                        "_NET_WM_STATE_SKIP_PAGER");
+}
+
+bool setAbove(QWindow* window, bool above)
+{
+    return changeStates(window, above ? StateAction::add : StateAction::remove, "_NET_WM_STATE_ABOVE");
+}
+
+bool setBelow(QWindow* window, bool below)
+{
+    return changeStates(window, below ? StateAction::add : StateAction::remove, "_NET_WM_STATE_BELOW");
+}
+
+bool setInputShape(QWindow* window, const QRect& rect)
+{
+    // An input shape of no rectangles at all takes no input anywhere; a null rect means
+    // "everywhere", which is no shape.
+    if (rect.isNull())
+        return setShape(window, XCB_SHAPE_SK_INPUT, QRegion());
+    if (rect.isEmpty()) {
+        xcb_connection_t* c = connection();
+        const xcb_window_t id = nativeWindow(window);
+        if (!c || id == XCB_WINDOW_NONE || !shapeAvailable(c))
+            return false;
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0, 0,
+                             nullptr);
+        xcb_flush(c);
+        return true;
+    }
+    return setShape(window, XCB_SHAPE_SK_INPUT, QRegion(rect));
+}
+
+bool setBoundingShape(QWindow* window, const QRegion& region)
+{
+    return setShape(window, XCB_SHAPE_SK_BOUNDING, region);
+}
+
+bool compositorPresent(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    int screenNumber = defaultScreenNumber();
+    if (const xcb_window_t id = nativeWindow(window); id != XCB_WINDOW_NONE) {
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        int index = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(c)); geometry && it.rem; xcb_screen_next(&it), ++index) {
+            if (it.data->root == geometry->root)
+                screenNumber = index;
+        }
+    }
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+bool blurBehindAvailable()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    const xcb_atom_t blur = atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION", true);
+    if (blur == XCB_ATOM_NONE)
+        return false;
+    const Reply<xcb_list_properties_reply_t> reply(
+        xcb_list_properties_reply(c, xcb_list_properties(c, defaultRoot(c)), nullptr));
+    if (!reply)
+        return false;
+    const xcb_atom_t* properties = xcb_list_properties_atoms(reply.get());
+    const int count = xcb_list_properties_atoms_length(reply.get());
+    return std::find(properties, properties + count, blur) != properties + count;
+}
+
+bool requestBlurBehind(QWindow* window, bool enabled, const QRegion& region)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE || !blurBehindAvailable())
+        return false;
+    const xcb_atom_t blur = atom(c, "_KDE_NET_WM_BLUR_BEHIND_REGION");
+    if (!enabled) {
+        xcb_delete_property(c, id, blur);
+    } else {
+        // x, y, width and height of each rectangle; none at all means the whole window.
+        std::vector<uint32_t> values;
+        for (const QRect& rect : devicePixels(window, region)) {
+            values.insert(values.end(), {static_cast<uint32_t>(rect.x()), static_cast<uint32_t>(rect.y()),
+                                         static_cast<uint32_t>(rect.width()), static_cast<uint32_t>(rect.height())});
+        }
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, blur, XCB_ATOM_CARDINAL, 32,
+                            static_cast<uint32_t>(values.size()), values.data());
+    }
+    xcb_flush(c);
+    return true;
+}
+
+bool windowManagerPresent()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return false;
+    return !cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
+}
+
+bool viewable(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return false;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
+    return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+QStringList stateNames(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return {};
+    QStringList names;
+    for (const uint32_t state : cardinalsOrAtoms(c, windowId, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM))
+        names.append(QString::fromLatin1(atomName(c, state)));
+    return names;
+}
+
+std::optional<quint32> desktop(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const std::vector<uint32_t> values =
+        cardinalsOrAtoms(c, windowId, atom(c, "_NET_WM_DESKTOP"), XCB_ATOM_CARDINAL);
+    if (values.empty())
+        return std::nullopt;
+    return values.front();
+}
+
+quint32 focusWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const Reply<xcb_get_input_focus_reply_t> reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return reply ? reply->focus : 0;
+}
+
+QList<quint32> stackingOrder()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const std::vector<uint32_t> windows =
+        cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    return QList<quint32>(windows.begin(), windows.end());
+}
+
+std::optional<QRect> geometryOnScreen(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return std::nullopt;
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, windowId), nullptr));
+    if (!geometry)
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, windowId, geometry->root, 0, 0), nullptr));
+    if (!origin)
+        return std::nullopt;
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+} // namespace pellorin::X11Window

@@ -1,0 +1,351 @@
+// Runs the built program under the real X server of the test run, with a window manager,
+// a session bus and a tray host of the test's own: single instance, the tray item and its
+// menu, a later launch's command line, a hook from another program and a clean stop on
+// SIGTERM with the pending save written.
+
+#include "platform/PrivateBus.h"
+#include "store/FileStatePersistence.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QMutex>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using pellorin::AppState;
+using pellorin::Date;
+using pellorin::FileStatePersistence;
+using pellorin::FocusTask;
+using pellorin::FocusTimer;
+using pellorin::TaskStatus;
+using pellorin::test::PrivateBus;
+
+namespace {
+
+#ifdef PELLORIN_EXECUTABLE
+const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
+#else
+const QString kProgram;
+#endif
+
+// Generous: the program under test is built with sanitizers.
+constexpr int kTimeoutMs = 30000;
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// A tray host as desktops run it (a StatusNotifierWatcher with a host registered), noting
+// the items that register. It runs on a thread of its own, as the program under test asks
+// it questions while the test waits.
+class FakeTrayHost : public QDBusVirtualObject {
+public:
+    QString introspect(const QString&) const override
+    {
+        return QStringLiteral("<interface name=\"org.kde.StatusNotifierWatcher\">"
+                              "<method name=\"RegisterStatusNotifierItem\"><arg type=\"s\" direction=\"in\"/></method>"
+                              "<property name=\"IsStatusNotifierHostRegistered\" type=\"b\" access=\"read\"/>"
+                              "</interface>");
+    }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        if (message.member() == QStringLiteral("Get")
+            && message.arguments().value(1).toString() == QStringLiteral("IsStatusNotifierHostRegistered")) {
+            connection.send(message.createReply(QVariant::fromValue(QDBusVariant(true))));
+            return true;
+        }
+        if (message.member() == QStringLiteral("RegisterStatusNotifierItem")) {
+            const QMutexLocker lock(&mutex_);
+            items_ << message.arguments().value(0).toString();
+            connection.send(message.createReply());
+            return true;
+        }
+        return false;
+    }
+
+    QStringList items() const
+    {
+        const QMutexLocker lock(&mutex_);
+        return items_;
+    }
+
+private:
+    mutable QMutex mutex_;
+    QStringList items_;
+};
+
+// Every text inside a D-Bus value, depth first.
+void collectTexts(const QVariant& value, QStringList& texts);
+
+void collectTexts(const QDBusArgument& argument, QStringList& texts)
+{
+    switch (argument.currentType()) {
+    case QDBusArgument::StructureType:
+        argument.beginStructure();
+        while (!argument.atEnd())
+            collectTexts(argument, texts);
+        argument.endStructure();
+        break;
+    case QDBusArgument::ArrayType:
+        argument.beginArray();
+        while (!argument.atEnd())
+            collectTexts(argument, texts);
+        argument.endArray();
+        break;
+    case QDBusArgument::MapType:
+        argument.beginMap();
+        while (!argument.atEnd()) {
+            argument.beginMapEntry();
+            collectTexts(argument, texts);
+            collectTexts(argument, texts);
+            argument.endMapEntry();
+        }
+        argument.endMap();
+        break;
+    default:
+        collectTexts(argument.asVariant(), texts);
+        break;
+    }
+}
+
+void collectTexts(const QVariant& value, QStringList& texts)
+{
+    if (value.metaType() == QMetaType::fromType<QDBusArgument>())
+        collectTexts(qvariant_cast<QDBusArgument>(value), texts);
+    else if (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        collectTexts(qvariant_cast<QDBusVariant>(value).variant(), texts);
+    else if (value.metaType() == QMetaType::fromType<QString>())
+        texts << value.toString();
+}
+
+bool windowManagerRuns()
+{
+    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+        .contains(QStringLiteral("window id"));
+}
+
+class AppEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (kProgram.isEmpty())
+            GTEST_SKIP() << "the program's path was not given to the build";
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            GTEST_SKIP() << "no X server (DISPLAY is not set)";
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
+            GTEST_SKIP() << "xprop is not installed";
+        if (!windowManagerRuns()) {
+            const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
+            if (openbox.isEmpty())
+                GTEST_SKIP() << "no window manager runs and openbox is not installed";
+            windowManager.start(openbox, {QStringLiteral("--sm-disable")});
+            ASSERT_TRUE(QTest::qWaitFor(windowManagerRuns, 10000)) << "openbox did not come up";
+        }
+
+        test = bus.connect(QStringLiteral("end to end"));
+        ASSERT_TRUE(test.isConnected());
+        trayConnection = bus.connect(QStringLiteral("tray host"));
+        ASSERT_TRUE(trayConnection.isConnected());
+        trayHost = new FakeTrayHost;
+        trayHost->moveToThread(&trayThread);
+        QObject::connect(&trayThread, &QThread::finished, trayHost, &QObject::deleteLater);
+        trayThread.start();
+        ASSERT_TRUE(trayConnection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), trayHost));
+        ASSERT_TRUE(trayConnection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
+        ASSERT_TRUE(home.isValid());
+        const QString root = home.path();
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HOME"), root);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    }
+
+    void TearDown() override
+    {
+        if (trayThread.isRunning()) {
+            trayConnection.unregisterObject(QStringLiteral("/StatusNotifierWatcher"));
+            trayThread.quit();
+            trayThread.wait();
+        }
+        for (QProcess* process : {&pellorin, &windowManager}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->kill();
+            process->waitForFinished(5000);
+        }
+    }
+
+    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
+    QString debugLogPath() const { return home.path() + QStringLiteral("/state/Pellorin/debug.log"); }
+
+    void launch(QProcess& process, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(kProgram, arguments);
+    }
+
+    QString debugLog() const
+    {
+        QFile file(debugLogPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::optional<AppState> savedState() const
+    {
+        if (!QFile::exists(statePath()))
+            return std::nullopt;
+        return FileStatePersistence(statePath()).load();
+    }
+
+    // The pid of the program's windows titled `title`, mapped and visible.
+    QStringList windowsTitled(const QString& title) const
+    {
+        return run(QStringLiteral("xdotool"),
+                   {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                    QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
+                    QLatin1Char('^') + title + QLatin1Char('$')})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    PrivateBus bus;
+    QDBusConnection test{QString()};
+    QDBusConnection trayConnection{QString()};
+    QThread trayThread;
+    FakeTrayHost* trayHost = nullptr;
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess windowManager;
+    QProcess pellorin;
+};
+
+TEST_F(AppEndToEndTest, OneInstanceTakesLaterLaunchesAndHooksAndStopsCleanly)
+{
+    // A focus countdown that ran out while the program was not running: the first tick
+    // completes the task, which is a change the program must write.
+    AppState state;
+    FocusTask task;
+    task.id = QUuid::createUuid();
+    task.title = QStringLiteral("Write the report");
+    task.durationSeconds = 1500;
+    task.status = TaskStatus::doing;
+    state.tasks = {task};
+    state.focusTaskID = task.id;
+    state.focusTimer.duration = 1500;
+    state.focusTimer.phase = FocusTimer::Phase::running(Date::now().addingSeconds(-60));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+
+    launch(pellorin, {});
+    ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
+    const auto output = [&] { return QString::fromUtf8(pellorin.readAll()).toStdString(); };
+
+    // It takes the bus name.
+    QDBusConnectionInterface* daemon = test.interface();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); },
+                                kTimeoutMs))
+        << output();
+    EXPECT_EQ(daemon->servicePid(QStringLiteral("app.pellorin.Pellorin")).value(), uint(pellorin.processId()));
+
+    // Its tray item comes to the tray host, with the menu.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !trayHost->items().isEmpty(); }, kTimeoutMs)) << output();
+    const QString item = trayHost->items().first();
+    EXPECT_EQ(daemon->servicePid(item).value(), uint(pellorin.processId()));
+    QDBusMessage layout = QDBusMessage::createMethodCall(item, QStringLiteral("/MenuBar"),
+                                                         QStringLiteral("com.canonical.dbusmenu"),
+                                                         QStringLiteral("GetLayout"));
+    layout << 0 << -1 << QStringList();
+    const QDBusMessage menu = test.call(layout, QDBus::Block, kTimeoutMs);
+    ASSERT_EQ(menu.type(), QDBusMessage::ReplyMessage) << menu.errorMessage().toStdString();
+    QStringList texts;
+    for (const QVariant& argument : menu.arguments())
+        collectTexts(argument, texts);
+    for (const QString& label : {QStringLiteral("Settings\u2026"), QStringLiteral("What's New\u2026"),
+                                 QStringLiteral("Quit Pellorin")})
+        EXPECT_TRUE(texts.contains(label)) << label.toStdString() << " in "
+                                           << texts.join(QLatin1Char('|')).toStdString();
+
+    // A later launch hands "--open-settings" over and leaves with status 0; Settings comes up
+    // in the first, without a taskbar entry (the stored default).
+    QProcess second;
+    launch(second, {QStringLiteral("--open-settings")});
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
+        QStringList windows;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = windowsTitled(QStringLiteral("Settings"))).isEmpty(); },
+                                    kTimeoutMs))
+            << output();
+        const QString states = run(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
+                                                             QStringLiteral("_NET_WM_STATE")});
+        EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
+    }
+
+    // A hook from another program arrives: sent as a script would, by dbus-send (which
+    // leaves the bus at once), or else from the test's own connection.
+    const QString dbusSend = QStandardPaths::findExecutable(QStringLiteral("dbus-send"));
+    if (!dbusSend.isEmpty()) {
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.start(dbusSend, {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+                                QStringLiteral("/app/pellorin/Pellorin"),
+                                QStringLiteral("app.pellorin.Pellorin.PellorinOpenFlyout"),
+                                QStringLiteral("string:battery")});
+        ASSERT_TRUE(script.waitForFinished(kTimeoutMs));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    } else {
+        QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
+                                                       QStringLiteral("app.pellorin.Pellorin"),
+                                                       QStringLiteral("PellorinOpenFlyout"));
+        hook << QStringLiteral("battery");
+        ASSERT_TRUE(test.send(hook));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().contains(QStringLiteral(" debug hook open battery\n")); }, kTimeoutMs))
+        << debugLog().toStdString() << output();
+
+    // The store ticks: the countdown's end completes the task.
+    const auto taskDone = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && !saved->tasks.empty() && saved->tasks.front().status == TaskStatus::done;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(taskDone, kTimeoutMs)) << output();
+
+    // SIGTERM ends it through the event loop, with status 0 and the state on disk.
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(pellorin.exitStatus(), QProcess::NormalExit) << output();
+    EXPECT_EQ(pellorin.exitCode(), 0) << output();
+    EXPECT_TRUE(taskDone());
+    EXPECT_FALSE(daemon->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")));
+}
+
+} // namespace

@@ -1,0 +1,52 @@
+#include "app/LaunchOptions.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using pellorin::FlyoutKind;
+using pellorin::LaunchOptions;
+
+namespace {
+
+struct Case {
+    const char* what;
+    QStringList arguments;
+    bool openSettings;
+    std::optional<FlyoutKind> openFlyout;
+    bool plainReopen;
+};
+
+TEST(LaunchOptions, ReadsTheTwoSwitches)
+{
+    const QString program = QStringLiteral("/usr/bin/pellorin");
+    const Case cases[] = {
+        {"nothing but the program", {program}, false, std::nullopt, true},
+        {"no arguments at all", {}, false, std::nullopt, true},
+        {"settings", {program, "--open-settings"}, true, std::nullopt, false},
+        {"settings anywhere", {program, "-x", "--open-settings", "y"}, true, std::nullopt, false},
+        {"settings with more after it", {program, "--open-settings=1"}, false, std::nullopt, true},
+        {"settings in capitals", {program, "--OPEN-SETTINGS"}, false, std::nullopt, true},
+        {"a flyout", {program, "--open-flyout=battery"}, false, FlyoutKind::battery, false},
+        {"a two-word flyout", {program, "--open-flyout=analogClock"}, false, FlyoutKind::analogClock, false},
+        {"a flyout with a capital", {program, "--open-flyout=Battery"}, false, std::nullopt, false},
+        {"an empty flyout", {program, "--open-flyout="}, false, std::nullopt, false},
+        {"a flyout that is no kind", {program, "--open-flyout=dock"}, false, std::nullopt, false},
+        {"a flyout with a blank", {program, "--open-flyout= battery"}, false, std::nullopt, false},
+        {"the switch split in two", {program, "--open-flyout", "battery"}, false, std::nullopt, true},
+        {"the first flyout decides", {program, "--open-flyout=notes", "--open-flyout=clock"}, false, FlyoutKind::notes,
+         false},
+        {"a bad first flyout decides", {program, "--open-flyout=nope", "--open-flyout=clock"}, false, std::nullopt,
+         false},
+        {"both switches", {program, "--open-flyout=notes", "--open-settings"}, true, FlyoutKind::notes, false},
+        {"the program path takes part", {"--open-flyout=clock"}, false, FlyoutKind::clock, false},
+    };
+    for (const Case& c : cases) {
+        const LaunchOptions options = LaunchOptions::parse(c.arguments);
+        EXPECT_EQ(options.openSettings, c.openSettings) << c.what;
+        EXPECT_EQ(options.openFlyout, c.openFlyout) << c.what;
+        EXPECT_EQ(options.isPlainReopen(), c.plainReopen) << c.what;
+    }
+}
+
+} // namespace

@@ -1,0 +1,374 @@
+// The panels under a real X server and window manager (openbox): focus, workspaces,
+// taskbar, levels, off-screen positions and click-through margins, checked through the X
+// server's own answers and input sent with xdotool.
+//
+// The test program runs on the offscreen platform, so the checks run in a child: this same
+// program, started under xvfb-run on an X server of its own (the shared one of the test run
+// has other tests' windows on it, which would take the focus or clicks), with the xcb
+// platform and only PanelWindowChild selected, a test that exists only in the child (so the
+// test run never lists it). The child starts openbox on that server.
+
+#include "dock/CalloutPanel.h"
+#include "dock/DockPanel.h"
+#include "dock/FlyoutPanel.h"
+#include "platform/X11Window.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <memory>
+
+using pellorin::CalloutPanel;
+using pellorin::DockPanel;
+using pellorin::FloatingPanel;
+using pellorin::FlyoutPanel;
+namespace X11Window = pellorin::X11Window;
+
+namespace {
+
+constexpr auto kChildVariable = "PELLORIN_PANEL_WINDOW_CHILD";
+constexpr quint32 kAllDesktops = 0xFFFFFFFF;
+
+// A window in one colour (only inside `paintedArea` when that is set, clear around it) that
+// records the presses, keys and hides that reach it.
+class Recorder : public QWidget {
+public:
+    explicit Recorder(QColor colour, QRect paintedArea = {})
+        : colour_(colour), paintedArea_(paintedArea)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    QList<QPoint> presses;
+    QList<int> keys;
+    int hides = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect(), paintedArea_.isNull() ? colour_ : QColor(Qt::transparent));
+        if (!paintedArea_.isNull())
+            painter.fillRect(paintedArea_, colour_);
+    }
+    void mousePressEvent(QMouseEvent* event) override { presses.append(event->globalPosition().toPoint()); }
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
+    void hideEvent(QHideEvent*) override { ++hides; }
+
+private:
+    QColor colour_;
+    QRect paintedArea_;
+};
+
+const QColor kBelowColour(40, 60, 160);
+const QColor kDockColour(200, 40, 40);
+
+// The colour the screen shows at `at`, as composited.
+QColor screenColour(QPoint at)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+// The dock's margin shows the window below (neither black nor the panel), its content its own
+// colour.
+void expectMarginsSeeThrough(QPoint margin, QPoint content)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return screenColour(margin) == kBelowColour; }, 3000))
+        << "the margin shows " << screenColour(margin).name().toStdString();
+    EXPECT_EQ(screenColour(content), kDockColour);
+}
+
+quint32 idOf(const QWidget& widget)
+{
+    return quint32(widget.winId());
+}
+
+bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+bool click(QPoint at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// Shows a panel and waits until the window manager has taken it in.
+void showManaged(QWidget& panel)
+{
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(panel)); }, 5000));
+}
+
+bool hasAbove(const QWidget& panel)
+{
+    return X11Window::stateNames(idOf(panel)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
+}
+
+// Shows a panel and waits until the window manager has also taken over what the panel asks
+// once it is mapped (its states and shapes again). The window manager answers requests in
+// order, so once it has answered a change of level made after them, it has handled them.
+void showSettled(FloatingPanel& panel)
+{
+    ASSERT_NO_FATAL_FAILURE(showManaged(panel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
+    const FloatingPanel::Level level = panel.level();
+    for (const FloatingPanel::Level step :
+         {level == FloatingPanel::Level::floating ? FloatingPanel::Level::normal : FloatingPanel::Level::floating,
+          level}) {
+        panel.setLevel(step);
+        const bool above = step == FloatingPanel::Level::floating;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasAbove(panel) == above; }, 5000));
+    }
+}
+
+// Whether the window manager takes new windows in: openbox announces itself before it is
+// ready and loses windows mapped in between, so a probe is shown until one is taken in.
+bool windowManagerManagesWindows()
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QWidget probe;
+        probe.setGeometry(0, 0, 10, 10);
+        probe.show();
+        if (QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(probe)); }, 500))
+            return true;
+    }
+    return false;
+}
+
+// True when the window stands at `expected` and is still there a moment later, after the
+// window manager has had time to pull it back.
+bool staysAt(const QWidget& panel, const QRect& expected)
+{
+    if (!QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(panel)) == expected; }, 3000))
+        return false;
+    QTest::qWait(300);
+    return X11Window::geometryOnScreen(idOf(panel)) == expected;
+}
+
+void expectOnEveryWorkspaceAndNoTaskbar(const QWidget& panel)
+{
+    const QStringList states = X11Window::stateNames(idOf(panel));
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.join(u' ').toStdString();
+    EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << states.join(u' ').toStdString();
+    // openbox says "sticky" with the desktop alone and drops the state it does not know.
+    EXPECT_EQ(X11Window::desktop(idOf(panel)), kAllDesktops);
+}
+
+TEST(PanelWindow, BehaveUnderARealWindowManager)
+{
+    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "openbox", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            GTEST_SKIP() << program << " is not installed";
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
+                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=PanelWindowChild.*")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool finished = child.waitForFinished(180000);
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    ASSERT_TRUE(finished) << "the child did not finish:\n" << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+class PanelWindowChild : public ::testing::Test {
+public:
+    void TestBody() override;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(X11Window::available()) << "the child needs the xcb platform";
+        ASSERT_FALSE(X11Window::windowManagerPresent()) << "the child's X server should be its own";
+        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::windowManagerPresent(); }, 10000))
+            << "openbox did not come up";
+        ASSERT_TRUE(windowManagerManagesWindows()) << "openbox does not take windows in";
+
+        // An ordinary window under the panels, active as the user's own window would be.
+        below = std::make_unique<Recorder>(kBelowColour);
+        below->setGeometry(100, 100, 800, 600);
+        showManaged(*below);
+        below->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(*below); }, 5000));
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* process : {&compositor, &windowManager}) {
+            if (process->state() == QProcess::NotRunning)
+                continue;
+            process->terminate();
+            if (!process->waitForFinished(5000))
+                process->kill();
+        }
+    }
+
+    QProcess windowManager;
+    QProcess compositor;
+    std::unique_ptr<Recorder> below;
+};
+
+const bool childRegistered = [] {
+    if (qEnvironmentVariable(kChildVariable) != QStringLiteral("1"))
+        return false;
+    ::testing::RegisterTest("PanelWindowChild", "Checks", nullptr, nullptr, __FILE__, __LINE__,
+                            []() -> ::testing::Test* { return new PanelWindowChild; });
+    return true;
+}();
+
+void PanelWindowChild::TestBody()
+{
+    // The dock: never focused, raised by a press, kept where it is put, with margins that
+    // let clicks through to the window below.
+    auto* dockContent = new Recorder(kDockColour, QRect(40, 40, 120, 220));
+    DockPanel dock(dockContent);
+    dock.setGeometry(850, 200, 200, 300);
+    dock.setInputShape(QRect(40, 40, 120, 220), 12);
+    ASSERT_NO_FATAL_FAILURE(showSettled(dock));
+    {
+        SCOPED_TRACE("dock");
+        expectOnEveryWorkspaceAndNoTaskbar(dock);
+        EXPECT_TRUE(hasAbove(dock));
+    }
+
+    ASSERT_TRUE(click(QPoint(950, 350)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockContent->presses.size() == 1; }, 5000)) << "the dock takes clicks";
+    QTest::qWait(200);
+    EXPECT_EQ(X11Window::focusWindow(), idOf(*below)) << "a click on the dock leaves the focus where it was";
+    EXPECT_FALSE(dock.isActiveWindow());
+
+    const QPoint margin(860, 210);
+    ASSERT_TRUE(click(margin));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000))
+        << "a click in the dock's margin reaches the window below";
+    EXPECT_EQ(dockContent->presses.size(), 1);
+    {
+        SCOPED_TRACE("without a compositor");
+        expectMarginsSeeThrough(margin, QPoint(950, 350));
+    }
+
+    // With a compositor the margins are see-through rather than clipped away; the input
+    // shape alone passes the clicks on. The owner shows the panel again for the panel to
+    // notice.
+    if (!QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+        SCOPED_TRACE("with a compositor");
+        compositor.start(QStringLiteral("picom"),
+                         {QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--backend"),
+                          QStringLiteral("xrender")});
+        ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::compositorPresent(); }, 10000)) << "picom did not come up";
+        dock.hide();
+        ASSERT_NO_FATAL_FAILURE(showSettled(dock));
+        below->presses.clear();
+        ASSERT_TRUE(click(margin));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000));
+        EXPECT_EQ(dockContent->presses.size(), 1);
+        expectMarginsSeeThrough(margin, QPoint(950, 350));
+        dockContent->hides = 0;
+    } else {
+        std::cout << "picom is not installed: the panels were checked without a compositor only\n";
+    }
+
+    // The normal level lets the window below cover the dock; a press on the dock raises it
+    // again. Neither change hides the dock.
+    dock.setLevel(FloatingPanel::Level::normal);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasAbove(dock); }, 5000));
+    ASSERT_TRUE(click(QPoint(300, 300)));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<quint32> order = X11Window::stackingOrder();
+            return order.indexOf(idOf(dock)) < order.indexOf(idOf(*below));
+        },
+        5000))
+        << "at the normal level the clicked window comes over the dock";
+    ASSERT_TRUE(click(QPoint(1000, 300)));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<quint32> order = X11Window::stackingOrder();
+            return order.indexOf(idOf(dock)) > order.indexOf(idOf(*below));
+        },
+        5000))
+        << "a press raises the dock";
+    EXPECT_EQ(X11Window::focusWindow(), idOf(*below));
+    dock.setLevel(FloatingPanel::Level::floating);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasAbove(dock); }, 5000));
+    EXPECT_EQ(dockContent->hides, 0);
+    EXPECT_TRUE(X11Window::viewable(idOf(dock)));
+
+    // Partly and wholly off the screen, the dock stays where it is put.
+    for (const QRect& frame : {QRect(-150, 200, 200, 300), QRect(-1000, 200, 200, 300), QRect(1900, 1000, 200, 300)}) {
+        dock.setGeometry(frame);
+        EXPECT_TRUE(staysAt(dock, frame)) << frame.x() << "," << frame.y();
+    }
+
+    // The flyout takes the focus and the keys, Esc included.
+    auto* flyoutContent = new Recorder(QColor(60, 160, 60));
+    FlyoutPanel flyout(flyoutContent);
+    flyout.setGeometry(1200, 200, 300, 300);
+    ASSERT_NO_FATAL_FAILURE(showManaged(flyout));
+    flyout.activateWindow();
+    flyoutContent->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(flyout); }, 5000))
+        << "the flyout takes the focus";
+    ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flyoutContent->keys.contains(Qt::Key_Escape); }, 5000));
+    {
+        SCOPED_TRACE("flyout");
+        expectOnEveryWorkspaceAndNoTaskbar(flyout);
+    }
+
+    // A callout takes clicks but not the focus.
+    auto* calloutContent = new Recorder(QColor(160, 160, 60));
+    CalloutPanel callout(calloutContent);
+    callout.setGeometry(1200, 600, 200, 100);
+    ASSERT_NO_FATAL_FAILURE(showManaged(callout));
+    ASSERT_TRUE(click(QPoint(1300, 650)));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calloutContent->presses.size() == 1; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(X11Window::focusWindow(), idOf(flyout)) << "a click on a callout leaves the focus where it was";
+    {
+        SCOPED_TRACE("callout");
+        expectOnEveryWorkspaceAndNoTaskbar(callout);
+    }
+
+    // Shown again at once where no part of it is on the screen, the dock still ends up on
+    // every workspace.
+    dock.hide();
+    dock.setGeometry(-1000, 200, 200, 300);
+    dock.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock.windowHandle()->isExposed(); }, 5000))
+        << "Qt exposes a mapped panel even off the screen";
+
+    // On another workspace the panels still show; the ordinary window does not.
+    ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("2")}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(idOf(*below)); }, 5000));
+    const std::pair<const char*, QWidget*> panels[] = {{"dock", &dock}, {"flyout", &flyout}, {"callout", &callout}};
+    for (const auto& [name, panel] : panels)
+        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(*panel)); }, 5000)) << name;
+}
+
+} // namespace

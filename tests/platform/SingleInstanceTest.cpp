@@ -1,0 +1,94 @@
+#include "platform/PrivateBus.h"
+#include "platform/SingleInstance.h"
+
+#include <QDBusConnectionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using pellorin::SingleInstance;
+using pellorin::test::PrivateBus;
+
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!bus.isRunning())
+            GTEST_SKIP() << "no dbus-daemon to run a private session bus";
+        ASSERT_TRUE(bus.connect(QStringLiteral("first")).isConnected());
+        ASSERT_TRUE(bus.connect(QStringLiteral("second")).isConnected());
+    }
+
+    PrivateBus bus;
+};
+
+TEST_F(SingleInstanceTest, ALaterLaunchHandsItsCommandLineToTheFirst)
+{
+    SingleInstance first(QStringLiteral("first"));
+    ASSERT_EQ(first.start({QStringLiteral("/usr/bin/pellorin")}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::commandLineReceived);
+
+    const QStringList relaunch{QStringLiteral("/usr/bin/pellorin"), QStringLiteral("--open-settings"),
+                               QStringLiteral("--open-flyout=battery")};
+    SingleInstance second(QStringLiteral("second"));
+    EXPECT_EQ(second.start(relaunch), SingleInstance::Role::forwarded);
+
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    EXPECT_EQ(received.takeFirst().at(0).toStringList(), relaunch);
+
+    // A plain relaunch arrives as just the program path.
+    SingleInstance third(QStringLiteral("second"));
+    EXPECT_EQ(third.start({QStringLiteral("pellorin")}), SingleInstance::Role::forwarded);
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    EXPECT_EQ(received.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("pellorin")});
+}
+
+TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceTheFirstIsGone)
+{
+    {
+        SingleInstance first(QStringLiteral("first"));
+        ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    }
+    SingleInstance next(QStringLiteral("second"));
+    EXPECT_EQ(next.start({}), SingleInstance::Role::primary);
+}
+
+TEST_F(SingleInstanceTest, ACallerOfAnotherUserIsRefused)
+{
+    SingleInstance first(QStringLiteral("first"));
+    QStringList askedAbout;
+    first.setCallerUserLookup([&](const QString& busName) -> std::optional<uint> {
+        askedAbout << busName;
+        return ::getuid() + 1;
+    });
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    QSignalSpy received(&first, &SingleInstance::commandLineReceived);
+
+    SingleInstance second(QStringLiteral("second"));
+    EXPECT_EQ(second.start({QStringLiteral("pellorin")}), SingleInstance::Role::forwardFailed);
+    EXPECT_EQ(askedAbout, QStringList{QDBusConnection(QStringLiteral("second")).baseService()});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(received.count(), 0);
+}
+
+TEST_F(SingleInstanceTest, ANameHolderThatIsNotPellorinTakesNothing)
+{
+    QDBusConnection squatter = QDBusConnection(QStringLiteral("first"));
+    ASSERT_TRUE(squatter.registerService(QString::fromLatin1(SingleInstance::serviceName)));
+
+    SingleInstance launch(QStringLiteral("second"));
+    EXPECT_EQ(launch.start({QStringLiteral("pellorin")}), SingleInstance::Role::forwardFailed);
+}
+
+TEST(SingleInstance, RunsAloneWithoutABus)
+{
+    SingleInstance launch(QStringLiteral("no connection of this name"));
+    EXPECT_EQ(launch.start({QStringLiteral("pellorin")}), SingleInstance::Role::alone);
+}
+
+} // namespace
