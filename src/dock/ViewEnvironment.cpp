@@ -14,6 +14,7 @@ namespace {
 constexpr char dockThemeKey[] = "_pellorin_env_dockTheme";
 constexpr char widgetPreviewKey[] = "_pellorin_env_widgetPreview";
 constexpr char marqueeRunningKey[] = "_pellorin_env_marqueeRunning";
+constexpr char flyoutSizeKey[] = "_pellorin_env_flyoutSize";
 
 // The value of `key` set on the nearest widget from `widget` upwards, or an invalid variant.
 QVariant nearest(const QWidget* widget, const char* key)
@@ -62,6 +63,8 @@ EnvironmentValues of(const QWidget* widget)
         values.widgetPreview = preview.toBool();
     if (const QVariant running = nearest(widget, marqueeRunningKey); running.isValid())
         values.marqueeRunning = running.toBool();
+    if (const QVariant size = nearest(widget, flyoutSizeKey); size.isValid())
+        values.flyoutSize = static_cast<FlyoutSize>(size.toInt());
     return values;
 }
 
@@ -80,12 +83,17 @@ void setMarqueeRunning(QWidget* root, bool running)
     setEntry(root, marqueeRunningKey, QVariant(running));
 }
 
+void setFlyoutSize(QWidget* root, FlyoutSize size)
+{
+    setEntry(root, flyoutSizeKey, QVariant(static_cast<int>(size)));
+}
+
 void clear(QWidget* root)
 {
     if (root == nullptr)
         return;
     const EnvironmentValues before = of(root);
-    for (const char* key : {dockThemeKey, widgetPreviewKey, marqueeRunningKey})
+    for (const char* key : {dockThemeKey, widgetPreviewKey, marqueeRunningKey, flyoutSizeKey})
         root->setProperty(key, QVariant());
     if (of(root) != before)
         announce(root);

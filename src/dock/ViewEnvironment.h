@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/model/DockTheme.h"
+#include "store/model/FlyoutSize.h"
 
 #include <QEvent>
 
@@ -17,6 +18,8 @@ struct EnvironmentValues {
     bool widgetPreview = false;
     // Whether scrolling text may run.
     bool marqueeRunning = true;
+    // The width class every flyout metric is scaled by (set by the flyout's root).
+    FlyoutSize flyoutSize = FlyoutSize::regular;
 
     bool operator==(const EnvironmentValues&) const = default;
 };
@@ -26,7 +29,7 @@ struct EnvironmentValues {
 // Any widget can set an entry (the dock's and each panel's root set the look; the widget
 // gallery sets the preview flag on the cards it shows). A widget reads each entry from the
 // nearest widget up its parentWidget() chain that sets it, itself included; an entry nobody
-// sets has its default (look dark, no preview, marquee running), and so has everything for a
+// sets has its default (look dark, no preview, marquee running, regular flyout size), and so has everything for a
 // widget outside any tree that sets them. Entries are independent: a widget that sets only
 // the preview flag still passes its parent's look on.
 //
@@ -55,6 +58,7 @@ EnvironmentValues of(const QWidget* widget);
 void setDockTheme(QWidget* root, DockTheme theme);
 void setWidgetPreview(QWidget* root, bool preview);
 void setMarqueeRunning(QWidget* root, bool running);
+void setFlyoutSize(QWidget* root, FlyoutSize size);
 
 // Removes every entry `root` sets, so that it reads its parent's values again.
 void clear(QWidget* root);
