@@ -1,20 +1,25 @@
 // Shows each panel class with sample content on the current X display, over a busy
 // ordinary window, then prints one line per panel ("panel NAME WINDOW-ID X Y WIDTH
 // HEIGHT") and "ready", and stays until it is stopped. tools/panel-screenshots runs it.
+// With --tray-menu it shows the tray item's menu instead, under a dark or a light desktop
+// palette, as the one panel "menu".
 //
-//   panel_demo [--theme dark|light]
+//   panel_demo [--theme dark|light] [--tray-menu]
 
 #include "SampleContent.h"
+#include "TrayMenuSample.h"
 
 #include "dock/CalloutPanel.h"
 #include "dock/DockPanel.h"
 #include "dock/FlyoutPanel.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::demo;
@@ -23,7 +28,7 @@ namespace {
 
 struct Shown {
     const char* name;
-    FloatingPanel* panel;
+    QWidget* panel;
 };
 
 void place(FloatingPanel& panel, const QRect& frame, const QRect& content)
@@ -31,6 +36,21 @@ void place(FloatingPanel& panel, const QRect& frame, const QRect& content)
     panel.setGeometry(frame);
     panel.setInputShape(content, 18);
     panel.show();
+}
+
+// Once the windows have settled, prints where each one is, then "ready".
+void announce(std::vector<Shown> shown)
+{
+    QTimer::singleShot(1500, [shown] {
+        for (const Shown& entry : shown) {
+            const QRect frame = entry.panel->geometry();
+            std::printf("panel %s 0x%llx %d %d %d %d\n", entry.name,
+                        static_cast<unsigned long long>(entry.panel->winId()), frame.x(), frame.y(), frame.width(),
+                        frame.height());
+        }
+        std::printf("ready\n");
+        std::fflush(stdout);
+    });
 }
 
 } // namespace
@@ -48,6 +68,14 @@ int main(int argc, char** argv)
     Backdrop backdrop;
     backdrop.setGeometry(screen);
     backdrop.show();
+
+    if (arguments.contains(QStringLiteral("--tray-menu"))) {
+        useDesktopPalette(theme);
+        // Where a tray at the top right of the screen would open it.
+        TrayMenuSample trayMenu(QPoint(screen.width() - 320, 36));
+        announce({{"menu", &trayMenu.menu()}});
+        return app.exec();
+    }
 
     auto* dockContent = new DockSample(theme, {QStringLiteral("12:45"), QStringLiteral("Focus 25:00"),
                                                QStringLiteral("Battery 82 %"), QStringLiteral("Water 3 / 8")});
@@ -71,16 +99,6 @@ int main(int argc, char** argv)
     place(toast, QRect((screen.width() - 200) / 2, screen.height() - 140, 200, 80),
           QRect(kMargin, kMargin, 200 - 2 * kMargin, 80 - 2 * kMargin));
 
-    const Shown shown[] = {{"dock", &dock}, {"flyout", &flyout}, {"callout", &callout}, {"toast", &toast}};
-    QTimer::singleShot(1500, [&] {
-        for (const Shown& entry : shown) {
-            const QRect frame = entry.panel->geometry();
-            std::printf("panel %s 0x%llx %d %d %d %d\n", entry.name,
-                        static_cast<unsigned long long>(entry.panel->winId()), frame.x(), frame.y(), frame.width(),
-                        frame.height());
-        }
-        std::printf("ready\n");
-        std::fflush(stdout);
-    });
+    announce({{"dock", &dock}, {"flyout", &flyout}, {"callout", &callout}, {"toast", &toast}});
     return app.exec();
 }
