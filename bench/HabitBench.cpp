@@ -5,7 +5,6 @@
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/DayKey.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 
 #include <benchmark/benchmark.h>

@@ -6,7 +6,6 @@
 #include "store/coding/Json.h"
 #include "store/model/AppState.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
