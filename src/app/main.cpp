@@ -3,6 +3,7 @@
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
 #include "app/SystemAppearance.h"
+#include "flyout/FlyoutThemeRoot.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
@@ -37,6 +38,9 @@ int main(int argc, char** argv)
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
+    // Open flyouts and the toast restyle when the desktop turns dark or light.
+    QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed,
+                     &pellorin::FlyoutLookNotifier::shared(), &pellorin::FlyoutLookNotifier::systemAppearanceChanged);
 
     // A change made just before the end is still written.
     pellorin::saveOnExit(app, store, signalWatcher);

@@ -1,10 +1,14 @@
-// Runs the built program under the real X server of the test run, with a window manager,
-// a session bus and a tray host of the test's own: single instance, the tray item and its
-// menu, a later launch's command line, a hook from another program and a clean stop on
-// SIGTERM with the pending save written.
+// Runs the built program under a real X server, with a window manager, a session bus and a
+// tray host of the test's own: single instance, the tray item and its menu, a later launch's
+// command line, a hook from another program and a clean stop on SIGTERM with the pending
+// save written.
+//
+// The checks run in a child on an X server of its own (see support/PrivateDisplay.h): on
+// the shared, busy one of the test run the window manager comes up too slowly.
 
 #include "platform/PrivateBus.h"
 #include "store/FileStatePersistence.h"
+#include "support/PrivateDisplay.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -31,7 +35,12 @@ using pellorin::FileStatePersistence;
 using pellorin::FocusTask;
 using pellorin::FocusTimer;
 using pellorin::TaskStatus;
+using pellorin::test::missingProgram;
 using pellorin::test::PrivateBus;
+using pellorin::test::registerChildTest;
+using pellorin::test::runInPrivateDisplay;
+using pellorin::test::startWindowManager;
+using pellorin::test::stopProcess;
 
 namespace {
 
@@ -40,6 +49,8 @@ const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
 #else
 const QString kProgram;
 #endif
+
+constexpr auto kChildVariable = "PELLORIN_APP_END_TO_END_CHILD";
 
 // Generous: the program under test is built with sanitizers.
 constexpr int kTimeoutMs = 30000;
@@ -137,31 +148,25 @@ void collectTexts(const QVariant& value, QStringList& texts)
         texts << value.toString();
 }
 
-bool windowManagerRuns()
+TEST(AppEndToEndTest, OneInstanceTakesLaterLaunchesAndHooksAndStopsCleanly)
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
-        .contains(QStringLiteral("window id"));
+    if (kProgram.isEmpty())
+        GTEST_SKIP() << "the program's path was not given to the build";
+    if (const QString missing = missingProgram({QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kChildVariable, "AppEndToEndChild");
 }
 
-class AppEndToEndTest : public ::testing::Test {
+class AppEndToEndChild : public ::testing::Test {
+public:
+    void TestBody() override;
+
 protected:
     void SetUp() override
     {
-        if (kProgram.isEmpty())
-            GTEST_SKIP() << "the program's path was not given to the build";
-        if (qEnvironmentVariableIsEmpty("DISPLAY"))
-            GTEST_SKIP() << "no X server (DISPLAY is not set)";
-        if (!bus.isRunning())
-            GTEST_SKIP() << "no dbus-daemon to run a private session bus";
-        if (QStandardPaths::findExecutable(QStringLiteral("xprop")).isEmpty())
-            GTEST_SKIP() << "xprop is not installed";
-        if (!windowManagerRuns()) {
-            const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-            if (openbox.isEmpty())
-                GTEST_SKIP() << "no window manager runs and openbox is not installed";
-            windowManager.start(openbox, {QStringLiteral("--sm-disable")});
-            ASSERT_TRUE(QTest::qWaitFor(windowManagerRuns, 10000)) << "openbox did not come up";
-        }
+        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
 
         test = bus.connect(QStringLiteral("end to end"));
         ASSERT_TRUE(test.isConnected());
@@ -194,12 +199,11 @@ protected:
             trayThread.quit();
             trayThread.wait();
         }
-        for (QProcess* process : {&pellorin, &windowManager}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->kill();
-            process->waitForFinished(5000);
+        if (pellorin.state() != QProcess::NotRunning) {
+            pellorin.kill();
+            pellorin.waitForFinished(5000);
         }
+        stopProcess(windowManager);
     }
 
     QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
@@ -246,7 +250,10 @@ protected:
     QProcess pellorin;
 };
 
-TEST_F(AppEndToEndTest, OneInstanceTakesLaterLaunchesAndHooksAndStopsCleanly)
+const bool childRegistered =
+    registerChildTest<AppEndToEndChild>(kChildVariable, "AppEndToEndChild", __FILE__, __LINE__);
+
+void AppEndToEndChild::TestBody()
 {
     // A focus countdown that ran out while the program was not running: the first tick
     // completes the task, which is a change the program must write.

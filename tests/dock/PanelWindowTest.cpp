@@ -2,18 +2,16 @@
 // taskbar, levels, off-screen positions and click-through margins, checked through the X
 // server's own answers and input sent with xdotool.
 //
-// The test program runs on the offscreen platform, so the checks run in a child: this same
-// program, started under xvfb-run on an X server of its own (the shared one of the test run
-// has other tests' windows on it, which would take the focus or clicks), with the xcb
-// platform and only PanelWindowChild selected, a test that exists only in the child (so the
-// test run never lists it). The child starts openbox on that server.
+// The checks run in a child on an X server of its own (see support/PrivateDisplay.h): the
+// shared one of the test run has other tests' windows on it, which would take the focus or
+// clicks.
 
 #include "dock/CalloutPanel.h"
 #include "dock/DockPanel.h"
 #include "dock/FlyoutPanel.h"
 #include "platform/X11Window.h"
+#include "support/PrivateDisplay.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -35,6 +33,11 @@ using pellorin::CalloutPanel;
 using pellorin::DockPanel;
 using pellorin::FloatingPanel;
 using pellorin::FlyoutPanel;
+using pellorin::test::missingProgram;
+using pellorin::test::registerChildTest;
+using pellorin::test::runInPrivateDisplay;
+using pellorin::test::startWindowManager;
+using pellorin::test::stopProcess;
 namespace X11Window = pellorin::X11Window;
 
 namespace {
@@ -138,20 +141,6 @@ void showSettled(FloatingPanel& panel)
     }
 }
 
-// Whether the window manager takes new windows in: openbox announces itself before it is
-// ready and loses windows mapped in between, so a probe is shown until one is taken in.
-bool windowManagerManagesWindows()
-{
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        QWidget probe;
-        probe.setGeometry(0, 0, 10, 10);
-        probe.show();
-        if (QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(probe)); }, 500))
-            return true;
-    }
-    return false;
-}
-
 // True when the window stands at `expected` and is still there a moment later, after the
 // window manager has had time to pull it back.
 bool staysAt(const QWidget& panel, const QRect& expected)
@@ -173,26 +162,9 @@ void expectOnEveryWorkspaceAndNoTaskbar(const QWidget& panel)
 
 TEST(PanelWindow, BehaveUnderARealWindowManager)
 {
-    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "openbox", "xdotool"}) {
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is not installed";
-    }
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QString::fromLatin1(kChildVariable), QStringLiteral("1"));
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
-                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=PanelWindowChild.*")});
-    ASSERT_TRUE(child.waitForStarted());
-    const bool finished = child.waitForFinished(180000);
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    ASSERT_TRUE(finished) << "the child did not finish:\n" << output.toStdString();
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    if (const QString missing = missingProgram({QStringLiteral("xdotool")}); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kChildVariable, "PanelWindowChild");
 }
 
 class PanelWindowChild : public ::testing::Test {
@@ -202,12 +174,7 @@ public:
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(X11Window::available()) << "the child needs the xcb platform";
-        ASSERT_FALSE(X11Window::windowManagerPresent()) << "the child's X server should be its own";
-        windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::windowManagerPresent(); }, 10000))
-            << "openbox did not come up";
-        ASSERT_TRUE(windowManagerManagesWindows()) << "openbox does not take windows in";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
 
         // An ordinary window under the panels, active as the user's own window would be.
         below = std::make_unique<Recorder>(kBelowColour);
@@ -219,13 +186,8 @@ protected:
 
     void TearDown() override
     {
-        for (QProcess* process : {&compositor, &windowManager}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->terminate();
-            if (!process->waitForFinished(5000))
-                process->kill();
-        }
+        stopProcess(compositor);
+        stopProcess(windowManager);
     }
 
     QProcess windowManager;
@@ -233,13 +195,8 @@ protected:
     std::unique_ptr<Recorder> below;
 };
 
-const bool childRegistered = [] {
-    if (qEnvironmentVariable(kChildVariable) != QStringLiteral("1"))
-        return false;
-    ::testing::RegisterTest("PanelWindowChild", "Checks", nullptr, nullptr, __FILE__, __LINE__,
-                            []() -> ::testing::Test* { return new PanelWindowChild; });
-    return true;
-}();
+const bool childRegistered =
+    registerChildTest<PanelWindowChild>(kChildVariable, "PanelWindowChild", __FILE__, __LINE__);
 
 void PanelWindowChild::TestBody()
 {

@@ -1,0 +1,64 @@
+#include "flyout/AnimatedValue.h"
+
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace pellorin {
+
+AnimatedValue::AnimatedValue(QWidget* widget, double initial)
+    : QObject(widget), widget_(widget), animation_(new QVariantAnimation(this)), value_(initial), target_(initial)
+{
+    connect(animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { apply(value.toDouble()); });
+}
+
+bool AnimatedValue::isRunning() const
+{
+    return animation_->state() == QAbstractAnimation::Running;
+}
+
+void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs)
+{
+    if (target == target_ && (isRunning() || value_ == target))
+        return;
+    target_ = target;
+    const int generation = ++generation_;
+    animation_->stop();
+    const auto start = [this, target, milliseconds, curve, generation] {
+        if (generation != generation_)
+            return;
+        if (milliseconds <= 0 || value_ == target) {
+            apply(target);
+            return;
+        }
+        animation_->setStartValue(value_);
+        animation_->setEndValue(target);
+        animation_->setDuration(milliseconds);
+        animation_->setEasingCurve(curve);
+        animation_->start();
+    };
+    if (delayMs > 0)
+        QTimer::singleShot(delayMs, this, start);
+    else
+        start();
+}
+
+void AnimatedValue::setValue(double value)
+{
+    ++generation_;
+    animation_->stop();
+    target_ = value;
+    apply(value);
+}
+
+void AnimatedValue::apply(double value)
+{
+    if (value == value_)
+        return;
+    value_ = value;
+    widget_->update();
+    emit changed(value);
+}
+
+} // namespace pellorin

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QObject>
+
+class QVariantAnimation;
+class QWidget;
+
+namespace pellorin {
+
+// A number a view draws from (a hover or selection progress, an opacity) that moves to each
+// new target over a given curve, repainting its widget on every step. A new target takes
+// over from wherever the value stands. Owned by the widget; main thread only.
+class AnimatedValue final : public QObject {
+    Q_OBJECT
+public:
+    AnimatedValue(QWidget* widget, double initial);
+
+    double value() const { return value_; }
+    double target() const { return target_; }
+    bool isRunning() const;
+
+    // Moves to `target` over `milliseconds`, starting after `delayMs`. A zero duration (or a
+    // target already reached) sets the value at once.
+    void animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs = 0);
+    // Sets the value at once, stopping any movement.
+    void setValue(double value);
+
+signals:
+    void changed(double value);
+
+private:
+    void apply(double value);
+
+    QWidget* widget_;
+    QVariantAnimation* animation_;
+    double value_;
+    double target_;
+    int generation_ = 0;
+};
+
+} // namespace pellorin

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+namespace pellorin {
+
+class AnimatedValue;
+class CursorArea;
+class DockPalette;
+
+// What the flyout buttons share: a hover flag that drives an overlay, a scale and (on the
+// prominent look) an accent glow; a disabled button neither reacts to the pointer nor acts.
+// clicked() is the button's action; QWidget::setDisabled() disables it.
+class FlyoutButtonBase : public QAbstractButton {
+    Q_OBJECT
+public:
+    bool isProminent() const { return prominent_; }
+    void setProminent(bool prominent);
+    bool isHovered() const { return hovered_; }
+    // Hovered and not disabled: the condition every hover effect follows.
+    bool hoverShown() const { return hovered_ && isEnabled(); }
+    // 0 at rest, 1 when the hover effect is fully shown.
+    double hoverProgress() const;
+
+protected:
+    FlyoutButtonBase(QWidget* parent, double hoverScale, double glowOpacity);
+
+    // The overlay over the base fill while hovered: white 20 % when prominent, else white
+    // 14 % on dark looks and light ink 8 % on light ones; clear otherwise.
+    QColor hoverOverlay(const DockPalette& palette) const;
+    // Scale of the drawing about the centre.
+    double drawScale() const;
+
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    void updateHover();
+    void updateGlow();
+
+    double hoverScale_;
+    double glowOpacity_;
+    bool prominent_ = false;
+    bool hovered_ = false;
+    AnimatedValue* hover_;
+    CursorArea* cursorArea_;
+};
+
+// A round button holding one symbol, `size` points across whatever the flyout size.
+class FlyoutIconButton final : public FlyoutButtonBase {
+    Q_OBJECT
+public:
+    FlyoutIconButton(const QString& systemName, double size, bool prominent, const QString& label,
+                     QWidget* parent = nullptr);
+
+    QString systemName() const { return systemName_; }
+    void setSystemName(const QString& name);
+    double diameter() const { return size_; }
+    QString label() const { return label_; }
+    void setLabel(const QString& label);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    void updateAccessibility();
+
+    QString systemName_;
+    double size_;
+    QString label_;
+};
+
+// A capsule button with a title and an optional leading symbol; `compact` is the small
+// variant of option chips.
+class FlyoutButton final : public FlyoutButtonBase {
+    Q_OBJECT
+public:
+    FlyoutButton(const QString& title, const QString& systemName = {}, bool prominent = false, bool compact = false,
+                 QWidget* parent = nullptr);
+
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+    QString systemName() const { return systemName_; }
+    void setSystemName(const QString& name);
+    bool isCompact() const { return compact_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    QFont titleFont() const;
+    double symbolSize() const;
+    double spacing() const;
+    QSizeF contentSize() const;
+
+    QString title_;
+    QString systemName_;
+    bool compact_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,232 @@
+#include "flyout/FlyoutCard.h"
+
+#include "dock/ViewEnvironment.h"
+#include "flyout/AnimatedValue.h"
+#include "flyout/FlyoutBubble.h"
+#include "flyout/FlyoutChrome.h"
+#include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutComposer.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QApplication>
+#include <QGraphicsOpacityEffect>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+// How far the hidden content waits towards the dock.
+constexpr double hiddenShift = 12;
+
+QPointF towardsDock(DockEdge edge, double distance)
+{
+    switch (edge) {
+    case DockEdge::left:
+        return {-distance, 0};
+    case DockEdge::right:
+        return {distance, 0};
+    case DockEdge::top:
+        return {0, -distance};
+    case DockEdge::bottom:
+        return {0, distance};
+    }
+    return {};
+}
+
+} // namespace
+
+FlyoutCard::FlyoutCard(double width, QWidget* content, QWidget* parent)
+    : QWidget(parent), width_(width), appearance_(new AnimatedValue(this, FlyoutEnvironment::of(this).shown ? 1 : 0))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    connect(appearance_, &AnimatedValue::changed, this, [this] { placeContent(); });
+    setContent(content);
+}
+
+void FlyoutCard::setContent(QWidget* content)
+{
+    if (content_ == content)
+        return;
+    delete content_;
+    content_ = content;
+    if (content_ != nullptr) {
+        content_->setParent(this);
+        content_->show();
+    }
+    updateGeometry();
+    placeContent();
+}
+
+void FlyoutCard::setBodyWidth(double width)
+{
+    width_ = width;
+    updateGeometry();
+    placeContent();
+}
+
+QMarginsF FlyoutCard::contentMargins() const
+{
+    const double padding = kit::scaled(this, 20);
+    const double depth = kit::scaled(this, 12);
+    QMarginsF margins(padding, padding, padding, padding);
+    switch (FlyoutEnvironment::of(this).arrowEdge) {
+    case DockEdge::left:
+        margins.setLeft(padding + depth);
+        break;
+    case DockEdge::right:
+        margins.setRight(padding + depth);
+        break;
+    case DockEdge::top:
+        margins.setTop(padding + depth);
+        break;
+    case DockEdge::bottom:
+        margins.setBottom(padding + depth);
+        break;
+    }
+    return margins;
+}
+
+FlyoutBubble FlyoutCard::bubble() const
+{
+    const FlyoutEnvironment flyout = FlyoutEnvironment::of(this);
+    return FlyoutBubble{kit::scaled(this, 18), kit::scaled(this, 12), kit::scaled(this, 26), flyout.arrowEdge,
+                        flyout.arrowOffset};
+}
+
+int FlyoutCard::contentHeight(int width) const
+{
+    if (content_ == nullptr)
+        return 0;
+    if (content_->hasHeightForWidth())
+        return content_->heightForWidth(width);
+    const int hint = content_->sizeHint().isValid() ? content_->sizeHint().height() : content_->minimumSizeHint().height();
+    return std::clamp(hint, content_->minimumHeight(), content_->maximumHeight());
+}
+
+QSize FlyoutCard::sizeHint() const
+{
+    const QMarginsF margins = contentMargins();
+    const bool sideways = !isHorizontal(FlyoutEnvironment::of(this).arrowEdge);
+    const double width = width_ + (sideways ? kit::scaled(this, 12) : 0);
+    const int inner = static_cast<int>(std::lround(width - margins.left() - margins.right()));
+    return {static_cast<int>(std::lround(width)),
+            static_cast<int>(std::ceil(contentHeight(inner) + margins.top() + margins.bottom()))};
+}
+
+void FlyoutCard::placeContent()
+{
+    if (content_ == nullptr)
+        return;
+    const QMarginsF margins = contentMargins();
+    const QRectF area = QRectF(rect()).marginsRemoved(margins);
+    const double hidden = 1 - appearance_->value();
+    const QPointF shift = towardsDock(FlyoutEnvironment::of(this).arrowEdge, hiddenShift * hidden);
+    content_->setGeometry(area.translated(shift).toAlignedRect());
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
+    if (hidden > 0) {
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(content_);
+            content_->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(1 - hidden);
+    } else if (effect != nullptr) {
+        content_->setGraphicsEffect(nullptr);
+    }
+}
+
+void FlyoutCard::followChrome()
+{
+    FlyoutChrome* chrome = nullptr;
+    for (QWidget* widget = this; widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* host = qobject_cast<FlyoutChromeHost*>(widget)) {
+            chrome = &host->chrome();
+            break;
+        }
+    }
+    if (chrome == chrome_)
+        return;
+    if (chrome_ != nullptr)
+        disconnect(chrome_, nullptr, this, nullptr);
+    chrome_ = chrome;
+    if (chrome_ != nullptr) {
+        connect(chrome_, &FlyoutChrome::shownChanged, this, &FlyoutCard::onShownChanged);
+        connect(chrome_, &FlyoutChrome::arrowChanged, this, [this] {
+            updateGeometry();
+            placeContent();
+            update();
+        });
+    }
+    appearance_->setValue(FlyoutEnvironment::of(this).shown ? 1 : 0);
+}
+
+void FlyoutCard::onShownChanged(bool shown)
+{
+    if (shown)
+        appearance_->animateTo(1, kit::springMilliseconds(0.42, 0.82), kit::springEasing(0.42, 0.82), 60);
+    else
+        appearance_->animateTo(0, 100, QEasingCurve::OutQuad);
+}
+
+bool FlyoutCard::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
+        updateGeometry();
+        placeContent();
+    } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
+        followChrome();
+    }
+    return QWidget::event(event);
+}
+
+void FlyoutCard::mousePressEvent(QMouseEvent* event)
+{
+    // Empty card space: whatever is being edited stops being edited.
+    if (bubble().path(QRectF(rect())).contains(event->position())) {
+        if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && window()->isAncestorOf(focused))
+            focused->clearFocus();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void FlyoutCard::resizeEvent(QResizeEvent* event)
+{
+    placeContent();
+    QWidget::resizeEvent(event);
+}
+
+void FlyoutCard::paintEvent(QPaintEvent*)
+{
+    const DockPalette palette = kit::palette(this);
+    const QRectF bounds(rect());
+    const QPainterPath outline = bubble().path(bounds);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(outline, palette.panelTint());
+
+    // A composer's rule runs across the whole body, past the padding its own column has.
+    const double rule = kit::scaled(this, 1);
+    for (const FlyoutComposerBar* bar : findChildren<FlyoutComposerBar*>()) {
+        if (!bar->isVisibleTo(this))
+            continue;
+        const double y = bar->mapTo(this, QPoint(0, 0)).y() + bar->ruleTop();
+        painter.save();
+        painter.setClipPath(outline);
+        painter.fillRect(QRectF(bounds.left(), y, bounds.width(), rule), FlyoutComposerBar::ruleColor(palette));
+        painter.restore();
+    }
+
+    QPen pen(palette.panelStroke(), kit::scaled(this, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outline);
+}
+
+} // namespace pellorin

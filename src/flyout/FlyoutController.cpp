@@ -1,0 +1,269 @@
+#include "flyout/FlyoutController.h"
+
+#include "dock/FlyoutPanel.h"
+#include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutThemeRoot.h"
+#include "store/AppStore.h"
+#include "store/DebugLog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+#include <optional>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kMargin = int(FlyoutGeometry::margin);
+// The corner radius of the flyout card's body, for the clip of the margins where no
+// compositor runs.
+constexpr double kCardCornerRadius = 18;
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+} // namespace
+
+FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObject* parent)
+    : QObject(parent),
+      store_(store),
+      content_(std::move(content)),
+      anchor_([] { return FlyoutAnchor{}; }),
+      ownerWindow_([]() -> QWidget* { return nullptr; }),
+      lastFlyoutSize_(store.state().appearance.flyoutSize)
+{
+    hideTimer_.setSingleShot(true);
+    hideTimer_.setInterval(exitDelayMs);
+    connect(&hideTimer_, &QTimer::timeout, this, &FlyoutController::orderOut);
+    // A change of the flyout size re-measures the open flyout; the size current now does not.
+    connect(&store_, &AppStore::stateChanged, this, [this] {
+        const FlyoutSize size = store_.state().appearance.flyoutSize;
+        if (size == lastFlyoutSize_)
+            return;
+        lastFlyoutSize_ = size;
+        setNeedsRelayout();
+    });
+}
+
+FlyoutController::~FlyoutController()
+{
+    removeMonitors();
+    delete panel_.data();
+}
+
+void FlyoutController::buildPanel()
+{
+    auto* root = new FlyoutThemeRoot(store_);
+    root->setFocusPolicy(Qt::ClickFocus);
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    QWidget* content = content_ ? content_(*this) : nullptr;
+    layout->addWidget(new FlyoutChromeHost(chrome_, content, root));
+    host_ = root;
+    panel_ = new FlyoutPanel(root);
+}
+
+void FlyoutController::show()
+{
+    hideTimer_.stop();
+    const FlyoutAnchor anchor = anchor_();
+    chrome_.setArrowEdge(anchor.edge);
+    if (!panel_)
+        buildPanel();
+    const bool wasVisible = panel_->isVisible();
+    if (!wasVisible)
+        chrome_.setShown(false);
+    presented_ = true;
+    relayout();
+    panel_->show();
+    panel_->raise();
+    panel_->activateWindow();
+    // The panel itself takes the keys: no field inside is focused.
+    host_->setFocus(Qt::OtherFocusReason);
+    removeMonitors();
+    installMonitors();
+    if (wasVisible) {
+        chrome_.setShown(true);
+    } else {
+        // Drawn hidden first, then animated in.
+        QTimer::singleShot(0, this, [this] {
+            if (presented_)
+                chrome_.setShown(true);
+        });
+    }
+    debugLog(QStringLiteral("flyout show frame=%1 visible=%2 key=%3")
+                 .arg(FlyoutGeometry::logRect(QRectF(panel_->geometry())), boolText(panel_->isVisible()),
+                      boolText(panel_->isActiveWindow())));
+}
+
+void FlyoutController::dismiss(const QString& reason)
+{
+    removeMonitors();
+    hideTimer_.stop();
+    presented_ = false;
+    if (!panel_ || !panel_->isVisible())
+        return;
+    debugLog(QStringLiteral("flyout dismiss reason=") + reason);
+    chrome_.setShown(false);
+    hideTimer_.start();
+    emit dismissed(reason);
+}
+
+void FlyoutController::orderOut()
+{
+    if (chrome_.shown() || !panel_)
+        return;
+    // Ends any text editing inside before the panel goes.
+    if (host_)
+        host_->setFocus(Qt::OtherFocusReason);
+    FlyoutPanel* panel = panel_;
+    panel->hide();
+    panel_ = nullptr;
+    host_ = nullptr;
+    QTimer::singleShot(panelKeepAliveMs, panel, &QObject::deleteLater);
+}
+
+void FlyoutController::setNeedsRelayout()
+{
+    if (!presented_ || relayoutPending_)
+        return;
+    relayoutPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        relayoutPending_ = false;
+        if (presented_)
+            relayout();
+    });
+}
+
+void FlyoutController::relayout()
+{
+    if (!panel_ || !host_)
+        return;
+    host_->layout()->invalidate();
+    host_->layout()->activate();
+    const QSize size = host_->sizeHint();
+    const FlyoutAnchor anchor = anchor_();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::optional<QRectF> available;
+    QRectF primary;
+    if (screen) {
+        available = QRectF(screen->availableGeometry());
+        primary = QRectF(screen->geometry());
+    }
+    const FlyoutGeometry::Placement placement = FlyoutGeometry::place(QSizeF(size), anchor, available, primary);
+    const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
+    if (panel_->geometry() == frame && chrome_.arrowOffset() == placement.arrowOffset)
+        return;
+    applyFrame(frame, placement.arrowOffset);
+}
+
+void FlyoutController::applyFrame(const QRect& frame, double arrowOffset)
+{
+    chrome_.setArrowOffset(arrowOffset);
+    panel_->setGeometry(frame);
+    const QRect content(kMargin, kMargin, frame.width() - 2 * kMargin, frame.height() - 2 * kMargin);
+    panel_->setInputShape(content, scaled(store_.state().appearance.flyoutSize, kCardCornerRadius));
+}
+
+void FlyoutController::follow(QPointF point, DockEdge edge, double durationSeconds, const QEasingCurve& timing)
+{
+    if (!presented_ || !panel_)
+        return;
+    const QSize size = panel_->size();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::optional<QRectF> available;
+    QRectF primary;
+    if (screen) {
+        available = QRectF(screen->availableGeometry());
+        primary = QRectF(screen->geometry());
+    }
+    const FlyoutGeometry::Placement placement =
+        FlyoutGeometry::place(QSizeF(size), FlyoutAnchor{point, edge}, available, primary);
+    const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
+    if (frame != panel_->geometry()) {
+        if (durationSeconds > 0) {
+            auto* move = new QPropertyAnimation(panel_.data(), "geometry", panel_.data());
+            move->setDuration(int(std::round(durationSeconds * 1000)));
+            move->setEasingCurve(timing);
+            move->setEndValue(frame);
+            move->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            panel_->setGeometry(frame);
+        }
+    }
+    // The bubble draws a new arrow offset at once; there is nothing to animate.
+    chrome_.setArrowOffset(placement.arrowOffset);
+}
+
+void FlyoutController::installMonitors()
+{
+    qApp->installEventFilter(this);
+    localMonitor_ = true;
+    globalMonitor_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, &FlyoutController::focusWindowChanged);
+}
+
+void FlyoutController::removeMonitors()
+{
+    if (localMonitor_)
+        qApp->removeEventFilter(this);
+    localMonitor_ = false;
+    if (globalMonitor_)
+        disconnect(globalMonitor_);
+    globalMonitor_ = {};
+}
+
+void FlyoutController::focusWindowChanged(QWindow* window)
+{
+    // No window of the program has the focus: another application took it, with a click (or
+    // its keyboard equivalent). A focus move to another of our windows is the local monitor's.
+    if (!window && presented_)
+        dismiss(QStringLiteral("global click type=1"));
+}
+
+bool FlyoutController::eventFilter(QObject* watched, QEvent* event)
+{
+    // Only widgets: each press also passes through the window object that delivers it.
+    if (!watched->isWidgetType())
+        return false;
+    const auto* widget = static_cast<const QWidget*>(watched);
+    const QWidget* window = widget->window();
+    const QWidget* panel = panel_;
+
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Escape && panel && window == panel) {
+            dismiss(QStringLiteral("esc"));
+            return true;
+        }
+        return false;
+    }
+
+    if (event->type() != QEvent::MouseButtonPress)
+        return false;
+    const auto* press = static_cast<const QMouseEvent*>(event);
+    if (press->button() != Qt::LeftButton && press->button() != Qt::RightButton)
+        return false;
+    if (window == panel)
+        return false;
+    if (window && window == ownerWindow_())
+        return false;
+    const QWidget* parentWindow = window && window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (parentWindow && parentWindow == panel)
+        return false;
+    dismiss(QStringLiteral("local click in ")
+            + (window ? QString::fromLatin1(window->metaObject()->className()) : QStringLiteral("no window")));
+    return false;
+}
+
+} // namespace pellorin

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "dock/FlyoutPanel.h"
+#include "flyout/FlyoutChrome.h"
+#include "flyout/FlyoutGeometry.h"
+#include "flyout/FlyoutThemeRoot.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QEasingCurve>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+class QWidget;
+class QWindow;
+
+namespace pellorin {
+
+class AppStore;
+
+// Presents one flyout: a panel beside the dock, taking the keyboard focus, whose bubble points
+// its arrow at the card that opened it.
+//
+// The panel is built on each show from the content builder (unless the show comes while the
+// last one is still fading out, when the same panel and views come back): the content inside a
+// FlyoutChromeHost inside a FlyoutThemeRoot with an 80-point transparent margin all round,
+// which passes clicks through to the windows below. The panel stands on the side of the anchor
+// away from the dock with the content's near edge on the anchor, its content (not its margins)
+// kept inside the primary screen's available geometry, the arrow moved to still point at the
+// anchor. While shown, Esc in the flyout, a press in another of the program's windows (the dock
+// excepted: it toggles flyouts itself) and the flyout losing the focus to another application
+// dismiss it; the exit runs 0.18 s, then the panel is hidden, dropped, and deleted 0.5 s later.
+//
+// The panel re-measures when the flyout size setting changes and on setNeedsRelayout(), which
+// owners connect their own relayout triggers to. Main thread only.
+class FlyoutController : public QObject {
+    Q_OBJECT
+
+public:
+    // Makes the flyout's content for a new panel; the panel takes ownership.
+    using ContentBuilder = std::function<QWidget*(FlyoutController&)>;
+
+    static constexpr int exitDelayMs = 180;
+    static constexpr int panelKeepAliveMs = 500;
+
+    FlyoutController(AppStore& store, ContentBuilder content, QObject* parent = nullptr);
+    ~FlyoutController() override;
+
+    // Where the arrow must point; by default (0, 0) on a left dock.
+    void setAnchor(std::function<FlyoutAnchor()> anchor) { anchor_ = std::move(anchor); }
+    // The dock's panel, whose presses never dismiss the flyout; by default none.
+    void setOwnerWindow(std::function<QWidget*()> ownerWindow) { ownerWindow_ = std::move(ownerWindow); }
+
+    // Shows the flyout at its anchor, as the active window, with the entrance. Also while it is
+    // shown (it moves to the anchor again) or fading out (it comes back).
+    void show();
+    // Hides the flyout with the exit; `reason` goes to the debug log. Harmless when hidden.
+    void dismiss(const QString& reason);
+    // Measures and places the panel now.
+    void relayout();
+    // Moves an open flyout to a new anchor point over `durationSeconds` (at once for 0 or
+    // less), keeping its size; for following the dock while it changes size.
+    void follow(QPointF point, DockEdge edge, double durationSeconds, const QEasingCurve& timing);
+
+    // True from show() until dismiss().
+    bool presented() const { return presented_; }
+    // The panel while shown or fading out.
+    FlyoutPanel* panel() const { return panel_; }
+    FlyoutChrome& chrome() { return chrome_; }
+
+public slots:
+    // One relayout on the next turn of the event loop, while presented; any number of calls in
+    // one turn make one relayout.
+    void setNeedsRelayout();
+
+signals:
+    // A shown flyout was dismissed, for `reason`: "programmatic", "esc", "local click in "
+    // and a window class name, or "global click type=1".
+    void dismissed(const QString& reason);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildPanel();
+    void installMonitors();
+    void removeMonitors();
+    void orderOut();
+    void focusWindowChanged(QWindow* window);
+    void applyFrame(const QRect& frame, double arrowOffset);
+
+    AppStore& store_;
+    ContentBuilder content_;
+    QPointer<FlyoutPanel> panel_;
+    QPointer<FlyoutThemeRoot> host_;
+    bool localMonitor_ = false;
+    QMetaObject::Connection globalMonitor_;
+    FlyoutChrome chrome_;
+    QTimer hideTimer_;
+    bool presented_ = false;
+    bool relayoutPending_ = false;
+    std::function<FlyoutAnchor()> anchor_;
+    std::function<QWidget*()> ownerWindow_;
+    FlyoutSize lastFlyoutSize_;
+};
+
+} // namespace pellorin

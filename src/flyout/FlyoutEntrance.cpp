@@ -1,0 +1,295 @@
+#include "flyout/FlyoutEntrance.h"
+
+#include "dock/ViewEnvironment.h"
+#include "flyout/Spring.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kHiddenScale = 0.93;
+constexpr double kHiddenSlide = 18;
+constexpr double kHiddenBlur = 5;
+constexpr double kShadowOpacity = 0.45;
+constexpr double kShadowRadius = 22;
+constexpr double kShadowDropY = 14;
+
+QEasingCurve easeOut()
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
+    return curve;
+}
+
+// One pass of a running box average of half-width `r` over a row or column of alpha values.
+void boxPass(std::vector<int>& values, int r, std::vector<int>& scratch)
+{
+    const int n = int(values.size());
+    scratch.assign(values.size(), 0);
+    long sum = 0;
+    const int window = 2 * r + 1;
+    for (int i = -r; i <= r; ++i)
+        sum += (i >= 0 && i < n) ? values[std::size_t(i)] : 0;
+    for (int i = 0; i < n; ++i) {
+        scratch[std::size_t(i)] = int(sum / window);
+        const int out = i - r;
+        const int in = i + r + 1;
+        sum -= (out >= 0) ? values[std::size_t(out)] : 0;
+        sum += (in < n) ? values[std::size_t(in)] : 0;
+    }
+    values.swap(scratch);
+}
+
+// The black shadow of `picture`'s opaque parts, blurred by three box passes of half-width
+// `r` device pixels (close to a Gaussian), on a canvas grown by 3r on every side.
+QImage shadowOf(const QImage& picture, int r)
+{
+    const int pad = 3 * r;
+    const int w = picture.width() + 2 * pad;
+    const int h = picture.height() + 2 * pad;
+    std::vector<int> alpha(std::size_t(w) * std::size_t(h), 0);
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            alpha[std::size_t(y + pad) * std::size_t(w) + std::size_t(x + pad)] = qAlpha(line[x]);
+    }
+    if (r > 0) {
+        std::vector<int> run;
+        std::vector<int> scratch;
+        for (int y = 0; y < h; ++y) {
+            run.assign(alpha.begin() + std::ptrdiff_t(y) * w, alpha.begin() + std::ptrdiff_t(y + 1) * w);
+            for (int pass = 0; pass < 3; ++pass)
+                boxPass(run, r, scratch);
+            std::copy(run.begin(), run.end(), alpha.begin() + std::ptrdiff_t(y) * w);
+        }
+        run.resize(std::size_t(h));
+        for (int x = 0; x < w; ++x) {
+            for (int y = 0; y < h; ++y)
+                run[std::size_t(y)] = alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)];
+            for (int pass = 0; pass < 3; ++pass)
+                boxPass(run, r, scratch);
+            for (int y = 0; y < h; ++y)
+                alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)] = run[std::size_t(y)];
+        }
+    }
+    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            line[x] = qRgba(0, 0, 0, std::clamp(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)], 0, 255));
+    }
+    shadow.setDevicePixelRatio(picture.devicePixelRatio());
+    return shadow;
+}
+
+// A cheap blur of `radius` logical pixels: the picture shrunk and drawn back at full size.
+QPixmap blurred(const QPixmap& picture, double radius)
+{
+    if (radius < 0.3 || picture.isNull())
+        return picture;
+    const double factor = 1.0 / (1.0 + radius * 0.6);
+    const QSize small(std::max(1, int(picture.width() * factor)), std::max(1, int(picture.height() * factor)));
+    QPixmap result = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                         .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.setDevicePixelRatio(picture.devicePixelRatio());
+    return result;
+}
+
+} // namespace
+
+FlyoutEntrance::FlyoutEntrance(QWidget* target, QWidget* stage, bool shown, DockEdge edge)
+    : QWidget(stage), target_(target), shown_(shown), edge_(edge), progress_(shown ? 1 : 0)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setGeometry(stage->rect());
+    stage->installEventFilter(this);
+    target->installEventFilter(this);
+    connect(&animation_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setProgress(value.toDouble()); });
+    connect(&animation_, &QVariantAnimation::finished, this, &FlyoutEntrance::finish);
+    coverTarget(!shown);
+    show();
+}
+
+void FlyoutEntrance::setShown(bool shown, DockEdge edge)
+{
+    if (shown == shown_ && (moving() || progress_ == (shown ? 1 : 0)))
+        return;
+    shown_ = shown;
+    edge_ = edge;
+    // The picture is taken from the live widgets; while a move is under way they are hidden
+    // and the picture of its start is still good.
+    const bool wasMoving = moving();
+    animation_.stop();
+    if (!wasMoving || snapshot_.isNull())
+        takeSnapshot();
+    coverTarget(true);
+    animation_.setStartValue(progress_);
+    animation_.setEndValue(shown ? 1.0 : 0.0);
+    if (shown) {
+        animation_.setEasingCurve(springCurve(entranceResponse, entranceDampingFraction));
+        animation_.setDuration(springDurationMs(entranceResponse, entranceDampingFraction));
+    } else {
+        animation_.setEasingCurve(easeOut());
+        animation_.setDuration(exitDurationMs);
+    }
+    animation_.start();
+}
+
+void FlyoutEntrance::setProgress(double progress)
+{
+    progress_ = progress;
+    update();
+}
+
+void FlyoutEntrance::finish()
+{
+    progress_ = shown_ ? 1 : 0;
+    if (shown_) {
+        coverTarget(false);
+        scheduleShadow();
+    }
+    update();
+    emit settled(shown_);
+}
+
+void FlyoutEntrance::coverTarget(bool cover)
+{
+    if (!target_)
+        return;
+    if (cover) {
+        if (!target_->graphicsEffect()) {
+            auto* effect = new QGraphicsOpacityEffect;
+            effect->setOpacity(0);
+            target_->setGraphicsEffect(effect);
+        }
+        raise();
+    } else {
+        target_->setGraphicsEffect(nullptr);
+        stackUnder(target_);
+    }
+}
+
+void FlyoutEntrance::takeSnapshot()
+{
+    if (!target_)
+        return;
+    // The picture must show the live widgets, not their transparent cover.
+    const bool covered = target_->graphicsEffect() != nullptr;
+    if (covered)
+        target_->setGraphicsEffect(nullptr);
+    snapshot_ = target_->grab();
+    if (covered) {
+        auto* effect = new QGraphicsOpacityEffect;
+        effect->setOpacity(0);
+        target_->setGraphicsEffect(effect);
+    }
+    const double dpr = snapshot_.devicePixelRatio();
+    const double radius = scaled(ViewEnvironment::of(this).flyoutSize, kShadowRadius);
+    const int boxRadius = std::max(1, int(std::lround(radius / 2 * dpr)));
+    shadow_ = shadowOf(snapshot_.toImage(), boxRadius);
+    shadowOrigin_ = QPointF(-3 * boxRadius / dpr, -3 * boxRadius / dpr);
+}
+
+void FlyoutEntrance::scheduleShadow()
+{
+    if (shadowScheduled_)
+        return;
+    shadowScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        shadowScheduled_ = false;
+        if (!moving() && shown_) {
+            takeSnapshot();
+            update();
+        }
+    });
+}
+
+QPointF FlyoutEntrance::scaleOrigin(const QRectF& r) const
+{
+    switch (edge_) {
+    case DockEdge::left:
+        return {r.left(), r.center().y()};
+    case DockEdge::right:
+        return {r.right(), r.center().y()};
+    case DockEdge::top:
+        return {r.center().x(), r.top()};
+    case DockEdge::bottom:
+        return {r.center().x(), r.bottom()};
+    }
+    return r.center();
+}
+
+bool FlyoutEntrance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    if (watched == target_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
+        update();
+        if (shown_ && !moving())
+            scheduleShadow();
+    }
+    if (watched == target_ && event->type() == ViewEnvironment::ChangeEvent::eventType() && shown_ && !moving())
+        scheduleShadow();
+    return QWidget::eventFilter(watched, event);
+}
+
+void FlyoutEntrance::paintEvent(QPaintEvent*)
+{
+    if (!target_ || snapshot_.isNull())
+        return;
+    const double p = progress_;
+    const double opacity = std::clamp(p, 0.0, 1.0);
+    if (opacity <= 0)
+        return;
+    const QRectF targetRect = QRectF(target_->geometry());
+    const bool atRest = !moving() && shown_;
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!atRest) {
+        painter.setOpacity(opacity);
+        const double slide = (1 - p) * kHiddenSlide;
+        switch (edge_) {
+        case DockEdge::left:
+            painter.translate(-slide, 0);
+            break;
+        case DockEdge::right:
+            painter.translate(slide, 0);
+            break;
+        case DockEdge::top:
+            painter.translate(0, -slide);
+            break;
+        case DockEdge::bottom:
+            painter.translate(0, slide);
+            break;
+        }
+        const double scale = kHiddenScale + (1 - kHiddenScale) * p;
+        const QPointF origin = scaleOrigin(targetRect);
+        painter.translate(origin);
+        painter.scale(scale, scale);
+        painter.translate(-origin);
+    }
+
+    // The shadow of the whole picture, under it.
+    painter.save();
+    painter.setOpacity(painter.opacity() * kShadowOpacity * opacity);
+    painter.drawImage(targetRect.topLeft() + shadowOrigin_ + QPointF(0, kShadowDropY), shadow_);
+    painter.restore();
+
+    if (!atRest)
+        painter.drawPixmap(targetRect.topLeft(), blurred(snapshot_, (1 - std::min(p, 1.0)) * kHiddenBlur));
+}
+
+} // namespace pellorin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "store/model/DockEdge.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace pellorin {
+
+// How a flyout comes in and goes out, and the shadow it casts.
+//
+// Shown, the flyout stands at full size and casts a black shadow (opacity 0.45, blurred by
+// the flyout size's scaled 22 points, 14 points down). Hidden, it is drawn at 93 % of its
+// size about the middle of the side facing the dock, 18 points towards the dock, blurred by
+// 5 points, without shadow and fully transparent. It goes from hidden to shown on a spring
+// (response 0.42 s, damping fraction 0.82) and back eased out over 0.18 s, as one picture.
+//
+// Qt cannot scale, blur or fade live widgets, so the entrance is a layer over the `target`
+// (the flyout's chrome host) in the `stage` around it (the panel's margins, where the
+// shadow and the slide have room). While it moves, the layer draws a picture of the target
+// taken when the move began and the target itself is hidden (made fully transparent; it stays
+// visible to Qt, so focus and layout are untouched). Once the entrance settles the layer goes
+// under the target, hands over to the live widgets and draws only the shadow, so a text field
+// takes typing the moment the entrance ends. The layer never takes the pointer.
+class FlyoutEntrance : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double entranceResponse = 0.42;
+    static constexpr double entranceDampingFraction = 0.82;
+    static constexpr int exitDurationMs = 180;
+
+    // Starts shown or hidden as `shown` says, without moving.
+    FlyoutEntrance(QWidget* target, QWidget* stage, bool shown, DockEdge edge);
+
+    // Runs the entrance (true) or the exit (false) from wherever the flyout stands now, towards
+    // or away from the dock `edge`.
+    void setShown(bool shown, DockEdge edge);
+    bool shown() const { return shown_; }
+    // 0 hidden, 1 shown; the spring may carry it a little past 1 on the way in.
+    double progress() const { return progress_; }
+    bool moving() const { return animation_.state() == QAbstractAnimation::Running; }
+
+signals:
+    // The entrance or exit came to rest.
+    void settled(bool shown);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setProgress(double progress);
+    void finish();
+    // Hides the live target behind the layer, or hands over to it.
+    void coverTarget(bool cover);
+    void takeSnapshot();
+    void scheduleShadow();
+    QPointF scaleOrigin(const QRectF& targetRect) const;
+
+    QPointer<QWidget> target_;
+    bool shown_;
+    DockEdge edge_;
+    double progress_;
+    QVariantAnimation animation_;
+    QPixmap snapshot_;
+    QImage shadow_;
+    // Where the shadow picture's top left stands relative to the target's.
+    QPointF shadowOrigin_;
+    bool shadowScheduled_ = false;
+};
+
+} // namespace pellorin

@@ -1,0 +1,237 @@
+#include "flyout/FlyoutField.h"
+
+#include "dock/AccentColors.h"
+#include "dock/CursorArea.h"
+#include "dock/ViewEnvironment.h"
+#include "flyout/AnimatedValue.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto channel = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+} // namespace
+
+FlyoutField::FlyoutField(const QString& prompt, int maxLines, QWidget* parent)
+    // A field has at least one line.
+    : QWidget(parent), prompt_(prompt), maxLines_(std::max(maxLines, 1)), focus_(new AnimatedValue(this, 0))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
+    if (maxLines_ == 1) {
+        line_ = new QLineEdit(this);
+        line_->setFrame(false);
+        connect(line_, &QLineEdit::textEdited, this, &FlyoutField::textEdited);
+        connect(line_, &QLineEdit::returnPressed, this, &FlyoutField::submitted);
+    } else {
+        lines_ = new QPlainTextEdit(this);
+        lines_->setFrameShape(QFrame::NoFrame);
+        lines_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lines_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        lines_->document()->setDocumentMargin(0);
+        lines_->setTabChangesFocus(true);
+        connect(lines_, &QPlainTextEdit::textChanged, this, [this] {
+            if (!settingText_)
+                emit textEdited(lines_->toPlainText());
+            updateGeometry();
+        });
+    }
+    editor()->setAttribute(Qt::WA_MacShowFocusRect, false);
+    editor()->installEventFilter(this);
+    new CursorArea(this, Qt::IBeamCursor);
+    connect(focus_, &AnimatedValue::changed, this, [this] { updateGlow(); });
+    applyStyle();
+}
+
+QWidget* FlyoutField::editor() const
+{
+    return line_ != nullptr ? static_cast<QWidget*>(line_) : static_cast<QWidget*>(lines_);
+}
+
+QString FlyoutField::text() const
+{
+    return line_ != nullptr ? line_->text() : lines_->toPlainText();
+}
+
+void FlyoutField::setText(const QString& text)
+{
+    if (text == this->text())
+        return;
+    settingText_ = true;
+    if (line_ != nullptr)
+        line_->setText(text);
+    else
+        lines_->setPlainText(text);
+    settingText_ = false;
+    updateGeometry();
+}
+
+QString FlyoutField::shownPlaceholder() const
+{
+    return line_ != nullptr ? line_->placeholderText() : lines_->placeholderText();
+}
+
+void FlyoutField::setFocused(bool focused)
+{
+    if (focused_ == focused)
+        return;
+    focused_ = focused;
+    focus_->animateTo(focused ? 1 : 0, 150, QEasingCurve::OutQuad);
+    applyStyle();
+}
+
+void FlyoutField::applyStyle()
+{
+    const DockPalette palette = kit::palette(this);
+    const QFont font = kit::systemFont(kit::scaled(this, 13));
+    QPalette colours = editor()->palette();
+    colours.setColor(QPalette::Text, palette.ink());
+    colours.setColor(QPalette::Base, Qt::transparent);
+    colours.setColor(QPalette::Window, Qt::transparent);
+    colours.setColor(QPalette::PlaceholderText,
+                     palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.40, 0.45)) : kit::lightInk(0.35));
+    colours.setColor(QPalette::Highlight, kit::withOpacity(accentColor(), 0.45));
+    colours.setColor(QPalette::HighlightedText, palette.ink());
+    editor()->setPalette(colours);
+    editor()->setFont(font);
+    editor()->setAutoFillBackground(false);
+    if (lines_ != nullptr)
+        lines_->viewport()->setAutoFillBackground(false);
+    const QString placeholder = focused_ ? QString() : prompt_;
+    if (line_ != nullptr)
+        line_->setPlaceholderText(placeholder);
+    else
+        lines_->setPlaceholderText(placeholder);
+    updateGeometry();
+    update();
+}
+
+void FlyoutField::updateGlow()
+{
+    const double strength = focus_->value();
+    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+    if (strength <= 0) {
+        if (effect != nullptr)
+            setGraphicsEffect(nullptr);
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new QGraphicsDropShadowEffect(this);
+        effect->setOffset(0, 0);
+        setGraphicsEffect(effect);
+    }
+    effect->setBlurRadius(2 * kit::scaled(this, 6));
+    effect->setColor(kit::withOpacity(accentColor(), 0.40 * strength));
+}
+
+int FlyoutField::visibleLines() const
+{
+    if (lines_ == nullptr)
+        return 1;
+    const int count = std::max(1, static_cast<int>(std::ceil(lines_->document()->size().height())));
+    return std::min(count, maxLines_);
+}
+
+QSize FlyoutField::sizeHint() const
+{
+    const QFontMetricsF metrics(kit::systemFont(kit::scaled(this, 13)));
+    const double lineHeight = line_ != nullptr ? std::max(metrics.height(), double(line_->sizeHint().height()) - 2)
+                                               : metrics.lineSpacing();
+    const double height = visibleLines() * lineHeight + 2 * kit::scaled(this, 9);
+    return {200, static_cast<int>(std::ceil(height))};
+}
+
+QSize FlyoutField::minimumSizeHint() const
+{
+    return {static_cast<int>(2 * kit::scaled(this, 12)) + 20, sizeHint().height()};
+}
+
+void FlyoutField::resizeEvent(QResizeEvent* event)
+{
+    placeEditor();
+    QWidget::resizeEvent(event);
+}
+
+void FlyoutField::placeEditor()
+{
+    const double horizontal = kit::scaled(this, 12);
+    const double vertical = kit::scaled(this, 9);
+    editor()->setGeometry(QRectF(rect()).adjusted(horizontal, vertical, -horizontal, -vertical).toAlignedRect());
+}
+
+bool FlyoutField::event(QEvent* event)
+{
+    if (kit::environmentChanged(event)) {
+        applyStyle();
+        updateGlow();
+        placeEditor();
+    }
+    return QWidget::event(event);
+}
+
+bool FlyoutField::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor()) {
+        if (event->type() == QEvent::FocusIn)
+            setFocused(true);
+        else if (event->type() == QEvent::FocusOut)
+            setFocused(false);
+        else if (event->type() == QEvent::KeyPress && lines_ != nullptr) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+            if (enter && !(key->modifiers() & Qt::ShiftModifier)) {
+                emit submitted();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FlyoutField::mousePressEvent(QMouseEvent* event)
+{
+    // The padding is part of the field: a click there focuses the text.
+    editor()->setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+void FlyoutField::paintEvent(QPaintEvent*)
+{
+    const DockPalette palette = kit::palette(this);
+    const double progress = focus_->value();
+    const double radius = kit::scaled(this, 12);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), radius, radius);
+    painter.fillPath(shape, mix(palette.fieldFill(), palette.fieldFillFocused(), progress));
+
+    // A stroke border: inside the edge.
+    const double line = 1 + 0.5 * progress;
+    const QColor border = mix(kit::withOpacity(palette.hairline(), 0.7), accentColor(), progress);
+    painter.setPen(QPen(border, line));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), radius - line / 2,
+                            radius - line / 2);
+}
+
+} // namespace pellorin

@@ -1,0 +1,70 @@
+#include "flyout/FlyoutKit.h"
+
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+#include "flyout/Spring.h"
+
+#include <QFontDatabase>
+
+#include <cmath>
+
+namespace pellorin::kit {
+
+FlyoutSize flyoutSize(const QWidget* widget)
+{
+    return ViewEnvironment::of(widget).flyoutSize;
+}
+
+double scaled(const QWidget* widget, double base)
+{
+    return pellorin::scaled(flyoutSize(widget), base);
+}
+
+DockPalette palette(const QWidget* widget)
+{
+    return DockPalette(ViewEnvironment::of(widget).dockTheme);
+}
+
+QFont systemFont(double size, QFont::Weight weight)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    if (const double points = fontPointSize(size); std::isfinite(points) && points > 0)
+        font.setPointSizeF(points);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor withOpacity(QColor color, double opacity)
+{
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    return color;
+}
+
+QColor lightInk(double opacity)
+{
+    return withOpacity(DockPalette::lightInkColor(), opacity);
+}
+
+QColor mutedText(const DockPalette& palette)
+{
+    if (palette.isDark())
+        return withOpacity(Qt::white, palette.opacity(0.68, 0.74));
+    return lightInk(0.66);
+}
+
+QEasingCurve springEasing(double response, double dampingFraction)
+{
+    return springCurve(response, dampingFraction);
+}
+
+int springMilliseconds(double response, double dampingFraction)
+{
+    return springDurationMs(response, dampingFraction);
+}
+
+bool environmentChanged(const QEvent* event)
+{
+    return event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange;
+}
+
+} // namespace pellorin::kit

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "dock/DockPalette.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QEasingCurve>
+#include <QFont>
+
+class QWidget;
+
+namespace pellorin::kit {
+
+// The flyout size in `widget`'s environment.
+FlyoutSize flyoutSize(const QWidget* widget);
+// `base` scaled for the flyout size in `widget`'s environment (half-point grid).
+double scaled(const QWidget* widget, double base);
+// The palette of the look in `widget`'s environment.
+DockPalette palette(const QWidget* widget);
+
+// The general system font at `size` logical pixels and `weight`.
+QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
+
+// `color` with its alpha multiplied by `opacity`.
+QColor withOpacity(QColor color, double opacity);
+
+// Light ink at `opacity`.
+QColor lightInk(double opacity);
+
+// The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light
+// ink at 66 % on light ones.
+QColor mutedText(const DockPalette& palette);
+
+// The shared spring curve and its settling time, for animations driven by AnimatedValue.
+QEasingCurve springEasing(double response, double dampingFraction);
+int springMilliseconds(double response, double dampingFraction);
+
+} // namespace pellorin::kit
+
+class QEvent;
+
+namespace pellorin::kit {
+
+// Whether `event` may have changed what a widget reads from its environment: the
+// environment's own change event, or a move to another parent.
+bool environmentChanged(const QEvent* event);
+
+} // namespace pellorin::kit

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "dock/DockPalette.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QWidget>
+
+class QGraphicsOpacityEffect;
+class QPainter;
+
+namespace pellorin {
+
+class AnimatedValue;
+
+// Draws the surface of a row or tile in `rect`: the rounded fill (brighter while hovered), an
+// accent wash when selected and the inner border. `hovered` and `selected` run from 0 to 1 so
+// a view can draw them part way through their animations. The hover shadow is the caller's.
+void paintFlyoutRowCard(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
+                        double selected, double hovered);
+
+// The surface of a row or tile inside a flyout, as a widget to put the row's content in.
+// By default it follows the pointer itself (hoveredChanged() tells the row); a row that
+// decides its hover elsewhere turns that off and calls setHovered(). Hover changes move on
+// the row spring, selection changes on a 0.15 s ease out; a hovered row casts a shadow.
+class FlyoutRowCard : public QWidget {
+    Q_OBJECT
+public:
+    explicit FlyoutRowCard(QWidget* parent = nullptr);
+
+    bool isSelected() const { return selected_; }
+    void setSelected(bool selected);
+    bool isHovered() const { return hovered_; }
+    void setHovered(bool hovered);
+    bool tracksHover() const { return tracksHover_; }
+    void setTracksHover(bool tracks);
+
+    // The animation progress of each flag, 0 to 1.
+    double hoverProgress() const;
+    double selectionProgress() const;
+
+signals:
+    void hoveredChanged(bool hovered);
+
+protected:
+    bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void updateShadow();
+
+    bool selected_ = false;
+    bool hovered_ = false;
+    bool tracksHover_ = true;
+    AnimatedValue* hover_;
+    AnimatedValue* selection_;
+};
+
+// The response and damping fraction of the spring shared by row hovers and the task list's
+// row animations.
+struct SpringShape {
+    double response;
+    double dampingFraction;
+};
+const SpringShape& rowSpringAnimation();
+
+// The entrance and exit of small controls a row shows while the pointer is over it. A
+// control is inserted with reveal(control, index): it fades in from 10 points to the right,
+// 35 ms after the control before it; conceal() fades every control out at once (0.14 s) and
+// hides it when done. The row decides when a control exists.
+namespace HoverReveal {
+// Delay of the insertion of the control at `index`, in milliseconds.
+int insertionDelayMs(int index);
+void reveal(QWidget* control, int index);
+void conceal(QWidget* control);
+} // namespace HoverReveal
+
+} // namespace pellorin

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QRectF>
+#include <QWidget>
+
+class QScrollArea;
+
+namespace pellorin {
+
+class AnimatedValue;
+
+// Where a scrolling list stands, from the height it shows and the frame of its content in
+// its own coordinates (top 0 at the start, negative once scrolled down).
+struct ScrollListGeometry {
+    double height = 0;
+    QRectF contentFrame;
+
+    // The content is more than a point taller than the list.
+    bool isScrollable() const;
+    // More than a point of content is hidden above or below.
+    bool moreAbove() const;
+    bool moreBelow() const;
+    // 0 at the top, 1 at the bottom; 0 when nothing overflows.
+    double scrollProgress() const;
+    // The thumb's length (height² ÷ content height, at least 22) and its distance from the top.
+    double thumbLength() const;
+    double thumbOffset() const;
+};
+
+// A vertical list of fixed height with soft fades at the edges that have more content beyond
+// them and a slim thumb of its own (no system scroll bar). With `anchorBottom` it opens
+// scrolled to the end.
+class FlyoutScrollList final : public QWidget {
+    Q_OBJECT
+public:
+    FlyoutScrollList(double height, QWidget* content, bool anchorBottom = false, QWidget* parent = nullptr);
+
+    QWidget* content() const { return content_; }
+    QScrollArea* scrollArea() const { return area_; }
+    double listHeight() const { return height_; }
+    ScrollListGeometry geometryNow() const;
+    bool isHovered() const { return hovered_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void refresh();
+    void applyMask();
+
+    double height_;
+    bool anchorBottom_;
+    bool anchored_ = false;
+    bool hovered_ = false;
+    QScrollArea* area_;
+    QWidget* content_;
+    QWidget* thumb_;
+    AnimatedValue* hover_;
+    QRectF lastFrame_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "store/model/DockTheme.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QObject>
+#include <QWidget>
+
+namespace pellorin {
+
+class AppStore;
+
+// The outermost widget of a flyout panel: it gives everything below it the store's resolved
+// look and flyout size through the ViewEnvironment, with the look's text colours as the
+// widgets' palette, and keeps them current while the flyout is open (a change of the look
+// setting, of the flyout size, or of the desktop's dark or light setting under "system").
+class FlyoutThemeRoot : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FlyoutThemeRoot(AppStore& store, QWidget* parent = nullptr);
+
+    DockTheme theme() const { return theme_; }
+
+private:
+    void refresh();
+
+    AppStore& store_;
+    DockTheme theme_ = DockTheme::dark;
+};
+
+// Where the flyouts and the cursor toast learn that the desktop turned dark or light: the
+// store resolves "system" through the appearance source the program gives it, but does not
+// announce a change of that source. The program connects its system appearance observer:
+//
+//   QObject::connect(&SystemAppearance::shared(), &SystemAppearance::changed,
+//                    &FlyoutLookNotifier::shared(), &FlyoutLookNotifier::systemAppearanceChanged);
+class FlyoutLookNotifier : public QObject {
+    Q_OBJECT
+
+public:
+    static FlyoutLookNotifier& shared();
+
+signals:
+    void systemAppearanceChanged();
+};
+
+} // namespace pellorin

@@ -1,0 +1,376 @@
+#include "flyout/MarqueeText.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+#include "store/coding/EnumCoding.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kTickMs = 33; // the scrolling repaints at most 30 times a second
+constexpr int kImageCacheLimit = 24;
+
+QString rawFace(DockFont face)
+{
+    return QString::fromLatin1(rawValue(face).data(), static_cast<qsizetype>(rawValue(face).size()));
+}
+
+double steadySeconds()
+{
+    static QElapsedTimer timer = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e9;
+}
+
+// One timer drives every scrolling marquee; it runs only while one is scrolling.
+QTimer* ticker()
+{
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(kTickMs);
+    }
+    return timer;
+}
+
+int& tickingCount()
+{
+    static int count = 0;
+    return count;
+}
+
+QHash<QString, MarqueeImageCache::Rendered>& images()
+{
+    static QHash<QString, MarqueeImageCache::Rendered> cache;
+    return cache;
+}
+
+} // namespace
+
+bool marqueeOverflows(double textWidth, double available)
+{
+    return textWidth > available + 0.5;
+}
+
+MarqueeRun marqueeRun(double textWidth, double gap, double speed, double pause, double start)
+{
+    MarqueeRun run;
+    run.travel = textWidth + gap;
+    run.passDuration = speed > 0 ? run.travel / speed : 0;
+    run.pause = pause;
+    run.start = start;
+    return run;
+}
+
+double marqueeOffset(const MarqueeRun& run, double time)
+{
+    if (!(run.passDuration > 0) || !(run.cycle() > 0))
+        return 0;
+    const double elapsed = std::max(0.0, time - run.start);
+    const double phase = std::fmod(elapsed, run.cycle());
+    if (!(phase > run.pause))
+        return 0;
+    return -run.travel * (phase - run.pause) / run.passDuration;
+}
+
+std::vector<MarqueeFadeStop> marqueeFadeStops(const std::optional<std::vector<MarqueeFadeStop>>& edgeFade,
+                                              double fadeLength, double available)
+{
+    if (edgeFade)
+        return *edgeFade;
+    const double fade = std::min(fadeLength, available);
+    if (fade > 0 && available > 0)
+        return {{1, (available - fade) / available}, {0, 1}};
+    return {};
+}
+
+QString marqueeNumberText(double value)
+{
+    std::array<char, 64> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+    if (std::isfinite(value) && !text.contains(u'.') && !text.contains(u'e'))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+QString dockFontCacheKey(DockFont face, double size)
+{
+    return rawFace(face) + QLatin1Char('@') + marqueeNumberText(size);
+}
+
+QFont cachedDockFont(DockFont face, double size)
+{
+    static QHash<QString, QFont> fonts;
+    const QString key = dockFontCacheKey(face, size);
+    if (const auto found = fonts.constFind(key); found != fonts.constEnd())
+        return *found;
+    return *fonts.insert(key, dockFontFace(face, size));
+}
+
+namespace MarqueeImageCache {
+
+QString key(const QString& text, DockFont face, double fontSize, const QColor& color, double opacity,
+            double displayScale)
+{
+    return QStringList{text, rawFace(face), marqueeNumberText(fontSize), color.name(QColor::HexArgb),
+                       marqueeNumberText(opacity), marqueeNumberText(displayScale)}
+        .join(QLatin1Char('|'));
+}
+
+const Rendered* find(const QString& key)
+{
+    const auto found = images().constFind(key);
+    return found == images().constEnd() ? nullptr : &*found;
+}
+
+const Rendered& store(const QString& key, Rendered rendered)
+{
+    if (images().size() > kImageCacheLimit)
+        images().clear();
+    return *images().insert(key, std::move(rendered));
+}
+
+int count()
+{
+    return static_cast<int>(images().size());
+}
+
+void clear()
+{
+    images().clear();
+}
+
+} // namespace MarqueeImageCache
+
+MarqueeText::MarqueeText(Values values, QWidget* parent)
+    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    startTime_ = clock_();
+    lastRuns_ = runs();
+}
+
+MarqueeText::~MarqueeText()
+{
+    if (tick_) {
+        disconnect(tick_);
+        if (--tickingCount() == 0)
+            ticker()->stop();
+    }
+}
+
+void MarqueeText::setValues(Values values)
+{
+    if (values == values_)
+        return;
+    const bool restarts = values.text != values_.text || values.width != values_.width;
+    values_ = std::move(values);
+    if (restarts)
+        restart();
+    updateGeometry();
+    updateTicking();
+    update();
+}
+
+void MarqueeText::setClock(std::function<double()> clock)
+{
+    clock_ = std::move(clock);
+    restart();
+}
+
+double MarqueeText::textWidth() const
+{
+    if (values_.text.isEmpty())
+        return 0;
+    const double fontSize = values_.size * DockScale::current();
+    return QFontMetricsF(cachedDockFont(DockTypeface::current(), fontSize)).horizontalAdvance(values_.text);
+}
+
+bool MarqueeText::overflows() const
+{
+    return marqueeOverflows(textWidth(), values_.width * DockScale::current());
+}
+
+bool MarqueeText::runs() const
+{
+    return values_.alwaysRuns || ViewEnvironment::of(this).marqueeRunning;
+}
+
+bool MarqueeText::isScrolling() const
+{
+    return overflows() && !values_.now && !ViewEnvironment::of(this).widgetPreview && runs();
+}
+
+MarqueeRun MarqueeText::run() const
+{
+    const double k = DockScale::current();
+    return marqueeRun(textWidth(), values_.gap * k, values_.speed * k, values_.pause, values_.now ? 0 : startTime_);
+}
+
+double MarqueeText::offset() const
+{
+    if (!overflows())
+        return 0;
+    if (values_.now)
+        return marqueeOffset(run(), *values_.now);
+    return isScrolling() ? marqueeOffset(run(), clock_()) : 0;
+}
+
+QSize MarqueeText::sizeHint() const
+{
+    const double k = DockScale::current();
+    return {static_cast<int>(std::ceil(values_.width * k)), static_cast<int>(std::ceil(values_.height * k))};
+}
+
+void MarqueeText::restart()
+{
+    startTime_ = clock_();
+}
+
+void MarqueeText::updateTicking()
+{
+    const bool wanted = isVisible() && isScrolling();
+    if (wanted == static_cast<bool>(tick_))
+        return;
+    if (wanted) {
+        tick_ = connect(ticker(), &QTimer::timeout, this, [this] {
+            if (offset() != paintedOffset_)
+                update();
+        });
+        if (++tickingCount() == 1)
+            ticker()->start();
+    } else {
+        disconnect(tick_);
+        tick_ = {};
+        if (--tickingCount() == 0)
+            ticker()->stop();
+    }
+}
+
+bool MarqueeText::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        lastRuns_ = runs();
+        updateTicking();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        updateTicking();
+        break;
+    default:
+        if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
+            // Running again starts the cycle afresh at rest; stopping keeps nothing.
+            const bool nowRuns = runs();
+            if (nowRuns && !lastRuns_)
+                restart();
+            lastRuns_ = nowRuns;
+            updateTicking();
+        }
+        break;
+    }
+    return QWidget::event(event);
+}
+
+const MarqueeImageCache::Rendered& MarqueeText::rendered() const
+{
+    const DockFont face = DockTypeface::current();
+    const double fontSize = values_.size * DockScale::current();
+    const QColor color = values_.color.value_or(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
+    const double scale = devicePixelRatioF();
+    const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
+    if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key))
+        return *found;
+
+    const QFont font = cachedDockFont(face, fontSize);
+    const QFontMetricsF metrics(font);
+    const QSizeF size(std::ceil(metrics.horizontalAdvance(values_.text)), std::ceil(metrics.height()));
+    QPixmap image(std::max(1, static_cast<int>(std::ceil(size.width() * scale))),
+                  std::max(1, static_cast<int>(std::ceil(size.height() * scale))));
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.setFont(font);
+        painter.setOpacity(std::clamp(values_.opacity, 0.0, 1.0));
+        painter.setPen(color);
+        painter.drawText(QPointF(0, metrics.ascent()), values_.text);
+    }
+    return MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
+}
+
+void MarqueeText::paintEvent(QPaintEvent*)
+{
+    if (values_.text.isEmpty())
+        return;
+    const double available = values_.width * DockScale::current();
+    const QRectF frame(0, 0, available, values_.height * DockScale::current());
+    const MarqueeImageCache::Rendered& label = rendered();
+    const bool overflow = overflows();
+
+    // The label (or the strip of two copies) into a layer the size of the frame, then faded.
+    const double scale = devicePixelRatioF();
+    QPixmap layer(std::max(1, static_cast<int>(std::ceil(frame.width() * scale))),
+                  std::max(1, static_cast<int>(std::ceil(frame.height() * scale))));
+    layer.setDevicePixelRatio(scale);
+    layer.fill(Qt::transparent);
+    {
+        QPainter painter(&layer);
+        if (overflow) {
+            const MarqueeRun strip = run();
+            paintedOffset_ = offset();
+            const double y = std::round((frame.height() - label.size.height()) / 2);
+            painter.drawPixmap(QPointF(paintedOffset_, y), label.image);
+            painter.drawPixmap(QPointF(paintedOffset_ + strip.travel, y), label.image);
+        } else {
+            paintedOffset_ = 0;
+            const Qt::Alignment align = values_.restAlignment;
+            double x = 0;
+            if (align & Qt::AlignRight)
+                x = frame.width() - label.size.width();
+            else if (align & Qt::AlignHCenter)
+                x = (frame.width() - label.size.width()) / 2;
+            double y = (frame.height() - label.size.height()) / 2;
+            if (align & Qt::AlignTop)
+                y = 0;
+            else if (align & Qt::AlignBottom)
+                y = frame.height() - label.size.height();
+            painter.drawPixmap(QPointF(x, y), label.image);
+        }
+        const std::vector<MarqueeFadeStop> stops =
+            marqueeFadeStops(values_.edgeFade, values_.trailingFade * DockScale::current(), available);
+        if (!stops.empty()) {
+            QLinearGradient fade(frame.topLeft(), frame.topRight());
+            for (const MarqueeFadeStop& stop : stops)
+                fade.setColorAt(std::clamp(stop.location, 0.0, 1.0),
+                                QColor(255, 255, 255, static_cast<int>(std::lround(255 * std::clamp(stop.opacity, 0.0, 1.0)))));
+            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+            painter.fillRect(frame, fade);
+        }
+    }
+    QPainter(this).drawPixmap(QPointF(0, 0), layer);
+}
+
+} // namespace pellorin

@@ -1,0 +1,146 @@
+#pragma once
+
+#include "store/model/DockFont.h"
+
+#include <QColor>
+#include <QFont>
+#include <QMetaObject>
+#include <QPixmap>
+#include <QSizeF>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pellorin {
+
+// One stop of a marquee's fade: opacity from 0 (transparent) to 1 at a location from 0 (the
+// leading edge) to 1 (the trailing edge).
+struct MarqueeFadeStop {
+    double opacity = 1;
+    double location = 0;
+
+    bool operator==(const MarqueeFadeStop&) const = default;
+};
+
+// One scrolling cycle: rest for `pause` seconds from `start`, then slide left by `travel`
+// over `passDuration` seconds, and again.
+struct MarqueeRun {
+    double travel = 0;
+    double pause = 0;
+    double passDuration = 0;
+    double start = 0;
+
+    double cycle() const { return passDuration + pause; }
+    bool operator==(const MarqueeRun&) const = default;
+};
+
+// Whether a text `textWidth` wide scrolls in `available`: more than half a point too wide.
+bool marqueeOverflows(double textWidth, double available);
+// The run of a text `textWidth` wide with `gap` between copies, moving `speed` per second
+// (all already scaled); no pass (the text rests) when the speed is not above 0.
+MarqueeRun marqueeRun(double textWidth, double gap, double speed, double pause, double start);
+// The strip's horizontal offset at `time`: 0 while resting (and always when there is no
+// pass), then linearly down to -travel at the end of the cycle.
+double marqueeOffset(const MarqueeRun& run, double time);
+// The fade in force: `edgeFade` when given; else opaque up to the last `fadeLength` of
+// `available` and then transparent at the trailing edge; else none.
+std::vector<MarqueeFadeStop> marqueeFadeStops(const std::optional<std::vector<MarqueeFadeStop>>& edgeFade,
+                                              double fadeLength, double available);
+// A number in decimal with at least one fraction digit: 6 gives "6.0", 6.375 "6.375".
+QString marqueeNumberText(double value);
+
+// The font of `face` at `size` logical pixels, made once per face and size and kept for the
+// life of the process under "<raw face>@<size>" ("plexMono@6.0"). Main thread only.
+QFont cachedDockFont(DockFont face, double size);
+QString dockFontCacheKey(DockFont face, double size);
+
+// Rendered marquee labels by what changes their pixels. Holds at most 25: a miss that finds
+// more than 24 entries empties it before storing. Main thread only.
+namespace MarqueeImageCache {
+struct Rendered {
+    QPixmap image;
+    QSizeF size; // logical pixels
+};
+// "<text>|<raw face>|<font size>|<colour>|<opacity>|<display scale>".
+QString key(const QString& text, DockFont face, double fontSize, const QColor& color, double opacity,
+            double displayScale);
+const Rendered* find(const QString& key);
+const Rendered& store(const QString& key, Rendered rendered);
+int count();
+void clear();
+} // namespace MarqueeImageCache
+
+// A one-line label for a narrow card. A text that fits is placed by the rest alignment. A
+// wider one scrolls in an endless cycle: it rests at its start for the pause, slides left by
+// its width plus the gap while a second copy follows at that distance, and starts again. A
+// fade at the trailing edge (or the caller's stops) softens the cut.
+//
+// Lengths are card points, multiplied by DockScale::current(); the face is
+// DockTypeface::current(). The text stands still at its start in a widget preview, and
+// while the environment's marqueeRunning is false (unless alwaysRuns); with `now` given the
+// caller's clock drives the offset instead. Clicks go through to the card beneath.
+class MarqueeText : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Values {
+        QString text;
+        double width = 0;
+        double height = 0;
+        double size = 0;
+        double gap = 0;
+        double speed = 0;
+        double pause = 0;
+        double trailingFade = 0;
+        std::optional<QColor> color; // the look's ink when absent
+        double opacity = 1;
+        Qt::Alignment restAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        std::optional<std::vector<MarqueeFadeStop>> edgeFade;
+        std::optional<double> now; // seconds, on the caller's clock
+        bool alwaysRuns = false;
+
+        bool operator==(const Values&) const = default;
+    };
+
+    explicit MarqueeText(Values values, QWidget* parent = nullptr);
+    ~MarqueeText() override;
+
+    // A change of text or width restarts the cycle at rest; nothing else does.
+    void setValues(Values values);
+    const Values& values() const { return values_; }
+
+    // The clock of scrolling, in seconds; a steady process clock unless replaced.
+    void setClock(std::function<double()> clock);
+
+    double textWidth() const;
+    bool overflows() const;
+    // Whether the text scrolls by itself now (overflowing, own clock, running, no preview).
+    bool isScrolling() const;
+    MarqueeRun run() const;
+    // The strip's offset as it would be painted now.
+    double offset() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool runs() const;
+    void restart();
+    void updateTicking();
+    const MarqueeImageCache::Rendered& rendered() const;
+
+    Values values_;
+    std::function<double()> clock_;
+    double startTime_ = 0;
+    bool lastRuns_ = true;
+    double paintedOffset_ = 0;
+    QMetaObject::Connection tick_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,217 @@
+// The flyout controller's show and dismiss cycle, its monitors and its relayouts, on the
+// offscreen platform. FlyoutWindowTest checks the same under a real window manager.
+
+#include "flyout/FlyoutController.h"
+
+#include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutChromeHost.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+// Content of a fixed size that records the keys it gets.
+class Content : public QWidget {
+public:
+    explicit Content(QSize size) : size_(size) { setFocusPolicy(Qt::ClickFocus); }
+    QSize sizeHint() const override { return size_; }
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { keys.append(event->key()); }
+
+private:
+    QSize size_;
+};
+
+class FlyoutControllerTest : public ::testing::Test {
+protected:
+    FlyoutControllerTest()
+        : store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); }),
+          controller(store, [this](FlyoutController&) {
+              ++builds;
+              content = new Content(QSize(300, 200));
+              return content;
+          })
+    {
+        controller.setAnchor([this] {
+            ++anchorCalls;
+            return anchor;
+        });
+    }
+
+    ~FlyoutControllerTest() override { controller.dismiss(QStringLiteral("programmatic")); }
+
+    // Lets queued calls run, without waiting long enough for the exit to end.
+    static void nextTurn() { QCoreApplication::processEvents(); }
+
+    AppStore store;
+    FlyoutController controller;
+    FlyoutAnchor anchor{QPointF(150, 300), DockEdge::left};
+    int builds = 0;
+    int anchorCalls = 0;
+    QPointer<Content> content;
+};
+
+TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
+{
+    QSignalSpy dismissed(&controller, &FlyoutController::dismissed);
+    controller.show();
+    ASSERT_TRUE(controller.panel());
+    QPointer<FlyoutPanel> panel = controller.panel();
+    EXPECT_TRUE(controller.presented());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(builds, 1);
+    // Drawn hidden first, shown on the next turn.
+    EXPECT_FALSE(controller.chrome().shown());
+    nextTurn();
+    EXPECT_TRUE(controller.chrome().shown());
+
+    // The content (the panel less its 80-point margins) has its left edge on the anchor and is
+    // centred on it; only the content takes the pointer.
+    const QRect frame = panel->geometry();
+    EXPECT_EQ(frame.size(), QSize(460, 360));
+    EXPECT_EQ(frame.topLeft(), QPoint(70, 120));
+    EXPECT_EQ(panel->inputShape(), QRect(80, 80, 300, 200));
+    EXPECT_EQ(controller.chrome().arrowEdge(), DockEdge::left);
+    EXPECT_EQ(controller.chrome().arrowOffset(), 0);
+    EXPECT_EQ(FlyoutEnvironment::of(content).arrowEdge, DockEdge::left);
+
+    controller.dismiss(QStringLiteral("programmatic"));
+    EXPECT_FALSE(controller.presented());
+    EXPECT_FALSE(controller.chrome().shown());
+    ASSERT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(dismissed.at(0).at(0).toString(), "programmatic");
+    EXPECT_TRUE(panel->isVisible()) << "the exit runs first";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 1000));
+    EXPECT_TRUE(panel.isNull() || !panel->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 2000)) << "the panel is released later";
+
+    // Dismissing again does nothing; the next show builds afresh.
+    controller.dismiss(QStringLiteral("programmatic"));
+    EXPECT_EQ(dismissed.size(), 1);
+    controller.show();
+    EXPECT_EQ(builds, 2);
+}
+
+TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)
+{
+    controller.show();
+    nextTurn();
+    FlyoutPanel* panel = controller.panel();
+    QPointer<Content> firstContent = content;
+    controller.dismiss(QStringLiteral("programmatic"));
+    QTest::qWait(50);
+    controller.show();
+    EXPECT_TRUE(controller.chrome().shown()) << "a visible panel turns back at once";
+    QTest::qWait(FlyoutController::exitDelayMs + 150);
+    EXPECT_EQ(controller.panel(), panel);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(content, firstContent);
+}
+
+TEST_F(FlyoutControllerTest, ClampsTheContentIntoTheScreenAndMovesTheArrow)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    anchor = {QPointF(available.left() + 100, available.top() + 50), DockEdge::left};
+    controller.show();
+    // 200 high content centred on a point 50 below the top would stand 50 above it.
+    EXPECT_EQ(controller.panel()->geometry().top() + 80, available.top());
+    EXPECT_EQ(controller.chrome().arrowOffset(), -50);
+
+    // Following a new anchor keeps the size, moves at once for no duration and re-aims.
+    controller.follow(QPointF(available.left() + 100, available.top() + 300), DockEdge::left, 0, QEasingCurve());
+    EXPECT_EQ(controller.panel()->geometry().top(), available.top() + 300 - 180);
+    EXPECT_EQ(controller.chrome().arrowOffset(), 0);
+}
+
+TEST_F(FlyoutControllerTest, EscInTheFlyoutDismissesAndIsSwallowed)
+{
+    QWidget other;
+    other.setFocusPolicy(Qt::StrongFocus);
+    other.show();
+    QSignalSpy dismissed(&controller, &FlyoutController::dismissed);
+    controller.show();
+    nextTurn();
+
+    QTest::keyClick(&other, Qt::Key_Escape);
+    EXPECT_TRUE(controller.presented()) << "Esc in another window does nothing";
+
+    content->setFocus();
+    QTest::keyClick(content, Qt::Key_A);
+    QTest::keyClick(content, Qt::Key_Escape);
+    EXPECT_FALSE(controller.presented());
+    ASSERT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(dismissed.at(0).at(0).toString(), "esc");
+    EXPECT_EQ(content->keys, QList<int>{Qt::Key_A}) << "the Esc press does not reach the flyout";
+}
+
+TEST_F(FlyoutControllerTest, PressesOutsideTheFlyoutAndTheDockDismiss)
+{
+    QWidget dock;
+    dock.setGeometry(0, 0, 50, 50);
+    dock.show();
+    QWidget settings;
+    settings.setGeometry(400, 0, 50, 50);
+    settings.show();
+    controller.setOwnerWindow([&] { return &dock; });
+    QSignalSpy dismissed(&controller, &FlyoutController::dismissed);
+    controller.show();
+    // Twice: the monitors are still installed once.
+    controller.show();
+    nextTurn();
+
+    QTest::mouseClick(content, Qt::LeftButton);
+    QTest::mouseClick(&dock, Qt::LeftButton);
+    QTest::mouseClick(&dock, Qt::RightButton);
+    EXPECT_TRUE(controller.presented()) << "presses in the flyout and on the dock leave it open";
+
+    QTest::mouseClick(&settings, Qt::RightButton);
+    EXPECT_FALSE(controller.presented());
+    ASSERT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(dismissed.at(0).at(0).toString(), "local click in QWidget");
+
+    // The focus leaving the program (a click in another application) dismisses too, once.
+    controller.show();
+    controller.show();
+    emit qApp->focusWindowChanged(nullptr);
+    EXPECT_FALSE(controller.presented());
+    ASSERT_EQ(dismissed.size(), 2);
+    EXPECT_EQ(dismissed.at(1).at(0).toString(), "global click type=1");
+}
+
+TEST_F(FlyoutControllerTest, AFlyoutSizeChangeRelaysOutOnceOnALaterTurn)
+{
+    store.setFlyoutSize(FlyoutSize::wide);
+    nextTurn();
+    EXPECT_EQ(anchorCalls, 0) << "nothing happens while no flyout is open";
+
+    controller.show();
+    nextTurn();
+    anchorCalls = 0;
+    store.setFlyoutSize(FlyoutSize::compact);
+    controller.setNeedsRelayout();
+    EXPECT_EQ(anchorCalls, 0);
+    nextTurn();
+    EXPECT_EQ(anchorCalls, 1);
+    store.setFlyoutSize(FlyoutSize::compact);
+    nextTurn();
+    EXPECT_EQ(anchorCalls, 1) << "the same size again relays out nothing";
+    EXPECT_EQ(ViewEnvironment::of(content).flyoutSize, FlyoutSize::compact);
+}
+
+} // namespace

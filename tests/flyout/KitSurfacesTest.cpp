@@ -1,0 +1,227 @@
+#include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutField.h"
+#include "flyout/FlyoutRows.h"
+#include "flyout/FlyoutScrollList.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+// A shown, active window around `widget`, so that focus moves as it does for the user.
+void activate(QWidget* window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->activateWindow();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST(FlyoutCard, SizeAndPaddingFollowTheFlyoutSize)
+{
+    struct Case {
+        FlyoutSize size;
+        double padding;
+        double depth;
+    };
+    const Case cases[] = {{FlyoutSize::compact, 17, 10}, {FlyoutSize::regular, 20, 12}, {FlyoutSize::wide, 23, 14}};
+    for (const Case& c : cases) {
+        QWidget root;
+        ViewEnvironment::setFlyoutSize(&root, c.size);
+        auto* content = new QWidget;
+        content->setFixedHeight(100);
+        auto* card = new FlyoutCard(380, content, &root);
+        // Outside a flyout panel the arrow sits on the left side.
+        const QMarginsF margins = card->contentMargins();
+        EXPECT_EQ(margins, QMarginsF(c.padding + c.depth, c.padding, c.padding, c.padding)) << rawValue(c.size);
+        EXPECT_EQ(card->sizeHint(), QSize(qRound(380 + c.depth), qRound(100 + 2 * c.padding))) << rawValue(c.size);
+        card->resize(card->sizeHint());
+        EXPECT_EQ(content->geometry().left(), qRound(c.padding + c.depth));
+    }
+}
+
+TEST(FlyoutCard, ClickOnEmptyCardSpaceEndsEditing)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    auto* field = new FlyoutField(QStringLiteral("New task"));
+    layout->addWidget(field);
+    FlyoutCard card(380, content);
+    card.resize(card.sizeHint());
+    activate(&card);
+    field->editor()->setFocus();
+    ASSERT_TRUE(field->isFocused());
+    QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(card.width() / 2, 5));
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST(FlyoutField, PlaceholderOnlyWhileNotFocusedAndReturnSubmitsOnce)
+{
+    QWidget window;
+    auto* field = new FlyoutField(QStringLiteral("Add a task"), 1, &window);
+    field->resize(240, field->sizeHint().height());
+    activate(&window);
+    field->editor()->clearFocus();
+    EXPECT_EQ(field->shownPlaceholder(), QStringLiteral("Add a task"));
+
+    QSignalSpy submitted(field, &FlyoutField::submitted);
+    QSignalSpy edited(field, &FlyoutField::textEdited);
+    // A click in the padding, outside the text, focuses the field.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(field->isFocused());
+    EXPECT_TRUE(field->shownPlaceholder().isEmpty());
+
+    QTest::keyClicks(field->editor(), QStringLiteral("ab"));
+    ASSERT_EQ(edited.count(), 2);
+    EXPECT_EQ(edited.last().at(0).toString(), QStringLiteral("ab"));
+    QTest::keyClick(field->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+
+    field->setText(QString());
+    EXPECT_EQ(edited.count(), 2) << "the owner's text is shown without being reported back";
+    field->editor()->clearFocus();
+    EXPECT_EQ(field->shownPlaceholder(), QStringLiteral("Add a task"));
+}
+
+TEST(FlyoutField, GrowsLineByLineUpToMaxLines)
+{
+    QWidget window;
+    auto* single = new FlyoutField(QStringLiteral("One"), 1, &window);
+    auto* growing = new FlyoutField(QStringLiteral("Many"), 4, &window);
+    auto* clamped = new FlyoutField(QStringLiteral("None"), 0, &window);
+    EXPECT_EQ(clamped->maxLines(), 1) << "a field has at least one line";
+    growing->resize(240, growing->sizeHint().height());
+    activate(&window);
+
+    const int oneSingle = single->sizeHint().height();
+    single->setText(QStringLiteral("a b c d e f g h i j k l m n o p q r s t u v w x y z ").repeated(10));
+    EXPECT_EQ(single->sizeHint().height(), oneSingle);
+
+    const int one = growing->sizeHint().height();
+    growing->setText(QStringLiteral("1\n2"));
+    const int two = growing->sizeHint().height();
+    EXPECT_GT(two, one);
+    growing->setText(QStringLiteral("1\n2\n3\n4"));
+    const int four = growing->sizeHint().height();
+    growing->setText(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+    EXPECT_EQ(growing->sizeHint().height(), four) << "past four lines it scrolls";
+    EXPECT_NEAR(four - one, 3 * (two - one), 2);
+
+    QSignalSpy submitted(growing, &FlyoutField::submitted);
+    growing->editor()->setFocus();
+    QTest::keyClick(growing->editor(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(submitted.count(), 0) << "Shift+Return breaks the line";
+    QTest::keyClick(growing->editor(), Qt::Key_Return);
+    EXPECT_EQ(submitted.count(), 1);
+}
+
+TEST(FlyoutDetailLine, ReportsWholeEditsAndReturnDropsTheFocus)
+{
+    QWidget window;
+    auto* line = new FlyoutDetailLine(QStringLiteral("Buy"), QStringLiteral("Add a description"), false, true, &window);
+    QSignalSpy edited(line, &FlyoutDetailLine::edited);
+    QSignalSpy focus(line, &FlyoutDetailLine::focusChanged);
+    activate(&window);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(line->hasFocus()) << "focusesOnAppear takes the focus once shown";
+    line->setCursorPosition(3);
+    QTest::keyClicks(line, QStringLiteral(" milk"));
+    ASSERT_FALSE(edited.isEmpty());
+    EXPECT_EQ(edited.last().at(0).toString(), QStringLiteral("Buy milk"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_FALSE(line->hasFocus());
+    ASSERT_FALSE(focus.isEmpty());
+    EXPECT_FALSE(focus.last().at(0).toBool());
+}
+
+TEST(FlyoutRowCard, FollowsThePointerUnlessTheRowDecides)
+{
+    FlyoutRowCard row;
+    row.resize(200, 40);
+    row.show();
+    QSignalSpy hovered(&row, &FlyoutRowCard::hoveredChanged);
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_TRUE(row.isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&row, &leave);
+    EXPECT_FALSE(row.isHovered());
+    EXPECT_EQ(hovered.count(), 2);
+
+    row.setTracksHover(false);
+    QApplication::sendEvent(&row, &enter);
+    EXPECT_FALSE(row.isHovered());
+    row.setHovered(true);
+    row.setSelected(true);
+    EXPECT_TRUE(row.isHovered());
+    EXPECT_TRUE(row.isSelected());
+    QTRY_COMPARE(row.selectionProgress(), 1.0);
+    QTRY_COMPARE(row.hoverProgress(), 1.0);
+}
+
+TEST(HoverReveal, ControlsArriveThirtyFiveMillisecondsApart)
+{
+    EXPECT_EQ(HoverReveal::insertionDelayMs(0), 0);
+    EXPECT_EQ(HoverReveal::insertionDelayMs(1), 35);
+    EXPECT_EQ(HoverReveal::insertionDelayMs(2), 70);
+}
+
+TEST(ScrollListGeometry, ScrollabilityProgressAndThumb)
+{
+    struct Case {
+        double contentTop;
+        double contentHeight;
+        bool scrollable;
+        bool above;
+        bool below;
+        double progress;
+        double thumb;
+        double offset;
+    };
+    const Case cases[] = {
+        {0, 301, false, false, false, 0, 300.0 * 300 / 301, 0},
+        {0, 302, true, false, true, 0, 300.0 * 300 / 302, 0},
+        {0, 3000, true, false, true, 0, 30, 0},
+        {0, 10000, true, false, true, 0, 22, 0},
+        {-2700, 3000, true, true, false, 1, 30, 270},
+        {-1350, 3000, true, true, true, 0.5, 30, 135},
+        {-5000, 3000, true, true, false, 1, 30, 270},
+        {0, 100, false, false, false, 0, 900, 0},
+    };
+    for (const Case& c : cases) {
+        const ScrollListGeometry g{300, QRectF(0, c.contentTop, 200, c.contentHeight)};
+        EXPECT_EQ(g.isScrollable(), c.scrollable) << c.contentHeight << " at " << c.contentTop;
+        EXPECT_EQ(g.moreAbove(), c.above) << c.contentHeight << " at " << c.contentTop;
+        EXPECT_EQ(g.moreBelow(), c.below) << c.contentHeight << " at " << c.contentTop;
+        EXPECT_DOUBLE_EQ(g.scrollProgress(), c.progress) << c.contentHeight << " at " << c.contentTop;
+        EXPECT_DOUBLE_EQ(g.thumbLength(), c.thumb) << c.contentHeight;
+        EXPECT_DOUBLE_EQ(g.thumbOffset(), c.offset) << c.contentHeight << " at " << c.contentTop;
+    }
+}
+
+TEST(FlyoutScrollList, TakesItsHeightAndShowsProgressAsTheUserScrolls)
+{
+    auto* content = new QWidget;
+    content->setMinimumHeight(3000);
+    FlyoutScrollList list(300, content, true);
+    list.resize(200, 300);
+    list.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list.height(), 300);
+    const ScrollListGeometry g = list.geometryNow();
+    EXPECT_TRUE(g.isScrollable());
+    EXPECT_DOUBLE_EQ(g.scrollProgress(), 1) << "anchored at the bottom";
+    EXPECT_FALSE(g.moreBelow());
+    EXPECT_TRUE(g.moreAbove());
+}

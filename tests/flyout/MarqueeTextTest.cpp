@@ -1,0 +1,191 @@
+#include "flyout/MarqueeText.h"
+
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+
+using namespace pellorin;
+
+namespace {
+
+MarqueeText::Values labelValues(const QString& text, double width, double size)
+{
+    MarqueeText::Values values;
+    values.text = text;
+    values.width = width;
+    values.height = 21;
+    values.size = size;
+    return values;
+}
+
+TEST(MarqueeTextTest, OffsetRestsForThePauseThenSlidesOverThePass)
+{
+    // A pass of 4 s: travel 104 at 26 per second, after a pause of 1.6 s; the cycle is 5.6 s.
+    const MarqueeRun run = marqueeRun(64, 40, 26, 1.6, 100);
+    EXPECT_DOUBLE_EQ(run.passDuration, 4);
+    EXPECT_DOUBLE_EQ(run.cycle(), 5.6);
+    const struct {
+        double time;
+        double offset;
+    } cases[] = {
+        {90, 0},          // before the start
+        {100, 0},   {101.6, 0},   {102.6, -26}, {103.6, -52}, {105.5, -101.4},
+        {105.59, -103.74}, {105.7, 0}, // the second copy ends where the first began
+        {106.0, 0}, {107.2, 0}, {108.2, -26}, {100 + 5.6 * 10 + 3.6, -52},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(marqueeOffset(run, c.time), c.offset, 1e-6) << c.time;
+    // No pass without speed: the text rests.
+    EXPECT_EQ(marqueeOffset(marqueeRun(64, 40, 0, 1.6, 0), 3), 0);
+    EXPECT_EQ(marqueeOffset(marqueeRun(64, 40, -5, 1.6, 0), 3), 0);
+}
+
+TEST(MarqueeTextTest, OverflowsByMoreThanHalfAPoint)
+{
+    EXPECT_FALSE(marqueeOverflows(0, 0));
+    EXPECT_FALSE(marqueeOverflows(100.5, 100));
+    EXPECT_TRUE(marqueeOverflows(100.51, 100));
+}
+
+TEST(MarqueeTextTest, FadeStops)
+{
+    using Stops = std::vector<MarqueeFadeStop>;
+    EXPECT_EQ(marqueeFadeStops(std::nullopt, 20, 80), (Stops{{1, 0.75}, {0, 1}}));
+    EXPECT_EQ(marqueeFadeStops(std::nullopt, 200, 80), (Stops{{1, 0}, {0, 1}}));
+    EXPECT_EQ(marqueeFadeStops(std::nullopt, 0, 80), Stops{});
+    EXPECT_EQ(marqueeFadeStops(std::nullopt, 20, 0), Stops{});
+    const Stops given{{0, 0}, {1, 0.1}, {1, 1}};
+    EXPECT_EQ(marqueeFadeStops(given, 20, 80), given);
+    EXPECT_EQ(marqueeFadeStops(Stops{}, 20, 80), Stops{});
+}
+
+TEST(MarqueeTextTest, CacheKeysWriteNumbersWithAFraction)
+{
+    EXPECT_EQ(marqueeNumberText(6), QStringLiteral("6.0"));
+    EXPECT_EQ(marqueeNumberText(6.375), QStringLiteral("6.375"));
+    EXPECT_EQ(dockFontCacheKey(DockFont::plexMono, 6), QStringLiteral("plexMono@6.0"));
+    EXPECT_EQ(dockFontCacheKey(DockFont::system, 7.5), QStringLiteral("system@7.5"));
+    EXPECT_EQ(cachedDockFont(DockFont::plexMono, 6), dockFontFace(DockFont::plexMono, 6));
+    EXPECT_EQ(MarqueeImageCache::key(QStringLiteral("Walk"), DockFont::plexMono, 6, QColor(255, 0, 0), 1, 2),
+              QStringLiteral("Walk|plexMono|6.0|#ffff0000|1.0|2.0"));
+}
+
+TEST(MarqueeTextTest, TwentySixthRenderingEmptiesTheImageCache)
+{
+    MarqueeImageCache::clear();
+    for (int i = 0; i < 26; ++i) {
+        MarqueeText label(labelValues(QStringLiteral("label %1").arg(i), 400, 16));
+        label.resize(label.sizeHint());
+        label.grab();
+    }
+    EXPECT_EQ(MarqueeImageCache::count(), 1);
+}
+
+class MarqueeWidgetTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        DockScale::setCurrent(1);
+        const double width = QFontMetricsF(cachedDockFont(DockTypeface::current(), 16)).horizontalAdvance(longText);
+        // Speed chosen so that a pass takes exactly 4 s.
+        values = labelValues(longText, 60, 16);
+        values.gap = 40;
+        values.speed = (width + 40) / 4;
+        values.pause = 1.6;
+        values.trailingFade = 20;
+    }
+    void TearDown() override { DockScale::setCurrent(0.375); }
+
+    const QString longText = QStringLiteral("Write the quarterly report for the board");
+    MarqueeText::Values values;
+    double time = 100;
+};
+
+TEST_F(MarqueeWidgetTest, ScrollsOnItsOwnClockAndRestartsOnANewText)
+{
+    QWidget root;
+    MarqueeText label(values, &root);
+    label.setClock([this] { return time; });
+    ASSERT_TRUE(label.overflows());
+    EXPECT_TRUE(label.isScrolling());
+    const double travel = label.run().travel;
+    time = 103.6;
+    EXPECT_NEAR(label.offset(), -travel / 2, 1e-6);
+
+    // A new colour keeps the phase; a new text starts the cycle again at rest.
+    MarqueeText::Values recoloured = values;
+    recoloured.color = QColor(Qt::red);
+    label.setValues(recoloured);
+    EXPECT_NEAR(label.offset(), -travel / 2, 1e-6);
+    recoloured.text = longText + QStringLiteral(" today");
+    label.setValues(recoloured);
+    EXPECT_EQ(label.offset(), 0);
+    time = 105.1;
+    EXPECT_EQ(label.offset(), 0);
+    time = 106.2;
+    EXPECT_LT(label.offset(), 0);
+}
+
+TEST_F(MarqueeWidgetTest, StandsStillWhileNotRunningOrInAPreview)
+{
+    QWidget root;
+    MarqueeText label(values, &root);
+    label.setClock([this] { return time; });
+    ViewEnvironment::setMarqueeRunning(&root, false);
+    time = 103.6;
+    EXPECT_FALSE(label.isScrolling());
+    EXPECT_EQ(label.offset(), 0);
+
+    // Running again restarts the cycle at rest.
+    ViewEnvironment::setMarqueeRunning(&root, true);
+    EXPECT_EQ(label.offset(), 0);
+    time = 105.1;
+    EXPECT_EQ(label.offset(), 0);
+    time = 106.2;
+    EXPECT_LT(label.offset(), 0);
+
+    ViewEnvironment::setWidgetPreview(&root, true);
+    EXPECT_EQ(label.offset(), 0);
+
+    // alwaysRuns ignores the running flag but not the preview.
+    ViewEnvironment::setWidgetPreview(&root, false);
+    ViewEnvironment::setMarqueeRunning(&root, false);
+    MarqueeText::Values always = values;
+    always.alwaysRuns = true;
+    label.setValues(always);
+    EXPECT_TRUE(label.isScrolling());
+}
+
+TEST_F(MarqueeWidgetTest, CallersClockDrivesLabelsInStep)
+{
+    QWidget root;
+    ViewEnvironment::setMarqueeRunning(&root, false); // does not apply to a clocked label
+    MarqueeText::Values clocked = values;
+    clocked.now = 3.6;
+    MarqueeText first(clocked, &root);
+    MarqueeText second(clocked, &root);
+    time = 500;
+    first.setClock([this] { return time; });
+    EXPECT_NEAR(first.offset(), -first.run().travel / 2, 1e-6);
+    EXPECT_EQ(first.offset(), second.offset());
+    EXPECT_FALSE(first.isScrolling());
+}
+
+TEST_F(MarqueeWidgetTest, FittingTextDoesNotScroll)
+{
+    MarqueeText::Values fitting = values;
+    fitting.text = QStringLiteral("Hi");
+    MarqueeText label(fitting);
+    EXPECT_FALSE(label.overflows());
+    EXPECT_EQ(label.offset(), 0);
+    fitting.text.clear();
+    label.setValues(fitting);
+    EXPECT_EQ(label.textWidth(), 0);
+    EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#pragma once
+
+// Tests that need a real X server and a window manager, each on an X server of its own.
+//
+// The test programs run on the offscreen platform, side by side on the one X server of the
+// test run, where other tests' windows would take the focus or clicks and the load slows a
+// window manager started there. Such a test runs this same program again under xvfb-run
+// (`runInPrivateDisplay`), with the xcb platform and only a child test selected: a test
+// registered only in the child (`registerChildTest`), so the test run never lists it. The
+// child starts openbox on its own server (`startWindowManager`).
+//
+// Header only: the child's side reads the window manager's answers through the platform
+// library, which not every test program links.
+
+#include "platform/X11Window.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace pellorin::test {
+
+// The first program that is not installed of those a private X server with a window manager
+// needs (xvfb-run, Xvfb, xauth, openbox) and then of `more`; empty when all are there.
+inline QString missingProgram(const QStringList& more = {})
+{
+    QStringList programs{QStringLiteral("xvfb-run"), QStringLiteral("Xvfb"), QStringLiteral("xauth"),
+                         QStringLiteral("openbox")};
+    programs += more;
+    for (const QString& program : programs) {
+        if (QStandardPaths::findExecutable(program).isEmpty())
+            return program;
+    }
+    return {};
+}
+
+// Registers `Child` (a test with its own TestBody) as the test `suite`.Checks, in the child
+// that `childVariable` set to "1" selects only. Meant for a namespace-scope initialiser.
+template <class Child>
+bool registerChildTest(const char* childVariable, const char* suite, const char* file, int line)
+{
+    if (qEnvironmentVariable(childVariable) != QStringLiteral("1"))
+        return false;
+    ::testing::RegisterTest(suite, "Checks", nullptr, nullptr, file, line,
+                            []() -> ::testing::Test* { return new Child; });
+    return true;
+}
+
+// Runs this test program again under xvfb-run on an X server of its own (24 bits deep,
+// 1920x1080, no TCP), with the xcb platform, `childVariable` set to "1" and only the tests
+// of `suite` selected. The child's output goes to this program's standard output as it
+// comes. Fails the calling test unless the child ends within `timeoutMs` with status 0,
+// having passed its one test and skipped none.
+inline void runInPrivateDisplay(const char* childVariable, const char* suite, int timeoutMs = 180000)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QStringLiteral("xvfb-run"),
+                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
+                 QCoreApplication::applicationFilePath(),
+                 QStringLiteral("--gtest_filter=%1.*").arg(QString::fromLatin1(suite))});
+    ASSERT_TRUE(child.waitForStarted()) << "xvfb-run did not start: " << child.errorString().toStdString();
+
+    QByteArray output;
+    const auto forward = [&] {
+        const QByteArray more = child.readAll();
+        output += more;
+        std::cout << more.toStdString() << std::flush;
+    };
+    const QDeadlineTimer deadline(timeoutMs);
+    bool finished = false;
+    while (!finished && !deadline.hasExpired()) {
+        finished = child.waitForFinished(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+        forward();
+    }
+    ASSERT_TRUE(finished) << "the child did not finish within " << timeoutMs << " ms (its output is above)";
+    const QString text = QString::fromLocal8Bit(output);
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "the child crashed (its output is above)";
+    EXPECT_EQ(child.exitCode(), 0) << "the child failed (its output is above)";
+    EXPECT_TRUE(text.contains(QStringLiteral("[  PASSED  ] 1 test"))) << "the child passed no test";
+    EXPECT_FALSE(text.contains(QStringLiteral("[  SKIPPED ]"))) << "the child skipped its test";
+}
+
+// Whether the window manager takes new windows in: openbox announces itself before it is
+// ready and loses windows mapped in between, so a probe is shown until one is taken in.
+inline bool windowManagerManagesWindows(int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        QWidget probe;
+        probe.setGeometry(0, 0, 10, 10);
+        probe.show();
+        const auto id = quint32(probe.winId());
+        if (QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(id); }, 1000))
+            return true;
+    }
+    return false;
+}
+
+// In the child: starts openbox in `windowManager` on the child's own X server and waits
+// until it manages windows. Generous waits: the machine may be busy with the other tests.
+inline void startWindowManager(QProcess& windowManager)
+{
+    ASSERT_TRUE(X11Window::available()) << "the child needs the xcb platform";
+    ASSERT_FALSE(X11Window::windowManagerPresent()) << "the child's X server should be its own";
+    windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
+    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::windowManagerPresent(); }, 30000))
+        << "openbox did not come up";
+    ASSERT_TRUE(windowManagerManagesWindows(30000)) << "openbox does not take windows in";
+}
+
+// Ends a process the child started: asks it to stop, and kills it when it does not.
+inline void stopProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+} // namespace pellorin::test
