@@ -30,6 +30,19 @@ QPainterPath capsule(const QRectF& rect)
     return path;
 }
 
+// The icon set has no bold weight; its plus looks thin beside a bold symbol, so the plus is
+// drawn here with a bold stroke: two bars 72 % of the glyph box long, 15 % thick, round caps.
+void drawBoldPlus(QPainter& painter, const QRectF& box, const QColor& color)
+{
+    const double arm = box.width() * 0.36;
+    painter.save();
+    painter.setPen(QPen(color, box.width() * 0.15, Qt::SolidLine, Qt::RoundCap));
+    const QPointF c = box.center();
+    painter.drawLine(QPointF(c.x() - arm, c.y()), QPointF(c.x() + arm, c.y()));
+    painter.drawLine(QPointF(c.x(), c.y() - arm), QPointF(c.x(), c.y() + arm));
+    painter.restore();
+}
+
 } // namespace
 
 FlyoutButtonBase::FlyoutButtonBase(QWidget* parent, double hoverScale, double glowOpacity)
@@ -201,8 +214,12 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
 
     const QColor ink = isProminent() ? QColor(Qt::white) : palette.ink();
     const double glyph = size_ * 0.45;
-    const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(glyph, glyph),
-                                        kit::withOpacity(ink, isEnabled() ? 1.0 : 0.3), devicePixelRatioF());
+    const QColor symbolColor = kit::withOpacity(ink, isEnabled() ? 1.0 : 0.3);
+    if (systemName_ == QLatin1String("plus")) {
+        drawBoldPlus(painter, QRectF(-glyph / 2, -glyph / 2, glyph, glyph), symbolColor);
+        return;
+    }
+    const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(glyph, glyph), symbolColor, devicePixelRatioF());
     painter.drawPixmap(QRectF(-glyph / 2, -glyph / 2, glyph, glyph), pixmap, QRectF(pixmap.rect()));
 }
 
@@ -295,8 +312,13 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     const double middle = bounds.center().y();
     if (!systemName_.isEmpty()) {
         const double side = symbolSize();
-        const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF());
-        painter.drawPixmap(QRectF(x, middle - side / 2, side, side), pixmap, QRectF(pixmap.rect()));
+        const QRectF box(x, middle - side / 2, side, side);
+        if (systemName_ == QLatin1String("plus")) {
+            drawBoldPlus(painter, box, ink);
+        } else {
+            const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF());
+            painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
+        }
         x += side + spacing();
     }
     painter.setFont(titleFont());

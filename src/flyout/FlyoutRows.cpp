@@ -6,11 +6,12 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QVariantAnimation>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 
 namespace pellorin {
 
@@ -142,31 +143,87 @@ void FlyoutRowCard::updateShadow()
     effect->setOffset(0, 4 * strength);
 }
 
+RowTransitionEffect::RowTransitionEffect(QObject* parent) : QGraphicsEffect(parent) {}
+
+void RowTransitionEffect::setOpacity(qreal opacity)
+{
+    opacity_ = opacity;
+    update();
+}
+
+void RowTransitionEffect::setOffset(const QPointF& offset)
+{
+    offset_ = offset;
+    updateBoundingRect();
+}
+
+void RowTransitionEffect::setScale(qreal scale)
+{
+    scale_ = scale;
+    updateBoundingRect();
+}
+
+QRectF RowTransitionEffect::boundingRectFor(const QRectF& rect) const
+{
+    const QPointF centre = rect.center();
+    const QSizeF size = rect.size() * std::max(scale_, 1.0);
+    QRectF moved(QPointF(0, 0), size);
+    moved.moveCenter(centre + offset_);
+    return rect.united(moved);
+}
+
+void RowTransitionEffect::draw(QPainter* painter)
+{
+    if (opacity_ >= 1 && offset_.isNull() && scale_ == 1) {
+        drawSource(painter);
+        return;
+    }
+    if (opacity_ <= 0)
+        return;
+    QPoint origin;
+    const QPixmap pixmap = sourcePixmap(Qt::LogicalCoordinates, &origin, QGraphicsEffect::NoPad);
+    const QPointF centre = sourceBoundingRect(Qt::LogicalCoordinates).center();
+    painter->save();
+    painter->setOpacity(painter->opacity() * opacity_);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->translate(centre + offset_);
+    painter->scale(scale_, scale_);
+    painter->translate(-centre);
+    painter->drawPixmap(origin, pixmap);
+    painter->restore();
+}
+
 namespace HoverReveal {
 
 namespace {
 
 constexpr char animationName[] = "pellorinHoverReveal";
 
-QGraphicsOpacityEffect* opacityOf(QWidget* control)
+RowTransitionEffect* effectOf(QWidget* control)
 {
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(control->graphicsEffect());
+    auto* effect = qobject_cast<RowTransitionEffect*>(control->graphicsEffect());
     if (effect == nullptr) {
-        effect = new QGraphicsOpacityEffect(control);
+        effect = new RowTransitionEffect(control);
         control->setGraphicsEffect(effect);
     }
     return effect;
 }
 
-// Runs `step` with a progress from `from` to `to`, replacing the control's running reveal.
-QVariantAnimation* restart(QWidget* control, double from, double to, int milliseconds, const QEasingCurve& curve)
+// A fresh transition for `control`, replacing the one it runs.
+QSequentialAnimationGroup* restart(QWidget* control)
 {
-    if (auto* running = control->findChild<QVariantAnimation*>(QString::fromLatin1(animationName),
-                                                               Qt::FindDirectChildrenOnly))
+    if (auto* running = control->findChild<QSequentialAnimationGroup*>(QString::fromLatin1(animationName),
+                                                                       Qt::FindDirectChildrenOnly))
         delete running;
-    auto* animation = new QVariantAnimation(control);
-    animation->setObjectName(QString::fromLatin1(animationName));
-    animation->setStartValue(from);
+    auto* group = new QSequentialAnimationGroup(control);
+    group->setObjectName(QString::fromLatin1(animationName));
+    return group;
+}
+
+QPropertyAnimation* animate(RowTransitionEffect* effect, const char* property, const QVariant& to, int milliseconds,
+                            const QEasingCurve& curve)
+{
+    auto* animation = new QPropertyAnimation(effect, property);
     animation->setEndValue(to);
     animation->setDuration(milliseconds);
     animation->setEasingCurve(curve);
@@ -180,42 +237,46 @@ int insertionDelayMs(int index)
     return std::max(index, 0) * 35;
 }
 
-void reveal(QWidget* control, int index)
+QAbstractAnimation* reveal(QWidget* control, int index)
 {
-    QGraphicsOpacityEffect* effect = opacityOf(control);
+    QSequentialAnimationGroup* group = restart(control);
+    RowTransitionEffect* effect = effectOf(control);
     effect->setOpacity(0);
+    effect->setOffset(QPointF(10, 0));
+    effect->setScale(0.88);
     control->show();
-    const QPoint home = control->pos();
-    auto* animation = restart(control, 0.0, 1.0, kit::springMilliseconds(0.36, 0.78), kit::springEasing(0.36, 0.78));
-    QObject::connect(animation, &QVariantAnimation::valueChanged, control, [control, effect, home](const QVariant& v) {
-        const double progress = v.toDouble();
-        effect->setOpacity(progress);
-        control->move(home + QPoint(qRound(10 * (1 - progress)), 0));
+    const int ms = kit::springMilliseconds(0.36, 0.78);
+    const QEasingCurve curve = kit::springEasing(0.36, 0.78);
+    if (const int delay = insertionDelayMs(index); delay > 0)
+        group->addPause(delay);
+    auto* together = new QParallelAnimationGroup;
+    together->addAnimation(animate(effect, "opacity", 1.0, ms, curve));
+    together->addAnimation(animate(effect, "offset", QPointF(0, 0), ms, curve));
+    together->addAnimation(animate(effect, "scale", 1.0, ms, curve));
+    group->addAnimation(together);
+    QObject::connect(group, &QAbstractAnimation::finished, control, [control, effect] {
+        if (control->graphicsEffect() == effect)
+            control->setGraphicsEffect(nullptr);
     });
-    QObject::connect(animation, &QVariantAnimation::finished, control, [control] { control->setGraphicsEffect(nullptr); });
-    const QPointer<QVariantAnimation> guard(animation);
-    control->move(home + QPoint(10, 0));
-    const int delay = insertionDelayMs(index);
-    if (delay == 0)
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    else
-        QTimer::singleShot(delay, animation, [guard] {
-            if (guard)
-                guard->start(QAbstractAnimation::DeleteWhenStopped);
-        });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
 }
 
-void conceal(QWidget* control)
+QAbstractAnimation* conceal(QWidget* control)
 {
-    QGraphicsOpacityEffect* effect = opacityOf(control);
-    auto* animation = restart(control, effect->opacity(), 0.0, 140, QEasingCurve::OutQuad);
-    QObject::connect(animation, &QVariantAnimation::valueChanged, control,
-                     [effect](const QVariant& v) { effect->setOpacity(v.toDouble()); });
-    QObject::connect(animation, &QVariantAnimation::finished, control, [control] {
+    QSequentialAnimationGroup* group = restart(control);
+    RowTransitionEffect* effect = effectOf(control);
+    auto* together = new QParallelAnimationGroup;
+    together->addAnimation(animate(effect, "opacity", 0.0, 140, QEasingCurve::OutQuad));
+    together->addAnimation(animate(effect, "scale", 0.94, 140, QEasingCurve::OutQuad));
+    group->addAnimation(together);
+    QObject::connect(group, &QAbstractAnimation::finished, control, [control, effect] {
         control->hide();
-        control->setGraphicsEffect(nullptr);
+        if (control->graphicsEffect() == effect)
+            control->setGraphicsEffect(nullptr);
     });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
 }
 
 } // namespace HoverReveal

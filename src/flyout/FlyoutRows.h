@@ -3,12 +3,14 @@
 #include "dock/DockPalette.h"
 #include "store/model/FlyoutSize.h"
 
+#include <QGraphicsEffect>
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
 
 class QGraphicsOpacityEffect;
+class QAbstractAnimation;
 class QPainter;
 
 namespace pellorin {
@@ -68,15 +70,44 @@ struct SpringShape {
 };
 const SpringShape& rowSpringAnimation();
 
+// Draws a widget faded, moved and scaled about its centre without touching its geometry: the
+// effect row transitions animate (through its properties) as a widget comes and goes.
+class RowTransitionEffect final : public QGraphicsEffect {
+    Q_OBJECT
+    Q_PROPERTY(qreal opacity READ opacity WRITE setOpacity)
+    Q_PROPERTY(QPointF offset READ offset WRITE setOffset)
+    Q_PROPERTY(qreal scale READ scale WRITE setScale)
+public:
+    explicit RowTransitionEffect(QObject* parent = nullptr);
+
+    qreal opacity() const { return opacity_; }
+    void setOpacity(qreal opacity);
+    QPointF offset() const { return offset_; }
+    void setOffset(const QPointF& offset);
+    qreal scale() const { return scale_; }
+    void setScale(qreal scale);
+
+    QRectF boundingRectFor(const QRectF& rect) const override;
+
+protected:
+    void draw(QPainter* painter) override;
+
+private:
+    qreal opacity_ = 1;
+    QPointF offset_;
+    qreal scale_ = 1;
+};
+
 // The entrance and exit of small controls a row shows while the pointer is over it. A
-// control is inserted with reveal(control, index): it fades in from 10 points to the right,
-// 35 ms after the control before it; conceal() fades every control out at once (0.14 s) and
-// hides it when done. The row decides when a control exists.
+// control is inserted with reveal(control, index): it fades in from 10 points to the right and
+// from 88 % of its size, on a spring (0.36, 0.78), 35 ms after the control before it;
+// conceal() fades it out to 94 % of its size at once (0.14 s ease out) and hides it when done.
+// The row decides when a control exists. Both return the running transition.
 namespace HoverReveal {
 // Delay of the insertion of the control at `index`, in milliseconds.
 int insertionDelayMs(int index);
-void reveal(QWidget* control, int index);
-void conceal(QWidget* control);
+QAbstractAnimation* reveal(QWidget* control, int index);
+QAbstractAnimation* conceal(QWidget* control);
 } // namespace HoverReveal
 
 } // namespace pellorin

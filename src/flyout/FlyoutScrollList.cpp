@@ -9,6 +9,7 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -52,44 +53,67 @@ double ScrollListGeometry::thumbOffset() const
 
 namespace {
 
-// The list's own scroll indicator: a capsule that takes no clicks.
+constexpr double thumbWidth = 3;
+constexpr double fadeLength = 20;
+constexpr int thumbMoveMs = 120;
+constexpr int thumbFadeMs = 350;
+
+// The list's own scroll indicator, drawn over the whole widget where the list says; it takes
+// no clicks.
 class ScrollThumb final : public QWidget {
 public:
-    ScrollThumb(QWidget* parent, const AnimatedValue& hover) : QWidget(parent), hover_(hover)
+    explicit ScrollThumb(FlyoutScrollList* list) : QWidget(list), list_(list)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
 
+    const AnimatedValue* hover = nullptr;
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
+        const double shown = list_->thumbOpacity();
+        if (shown <= 0)
+            return;
         const DockPalette palette = kit::palette(this);
-        const double t = hover_.value();
+        const double t = hover->value();
         const double opacity = palette.isDark() ? 0.16 + (0.40 - 0.16) * t : 0.20 + (0.40 - 0.20) * t;
         const QColor colour = palette.isDark() ? kit::withOpacity(Qt::white, opacity) : kit::lightInk(opacity);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
+        painter.setOpacity(shown);
         QPainterPath shape;
-        const QRectF bounds(rect());
+        const QRectF bounds = list_->thumbRect();
         shape.addRoundedRect(bounds, bounds.width() / 2, bounds.width() / 2);
         painter.fillPath(shape, colour);
     }
 
 private:
-    const AnimatedValue& hover_;
+    FlyoutScrollList* list_;
 };
 
-constexpr double thumbWidth = 3;
-constexpr double fadeLength = 20;
+// The mask over the list extended by the overhang: an edge with more beyond it is clear over
+// the overhang and fades in over the next 20 points; an edge with nothing beyond is opaque.
+double maskAt(double y, double total, bool above, bool below)
+{
+    const double band = FlyoutScrollList::overhang();
+    double top = 1;
+    if (above)
+        top = std::clamp((y - band) / fadeLength, 0.0, 1.0);
+    double bottom = 1;
+    if (below)
+        bottom = std::clamp((total - band - y) / fadeLength, 0.0, 1.0);
+    return std::min(top, bottom);
+}
 
 } // namespace
 
 FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorBottom, QWidget* parent)
     : QWidget(parent), height_(height), anchorBottom_(anchorBottom), area_(new QScrollArea(this)), content_(content),
-      hover_(new AnimatedValue(this, 0))
+      frame_(new QWidget)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    setFixedHeight(static_cast<int>(std::lround(height_)));
+    setFixedHeight(static_cast<int>(std::lround(height_)) + 2 * overhang());
     area_->setFrameShape(QFrame::NoFrame);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -97,13 +121,24 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     area_->viewport()->setAutoFillBackground(false);
     area_->setAutoFillBackground(false);
     area_->setStyleSheet(QString());
-    area_->setWidget(content_);
+    // The rows sit in the list; the frame around them gives them the overhang.
+    auto* layout = new QVBoxLayout(frame_);
+    layout->setContentsMargins(overhang(), overhang(), overhang(), overhang());
+    layout->setSpacing(0);
+    layout->addWidget(content_);
+    area_->setWidget(frame_);
     // The scroll area paints its widget's background; the rows stand on the flyout.
+    frame_->setAutoFillBackground(false);
     content_->setAutoFillBackground(false);
     content_->installEventFilter(this);
-    thumb_ = new ScrollThumb(this, *hover_);
-    thumb_->hide();
-    connect(hover_, &AnimatedValue::changed, thumb_, qOverload<>(&QWidget::update));
+    frame_->installEventFilter(this);
+    auto* thumb = new ScrollThumb(this);
+    thumb_ = thumb;
+    hover_ = new AnimatedValue(thumb_, 0);
+    thumbOffset_ = new AnimatedValue(thumb_, 0);
+    thumbShown_ = new AnimatedValue(thumb_, 0);
+    thumb->hover = hover_;
+    thumb_->raise();
     QScrollBar* bar = area_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::refresh);
     connect(bar, &QScrollBar::rangeChanged, this, [this] {
@@ -115,33 +150,58 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     });
 }
 
+QRect FlyoutScrollList::listRect() const
+{
+    return rect().marginsRemoved(QMargins(overhang(), overhang(), overhang(), overhang()));
+}
+
 ScrollListGeometry FlyoutScrollList::geometryNow() const
 {
-    const QRect frame = content_->geometry();
+    // In the list's own coordinates: top 0 when scrolled to the start.
+    const QRect frame = content_->geometry().translated(frame_->pos()).translated(-overhang(), -overhang());
     return ScrollListGeometry{height_, QRectF(frame)};
+}
+
+double FlyoutScrollList::maskOpacityAt(double y) const
+{
+    const ScrollListGeometry now = geometryNow();
+    return maskAt(y, height_ + 2 * overhang(), now.moreAbove(), now.moreBelow());
+}
+
+QRectF FlyoutScrollList::thumbRect() const
+{
+    const QRectF list(listRect());
+    const double inset = kit::scaled(this, 1);
+    return {list.right() - inset - thumbWidth, list.top() + thumbOffset_->value(), thumbWidth,
+            geometryNow().thumbLength()};
+}
+
+double FlyoutScrollList::thumbOpacity() const
+{
+    return thumbShown_->value();
 }
 
 QSize FlyoutScrollList::sizeHint() const
 {
-    return {content_->sizeHint().width(), static_cast<int>(std::lround(height_))};
+    return {content_->sizeHint().width() + 2 * overhang(), static_cast<int>(std::lround(height_)) + 2 * overhang()};
 }
 
 void FlyoutScrollList::refresh()
 {
     const ScrollListGeometry now = geometryNow();
     // Only a changed frame costs a redraw.
-    if (now.contentFrame == lastFrame_ && thumb_->isVisible() == now.isScrollable())
+    if (now.contentFrame == lastFrame_)
         return;
     lastFrame_ = now.contentFrame;
-    if (now.isScrollable()) {
-        const double inset = kit::scaled(this, 1);
-        thumb_->setGeometry(QRectF(width() - inset - thumbWidth, now.thumbOffset(), thumbWidth, now.thumbLength())
-                                .toAlignedRect());
-        thumb_->show();
-        thumb_->raise();
-    } else {
-        thumb_->hide();
-    }
+    const bool wasShown = thumbShown_->target() > 0;
+    thumbShown_->animateTo(now.isScrollable() ? 1 : 0, thumbFadeMs, QEasingCurve::InOutQuad);
+    if (now.isScrollable() && wasShown)
+        thumbOffset_->animateTo(now.thumbOffset(), thumbMoveMs, QEasingCurve::OutQuad);
+    else if (now.isScrollable())
+        thumbOffset_->setValue(now.thumbOffset());
+    thumb_->setGeometry(rect());
+    thumb_->raise();
+    thumb_->update();
     applyMask();
 }
 
@@ -159,12 +219,16 @@ void FlyoutScrollList::applyMask()
         effect->setOpacity(1);
         viewport->setGraphicsEffect(effect);
     }
-    const double h = std::max(1.0, static_cast<double>(viewport->height()));
-    QLinearGradient mask(0, 0, 0, h);
-    mask.setColorAt(0, now.moreAbove() ? Qt::transparent : Qt::black);
-    mask.setColorAt(std::min(fadeLength / h, 0.5), Qt::black);
-    mask.setColorAt(std::max(1 - fadeLength / h, 0.5), Qt::black);
-    mask.setColorAt(1, now.moreBelow() ? Qt::transparent : Qt::black);
+    // The viewport is the list extended by the overhang on every side.
+    const double total = std::max(1.0, static_cast<double>(viewport->height()));
+    const double band = overhang();
+    QLinearGradient mask(0, 0, 0, total);
+    const auto stop = [&](double y) {
+        const double opacity = maskAt(y, total, now.moreAbove(), now.moreBelow());
+        mask.setColorAt(std::clamp(y / total, 0.0, 1.0), QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)));
+    };
+    for (const double y : {0.0, band, band + fadeLength, total - band - fadeLength, total - band, total})
+        stop(y);
     effect->setOpacityMask(mask);
 }
 
@@ -179,7 +243,7 @@ bool FlyoutScrollList::event(QEvent* event)
 
 bool FlyoutScrollList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == content_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+    if ((watched == content_ || watched == frame_) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         refresh();
     return QWidget::eventFilter(watched, event);
 }
@@ -201,6 +265,7 @@ void FlyoutScrollList::leaveEvent(QEvent* event)
 void FlyoutScrollList::resizeEvent(QResizeEvent* event)
 {
     area_->setGeometry(rect());
+    thumb_->setGeometry(rect());
     lastFrame_ = {};
     refresh();
     QWidget::resizeEvent(event);

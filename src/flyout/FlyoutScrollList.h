@@ -30,6 +30,12 @@ struct ScrollListGeometry {
 // A vertical list of fixed height with soft fades at the edges that have more content beyond
 // them and a slim thumb of its own (no system scroll bar). With `anchorBottom` it opens
 // scrolled to the end.
+//
+// Rows may draw past the list (hover shadows, rows scaled up), so the widget is larger than
+// the list by overhang() on every side and lays the rows out in listRect(); an edge with
+// nothing beyond it shows the overhang, an edge with more content fades its rows out over the
+// last 20 points inside the list and hides the overhang. A caller lines the list up with its
+// neighbours by placing the widget overhang() further out (listRect() is where the list is).
 class FlyoutScrollList final : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +46,15 @@ public:
     double listHeight() const { return height_; }
     ScrollListGeometry geometryNow() const;
     bool isHovered() const { return hovered_; }
+    // Room past every edge of the list, and where the list itself sits in the widget.
+    static constexpr int overhang() { return 10; }
+    QRect listRect() const;
+    // The mask's opacity (0 to 1) at `y` in widget coordinates, for the current position.
+    double maskOpacityAt(double y) const;
+    // The thumb as drawn now: its rectangle in widget coordinates and its opacity (it fades in
+    // and out as the list becomes or stops being scrollable, and moves on an ease out).
+    QRectF thumbRect() const;
+    double thumbOpacity() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -61,8 +76,11 @@ private:
     bool hovered_ = false;
     QScrollArea* area_;
     QWidget* content_;
+    QWidget* frame_;
     QWidget* thumb_;
     AnimatedValue* hover_;
+    AnimatedValue* thumbOffset_;
+    AnimatedValue* thumbShown_;
     QRectF lastFrame_;
 };
 

@@ -4,9 +4,13 @@
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/StaggeredEntrance.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -218,10 +222,132 @@ TEST(FlyoutScrollList, TakesItsHeightAndShowsProgressAsTheUserScrolls)
     list.resize(200, 300);
     list.show();
     QCoreApplication::processEvents();
-    EXPECT_EQ(list.height(), 300);
+    EXPECT_EQ(list.listRect().height(), 300);
     const ScrollListGeometry g = list.geometryNow();
     EXPECT_TRUE(g.isScrollable());
     EXPECT_DOUBLE_EQ(g.scrollProgress(), 1) << "anchored at the bottom";
     EXPECT_FALSE(g.moreBelow());
     EXPECT_TRUE(g.moreAbove());
+}
+
+TEST(FlyoutScrollList, LaysRowsOutWithRoomPastEveryEdgeAndFadesOnlyWhereMoreIs)
+{
+    auto* content = new QWidget;
+    content->setMinimumHeight(3000);
+    FlyoutScrollList list(300, content);
+    list.resize(220, list.sizeHint().height());
+    list.show();
+    QCoreApplication::processEvents();
+    const int room = FlyoutScrollList::overhang();
+    EXPECT_EQ(list.height(), 300 + 2 * room);
+    EXPECT_EQ(list.listRect(), QRect(room, room, 200, 300));
+    EXPECT_EQ(content->mapTo(&list, QPoint(0, 0)), QPoint(room, room)) << "rows start at the list's corner";
+    EXPECT_EQ(content->width(), 200);
+
+    // At the top: the top edge shows its overhang, the bottom one fades over 20 points and
+    // hides its overhang.
+    struct Case {
+        double y;
+        double top;
+        double scrolled;
+    };
+    const Case cases[] = {{0, 1, 0},     {room, 1, 0},  {room + 10, 1, 0.5}, {room + 20, 1, 1},
+                          {290, 1, 1},   {300, 0.5, 0.5}, {310, 0, 0},     {315, 0, 0}};
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(list.maskOpacityAt(c.y), c.top) << "at the top, y " << c.y;
+    list.scrollArea()->verticalScrollBar()->setValue(1350);
+    QCoreApplication::processEvents();
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(list.maskOpacityAt(c.y), c.scrolled) << "in the middle, y " << c.y;
+}
+
+TEST(FlyoutScrollList, ThumbMovesOnAnEaseOutAndFadesIn)
+{
+    auto* content = new QWidget;
+    content->setMinimumHeight(3000);
+    FlyoutScrollList list(300, content);
+    list.resize(220, list.sizeHint().height());
+    list.show();
+    QTRY_COMPARE(list.thumbOpacity(), 1.0);
+    EXPECT_EQ(list.thumbRect(), QRectF(list.listRect().right() + 1 - 1 - 3, 10, 3, 30)) << "at the trailing edge, inset by 1, width " << list.width();
+    list.scrollArea()->verticalScrollBar()->setValue(2700);
+    QCoreApplication::processEvents();
+    EXPECT_LT(list.thumbRect().top(), 10 + 270) << "the thumb moves, it does not jump";
+    QTRY_COMPARE(list.thumbRect().bottom(), 310.0);
+
+    content->setMinimumHeight(100);
+    content->setMaximumHeight(100);
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(list.thumbOpacity(), 0.0);
+}
+
+TEST(HoverReveal, InsertionFadesSlidesAndGrowsAfterItsDelayRemovalShrinksAtOnce)
+{
+    QWidget row;
+    auto* control = new QWidget(&row);
+    row.show();
+    QAbstractAnimation* in = HoverReveal::reveal(control, 2);
+    auto* effect = qobject_cast<RowTransitionEffect*>(control->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    in->pause();
+    in->setCurrentTime(69);
+    EXPECT_EQ(effect->opacity(), 0.0) << "waits 70 ms";
+    EXPECT_EQ(effect->offset(), QPointF(10, 0));
+    EXPECT_EQ(effect->scale(), 0.88);
+    in->setCurrentTime(in->totalDuration() - 1);
+    EXPECT_NEAR(effect->opacity(), 1, 0.01);
+    EXPECT_NEAR(effect->offset().x(), 0, 0.1);
+    EXPECT_NEAR(effect->scale(), 1, 0.01);
+    in->setCurrentTime(in->totalDuration());
+    EXPECT_EQ(control->graphicsEffect(), nullptr) << "at rest it is drawn as it is";
+
+    QAbstractAnimation* out = HoverReveal::conceal(control);
+    effect = qobject_cast<RowTransitionEffect*>(control->graphicsEffect());
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(out->totalDuration(), 140) << "no delay";
+    out->pause();
+    out->setCurrentTime(139);
+    EXPECT_NEAR(effect->opacity(), 0, 0.01);
+    EXPECT_NEAR(effect->scale(), 0.94, 0.001);
+    EXPECT_EQ(effect->offset(), QPointF(0, 0)) << "it leaves in place";
+    out->setCurrentTime(140);
+    EXPECT_TRUE(control->isHidden());
+}
+
+TEST(StaggeredEntrance, RowsWaitTheirTurnInBothDirectionsAndReplayOnEachAppearance)
+{
+    QWidget pane;
+    auto* first = new QWidget(&pane);
+    auto* sixth = new QWidget(&pane);
+    StaggeredEntrance a(first, false, 0, 8, 0.05);
+    StaggeredEntrance f(sixth, false, 5, 8, 0.05);
+    EXPECT_EQ(a.delayMs(), 0);
+    EXPECT_EQ(f.delayMs(), 250);
+    EXPECT_EQ(f.effect()->opacity(), 0.0);
+    EXPECT_EQ(f.effect()->offset(), QPointF(0, 8));
+
+    for (const bool shown : {true, false}) {
+        f.setShown(shown);
+        QAbstractAnimation* change = f.animation();
+        ASSERT_NE(change, nullptr);
+        change->pause();
+        change->setCurrentTime(249);
+        EXPECT_EQ(f.effect()->opacity(), shown ? 0.0 : 1.0) << "waits 0.25 s, shown " << shown;
+        change->setCurrentTime(change->totalDuration());
+    }
+
+    std::vector<std::pair<bool, bool>> calls;
+    animatedAppear(&pane, [&](bool appeared, bool animated) {
+        calls.emplace_back(appeared, animated);
+        a.setShown(appeared, animated);
+    });
+    for (int appearance = 0; appearance < 2; ++appearance) {
+        calls.clear();
+        pane.show();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0], std::make_pair(false, false));
+        QTRY_COMPARE(calls.size(), std::size_t(2));
+        EXPECT_EQ(calls[1], std::make_pair(true, true));
+        pane.hide();
+    }
 }
