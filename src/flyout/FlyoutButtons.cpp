@@ -9,7 +9,6 @@
 
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -135,20 +134,8 @@ void FlyoutButtonBase::updateGlow()
 {
     // Only a prominent button glows, and only while the hover effect shows.
     const double strength = prominent_ && isEnabled() ? glowOpacity_ * hoverProgress() : 0;
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-    if (strength <= 0) {
-        if (effect != nullptr)
-            setGraphicsEffect(nullptr);
-        return;
-    }
-    if (effect == nullptr) {
-        effect = new QGraphicsDropShadowEffect(this);
-        effect->setOffset(0, 0);
-        setGraphicsEffect(effect);
-    }
     // A blur radius is about twice the radius of the shadow it draws.
-    effect->setBlurRadius(2 * kit::scaled(this, 7));
-    effect->setColor(kit::withOpacity(accentColor(), strength));
+    kit::setAccentGlow(this, 2 * kit::scaled(this, 7), strength);
 }
 
 FlyoutIconButton::FlyoutIconButton(const QString& systemName, double size, bool prominent, const QString& label,

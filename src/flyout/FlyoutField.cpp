@@ -8,7 +8,6 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -19,17 +18,6 @@
 #include <cmath>
 
 namespace pellorin {
-
-namespace {
-
-QColor mix(const QColor& from, const QColor& to, double t)
-{
-    const auto channel = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-}
-
-} // namespace
 
 FlyoutField::FlyoutField(const QString& prompt, int maxLines, QWidget* parent)
     // A field has at least one line.
@@ -128,19 +116,7 @@ void FlyoutField::applyStyle()
 void FlyoutField::updateGlow()
 {
     const double strength = focus_->value();
-    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-    if (strength <= 0) {
-        if (effect != nullptr)
-            setGraphicsEffect(nullptr);
-        return;
-    }
-    if (effect == nullptr) {
-        effect = new QGraphicsDropShadowEffect(this);
-        effect->setOffset(0, 0);
-        setGraphicsEffect(effect);
-    }
-    effect->setBlurRadius(2 * kit::scaled(this, 6));
-    effect->setColor(kit::withOpacity(accentColor(), 0.40 * strength));
+    kit::setAccentGlow(this, 2 * kit::scaled(this, 6), 0.40 * strength);
 }
 
 int FlyoutField::visibleLines() const
@@ -223,11 +199,11 @@ void FlyoutField::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(shape, mix(palette.fieldFill(), palette.fieldFillFocused(), progress));
+    painter.fillPath(shape, kit::mix(palette.fieldFill(), palette.fieldFillFocused(), progress));
 
     // A stroke border: inside the edge.
     const double line = 1 + 0.5 * progress;
-    const QColor border = mix(kit::withOpacity(palette.hairline(), 0.7), accentColor(), progress);
+    const QColor border = kit::mix(kit::withOpacity(palette.hairline(), 0.7), accentColor(), progress);
     painter.setPen(QPen(border, line));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2), radius - line / 2,

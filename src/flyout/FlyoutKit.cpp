@@ -1,10 +1,13 @@
 #include "flyout/FlyoutKit.h"
 
+#include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/Spring.h"
 
 #include <QFontDatabase>
+#include <QGraphicsDropShadowEffect>
+#include <QWidget>
 
 #include <cmath>
 
@@ -38,6 +41,30 @@ QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
+}
+
+QColor mix(const QColor& from, const QColor& to, double t)
+{
+    const auto channel = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
+    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
+                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
+}
+
+void setAccentGlow(QWidget* widget, double blurRadius, double strength)
+{
+    auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(widget->graphicsEffect());
+    if (strength <= 0) {
+        if (effect != nullptr)
+            widget->setGraphicsEffect(nullptr);
+        return;
+    }
+    if (effect == nullptr) {
+        effect = new QGraphicsDropShadowEffect(widget);
+        effect->setOffset(0, 0);
+        widget->setGraphicsEffect(effect);
+    }
+    effect->setBlurRadius(blurRadius);
+    effect->setColor(withOpacity(accentColor(), strength));
 }
 
 QColor lightInk(double opacity)

@@ -23,8 +23,15 @@ QFont systemFont(double size, QFont::Weight weight = QFont::Normal);
 // `color` with its alpha multiplied by `opacity`.
 QColor withOpacity(QColor color, double opacity);
 
+// The colour `t` of the way from `from` to `to`, every channel and alpha mixed linearly.
+QColor mix(const QColor& from, const QColor& to, double t);
+
 // Light ink at `opacity`.
 QColor lightInk(double opacity);
+
+// Puts an accent glow of `blurRadius` around `widget` at `strength` (0 to 1, alpha of the
+// accent colour), or takes it away at 0: the glow of prominent buttons and focused fields.
+void setAccentGlow(QWidget* widget, double blurRadius, double strength);
 
 // The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light
 // ink at 66 % on light ones.

@@ -15,17 +15,6 @@
 
 namespace pellorin {
 
-namespace {
-
-QColor mix(const QColor& from, const QColor& to, double t)
-{
-    const auto channel = [t](float a, float b) { return a + (b - a) * static_cast<float>(t); };
-    return QColor::fromRgbF(channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()),
-                            channel(from.blueF(), to.blueF()), channel(from.alphaF(), to.alphaF()));
-}
-
-} // namespace
-
 void paintFlyoutRowCard(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
                         double selected, double hovered)
 {
@@ -36,15 +25,15 @@ void paintFlyoutRowCard(QPainter& painter, const QRectF& rect, const DockPalette
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape, mix(palette.rowFill(), palette.rowFillHovered(), hovered));
+    painter.fillPath(shape, kit::mix(palette.rowFill(), palette.rowFillHovered(), hovered));
     if (selected > 0)
         painter.fillPath(shape, kit::withOpacity(accentColor(), (palette.isDark() ? 0.14 : 0.12) * selected));
 
-    const QColor plain = mix(palette.controlStroke(), palette.controlStrokeHovered(), hovered);
+    const QColor plain = kit::mix(palette.controlStroke(), palette.controlStrokeHovered(), hovered);
     const QColor chosen = kit::withOpacity(accentColor(), 0.8 + 0.2 * hovered);
     // A stroke border: drawn inside the edge.
     const QRectF inner = rect.adjusted(line / 2, line / 2, -line / 2, -line / 2);
-    painter.setPen(QPen(mix(plain, chosen, selected), line));
+    painter.setPen(QPen(kit::mix(plain, chosen, selected), line));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(inner, radius - line / 2, radius - line / 2);
     painter.restore();
