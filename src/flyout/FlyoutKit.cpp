@@ -9,6 +9,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin::kit {
@@ -39,7 +40,8 @@ QFont systemFont(double size, QFont::Weight weight)
 
 QColor withOpacity(QColor color, double opacity)
 {
-    color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
+    // Springs overshoot a little past 0 and 1; alpha stays within its range.
+    color.setAlphaF(static_cast<float>(std::clamp(color.alphaF() * opacity, 0.0, 1.0)));
     return color;
 }
 
