@@ -35,13 +35,6 @@ constexpr double kHiddenScale = 0.92;
 constexpr double kSpringResponse = 0.3;
 constexpr double kSpringDamping = 0.75;
 
-QEasingCurve bezier(QPointF c1, QPointF c2)
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(c1, c2, QPointF(1, 1));
-    return curve;
-}
-
 } // namespace
 
 ToastView::ToastView(AppStore& store, QString text, QString symbol, QWidget* parent)
@@ -176,7 +169,7 @@ void CursorToast::show(const QString& text, const QString& symbol)
 
     auto* fadeIn = new QPropertyAnimation(panel_.data(), "windowOpacity", panel_.data());
     fadeIn->setDuration(fadeInMs);
-    fadeIn->setEasingCurve(bezier(QPointF(0, 0), QPointF(0.58, 1)));
+    fadeIn->setEasingCurve(easeOutCurve());
     fadeIn->setEndValue(1.0);
     fade_ = fadeIn;
     fadeIn->start(QAbstractAnimation::DeleteWhenStopped);
@@ -202,7 +195,7 @@ void CursorToast::fadeOut()
         fade_->stop();
     auto* fade = new QPropertyAnimation(panel_.data(), "windowOpacity", panel_.data());
     fade->setDuration(fadeOutMs);
-    fade->setEasingCurve(bezier(QPointF(0.42, 0), QPointF(1, 1)));
+    fade->setEasingCurve(easeInCurve());
     fade->setEndValue(0.0);
     fade_ = fade;
     connect(fade, &QPropertyAnimation::finished, this, [this, generation, panel] {

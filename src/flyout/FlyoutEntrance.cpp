@@ -23,13 +23,6 @@ constexpr double kShadowOpacity = 0.45;
 constexpr double kShadowRadius = 22;
 constexpr double kShadowDropY = 14;
 
-QEasingCurve easeOut()
-{
-    QEasingCurve curve(QEasingCurve::BezierSpline);
-    curve.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
-    return curve;
-}
-
 // One pass of a running box average of half-width `r` over a row or column of alpha values.
 void boxPass(std::vector<int>& values, int r, std::vector<int>& scratch)
 {
@@ -141,7 +134,7 @@ void FlyoutEntrance::setShown(bool shown, DockEdge edge)
         animation_.setEasingCurve(springCurve(entranceResponse, entranceDampingFraction));
         animation_.setDuration(springDurationMs(entranceResponse, entranceDampingFraction));
     } else {
-        animation_.setEasingCurve(easeOut());
+        animation_.setEasingCurve(easeOutCurve());
         animation_.setDuration(exitDurationMs);
     }
     animation_.start();

@@ -118,4 +118,21 @@ QEasingCurve springCurve(double response, double dampingFraction)
     return curve;
 }
 
+QEasingCurve cubicBezierCurve(QPointF control1, QPointF control2)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(control1, control2, QPointF(1, 1));
+    return curve;
+}
+
+QEasingCurve easeOutCurve()
+{
+    return cubicBezierCurve(QPointF(0, 0), QPointF(0.58, 1));
+}
+
+QEasingCurve easeInCurve()
+{
+    return cubicBezierCurve(QPointF(0.42, 0), QPointF(1, 1));
+}
+
 } // namespace pellorin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QPointF>
 
 namespace pellorin {
 
@@ -26,5 +27,12 @@ int springDurationMs(double response, double dampingFraction);
 
 // The spring's position `seconds` after its release (0 at 0, tending to 1).
 double springPosition(double response, double dampingFraction, double seconds);
+
+// The timing curves given by their two control points, from (0, 0) to (1, 1).
+QEasingCurve cubicBezierCurve(QPointF control1, QPointF control2);
+// The usual ease-out, (0, 0) (0.58, 1).
+QEasingCurve easeOutCurve();
+// The usual ease-in, (0.42, 0) (1, 1).
+QEasingCurve easeInCurve();
 
 } // namespace pellorin
