@@ -3,7 +3,7 @@
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
 #include "app/SystemAppearance.h"
-#include "flyout/FlyoutThemeRoot.h"
+#include "dock/LookNotifier.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
@@ -40,7 +40,7 @@ int main(int argc, char** argv)
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
     // Open flyouts and the toast restyle when the desktop turns dark or light.
     QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed,
-                     &pellorin::FlyoutLookNotifier::shared(), &pellorin::FlyoutLookNotifier::systemAppearanceChanged);
+                     &pellorin::LookNotifier::shared(), &pellorin::LookNotifier::systemAppearanceChanged);
 
     // A change made just before the end is still written.
     pellorin::saveOnExit(app, store, signalWatcher);

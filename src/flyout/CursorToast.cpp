@@ -4,10 +4,10 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/FloatingPanel.h"
+#include "dock/LookNotifier.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/FlyoutGeometry.h"
-#include "flyout/FlyoutThemeRoot.h"
-#include "flyout/Spring.h"
 #include "store/AppStore.h"
 
 #include <QCursor>
@@ -47,7 +47,7 @@ ToastView::ToastView(AppStore& store, QString text, QString symbol, QWidget* par
     });
     // A switch of the look, or of the desktop's appearance under "system", redraws it.
     connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
-    connect(&FlyoutLookNotifier::shared(), &FlyoutLookNotifier::systemAppearanceChanged, this,
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
             qOverload<>(&QWidget::update));
 }
 

@@ -1,10 +1,10 @@
 #include "flyout/FlyoutButtons.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/AnimatedValue.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QEnterEvent>

@@ -1,7 +1,7 @@
 #include "flyout/FlyoutCard.h"
 
+#include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/AnimatedValue.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutChromeHost.h"

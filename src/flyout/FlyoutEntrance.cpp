@@ -1,7 +1,7 @@
 #include "flyout/FlyoutEntrance.h"
 
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/Spring.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>

@@ -1,9 +1,9 @@
 #include "flyout/FlyoutField.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/AnimatedValue.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QAbstractTextDocumentLayout>

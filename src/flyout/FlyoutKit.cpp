@@ -2,8 +2,8 @@
 
 #include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/Spring.h"
 
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>

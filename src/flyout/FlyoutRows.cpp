@@ -1,8 +1,8 @@
 #include "flyout/FlyoutRows.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/AnimatedValue.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QGraphicsDropShadowEffect>

@@ -1,7 +1,7 @@
 #include "flyout/FlyoutScrollList.h"
 
+#include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/AnimatedValue.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QGraphicsOpacityEffect>

@@ -1,6 +1,7 @@
 #include "flyout/FlyoutThemeRoot.h"
 
 #include "dock/DockPalette.h"
+#include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
 
@@ -12,7 +13,7 @@ FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, QWidget* parent) : QWidget(par
 {
     refresh();
     connect(&store_, &AppStore::changed, this, &FlyoutThemeRoot::refresh);
-    connect(&FlyoutLookNotifier::shared(), &FlyoutLookNotifier::systemAppearanceChanged, this,
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
             &FlyoutThemeRoot::refresh);
 }
 
@@ -27,12 +28,6 @@ void FlyoutThemeRoot::refresh()
         setPalette(colours);
     ViewEnvironment::setDockTheme(this, theme_);
     ViewEnvironment::setFlyoutSize(this, store_.state().appearance.flyoutSize);
-}
-
-FlyoutLookNotifier& FlyoutLookNotifier::shared()
-{
-    static FlyoutLookNotifier notifier;
-    return notifier;
 }
 
 } // namespace pellorin

@@ -3,7 +3,6 @@
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
-#include <QObject>
 #include <QWidget>
 
 namespace pellorin {
@@ -27,22 +26,6 @@ private:
 
     AppStore& store_;
     DockTheme theme_ = DockTheme::dark;
-};
-
-// Where the flyouts and the cursor toast learn that the desktop turned dark or light: the
-// store resolves "system" through the appearance source the program gives it, but does not
-// announce a change of that source. The program connects its system appearance observer:
-//
-//   QObject::connect(&SystemAppearance::shared(), &SystemAppearance::changed,
-//                    &FlyoutLookNotifier::shared(), &FlyoutLookNotifier::systemAppearanceChanged);
-class FlyoutLookNotifier : public QObject {
-    Q_OBJECT
-
-public:
-    static FlyoutLookNotifier& shared();
-
-signals:
-    void systemAppearanceChanged();
 };
 
 } // namespace pellorin

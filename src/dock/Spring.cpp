@@ -1,4 +1,4 @@
-#include "flyout/Spring.h"
+#include "dock/Spring.h"
 
 #include <QtGlobal>
 
@@ -133,6 +133,11 @@ QEasingCurve easeOutCurve()
 QEasingCurve easeInCurve()
 {
     return cubicBezierCurve(QPointF(0.42, 0), QPointF(1, 1));
+}
+
+QEasingCurve easeInOutCurve()
+{
+    return cubicBezierCurve(QPointF(0.42, 0), QPointF(0.58, 1));
 }
 
 } // namespace pellorin

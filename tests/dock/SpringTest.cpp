@@ -1,6 +1,6 @@
 // The shared spring: where it starts and ends, and that it overshoots only when underdamped.
 
-#include "flyout/Spring.h"
+#include "dock/Spring.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "flyout/AnimatedValue.h"
+#include "dock/AnimatedValue.h"
 
 #include <QTimer>
 #include <QVariantAnimation>

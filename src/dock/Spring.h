@@ -34,5 +34,7 @@ QEasingCurve cubicBezierCurve(QPointF control1, QPointF control2);
 QEasingCurve easeOutCurve();
 // The usual ease-in, (0.42, 0) (1, 1).
 QEasingCurve easeInCurve();
+// The usual ease-in-out, (0.42, 0) (0.58, 1).
+QEasingCurve easeInOutCurve();
 
 } // namespace pellorin
