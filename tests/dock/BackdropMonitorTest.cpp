@@ -1,0 +1,270 @@
+#include "dock/BackdropMonitor.h"
+
+#include "platform/DesktopPicture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace pellorin;
+
+namespace {
+
+using Placement = BackdropMonitor::Placement;
+using Ink = BackdropInk;
+
+class FakeDesktopPicture final : public DesktopPicture {
+public:
+    std::optional<Picture> picture(const QString& screenName, bool dark) const override
+    {
+        ++calls;
+        screenAsked = screenName;
+        darkAsked = dark;
+        return answer;
+    }
+
+    std::optional<Picture> answer;
+    mutable int calls = 0;
+    mutable QString screenAsked;
+    mutable bool darkAsked = false;
+};
+
+// The shade that darkens white to `luminance` (the wash's opacity over a white picture).
+double shadeGiving(double luminance)
+{
+    const double srgb = luminance <= 0.0031308 ? 12.92 * luminance : 1.055 * std::pow(luminance, 1 / 2.4) - 0.055;
+    return 1 - srgb;
+}
+
+class BackdropMonitorTest : public ::testing::Test {
+protected:
+    BackdropMonitorTest()
+    {
+        auto fake = std::make_unique<FakeDesktopPicture>();
+        desktop = fake.get();
+        monitor = std::make_unique<BackdropMonitor>(
+            std::move(fake), [this] { return screens; },
+            [this](const QString& path) {
+                const auto found = dates.find(path);
+                return found == dates.end() ? std::nullopt : found->second;
+            });
+    }
+
+    // Writes a picture of one colour and returns its path.
+    QString writePicture(const QString& name, const QColor& color, QSize size = {16, 16})
+    {
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    void showPicture(const QString& path, const QString& options = QStringLiteral("zoom"),
+                     std::optional<QColor> fill = std::nullopt)
+    {
+        desktop->answer = DesktopPicture::Picture{path, options, fill};
+    }
+
+    void place(std::map<DockCard, Placement> placements, const QString& screen = QStringLiteral("main"))
+    {
+        monitor->updatePlacements(std::move(placements), std::optional<QString>(screen));
+    }
+
+    static Placement at(double shade, QRectF rect = {20, 300, 72, 40}) { return Placement{rect, shade}; }
+
+    QTemporaryDir folder;
+    FakeDesktopPicture* desktop;
+    BackdropMonitor::Screens screens{
+        {{QStringLiteral("main"), QRect(0, 0, 1000, 800)}, {QStringLiteral("side"), QRect(1000, 0, 800, 600)}},
+        BackdropMonitor::Screen{QStringLiteral("main"), QRect(0, 0, 1000, 800)}};
+    std::map<QString, std::optional<QDateTime>> dates;
+    std::unique_ptr<BackdropMonitor> monitor;
+
+    const QDateTime earlier{QDate(2024, 1, 1), QTime(9, 0), Qt::UTC};
+    const QDateTime later{QDate(2024, 6, 1), QTime(9, 0), Qt::UTC};
+};
+
+} // namespace
+
+TEST_F(BackdropMonitorTest, TheWashDecidesTheInkOnAWhitePicture)
+{
+    showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
+    // No wash reads 1.0 and turns dark; half a wash reads about 0.21 and stays light.
+    place({{DockCard::battery, at(0)}, {DockCard::status, at(0.5)}});
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::dark}, {DockCard::status, Ink::light}}));
+    EXPECT_EQ(monitor->ink(DockCard::battery), Ink::dark);
+    EXPECT_EQ(monitor->ink(DockCard::clock), Ink::light) << "a card that is not placed";
+}
+
+TEST_F(BackdropMonitorTest, KeepsACardsInkBetweenTheThresholdsAcrossRefreshes)
+{
+    showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
+    struct Step {
+        double luminance;
+        Ink expected;
+    };
+    const std::vector<Step> steps{{0.35, Ink::dark}, {0.25, Ink::dark}, {0.21, Ink::light},
+                                  {0.29, Ink::light}, {0.31, Ink::dark}};
+    for (const Step& step : steps) {
+        place({{DockCard::status, at(shadeGiving(step.luminance))}});
+        EXPECT_EQ(monitor->ink(DockCard::status), step.expected) << "at luminance " << step.luminance;
+    }
+
+    QSignalSpy changes(monitor.get(), &BackdropMonitor::inksChanged);
+    monitor->refresh(false);
+    monitor->refresh(true);
+    EXPECT_EQ(changes.count(), 0) << "an unchanged ink is not announced again";
+}
+
+TEST_F(BackdropMonitorTest, MissingOrUnreadablePictureMakesEveryCardLight)
+{
+    const QString path = writePicture(QStringLiteral("picture.png"), Qt::white);
+    dates[path] = earlier;
+    showPicture(path);
+    place({{DockCard::battery, at(0)}, {DockCard::status, at(0)}});
+    ASSERT_EQ(monitor->ink(DockCard::status), Ink::dark);
+
+    desktop->answer.reset();
+    monitor->refresh(false);
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::light}, {DockCard::status, Ink::light}}));
+
+    showPicture(path);
+    monitor->refresh(false);
+    ASSERT_EQ(monitor->ink(DockCard::status), Ink::dark);
+
+    // The file turns unreadable: every card light, and the decoded picture is forgotten, so
+    // a black picture written later under the old date is read rather than taken from memory.
+    QFile broken(path);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("not a picture");
+    broken.close();
+    dates[path] = later;
+    monitor->refresh(false);
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::light}, {DockCard::status, Ink::light}}));
+
+    writePicture(QStringLiteral("picture.png"), Qt::black);
+    dates[path] = earlier;
+    monitor->refresh(false);
+    EXPECT_EQ(monitor->ink(DockCard::status), Ink::light);
+}
+
+TEST_F(BackdropMonitorTest, EqualPlacementsOnTheSameScreenDoNoWork)
+{
+    showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
+    place({{DockCard::status, at(0.2)}});
+    EXPECT_EQ(desktop->calls, 1);
+    EXPECT_EQ(desktop->screenAsked, QStringLiteral("main"));
+
+    QSignalSpy changes(monitor.get(), &BackdropMonitor::inksChanged);
+    place({{DockCard::status, at(0.2)}});
+    EXPECT_EQ(desktop->calls, 1);
+    EXPECT_EQ(changes.count(), 0);
+
+    place({{DockCard::status, at(0.25)}});
+    EXPECT_EQ(desktop->calls, 2) << "a changed shade alone is a change";
+
+    place({{DockCard::status, at(0.25)}}, QStringLiteral("side"));
+    EXPECT_EQ(desktop->calls, 3);
+    EXPECT_EQ(desktop->screenAsked, QStringLiteral("side"));
+
+    // A screen that has gone away: the main screen's picture.
+    place({{DockCard::status, at(0.25)}}, QStringLiteral("gone"));
+    EXPECT_EQ(desktop->calls, 4);
+    EXPECT_EQ(desktop->screenAsked, QStringLiteral("main"));
+
+    // The dark variant while the desktop is dark.
+    EXPECT_FALSE(desktop->darkAsked);
+    monitor->setDesktopIsDarkSource([] { return true; });
+    monitor->refresh(false);
+    EXPECT_TRUE(desktop->darkAsked);
+
+    // No screens at all: nothing is asked and nothing changes.
+    screens = {};
+    const auto inks = monitor->inks();
+    monitor->refresh(true);
+    EXPECT_EQ(desktop->calls, 5);
+    EXPECT_EQ(monitor->inks(), inks);
+}
+
+TEST_F(BackdropMonitorTest, NewPlacementsDropCardsNoLongerPlaced)
+{
+    showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
+    place({{DockCard::battery, at(0)}, {DockCard::status, at(0.5)}});
+    ASSERT_EQ(monitor->inks().size(), 2u);
+
+    QSignalSpy changes(monitor.get(), &BackdropMonitor::inksChanged);
+    place({{DockCard::status, at(0.5)}});
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::status, Ink::light}}));
+    EXPECT_EQ(changes.count(), 1);
+
+    place({});
+    EXPECT_TRUE(monitor->inks().empty());
+}
+
+TEST_F(BackdropMonitorTest, DecodesThePictureAgainOnlyWhenItsFileOrDateChangesOrWhenForced)
+{
+    // Each step rewrites the file under a path and date of its choosing; the ink shows
+    // whether the monitor read the file again (white gives dark, black light).
+    struct Step {
+        const char* what;
+        const char* file;
+        QColor color;
+        std::optional<QDateTime> date;
+        bool force;
+        Ink expected;
+    };
+    const std::vector<Step> steps{
+        {"first sight", "a.png", Qt::white, earlier, false, Ink::dark},
+        {"same path and date", "a.png", Qt::black, earlier, false, Ink::dark},
+        {"forced", "a.png", Qt::black, earlier, true, Ink::light},
+        {"same path and date again", "a.png", Qt::white, earlier, false, Ink::light},
+        {"new date", "a.png", Qt::white, later, false, Ink::dark},
+        {"new path", "b.png", Qt::black, later, false, Ink::light},
+        {"no date", "b.png", Qt::white, std::nullopt, false, Ink::dark},
+        {"still no date", "b.png", Qt::black, std::nullopt, false, Ink::dark},
+        {"a date again", "b.png", Qt::black, earlier, false, Ink::light},
+    };
+    place({{DockCard::status, at(0)}});
+    for (const Step& step : steps) {
+        const QString path = writePicture(QString::fromLatin1(step.file), step.color);
+        dates[path] = step.date;
+        showPicture(path);
+        monitor->refresh(step.force);
+        EXPECT_EQ(monitor->ink(DockCard::status), step.expected) << step.what;
+    }
+}
+
+TEST_F(BackdropMonitorTest, AFittedPictureLeavesBarsInTheFillColour)
+{
+    // A black 100 × 50 picture fitted to the 1000 × 800 screen: 1000 × 500 in the middle,
+    // with bars 150 high above and below.
+    const QString path = writePicture(QStringLiteral("wide.png"), Qt::black, QSize(100, 50));
+    const Placement overBar = at(0, {20, 20, 72, 40});
+    const Placement overPicture = at(0, {20, 300, 72, 40});
+    struct Row {
+        std::optional<QColor> fill;
+        double shade;
+        Ink expected;
+    };
+    const std::vector<Row> rows{
+        {QColor(Qt::white), 0, Ink::dark},
+        {QColor(Qt::white), 0.5, Ink::light},
+        {std::nullopt, 0, Ink::light},
+    };
+    for (const Row& row : rows) {
+        // A fresh start for each row, so that no ink carries over.
+        place({});
+        showPicture(path, QStringLiteral("scaled"), row.fill);
+        place({{DockCard::battery, at(row.shade, overBar.rect)}, {DockCard::status, overPicture}});
+        EXPECT_EQ(monitor->ink(DockCard::battery), row.expected)
+            << "fill " << (row.fill ? row.fill->name().toStdString() : "none") << ", shade " << row.shade;
+        EXPECT_EQ(monitor->ink(DockCard::status), Ink::light);
+    }
+}
