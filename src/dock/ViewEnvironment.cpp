@@ -15,6 +15,7 @@ constexpr char dockThemeKey[] = "_pellorin_env_dockTheme";
 constexpr char widgetPreviewKey[] = "_pellorin_env_widgetPreview";
 constexpr char marqueeRunningKey[] = "_pellorin_env_marqueeRunning";
 constexpr char flyoutSizeKey[] = "_pellorin_env_flyoutSize";
+constexpr char cardDragPhaseKey[] = "_pellorin_env_cardDragPhase";
 
 // The value of `key` set on the nearest widget from `widget` upwards, or an invalid variant.
 QVariant nearest(const QWidget* widget, const char* key)
@@ -65,6 +66,8 @@ EnvironmentValues of(const QWidget* widget)
         values.marqueeRunning = running.toBool();
     if (const QVariant size = nearest(widget, flyoutSizeKey); size.isValid())
         values.flyoutSize = static_cast<FlyoutSize>(size.toInt());
+    if (const QVariant phase = nearest(widget, cardDragPhaseKey); phase.isValid())
+        values.cardDragPhase = static_cast<CardDragPhase>(phase.toInt());
     return values;
 }
 
@@ -88,12 +91,17 @@ void setFlyoutSize(QWidget* root, FlyoutSize size)
     setEntry(root, flyoutSizeKey, QVariant(static_cast<int>(size)));
 }
 
+void setCardDragPhase(QWidget* root, CardDragPhase phase)
+{
+    setEntry(root, cardDragPhaseKey, QVariant(static_cast<int>(phase)));
+}
+
 void clear(QWidget* root)
 {
     if (root == nullptr)
         return;
     const EnvironmentValues before = of(root);
-    for (const char* key : {dockThemeKey, widgetPreviewKey, marqueeRunningKey, flyoutSizeKey})
+    for (const char* key : {dockThemeKey, widgetPreviewKey, marqueeRunningKey, flyoutSizeKey, cardDragPhaseKey})
         root->setProperty(key, QVariant());
     if (of(root) != before)
         announce(root);

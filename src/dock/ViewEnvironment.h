@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/CardDragPhase.h"
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
@@ -20,6 +21,8 @@ struct EnvironmentValues {
     bool marqueeRunning = true;
     // The width class every flyout metric is scaled by (set by the flyout's root).
     FlyoutSize flyoutSize = FlyoutSize::regular;
+    // The card's role in a reorder drag on the dock (set by the card stack on each card).
+    CardDragPhase cardDragPhase = CardDragPhase::idle;
 
     bool operator==(const EnvironmentValues&) const = default;
 };
@@ -29,9 +32,9 @@ struct EnvironmentValues {
 // Any widget can set an entry (the dock's and each panel's root set the look; the widget
 // gallery sets the preview flag on the cards it shows). A widget reads each entry from the
 // nearest widget up its parentWidget() chain that sets it, itself included; an entry nobody
-// sets has its default (look dark, no preview, marquee running, regular flyout size), and so has everything for a
-// widget outside any tree that sets them. Entries are independent: a widget that sets only
-// the preview flag still passes its parent's look on.
+// sets has its default (look dark, no preview, marquee running, regular flyout size, no card
+// drag), and so has everything for a widget outside any tree that sets them. Entries are
+// independent: a widget that sets only the preview flag still passes its parent's look on.
 //
 // Reading is cheap, so views read at paint time instead of keeping a copy:
 //
@@ -59,6 +62,7 @@ void setDockTheme(QWidget* root, DockTheme theme);
 void setWidgetPreview(QWidget* root, bool preview);
 void setMarqueeRunning(QWidget* root, bool running);
 void setFlyoutSize(QWidget* root, FlyoutSize size);
+void setCardDragPhase(QWidget* root, CardDragPhase phase);
 
 // Removes every entry `root` sets, so that it reads its parent's values again.
 void clear(QWidget* root);

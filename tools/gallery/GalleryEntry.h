@@ -16,8 +16,13 @@ namespace pellorin::gallery {
 struct GalleryEntry {
     using Factory = std::function<std::unique_ptr<QWidget>()>;
 
-    GalleryEntry(QString entryName, QString entryGroup, Factory factory, QSize fixedSize = {})
-        : name(std::move(entryName)), group(std::move(entryGroup)), make(std::move(factory)), size(fixedSize)
+    GalleryEntry(QString entryName, QString entryGroup, Factory factory, QSize fixedSize = {},
+                 bool byFlyoutSize = true)
+        : name(std::move(entryName))
+        , group(std::move(entryGroup))
+        , make(std::move(factory))
+        , size(fixedSize)
+        , perFlyoutSize(byFlyoutSize)
     {
     }
 
@@ -26,6 +31,9 @@ struct GalleryEntry {
     Factory make;
     // The widget's size; empty means its sizeHint().
     QSize size;
+    // Whether the widget is drawn once per flyout size (flyout pieces) or once per look at the
+    // regular size (the dock and its cards, which do not depend on it).
+    bool perFlyoutSize;
 };
 
 std::vector<GalleryEntry>& galleryEntries();

@@ -111,6 +111,8 @@ int main(int argc, char** argv)
         folder.cd(entry.group);
         for (const DockTheme theme : allCases<DockTheme>()) {
             for (const FlyoutSize size : allCases<FlyoutSize>()) {
+                if (!entry.perFlyoutSize && size != FlyoutSize::regular)
+                    continue;
                 if (render(entry, theme, size, folder))
                     ++written;
                 else

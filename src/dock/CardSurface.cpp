@@ -1,0 +1,241 @@
+#include "dock/CardSurface.h"
+
+#include "dock/Blur.h"
+#include "dock/ContinuousShape.h"
+
+#include <QCache>
+#include <QImage>
+#include <QPainter>
+#include <QPaintDevice>
+
+#include <array>
+#include <cmath>
+
+namespace pellorin::CardSurface {
+
+namespace {
+
+struct ShadowLayer {
+    double opacity;
+    double blur; // the Gaussian's standard deviation, card points
+    double dy;   // card points
+};
+
+// Each cast by the card and every shadow before it.
+constexpr std::array<ShadowLayer, 4> kShadowLayers{{
+    {0.25, 12, 11},
+    {0.21, 21.5, 43},
+    {0.13, 29, 97},
+    {0.04, 34.5, 172},
+}};
+
+constexpr double kHighlightDepth = 4;
+constexpr double kHighlightBlur = 4;
+constexpr double kOutlineWidth = 2;
+constexpr double kLiftBlur = 18;
+constexpr double kLiftOffset = 10;
+// A Gaussian is drawn out to three standard deviations.
+constexpr double kBlurReach = 3;
+
+// A blurred picture and where its top left corner stands relative to the card's.
+struct Blurred {
+    QImage image;
+    QPointF origin;
+};
+
+// Caches keyed by everything that shapes the picture; sizes are rounded to 1/64 point so
+// that the same card at the same scale always hits.
+QString key(const char* what, const QSizeF& size, double scale, double extra, qreal dpr)
+{
+    const auto q = [](double v) { return QString::number(std::lround(v * 64)); };
+    return QStringLiteral("%1|%2|%3|%4|%5|%6")
+        .arg(QLatin1String(what), q(size.width()), q(size.height()), q(scale), q(extra), q(dpr));
+}
+
+QCache<QString, Blurred>& cache()
+{
+    // A few card sizes in a few looks, at most a few hundred kilobytes each.
+    static QCache<QString, Blurred> blurred(48);
+    return blurred;
+}
+
+qreal densityOf(const QPainter& painter)
+{
+    return painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+}
+
+QImage alphaImage(const QSizeF& size, qreal dpr)
+{
+    QImage image(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+                 QImage::Format_Alpha8);
+    image.setDevicePixelRatio(dpr);
+    image.fill(0);
+    return image;
+}
+
+// The shadow stack of a card of `size` at the origin.
+Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
+{
+    const QMarginsF margins = shadowMargins(scale);
+    const QRectF area = QRectF(QPointF(), size).marginsAdded(margins);
+    const QRectF card(QPointF(margins.left(), margins.top()), size);
+
+    // What casts the next shadow: the card, then the card with the shadows so far.
+    QImage caster = alphaImage(area.size(), dpr);
+    {
+        QPainter painter(&caster);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape(card, scale), Qt::black);
+    }
+    QImage shadows = alphaImage(area.size(), dpr);
+    for (const ShadowLayer& layer : kShadowLayers) {
+        QImage cast = alphaImage(area.size(), dpr);
+        {
+            QPainter painter(&cast);
+            painter.drawImage(QPointF(0, layer.dy * scale), caster);
+        }
+        blurAlpha(cast, layer.blur * scale * dpr);
+        for (QImage* target : {&shadows, &caster}) {
+            QPainter painter(target);
+            painter.setOpacity(layer.opacity * strength);
+            painter.drawImage(QPointF(), cast);
+        }
+    }
+    return {shadows, -QPointF(margins.left(), margins.top())};
+}
+
+Blurred makeHighlight(const QSizeF& size, double scale, const QColor& colour, qreal dpr)
+{
+    QImage band(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+                QImage::Format_ARGB32_Premultiplied);
+    band.setDevicePixelRatio(dpr);
+    band.fill(Qt::transparent);
+    const QRectF card(QPointF(), size);
+    {
+        QPainter painter(&band);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(card, colour);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.fillPath(shape(card.translated(0, kHighlightDepth * scale), scale), Qt::black);
+    }
+    blurAlpha(band, kHighlightBlur * scale * dpr);
+    // Kept inside the card: a mask over the whole picture (a path drawn in DestinationIn would
+    // leave what lies outside it untouched).
+    QImage mask = alphaImage(size, dpr);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape(card, scale), Qt::black);
+    }
+    {
+        QPainter painter(&band);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(QPointF(), mask);
+    }
+    return {band, QPointF()};
+}
+
+Blurred makeLift(const QSizeF& size, double scale, qreal dpr)
+{
+    const QMarginsF margins = liftShadowMargins();
+    const QRectF area = QRectF(QPointF(), size).marginsAdded(margins);
+    QImage cast = alphaImage(area.size(), dpr);
+    {
+        QPainter painter(&cast);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(shape(QRectF(QPointF(margins.left(), margins.top() + kLiftOffset), size), scale), Qt::black);
+    }
+    blurAlpha(cast, kLiftBlur * dpr);
+    return {cast, -QPointF(margins.left(), margins.top())};
+}
+
+template <class Make>
+const Blurred& cached(const QString& cacheKey, Make make)
+{
+    if (Blurred* found = cache().object(cacheKey))
+        return *found;
+    auto* made = new Blurred(make());
+    const qsizetype cost = 1;
+    cache().insert(cacheKey, made, cost);
+    return *made;
+}
+
+} // namespace
+
+QPainterPath shape(const QRectF& card, double scale)
+{
+    return continuousRoundedRect(card, cornerRadius * scale);
+}
+
+void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(shape(card, scale), palette.cardFill());
+    painter.restore();
+}
+
+void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor highlight = palette.cardHighlight();
+    if (highlight.alpha() > 0) {
+        const qreal dpr = densityOf(painter);
+        const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
+                                     [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
+        painter.drawImage(card.topLeft() + band.origin, band.image);
+    }
+    const double width = kOutlineWidth * scale;
+    QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRectInset(card, cornerRadius * scale, width / 2));
+    painter.restore();
+}
+
+QMarginsF shadowMargins(double scale)
+{
+    double side = 0;
+    double top = 0;
+    double bottom = 0;
+    for (const ShadowLayer& layer : kShadowLayers) {
+        // Each shadow is cast by the ones before, so their offsets add up.
+        bottom += layer.dy;
+        side = std::max(side, kBlurReach * layer.blur);
+        top = std::max(top, kBlurReach * layer.blur - layer.dy);
+    }
+    bottom += kBlurReach * kShadowLayers.back().blur;
+    return QMarginsF(side, top, side, bottom) * scale;
+}
+
+void paintShadow(QPainter& painter, const QRectF& card, double scale, double strength)
+{
+    if (!(strength > 0) || card.isEmpty())
+        return;
+    const qreal dpr = densityOf(painter);
+    const Blurred& shadow = cached(key("shadow", card.size(), scale, strength, dpr),
+                                   [&] { return makeShadow(card.size(), scale, strength, dpr); });
+    painter.drawImage(card.topLeft() + shadow.origin, shadow.image);
+}
+
+QMarginsF liftShadowMargins()
+{
+    const double reach = kBlurReach * kLiftBlur;
+    return QMarginsF(reach, reach - kLiftOffset, reach, reach + kLiftOffset);
+}
+
+void paintLiftShadow(QPainter& painter, const QRectF& card, double scale, double opacity)
+{
+    if (!(opacity > 0) || card.isEmpty())
+        return;
+    const qreal dpr = densityOf(painter);
+    const Blurred& lift = cached(key("lift", card.size(), scale, 0, dpr), [&] { return makeLift(card.size(), scale, dpr); });
+    painter.save();
+    painter.setOpacity(painter.opacity() * opacity);
+    painter.drawImage(card.topLeft() + lift.origin, lift.image);
+    painter.restore();
+}
+
+} // namespace pellorin::CardSurface

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dock/DockPalette.h"
+
+#include <QMarginsF>
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace pellorin {
+
+// The surface every card stands on: a rounded slab in the look's card fill with a soft glow
+// along its top edge, a thin outline, and four soft shadows below it. Lengths are card points
+// times the dock scale `scale`; the shapes are drawn at the card's exact rectangle.
+//
+// A card draws its fill under its content and its overlays over it, inside its own widget;
+// the shadows reach far outside the card, so its CardEffect draws them where the card's
+// parent can show them. The blurred pieces are made once per size, scale, look and screen
+// density and reused.
+namespace CardSurface {
+
+// The corner radius of every card, in card points.
+inline constexpr double cornerRadius = 45;
+
+// The card's rounded shape.
+QPainterPath shape(const QRectF& card, double scale);
+
+// The slab under the content.
+void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
+
+// Over the content: the glow along the top edge (a band 4 points deep, blurred by 4 points,
+// kept inside the card) and the outline drawn inside the border, 2 points wide.
+void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
+
+// The four stacked shadows below a card, each cast by the card and the shadows before it;
+// `strength` multiplies their opacities (the look's shadow strength). Nothing at strength 0.
+void paintShadow(QPainter& painter, const QRectF& card, double scale, double strength);
+
+// How far beyond the card the shadows of paintShadow reach.
+QMarginsF shadowMargins(double scale);
+
+// The shadow of a card lifted by a drag: black at `opacity`, blurred by 18 points and moved
+// 10 points down (lengths not scaled with the dock).
+void paintLiftShadow(QPainter& painter, const QRectF& card, double scale, double opacity);
+
+// How far beyond the card the lift shadow reaches.
+QMarginsF liftShadowMargins();
+
+} // namespace CardSurface
+
+} // namespace pellorin

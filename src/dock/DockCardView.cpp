@@ -1,0 +1,191 @@
+#include "dock/DockCardView.h"
+
+#include "dock/CardEffect.h"
+#include "dock/CardInteraction.h"
+#include "dock/CardReorder.h"
+#include "dock/CardStackGeometry.h"
+#include "dock/CardSurface.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/ViewEnvironment.h"
+
+#include <QChildEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace pellorin {
+
+// Drawn over the card's content and its child widgets: the surface's glow and outline, and the
+// hover tint. Takes no input.
+class CardOverlay : public QWidget {
+public:
+    explicit CardOverlay(DockCardView* card) : QWidget(card), card_(card)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QRectF card = card_->cardRect();
+        const double scale = DockScale::current();
+        const DockPalette palette(ViewEnvironment::of(card_).dockTheme);
+        if (card_->surface() == DockCardView::Surface::slab)
+            CardSurface::paintOverlays(painter, card, palette, scale);
+        const QColor tint = card_->interaction().tintColor(palette);
+        if (tint.alpha() > 0) {
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillPath(CardSurface::shape(card, scale), tint);
+        }
+    }
+
+private:
+    DockCardView* card_;
+};
+
+DockCardView::DockCardView(DockCard kind, Surface surface, QWidget* parent)
+    : QWidget(parent), kind_(kind), surface_(surface), effect_(new CardEffect(this))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    // A card drawn through its effect is drawn with its window background: keep it clear.
+    QPalette clear = palette();
+    clear.setColor(QPalette::Window, Qt::transparent);
+    setPalette(clear);
+    setGraphicsEffect(effect_);
+    interaction_ = new CardInteraction(this, effect_);
+    overlay_ = new CardOverlay(this);
+    refreshEffect();
+}
+
+DockCardView::~DockCardView() = default;
+
+QRectF DockCardView::cardRect() const
+{
+    return ExactGeometry::localRect(this);
+}
+
+QSize DockCardView::sizeHint() const
+{
+    const double scale = DockScale::current();
+    return ExactGeometry::enclosing(
+               QRectF(0, 0, CardStackGeometry::cardWidth * scale, CardStackGeometry::naturalHeight(kind_) * scale))
+        .size();
+}
+
+void DockCardView::paintContent(QPainter&, const QRectF&) {}
+
+void DockCardView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = cardRect();
+    const double scale = DockScale::current();
+    if (surface_ == Surface::slab)
+        CardSurface::paintFill(painter, card, DockPalette(ViewEnvironment::of(this).dockTheme), scale);
+    painter.setClipPath(CardSurface::shape(card, scale));
+    paintContent(painter, card);
+}
+
+QPointF DockCardView::pointerInWindow(const QMouseEvent* event) const
+{
+    return QPointF(window()->mapFromGlobal(event->globalPosition()));
+}
+
+void DockCardView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    pressing_ = true;
+    dragging_ = false;
+    pressPointer_ = pointerInWindow(event);
+    interaction_->pressBegan();
+    event->accept();
+}
+
+void DockCardView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!pressing_) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const QPointF pointer = pointerInWindow(event);
+    if (!dragging_ && dragDelegate_ && CardReorder::startsReorder(pressPointer_, pointer)) {
+        dragging_ = true;
+        grabMouse();
+    }
+    if (dragging_ && dragDelegate_)
+        dragDelegate_->cardDragChanged(*this, pointer.y() - pressPointer_.y(), pointer);
+    event->accept();
+}
+
+void DockCardView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !pressing_) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    pressing_ = false;
+    interaction_->pressEnded();
+    const QPointF pointer = pointerInWindow(event);
+    if (dragging_) {
+        dragging_ = false;
+        releaseMouse();
+        if (dragDelegate_)
+            dragDelegate_->cardDragEnded(*this, pointer.y() - pressPointer_.y(), pointer);
+    } else if (rect().contains(event->position().toPoint()) && onTap_) {
+        // The tap may take the card away (a flyout that hides it); call it last.
+        const std::function<void()> tap = onTap_;
+        tap();
+    }
+    event->accept();
+}
+
+void DockCardView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    overlay_->setGeometry(rect());
+    refreshEffect();
+}
+
+void DockCardView::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    refreshEffect();
+}
+
+bool DockCardView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ChildAdded) {
+        // Widgets a card adds stay under its outline and tint.
+        const QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (overlay_ && child != overlay_ && child->isWidgetType())
+            QTimer::singleShot(0, overlay_, [overlay = overlay_] { overlay->raise(); });
+    } else if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange) {
+        refreshEffect();
+        update();
+        if (overlay_)
+            overlay_->update();
+    }
+    return QWidget::event(event);
+}
+
+void DockCardView::refreshEffect()
+{
+    effect_->setCard(cardRect());
+}
+
+double DockCardView::shadowStrength() const
+{
+    const EnvironmentValues environment = ViewEnvironment::of(this);
+    if (surface_ == Surface::none || environment.widgetPreview)
+        return 0;
+    return DockPalette(environment.dockTheme).shadowStrength();
+}
+
+} // namespace pellorin

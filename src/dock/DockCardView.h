@@ -1,0 +1,96 @@
+#pragma once
+
+#include "store/model/DockCard.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+
+namespace pellorin {
+
+class CardEffect;
+class CardInteraction;
+class DockCardView;
+
+// Receives the reorder drag a card carries: the card stack.
+class CardDragDelegate {
+public:
+    virtual ~CardDragDelegate() = default;
+    // The pointer has moved `translation` points down since the press (at least the start
+    // distance once, then any amount), and stands at `pointer` in the window's coordinates.
+    virtual void cardDragChanged(DockCardView& card, double translation, QPointF pointer) = 0;
+    // The button was let go there.
+    virtual void cardDragEnded(DockCardView& card, double translation, QPointF pointer) = 0;
+};
+
+// The base of every card on the dock: a widget exactly its kind's size (190.674 × its natural
+// height, times the dock scale, at the exact rectangle the stack gives it), with the card
+// surface its kind calls for, the pointer feedback of CardInteraction, and one mouse handler
+// for the whole card: a click calls the tap action, a press shows itself, and a press that
+// moves 6 points drags the card along the dock (through the drag delegate, with the mouse held
+// until the release).
+//
+// A kind's card derives from it and draws its content in paintContent (or adds widgets, which
+// stay under the card's outline and tint). Presses on child widgets are the children's own.
+class DockCardView : public QWidget {
+    Q_OBJECT
+
+public:
+    // What the card stands on: the card slab with its shadows; the shadows alone (a card
+    // bringing its own paper); or nothing (a card drawn straight over the desktop).
+    enum class Surface { slab, shadowOnly, none };
+
+    DockCardView(DockCard kind, Surface surface, QWidget* parent = nullptr);
+    ~DockCardView() override;
+
+    DockCard kind() const { return kind_; }
+    Surface surface() const { return surface_; }
+
+    // The card's exact rectangle in the widget's coordinates.
+    QRectF cardRect() const;
+    // The whole pixels holding the card at the current dock scale.
+    QSize sizeHint() const override;
+
+    void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
+    void setDragDelegate(CardDragDelegate* delegate) { dragDelegate_ = delegate; }
+
+    CardEffect* cardEffect() const { return effect_; }
+    // How dark the card's shadows are: the look's shadow strength for a card on a slab or its
+    // own paper, none for a card drawn straight over the desktop or shown as a preview.
+    double shadowStrength() const;
+    CardInteraction& interaction() const { return *interaction_; }
+    // A reorder drag of this card runs.
+    bool isDragging() const { return dragging_; }
+
+protected:
+    // Draws the card's content over its surface; `card` is the exact rectangle. The painter
+    // is clipped to the card's shape.
+    virtual void paintContent(QPainter& painter, const QRectF& card);
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    friend class CardOverlay;
+    void refreshEffect();
+    QPointF pointerInWindow(const QMouseEvent* event) const;
+
+    DockCard kind_;
+    Surface surface_;
+    CardEffect* effect_;
+    CardInteraction* interaction_ = nullptr;
+    QWidget* overlay_ = nullptr;
+    std::function<void()> onTap_;
+    CardDragDelegate* dragDelegate_ = nullptr;
+    bool pressing_ = false;
+    bool dragging_ = false;
+    QPointF pressPointer_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,240 @@
+#include "dock/DockView.h"
+
+#include "dock/AnimatedValue.h"
+#include "dock/CardStackGeometry.h"
+#include "dock/ContinuousShape.h"
+#include "dock/DockDropState.h"
+#include "dock/DockGlass.h"
+#include "dock/DockMoveEffect.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/LookNotifier.h"
+#include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
+#include "store/AppStore.h"
+#include "store/DebugLog.h"
+
+#include <QPainter>
+#include <QPalette>
+
+#include <algorithm>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kMinimumRimWidth = 0.5;
+constexpr double kHandleWidth = CardStackGeometry::cardWidth;
+
+// The look's wash over the column's material.
+class DockWash : public QWidget {
+public:
+    explicit DockWash(const DockCardStack& stack, QWidget* parent) : QWidget(parent), stack_(stack)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(stack_.columnShape(), DockPalette(ViewEnvironment::of(this).dockTheme).wash());
+    }
+
+private:
+    const DockCardStack& stack_;
+};
+
+// The thin rim along the inside of the column's outline, over the cards.
+class DockRim : public QWidget {
+public:
+    explicit DockRim(const DockCardStack& stack, QWidget* parent) : QWidget(parent), stack_(stack)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const double s = DockScale::current();
+        const double width = std::max(s, kMinimumRimWidth);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(DockPalette(ViewEnvironment::of(this).dockTheme).dockRim(), width, Qt::SolidLine, Qt::FlatCap,
+                 Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.drawPath(continuousRoundedRectInset(QRectF(0, 0, stack_.columnWidth(), stack_.columnLength()),
+                                                    DockView::cornerRadius * s, width / 2));
+    }
+
+private:
+    const DockCardStack& stack_;
+};
+
+} // namespace
+
+DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::shared_ptr<DockActions> actions,
+                   QWidget* parent)
+    : QWidget(parent)
+    , store_(store)
+    , dropState_(dropState)
+    , parts_(std::move(parts))
+    , actions_(std::move(actions))
+    , moveEffect_(new DockMoveEffect(this))
+    , moving_(new AnimatedValue(this, 0))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    glass_ = new DockGlass(true, cornerRadius * DockScale::current(), this);
+    glass_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
+    wash_ = new DockWash(*stack_, this);
+    wash_->stackUnder(stack_);
+    glass_->stackUnder(wash_);
+    rim_ = new DockRim(*stack_, this);
+
+    moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * DockScale::current(), DockScale::current());
+    setGraphicsEffect(moveEffect_);
+    connect(moving_, &AnimatedValue::changed, moveEffect_, &DockMoveEffect::setProgress);
+
+    connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::layOut);
+    connect(&store_, &AppStore::changed, this, &DockView::followState);
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &DockView::followLook);
+    connect(&dropState_, &DockDropState::changed, this, &DockView::followDropState);
+    ViewEnvironment::setMarqueeRunning(this, false);
+    followState();
+    followDropState();
+    layOut();
+}
+
+DockView::~DockView() = default;
+
+QRectF DockView::columnRect() const
+{
+    return QRectF(0, 0, stack_->columnWidth(), stack_->columnLength());
+}
+
+QSize DockView::sizeHint() const
+{
+    const double s = DockScale::current();
+    double length = std::max(stack_->columnLength(), stack_->targetColumnLength());
+    if (handle_)
+        length += (handleSpacing + handleHeight + handleOverhang) * s;
+    return ExactGeometry::enclosing(QRectF(0, 0, stack_->columnWidth(), length)).size();
+}
+
+void DockView::setVeil(QWidget* veil)
+{
+    if (veil == veil_)
+        return;
+    if (veil_)
+        veil_->deleteLater();
+    veil_ = veil;
+    if (veil_) {
+        veil_->setParent(this);
+        veil_->show();
+    }
+    layOut();
+}
+
+void DockView::followState()
+{
+    followLook();
+    const bool showsHandle = store_.state().appearance.showsSettingsHandle;
+    if (showsHandle && !handle_ && parts_.settingsHandle) {
+        handle_ = parts_.settingsHandle(
+            [actions = actions_] {
+                if (actions->openSettings)
+                    actions->openSettings();
+            },
+            this);
+        handle_->show();
+        layOut();
+    } else if (!showsHandle && handle_) {
+        handle_->hide();
+        handle_->deleteLater();
+        handle_ = nullptr;
+        layOut();
+    }
+}
+
+void DockView::followLook()
+{
+    const DockTheme theme = store_.resolvedTheme();
+    const DockPalette palette(theme);
+    QPalette colours = this->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        colours.setColor(role, palette.ink());
+    if (colours != this->palette())
+        setPalette(colours);
+    ViewEnvironment::setDockTheme(this, theme);
+    glass_->setVisible(palette.isFlatOrGlass());
+    glass_->setDark(palette.isDark());
+}
+
+void DockView::followDropState()
+{
+    const double target = dropState_.movingDock() ? 1 : 0;
+    moving_->animateTo(target, springDurationMs(0.3, 0.75), springCurve(0.3, 0.75));
+}
+
+void DockView::layOut()
+{
+    const double s = DockScale::current();
+    const QRect column = ExactGeometry::enclosing(columnRect());
+    glass_->setGeometry(column);
+    glass_->setCornerRadius(cornerRadius * s);
+    wash_->setGeometry(column);
+    stack_->setGeometry(QRect(QPoint(0, 0), stack_->sizeHint()));
+    rim_->setGeometry(column);
+    if (veil_)
+        veil_->setGeometry(column);
+    rim_->raise();
+    if (handle_) {
+        const double overhang = handleOverhang * s;
+        ExactGeometry::place(handle_, QRectF((stack_->columnWidth() - kHandleWidth * s) / 2,
+                                             stack_->columnLength() + handleSpacing * s - overhang, kHandleWidth * s,
+                                             handleHeight * s + 2 * overhang));
+    }
+    const QSize size = sizeHint();
+    if (size != this->size()) {
+        resize(size);
+        emit sizeChanged();
+    }
+    update();
+}
+
+void DockView::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHovered(true);
+}
+
+void DockView::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHovered(false);
+}
+
+void DockView::setHovered(bool hovered)
+{
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    ViewEnvironment::setMarqueeRunning(this, hovered);
+    if (actions_->hoverChanged)
+        actions_->hoverChanged(hovered);
+}
+
+void DockView::cardClicked(FlyoutKind kind)
+{
+    debugLog(QStringLiteral("card click ") + QString::fromLatin1(rawValue(kind).data()));
+    if (actions_->openFlyout)
+        actions_->openFlyout(kind);
+}
+
+} // namespace pellorin

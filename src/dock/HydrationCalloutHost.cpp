@@ -1,0 +1,35 @@
+#include "dock/HydrationCalloutHost.h"
+
+#include "dock/LookNotifier.h"
+#include "dock/ViewEnvironment.h"
+#include "store/AppStore.h"
+
+namespace pellorin {
+
+HydrationCalloutHost::HydrationCalloutHost(AppStore& store, DockEdge edge, const CalloutFactory& callout,
+                                           QWidget* parent)
+    : QWidget(parent), store_(store), edge_(edge), callout_(callout ? callout(edge, this) : nullptr)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    followLook();
+    connect(&store_, &AppStore::stateChanged, this, &HydrationCalloutHost::followLook);
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &HydrationCalloutHost::followLook);
+    if (callout_) {
+        callout_->move(padding, padding);
+        callout_->resize(callout_->sizeHint());
+    }
+    resize(sizeHint());
+}
+
+QSize HydrationCalloutHost::sizeHint() const
+{
+    const QSize inner = callout_ ? callout_->sizeHint() : QSize(0, 0);
+    return inner + QSize(2 * padding, 2 * padding);
+}
+
+void HydrationCalloutHost::followLook()
+{
+    ViewEnvironment::setDockTheme(this, store_.resolvedTheme());
+}
+
+} // namespace pellorin
