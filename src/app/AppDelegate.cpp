@@ -3,6 +3,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
+#include "dock/window/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
@@ -106,13 +107,14 @@ void AppDelegate::bindClipboard()
 
 void AppDelegate::startDock()
 {
-    // Not built yet: the dock window controller. Make it over store_, start it and keep it in
-    // dock_ (it answers the DockActionsSink requests). Until then a stand-in does nothing.
-    if (!dock_)
-        dock_ = std::make_unique<NullDockActions>();
+    // Tests may have put their own dock in place.
+    if (!dock_) {
+        auto controller = std::make_unique<DockWindowController>(store_, settings_);
+        controller->start();
+        dock_ = std::move(controller);
+    }
     dockMade_ = true;
-    // The dock window controller answers "PellorinOpenSettings" once it exists; until then the
-    // delegate does.
+    // "PellorinOpenSettings" closes the flyouts and shows Settings (never closes it).
     connect(&AppEvents::shared(), &AppEvents::openSettings, this, &AppDelegate::showSettings);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/DockActionsSink.h"
+#include "dock/window/DockActionsSink.h"
 
 #include <QObject>
 #include <QString>

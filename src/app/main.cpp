@@ -3,6 +3,7 @@
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
 #include "app/SystemAppearance.h"
+#include "dock/BackdropMonitor.h"
 #include "dock/LookNotifier.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/SingleInstance.h"
@@ -38,9 +39,12 @@ int main(int argc, char** argv)
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
-    // Open flyouts and the toast restyle when the desktop turns dark or light.
+    // The dock, open flyouts and the toast restyle when the desktop turns dark or light, and the
+    // cards drawn over the desktop read its dark picture then.
     QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed,
                      &pellorin::LookNotifier::shared(), &pellorin::LookNotifier::systemAppearanceChanged);
+    pellorin::BackdropMonitor::shared().setDesktopIsDarkSource(
+        [] { return pellorin::SystemAppearance::shared().isDark(); });
 
     // A change made just before the end is still written.
     pellorin::saveOnExit(app, store, signalWatcher);

@@ -57,21 +57,32 @@ Corner corner(double radius, double limit)
 
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
 {
+    return continuousRoundedRect(rect, radius, radius);
+}
+
+QPainterPath continuousRoundedRect(const QRectF& rect, double topRadius, double bottomRadius)
+{
     QPainterPath path;
     if (rect.isEmpty())
         return path;
-    if (!(radius > 0)) {
+    if (!(topRadius > 0) && !(bottomRadius > 0)) {
         path.addRect(rect);
         return path;
     }
-    const Corner k = corner(radius, std::min(rect.width(), rect.height()) / 2);
+    const double limit = std::min(rect.width(), rect.height()) / 2;
+    const Corner top = corner(std::max(topRadius, 0.0), limit);
+    const Corner bottom = corner(std::max(bottomRadius, 0.0), limit);
     const double w = rect.width();
     const double h = rect.height();
 
     // The top right corner in a frame whose corner point is (0, 0), the incoming edge running
     // along y = 0 from the left and the outgoing one down x = 0; the other three corners are
     // the same turned by 90°, 180° and 270°, each moved to its own corner point.
-    const auto addCorner = [&](const QTransform& frame) {
+    const auto addCorner = [&](const QTransform& frame, const Corner& k) {
+        if (!(k.radius > 0)) {
+            path.lineTo(frame.map(QPointF()));
+            return;
+        }
         const auto to = [&](double x, double y) { return frame.map(QPointF(x, y)); };
         path.lineTo(to(-k.p, 0));
         path.cubicTo(to(-k.p + k.a, 0), to(-k.p + k.a + k.b, 0), to(-k.p + k.a + k.b + k.c, k.d));
@@ -99,11 +110,11 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
         path.cubicTo(to(0, k.p - k.a - k.b), to(0, k.p - k.a), to(0, k.p));
     };
 
-    path.moveTo(rect.left() + k.p, rect.top());
-    addCorner(QTransform(1, 0, 0, 1, rect.left() + w, rect.top()));
-    addCorner(QTransform(0, 1, -1, 0, rect.left() + w, rect.top() + h));
-    addCorner(QTransform(-1, 0, 0, -1, rect.left(), rect.top() + h));
-    addCorner(QTransform(0, -1, 1, 0, rect.left(), rect.top()));
+    path.moveTo(rect.left() + (top.radius > 0 ? top.p : 0), rect.top());
+    addCorner(QTransform(1, 0, 0, 1, rect.left() + w, rect.top()), top);
+    addCorner(QTransform(0, 1, -1, 0, rect.left() + w, rect.top() + h), bottom);
+    addCorner(QTransform(-1, 0, 0, -1, rect.left(), rect.top() + h), bottom);
+    addCorner(QTransform(0, -1, 1, 0, rect.left(), rect.top()), top);
     path.closeSubpath();
     return path;
 }

@@ -12,6 +12,9 @@ namespace pellorin {
 // plain rectangle.
 QPainterPath continuousRoundedRect(const QRectF& rect, double radius);
 
+// The same with the two top corners of `topRadius` and the two bottom ones of `bottomRadius`.
+QPainterPath continuousRoundedRect(const QRectF& rect, double topRadius, double bottomRadius);
+
 // The same shape inset by `inset` on every side with its radius reduced alike: the outline
 // of a border drawn inside a shape, `inset` being half the line width.
 QPainterPath continuousRoundedRectInset(const QRectF& rect, double radius, double inset);

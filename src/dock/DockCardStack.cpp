@@ -98,6 +98,11 @@ double DockCardStack::targetColumnLength() const
     return length_->target();
 }
 
+double DockCardStack::settledColumnLength() const
+{
+    return 2 * stackPadding * scale() + CardStackGeometry::stackLength(visibleCards(), edge(), scale());
+}
+
 QPainterPath DockCardStack::columnShape() const
 {
     return continuousRoundedRect(QRectF(0, 0, columnWidth(), columnLength()), kColumnCornerRadius * scale());
@@ -167,7 +172,7 @@ void DockCardStack::sync()
             if (onOpenFlyout_)
                 onOpenFlyout_(flyoutKind(card));
         };
-        DockCardView* view = factory_(card, open, this);
+        DockCardView* view = factory_(store_, card, open, this);
         view->setDragDelegate(this);
         view->cardEffect()->setClip([this, view] { return columnShape().translated(-QPointF(view->pos())); });
         Card entry;
@@ -412,14 +417,16 @@ void DockCardStack::paintShadows(QPainter& painter) const
     for (const DockCard card : cards_) {
         const DockCardView* view = views_.at(card).view;
         const CardEffect* effect = view->cardEffect();
-        const QRectF rect = view->cardRect().translated(QPointF(view->pos()));
+        const QPointF at(view->pos());
+        const QRectF rect = view->cardRect().translated(at);
         const double visual = effect->visualScale();
         painter.save();
         painter.setOpacity(effect->opacity());
+        // Scaled with the card, about its middle.
         painter.translate(rect.center());
         painter.scale(visual, visual);
         painter.translate(-rect.center());
-        CardSurface::paintShadow(painter, rect, s, view->shadowStrength());
+        CardSurface::paintShadow(painter, view->surfaceRect().translated(at), s, view->shadowStrength());
         CardSurface::paintLiftShadow(painter, rect, s, effect->liftShadowOpacity());
         painter.restore();
     }

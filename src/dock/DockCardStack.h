@@ -40,8 +40,9 @@ class DockCardStack : public QWidget, public CardDragDelegate {
     Q_OBJECT
 
 public:
-    // Makes the view of a card; `open` opens the card's flyout.
-    using CardFactory = std::function<DockCardView*(DockCard card, std::function<void()> open, QWidget* parent)>;
+    // Makes the view of a card over the store; `open` opens the card's flyout.
+    using CardFactory =
+        std::function<DockCardView*(AppStore& store, DockCard card, std::function<void()> open, QWidget* parent)>;
 
     DockCardStack(AppStore& store, DockDropState& dropState, CardFactory factory,
                   std::function<void(FlyoutKind)> onOpenFlyout, QWidget* parent = nullptr);
@@ -51,6 +52,9 @@ public:
     double columnWidth() const;
     double columnLength() const;
     double targetColumnLength() const;
+    // The column's length for the cards the store shows now, without a drop slot: what the
+    // column comes to once it has followed the store.
+    double settledColumnLength() const;
     // The column's rounded outline in the stack's coordinates, at its current length.
     QPainterPath columnShape() const;
     QSize sizeHint() const override;

@@ -35,7 +35,7 @@ protected:
         const double scale = DockScale::current();
         const DockPalette palette(ViewEnvironment::of(card_).dockTheme);
         if (card_->surface() == DockCardView::Surface::slab)
-            CardSurface::paintOverlays(painter, card, palette, scale);
+            CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale);
         const QColor tint = card_->interaction().tintColor(palette);
         if (tint.alpha() > 0) {
             painter.setRenderHint(QPainter::Antialiasing);
@@ -76,6 +76,8 @@ QSize DockCardView::sizeHint() const
         .size();
 }
 
+void DockCardView::paintBackground(QPainter&, const QRectF&) {}
+
 void DockCardView::paintContent(QPainter&, const QRectF&) {}
 
 void DockCardView::paintEvent(QPaintEvent*)
@@ -84,8 +86,9 @@ void DockCardView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
     const double scale = DockScale::current();
+    paintBackground(painter, card);
     if (surface_ == Surface::slab)
-        CardSurface::paintFill(painter, card, DockPalette(ViewEnvironment::of(this).dockTheme), scale);
+        CardSurface::paintFill(painter, surfaceRect(), DockPalette(ViewEnvironment::of(this).dockTheme), scale);
     painter.setClipPath(CardSurface::shape(card, scale));
     paintContent(painter, card);
 }

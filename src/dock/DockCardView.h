@@ -49,6 +49,9 @@ public:
 
     // The card's exact rectangle in the widget's coordinates.
     QRectF cardRect() const;
+    // Where the card's surface lies (its slab, glow, outline and shadows): the whole card,
+    // unless a kind keeps it to a part of the card.
+    virtual QRectF surfaceRect() const { return cardRect(); }
     // The whole pixels holding the card at the current dock scale.
     QSize sizeHint() const override;
 
@@ -64,6 +67,8 @@ public:
     bool isDragging() const { return dragging_; }
 
 protected:
+    // Draws what lies behind the card's surface; nothing by default.
+    virtual void paintBackground(QPainter& painter, const QRectF& card);
     // Draws the card's content over its surface; `card` is the exact rectangle. The painter
     // is clipped to the card's shape.
     virtual void paintContent(QPainter& painter, const QRectF& card);

@@ -32,6 +32,11 @@ QString DockRootView::identity(double scale, DockFont font, DockEdge edge)
         + QLatin1Char('|') + QString::fromLatin1(rawValue(edge).data());
 }
 
+QSize DockRootView::fittingSize() const
+{
+    return dockView_->settledSize().grownBy(margins);
+}
+
 QSize DockRootView::sizeHint() const
 {
     return dockView_->size().grownBy(margins);

@@ -37,6 +37,8 @@ public:
     const QString& identity() const { return identity_; }
 
     DockView& dockView() const { return *dockView_; }
+    // The size the root takes once the dock's cards have settled: what the panel is sized to.
+    QSize fittingSize() const;
     QSize sizeHint() const override;
 
 signals:

@@ -17,6 +17,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 
 #include <algorithm>
 
@@ -118,13 +119,24 @@ QRectF DockView::columnRect() const
     return QRectF(0, 0, stack_->columnWidth(), stack_->columnLength());
 }
 
-QSize DockView::sizeHint() const
+QSize DockView::sizeFor(double columnLength, bool withHandle, bool withOverhang) const
 {
     const double s = DockScale::current();
-    double length = std::max(stack_->columnLength(), stack_->targetColumnLength());
-    if (handle_)
-        length += (handleSpacing + handleHeight + handleOverhang) * s;
+    double length = columnLength;
+    if (withHandle)
+        length += (handleSpacing + handleHeight + (withOverhang ? handleOverhang : 0)) * s;
     return ExactGeometry::enclosing(QRectF(0, 0, stack_->columnWidth(), length)).size();
+}
+
+QSize DockView::settledSize() const
+{
+    // From the store itself, which the dock may not have followed yet.
+    return sizeFor(stack_->settledColumnLength(), store_.state().appearance.showsSettingsHandle, false);
+}
+
+QSize DockView::sizeHint() const
+{
+    return sizeFor(std::max(stack_->columnLength(), stack_->targetColumnLength()), handle_ != nullptr, true);
 }
 
 void DockView::setVeil(QWidget* veil)
@@ -191,8 +203,11 @@ void DockView::layOut()
     wash_->setGeometry(column);
     stack_->setGeometry(QRect(QPoint(0, 0), stack_->sizeHint()));
     rim_->setGeometry(column);
-    if (veil_)
-        veil_->setGeometry(column);
+    if (veil_) {
+        ExactGeometry::place(veil_, columnRect());
+        // Inside the column's rounded outline.
+        veil_->setMask(QRegion(stack_->columnShape().translated(-QPointF(veil_->pos())).toFillPolygon().toPolygon()));
+    }
     rim_->raise();
     if (handle_) {
         const double overhang = handleOverhang * s;

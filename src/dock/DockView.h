@@ -62,6 +62,11 @@ public:
     bool isHovered() const { return hovered_; }
     // The column's exact rectangle in the view's coordinates (at its current length).
     QRectF columnRect() const;
+    // The size of the dock proper for the store as it is now, once the cards have settled: the
+    // column and, below it, the settings handle's frame. The widget itself (sizeHint) also
+    // holds a column that is still shrinking and the room below the handle that its swell
+    // draws in.
+    QSize settledSize() const;
     QSize sizeHint() const override;
 
 signals:
@@ -78,6 +83,7 @@ private:
     void layOut();
     void setHovered(bool hovered);
     void cardClicked(FlyoutKind kind);
+    QSize sizeFor(double columnLength, bool withHandle, bool withOverhang) const;
 
     AppStore& store_;
     DockDropState& dropState_;

@@ -64,6 +64,15 @@ void FloatingPanel::setInputShape(const QRect& content, qreal cornerRadius)
     applyShapes();
 }
 
+void FloatingPanel::setIgnoresMouseEvents(bool ignores)
+{
+    if (ignores == ignoresMouseEvents_)
+        return;
+    ignoresMouseEvents_ = ignores;
+    setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+    applyShapes();
+}
+
 void FloatingPanel::showEvent(QShowEvent* event)
 {
     // Sent before the window is mapped: the window manager read the states when the panel
@@ -132,7 +141,8 @@ void FloatingPanel::applyLevel()
 void FloatingPanel::applyShapes()
 {
     QWindow* window = windowHandle();
-    X11Window::setInputShape(window, inputShape_);
+    // An empty (but not null) rectangle is an input shape of nothing.
+    X11Window::setInputShape(window, ignoresMouseEvents_ ? QRect(0, 0, 1, 0) : inputShape_);
     if (inputShape_.isNull() || X11Window::compositorPresent(window)) {
         X11Window::setBoundingShape(window, QRegion());
         return;

@@ -52,6 +52,11 @@ public:
     void setInputShape(const QRect& content, qreal cornerRadius = 0);
     QRect inputShape() const { return inputShape_; }
 
+    // Takes no pointer input at all: every press and move falls through to the windows below
+    // (what the panel shows is unchanged).
+    void setIgnoresMouseEvents(bool ignores);
+    bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
+
 protected:
     // What a kind of panel is to the window manager.
     struct Behaviour {
@@ -88,6 +93,7 @@ private:
     Level level_ = Level::floating;
     QRect inputShape_;
     qreal inputShapeRadius_ = 0;
+    bool ignoresMouseEvents_ = false;
     bool shownButNotMapped_ = false;
 };
 

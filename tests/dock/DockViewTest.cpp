@@ -74,7 +74,7 @@ protected:
     {
         window = std::make_unique<QWidget>();
         DockView::Parts parts;
-        parts.cards = [this](DockCard card, std::function<void()> open, QWidget* parent) -> DockCardView* {
+        parts.cards = [this](AppStore&, DockCard card, std::function<void()> open, QWidget* parent) -> DockCardView* {
             ++cardsMade;
             auto* view = new CardStandIn(card, parent);
             view->setOnTap(std::move(open));

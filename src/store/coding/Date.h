@@ -1,6 +1,10 @@
 #pragma once
 
+// Qt's moc cannot read the standard library's concepts, which <compare> brings in when it is
+// the first header a class with signals reaches; moc needs nothing from it.
+#ifndef Q_MOC_RUN
 #include <compare>
+#endif
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,10 +1,10 @@
-#include "features/cards/CardSwitch.h"
+#include "features/kinds/CardSwitch.h"
 
 #include "dock/CardStandIn.h"
 
 namespace pellorin {
 
-DockCardView* makeCardView(DockCard card, std::function<void()> open, QWidget* parent)
+DockCardView* makeCardView(AppStore&, DockCard card, std::function<void()> open, QWidget* parent)
 {
     DockCardView* view = nullptr;
     switch (card) {

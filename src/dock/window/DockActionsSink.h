@@ -21,14 +21,4 @@ public:
     virtual void previewNewestClip() = 0;
 };
 
-// Stands in while there is no dock window: every request does nothing.
-class NullDockActions final : public DockActionsSink {
-public:
-    void toggleFlyout(FlyoutKind) override {}
-    void dismissAllFlyouts() override {}
-    void reveal() override {}
-    void hide() override {}
-    void previewNewestClip() override {}
-};
-
 } // namespace pellorin

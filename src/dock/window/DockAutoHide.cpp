@@ -1,0 +1,145 @@
+#include "dock/window/DockAutoHide.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+DockAutoHide::DockAutoHide(Host host, QObject* parent) : QObject(parent), host_(std::move(host))
+{
+    hideTask_.setSingleShot(true);
+    connect(&hideTask_, &QTimer::timeout, this, &DockAutoHide::runPendingHide);
+    watch_.setInterval(watchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &DockAutoHide::checkPointer);
+}
+
+void DockAutoHide::log(const QString& line) const
+{
+    if (host_.log)
+        host_.log(line);
+}
+
+bool DockAutoHide::pointerInKeepOpenArea() const
+{
+    return host_.keepOpenArea().contains(host_.pointer());
+}
+
+void DockAutoHide::startHidden()
+{
+    hidden_ = true;
+}
+
+void DockAutoHide::applySetting()
+{
+    if (!host_.enabled()) {
+        stopWatching();
+        reveal();
+        return;
+    }
+    startWatching();
+    cancelHide();
+    if (host_.flyoutOpen()) {
+        scheduleAutoHide();
+        return;
+    }
+    if (!pointerInKeepOpenArea())
+        hide();
+    else
+        scheduleAutoHide();
+}
+
+void DockAutoHide::scheduleAutoHide()
+{
+    if (hideTask_.isActive() || !host_.enabled())
+        return;
+    const double untilGraceEnds = revealedUntil_ ? *revealedUntil_ - host_.now() : 0;
+    const double delay = std::max(untilGraceEnds, shortestDelay);
+    // Whole milliseconds, never shorter than the delay (a hair of rounding aside).
+    hideTask_.start(static_cast<int>(std::ceil(delay * 1000 - 1e-6)));
+}
+
+void DockAutoHide::cancelHide()
+{
+    hideTask_.stop();
+}
+
+std::optional<int> DockAutoHide::pendingHideMs() const
+{
+    if (!hideTask_.isActive())
+        return std::nullopt;
+    return hideTask_.interval();
+}
+
+void DockAutoHide::runPendingHide()
+{
+    hideTask_.stop();
+    // The newest state decides: otherwise the next look at the pointer arms it again.
+    if (host_.enabled() && !host_.flyoutOpen() && !pointerInKeepOpenArea())
+        hide();
+}
+
+void DockAutoHide::checkPointer()
+{
+    if (!host_.enabled())
+        return;
+    if (!hidden_) {
+        if (!pointerInKeepOpenArea() && !host_.flyoutOpen())
+            scheduleAutoHide();
+        else
+            cancelHide();
+        return;
+    }
+    const std::optional<QRectF> notch = host_.notchReach();
+    const QPointF pointer = host_.pointer();
+    if (notch && notch->contains(pointer)) {
+        log(QStringLiteral("notch reached at (%1, %2), revealing").arg(pointer.x()).arg(pointer.y()));
+        reveal();
+    }
+}
+
+void DockAutoHide::hide()
+{
+    if (hidden_)
+        return;
+    hidden_ = true;
+    if (!host_.slideOut())
+        hidden_ = false;
+}
+
+void DockAutoHide::reveal()
+{
+    cancelHide();
+    if (!hidden_)
+        return;
+    hidden_ = false;
+    revealedUntil_ = host_.now() + revealGrace;
+    host_.slideIn();
+    scheduleAutoHide();
+}
+
+void DockAutoHide::startWatching()
+{
+    stopWatching();
+    watch_.start();
+    // Pointer moves over the program's own windows are looked at as they come.
+    QCoreApplication::instance()->installEventFilter(this);
+    checkPointer();
+}
+
+void DockAutoHide::stopWatching()
+{
+    watch_.stop();
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool DockAutoHide::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType())
+        checkPointer();
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace pellorin

@@ -1,0 +1,185 @@
+#pragma once
+
+#include "dock/window/DockActionsSink.h"
+#include "dock/CalloutPanel.h"
+#include "dock/DockActions.h"
+#include "flyout/FlyoutGeometry.h"
+#include "store/model/DockCard.h"
+#include "store/model/DockEdge.h"
+#include "store/model/FlyoutKind.h"
+
+#include <QEasingCurve>
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QSizeF>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QScreen;
+class QWidget;
+
+namespace pellorin {
+
+class AppStore;
+class CalloutPresence;
+class DockAutoHide;
+class DockPanel;
+class DockRootView;
+class FlyoutController;
+class SettingsWindowController;
+struct AppState;
+
+// The one owner of the dock on the screen: the dock panel on its edge with the dock view in
+// it, one flyout controller per kind of flyout, the edge notch and the two callouts beside the
+// dock, and the Settings window's controller.
+//
+// It places the dock on the left or right edge of the main screen's available area, 12 points
+// in, centred and shifted by the stored offset, and follows the screens, the settings and
+// Alt-drags along the edge; routes a click on a card to that card's flyout (one open at a
+// time); hides the dock into its notch and brings it back; shows the task callout while the
+// pointer rests on the focus card and the hydration callout while a drink is due; and lays the
+// dock out again when its scale, typeface, settings handle, hidden cards or edge change.
+// Main thread only.
+class DockWindowController : public QObject, public DockActionsSink {
+    Q_OBJECT
+
+public:
+    DockWindowController(AppStore& store, SettingsWindowController& settings, QObject* parent = nullptr);
+    ~DockWindowController() override;
+
+    // Places and shows the dock and starts following the store, the screens and the panel.
+    // Once, right after construction.
+    void start();
+
+    // ---- Requests from outside (DockActionsSink) ----
+    void toggleFlyout(FlyoutKind kind) override;
+    void dismissAllFlyouts() override;
+    void reveal() override;
+    void hide() override;
+    void previewNewestClip() override;
+    // The settings handle: closes the flyouts, then shows Settings or closes it when shown.
+    void toggleSettings();
+
+    // ---- What the dock is made of ----
+    DockPanel& panel() const { return *panel_; }
+    DockRootView& rootView() const { return *root_; }
+    QSizeF dockSize() const { return dockSize_; }
+    FlyoutController& flyoutController(FlyoutKind kind) const;
+    bool anyFlyoutPresented() const;
+    CalloutPanel* notch() const { return notch_; }
+    CalloutPanel* taskCallout() const { return callout_; }
+    CalloutPanel* hydrationCallout() const { return hydrationCallout_; }
+    CalloutPresence& calloutPresence() const { return *calloutPresence_; }
+    DockAutoHide& autoHide() const { return *autoHide_; }
+    bool isHidden() const;
+    int edgeMoveGeneration() const { return edgeMove_; }
+
+    // ---- Placement ----
+    // The panel frame that shows the dock on the current edge at `offset` (clamped); none
+    // without a screen.
+    std::optional<QRectF> dockFrame(QSizeF panelSize, double offset) const;
+    // That frame at the stored offset, slid off the edge while the dock is hidden.
+    std::optional<QRectF> targetFrame(QSizeF panelSize) const;
+    // The dock's rectangle inside the panel's current frame.
+    QRectF dockRect() const;
+    // Where the kind's flyout points: beside its card, on the dock in `dock` (the panel's
+    // current place when none).
+    FlyoutAnchor anchor(FlyoutKind kind, std::optional<QRectF> dock) const;
+    void setPanelFrame(const QRectF& frame, bool animated);
+    void applyWindowLevel();
+    void placeAfterScreenChange();
+    // An Alt-drag of the dock: the pointer's offset from the press, and whether it ended.
+    void handleOptionDrag(QPointF delta, bool ended);
+
+    // ---- Notch ----
+    void setNotchVisible(bool visible);
+    void placeNotch();
+    void rebuildNotch();
+
+    // ---- Callouts ----
+    void setTaskCalloutWanted(bool wanted);
+    void placeTaskCallout();
+    void setHydrationCalloutVisible(bool visible);
+    void placeHydrationCallout();
+    bool isHydrationDue() const;
+
+    // ---- Laying the dock out again ----
+    void rebuild(bool animated, double scale);
+    void resizeToFit();
+    void moveToEdge();
+    void scheduleBackdropUpdate();
+    void updateBackdropPlacements();
+    // The visible cards and the status card's form, as a text.
+    static QString dockLayoutSignature(const AppState& state);
+    // The edge and the scale, as a text: what the notch is built for.
+    static QString notchSignature(const AppState& state);
+
+    // Where the pointer is read (the cursor's position by default) and monotonic seconds;
+    // tests put their own.
+    void setPointerSource(std::function<QPointF()> pointer);
+    void setMonotonicClock(std::function<double()> clock);
+
+signals:
+    // The panel has been placed (after every frame change the controller makes).
+    void panelPlaced();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makeFlyoutControllers();
+    void makeRootView(double scale);
+    void subscribe();
+    void followUpdater();
+    void finishResize(int afterMs);
+    void arriveAtEdge();
+    void slide(QPointF origin, bool emerging);
+    bool slideOut();
+    void slideIn();
+    CalloutPanel* makeNotchPanel();
+    CalloutPanel* makeCalloutPanel(QWidget* content);
+    void showTaskCallout();
+    void retireCallout(CalloutPanel* panel);
+    void startCalloutStep(int afterMs, std::function<void()> step);
+    QScreen* screen() const;
+    std::optional<QRectF> visibleFrame() const;
+    QRectF shownDockRect() const;
+    double cardCentre(DockCard card) const;
+    std::vector<DockCard> visibleCards() const;
+    DockEdge edge() const;
+    void animateOpacity(QWidget* window, double to, int milliseconds, const QEasingCurve& curve);
+
+    AppStore& store_;
+    SettingsWindowController& settings_;
+    std::shared_ptr<DockActions> actions_;
+    QWidget* host_ = nullptr;
+    DockRootView* root_ = nullptr;
+    DockPanel* panel_ = nullptr;
+    QSizeF dockSize_;
+    std::array<FlyoutController*, 17> flyouts_{};
+    std::unique_ptr<CalloutPresence> calloutPresence_;
+    QPointer<CalloutPanel> callout_;
+    QPointer<CalloutPanel> hydrationCallout_;
+    QPointer<CalloutPanel> notch_;
+    std::vector<QPointer<CalloutPanel>> retiredPanels_;
+    QTimer calloutTask_;
+    std::function<void()> calloutStep_;
+    DockAutoHide* autoHide_ = nullptr;
+    bool isResizing_ = false;
+    DockEdge shownEdge_;
+    int edgeMove_ = 0;
+    bool backdropUpdatePending_ = false;
+    std::optional<double> dragBaseOffset_;
+    std::function<QPointF()> pointer_;
+    std::function<double()> monotonic_;
+    int notchGeneration_ = 0;
+    bool started_ = false;
+};
+
+} // namespace pellorin

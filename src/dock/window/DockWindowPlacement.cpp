@@ -1,0 +1,166 @@
+// Where the dock panel stands: its frame on the edge, the offset along it, animated moves, the
+// window level, screen changes, Alt-drags along the edge and the anchors of the flyouts.
+
+#include "dock/window/DockWindowController.h"
+
+#include "dock/CalloutPanel.h"
+#include "dock/CardStackGeometry.h"
+#include "dock/DockDropState.h"
+#include "dock/DockPanel.h"
+#include "dock/DockScale.h"
+#include "dock/Spring.h"
+#include "dock/window/DockPlacement.h"
+#include "store/AppStore.h"
+
+#include <QGuiApplication>
+#include <QPropertyAnimation>
+#include <QScreen>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kMoveMs = 340;
+
+} // namespace
+
+QScreen* DockWindowController::screen() const
+{
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        return primary;
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return screens.isEmpty() ? nullptr : screens.first();
+}
+
+std::optional<QRectF> DockWindowController::visibleFrame() const
+{
+    if (QScreen* main = screen())
+        return QRectF(main->availableGeometry());
+    return std::nullopt;
+}
+
+std::optional<QRectF> DockWindowController::dockFrame(QSizeF panelSize, double offset) const
+{
+    const std::optional<QRectF> visible = visibleFrame();
+    if (!visible)
+        return std::nullopt;
+    return DockPlacement::panelFrame(DockPlacement::dockRect(*visible, dockSize_, offset, edge()), panelSize);
+}
+
+std::optional<QRectF> DockWindowController::targetFrame(QSizeF panelSize) const
+{
+    std::optional<QRectF> frame = dockFrame(panelSize, store_.state().appearance.dockOffset);
+    if (frame && isHidden())
+        frame->translate(DockPlacement::hideOffset(dockSize_, edge()));
+    return frame;
+}
+
+QRectF DockWindowController::dockRect() const
+{
+    return DockPlacement::dockInPanel(QRectF(panel_->geometry()), dockSize_);
+}
+
+QRectF DockWindowController::shownDockRect() const
+{
+    if (const std::optional<QRectF> frame = dockFrame(panel_->size(), store_.state().appearance.dockOffset))
+        return DockPlacement::dockInPanel(*frame, dockSize_);
+    return dockRect();
+}
+
+double DockWindowController::cardCentre(DockCard card) const
+{
+    return CardStackGeometry::centerOffset(card, visibleCards(), edge(), DockScale::current());
+}
+
+FlyoutAnchor DockWindowController::anchor(FlyoutKind kind, std::optional<QRectF> dock) const
+{
+    const QRectF rect = dock.value_or(dockRect());
+    return FlyoutAnchor{DockPlacement::anchorPoint(rect, cardCentre(dockCard(kind)), edge()), edge()};
+}
+
+void DockWindowController::setPanelFrame(const QRectF& frame, bool animated)
+{
+    const QRect target(frame.topLeft().toPoint(), frame.size().toSize());
+    if (animated && !isResizing_ && panel_->isVisible()) {
+        auto* move = new QPropertyAnimation(panel_, "geometry", panel_);
+        move->setDuration(kMoveMs);
+        move->setEasingCurve(easeInOutCurve());
+        move->setStartValue(panel_->geometry());
+        move->setEndValue(target);
+        move->start(QAbstractAnimation::DeleteWhenStopped);
+        isResizing_ = true;
+        finishResize(kMoveMs);
+        return;
+    }
+    panel_->setGeometry(target);
+    placeTaskCallout();
+    placeHydrationCallout();
+    emit panelPlaced();
+}
+
+void DockWindowController::finishResize(int afterMs)
+{
+    QPointer<DockWindowController> self(this);
+    QTimer::singleShot(afterMs, this, [self] {
+        if (!self)
+            return;
+        self->isResizing_ = false;
+        self->placeTaskCallout();
+        self->placeHydrationCallout();
+        for (const QPointer<CalloutPanel>& retired : self->retiredPanels_)
+            delete retired.data();
+        self->retiredPanels_.clear();
+        emit self->panelPlaced();
+    });
+}
+
+void DockWindowController::applyWindowLevel()
+{
+    const FloatingPanel::Level level = store_.state().appearance.floatsAboveWindows ? FloatingPanel::Level::floating
+                                                                                   : FloatingPanel::Level::normal;
+    panel_->setLevel(level);
+    for (CalloutPanel* callout : {callout_.data(), hydrationCallout_.data()}) {
+        if (callout)
+            callout->setLevel(level);
+    }
+    if (level == FloatingPanel::Level::floating)
+        panel_->raise();
+}
+
+void DockWindowController::placeAfterScreenChange()
+{
+    if (const std::optional<QRectF> frame = targetFrame(panel_->size())) {
+        panel_->move(frame->topLeft().toPoint());
+        placeNotch();
+        emit panelPlaced();
+    }
+}
+
+void DockWindowController::handleOptionDrag(QPointF delta, bool ended)
+{
+    if (!dragBaseOffset_) {
+        dragBaseOffset_ = store_.state().appearance.dockOffset;
+        dismissAllFlyouts();
+        setTaskCalloutWanted(false);
+        DockDropState::shared().setMovingDock(true);
+    }
+    const std::optional<QRectF> visible = visibleFrame();
+    if (!visible)
+        return;
+    // Up the screen is a positive offset.
+    const double candidate =
+        DockPlacement::clampedOffset(*dragBaseOffset_ - delta.y(), *visible, dockSize_, edge());
+    if (const std::optional<QRectF> frame = dockFrame(panel_->size(), candidate)) {
+        panel_->move(frame->topLeft().toPoint());
+        placeNotch();
+        placeTaskCallout();
+        placeHydrationCallout();
+    }
+    if (ended) {
+        dragBaseOffset_.reset();
+        DockDropState::shared().setMovingDock(false);
+        store_.setDockOffset(candidate);
+    }
+}
+
+} // namespace pellorin

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "store/model/DockEdge.h"
+
+class QWidget;
+
+namespace pellorin {
+
+class AppStore;
+class CalloutPresence;
+
+// The contents of the two callouts beside the dock, each with its transparent margin of 64
+// points: the task callout, which shows its bubble while `presence` says so, and the hydration
+// callout, for a dock on `edge`.
+QWidget* makeTaskCallout(AppStore& store, CalloutPresence& presence, DockEdge edge, QWidget* parent = nullptr);
+QWidget* makeHydrationCallout(AppStore& store, DockEdge edge, QWidget* parent = nullptr);
+
+} // namespace pellorin

@@ -1,0 +1,109 @@
+#include "features/kinds/FlyoutRelayout.h"
+
+#include "flyout/FlyoutController.h"
+#include "flyout/RelayoutTrigger.h"
+#include "store/AppStore.h"
+
+#include <QStringList>
+
+namespace pellorin {
+
+namespace {
+
+QString truth(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString join(const QStringList& parts)
+{
+    return parts.join(QLatin1Char('|'));
+}
+
+QString recordText(const Json& json)
+{
+    return QString::fromStdString(dumpJson(json));
+}
+
+// The tasks, the notes count and the like: the parts the height of the task flyout follows.
+QString focusKey(const AppStore& store)
+{
+    const AppState& state = store.state();
+    bool anyDone = false;
+    QStringList days;
+    for (const FocusTask& task : state.tasks) {
+        anyDone = anyDone || task.status == TaskStatus::done;
+        days << task.scheduledDay.value_or(QStringLiteral("-"));
+    }
+    const QString layout = state.appearance.taskLayout == TaskLayout::board ? QStringLiteral("board")
+                                                                           : QStringLiteral("list");
+    return join({QString::number(state.tasks.size()), truth(state.appearance.taskCalendarOpen), layout, truth(anyDone),
+                 days.join(QLatin1Char(',')), store.taskFilterDay().value_or(QString()),
+                 store.schedulingTaskID() ? store.schedulingTaskID()->toString() : QString()});
+}
+
+} // namespace
+
+std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
+{
+    const AppStore* s = &store;
+    switch (kind) {
+    case FlyoutKind::focus:
+        return [s] { return focusKey(*s); };
+    case FlyoutKind::notes:
+    case FlyoutKind::habits:
+        // One key for both: the number of tasks plus the number of notes.
+        return [s] { return QString::number(s->state().tasks.size() + s->state().notes.size()); };
+    case FlyoutKind::stickies:
+        return [s] {
+            const AppState& state = s->state();
+            return join({QString::number(state.stickies.size()),
+                         state.appearance.stickyLayout == StickyLayout::wall ? QStringLiteral("wall")
+                                                                             : QStringLiteral("sheet")});
+        };
+    case FlyoutKind::hydration:
+        return [s] {
+            const AppState& state = s->state();
+            return join({truth(state.appearance.hydrationHistoryOpen), QString::number(state.drinks.size())});
+        };
+    case FlyoutKind::clock:
+        return [s] { return recordText(s->state().clock.toJson()); };
+    case FlyoutKind::analogClock:
+        return [s] { return recordText(s->state().analogClock.toJson()); };
+    case FlyoutKind::battery:
+        // The battery's own readings join this key when the battery monitor is part of the
+        // program.
+        return [s] { return recordText(s->state().battery.toJson()); };
+    case FlyoutKind::weather:
+        // The weather service's search results and problem join it with the weather service.
+        return [s] {
+            const AppState& state = s->state();
+            return join({truth(state.weather.place.has_value()), truth(state.weatherReport.has_value())});
+        };
+    case FlyoutKind::assets:
+        return [s] { return QString::number(s->state().assets.size()); };
+    case FlyoutKind::status:
+    case FlyoutKind::calendar:
+    case FlyoutKind::worldClock:
+    case FlyoutKind::system:
+    case FlyoutKind::expenses:
+    case FlyoutKind::clipboard:
+        // These follow their services and features' own keys, which come with them.
+    case FlyoutKind::privacy:
+        return {};
+    }
+    return {};
+}
+
+RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, FlyoutController& controller)
+{
+    std::function<QString()> key = relayoutKey(kind, store);
+    if (!key)
+        return nullptr;
+    auto* trigger = new RelayoutTrigger(std::move(key), &controller);
+    trigger->watch(&store, &AppStore::changed);
+    QObject::connect(trigger, &RelayoutTrigger::fired, &controller, &FlyoutController::setNeedsRelayout);
+    return trigger;
+}
+
+} // namespace pellorin

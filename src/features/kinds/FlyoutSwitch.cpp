@@ -1,0 +1,60 @@
+#include "features/kinds/FlyoutSwitch.h"
+
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutHeader.h"
+#include "store/AppStore.h"
+#include "store/model/DockCard.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QCoreApplication>
+
+namespace pellorin {
+
+namespace {
+
+// The width every flyout is built for at the regular flyout size, before the size scales it.
+constexpr double kFlyoutWidth = 380;
+constexpr double kStandInHeight = 80;
+
+// A flyout card with the kind's title, for kinds whose own flyout is not part of the program
+// yet.
+QWidget* standIn(FlyoutKind kind, const AppStore& store)
+{
+    const QString title = QCoreApplication::translate("DockCard", qPrintable(pellorin::title(dockCard(kind))));
+    const FlyoutSize size = store.state().appearance.flyoutSize;
+    auto* header = new FlyoutHeader(title);
+    // Tall enough for the bubble's arrow to stand clear of its rounded corners.
+    header->setMinimumHeight(qRound(scaled(size, kStandInHeight)));
+    return new FlyoutCard(scaledWidth(size, kFlyoutWidth), header);
+}
+
+} // namespace
+
+QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController&)
+{
+    switch (kind) {
+    // Every kind shows a flyout with its title until its feature's own flyout is part of the
+    // program; each feature puts its flyout here when it comes.
+    case FlyoutKind::focus:
+    case FlyoutKind::clock:
+    case FlyoutKind::analogClock:
+    case FlyoutKind::battery:
+    case FlyoutKind::status:
+    case FlyoutKind::weather:
+    case FlyoutKind::calendar:
+    case FlyoutKind::worldClock:
+    case FlyoutKind::system:
+    case FlyoutKind::notes:
+    case FlyoutKind::stickies:
+    case FlyoutKind::habits:
+    case FlyoutKind::hydration:
+    case FlyoutKind::assets:
+    case FlyoutKind::expenses:
+    case FlyoutKind::privacy:
+    case FlyoutKind::clipboard:
+        break;
+    }
+    return standIn(kind, store);
+}
+
+} // namespace pellorin

@@ -1,0 +1,277 @@
+// Runs the built program under a real X server with a window manager and a session bus of the
+// test's own, and works its dock as a user and other programs would: the dock on its edge at
+// the size of its cards, flyouts opened and swapped by clicks and closed with Esc, a flyout
+// asked for by a later launch, the hide and reveal hooks, and a dock stored on the right edge.
+
+#include "platform/PrivateBus.h"
+#include "store/FileStatePersistence.h"
+#include "support/PrivateDisplay.h"
+
+#include <QDBusConnectionInterface>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace pellorin;
+using pellorin::test::missingProgram;
+using pellorin::test::PrivateBus;
+using pellorin::test::registerChildTest;
+using pellorin::test::runInPrivateDisplay;
+using pellorin::test::startWindowManager;
+using pellorin::test::stopProcess;
+
+namespace {
+
+#ifdef PELLORIN_EXECUTABLE
+const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
+#else
+const QString kProgram;
+#endif
+
+constexpr auto kChildVariable = "PELLORIN_DOCK_END_TO_END_CHILD";
+// Generous: the program under test is built with sanitizers.
+constexpr int kTimeoutMs = 30000;
+// The screen of the private X server.
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+constexpr double kScale = 0.375;
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(10000))
+        return {};
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(DockEndToEndTest, TheDockStandsOnItsEdgeAndOpensFlyoutsBesideItsCards)
+{
+    if (kProgram.isEmpty())
+        GTEST_SKIP() << "the program's path was not given to the build";
+    if (const QString missing = missingProgram({QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"),
+                                                QStringLiteral("dbus-send")});
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kChildVariable, "DockEndToEndChild");
+}
+
+class DockEndToEndChild : public ::testing::Test {
+public:
+    void TestBody() override;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
+        test = bus.connect(QStringLiteral("dock end to end"));
+        ASSERT_TRUE(test.isConnected());
+        ASSERT_TRUE(home.isValid());
+        const QString root = home.path();
+        environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HOME"), root);
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+    }
+
+    void TearDown() override
+    {
+        if (pellorin.state() != QProcess::NotRunning) {
+            pellorin.kill();
+            pellorin.waitForFinished(5000);
+        }
+        stopProcess(windowManager);
+    }
+
+    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
+
+    QString debugLog() const
+    {
+        QFile file(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::string output() { return QString::fromUtf8(pellorin.readAll()).toStdString(); }
+
+    void launch(QProcess& process, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(kProgram, arguments);
+    }
+
+    void start()
+    {
+        launch(pellorin, {});
+        ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return test.interface()->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); },
+            kTimeoutMs))
+            << output();
+    }
+
+    void stop()
+    {
+        pellorin.terminate();
+        ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    }
+
+    // The program's visible windows and where they stand.
+    std::vector<QRect> windows() const
+    {
+        std::vector<QRect> frames;
+        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+                                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                                 QString::number(pellorin.processId()),
+                                                                 QStringLiteral("--name"), QStringLiteral("")})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            if (const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt()))
+                frames.push_back(*frame);
+        }
+        return frames;
+    }
+
+    // The dock's panel: the visible window of the panel's size.
+    std::optional<QRect> dockPanel() const
+    {
+        for (const QRect& frame : windows()) {
+            if (frame.size() == panelSize)
+                return frame;
+        }
+        return std::nullopt;
+    }
+
+    bool dockAt(int x)
+    {
+        const std::optional<QRect> panel = dockPanel();
+        return panel && panel->x() == x;
+    }
+
+    void click(QPointF at)
+    {
+        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
+                                        QString::number(qRound(at.y())), QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    void hook(const QString& name)
+    {
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
+                     {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+                      QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
+        ASSERT_TRUE(script.waitForFinished(kTimeoutMs));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    }
+
+    int count(const QString& text) const { return int(debugLog().count(text)); }
+
+    PrivateBus bus;
+    QDBusConnection test{QString()};
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess windowManager;
+    QProcess pellorin;
+    QSize panelSize;
+};
+
+const bool childRegistered =
+    registerChildTest<DockEndToEndChild>(kChildVariable, "DockEndToEndChild", __FILE__, __LINE__);
+
+void DockEndToEndChild::TestBody()
+{
+    // The default dock: focus, clock, habits, hydration and notes, 11 points of padding round
+    // them, and the settings handle 18 points below; 80 points of margin across, 150 along.
+    const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kScale;
+    const QSize dock(int(std::ceil((190.674 + 22) * kScale)), int(std::ceil(column + (18 + 117) * kScale)));
+    panelSize = dock + QSize(80, 150);
+    const int dockTop = (kScreenHeight - dock.height()) / 2;
+
+    // A fresh home: the dock on the left edge, 12 points in, centred.
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(12 - 40); }, kTimeoutMs))
+        << output() << " panels: " << windows().size();
+    EXPECT_NEAR(dockPanel()->y(), dockTop - 40, 1);
+
+    // A click on a card opens its flyout beside it; a click on another swaps them; Esc closes.
+    const auto cardCentre = [&](double offset, double height) {
+        return QPointF(12 + dock.width() / 2.0, dockTop + (11 + offset + height / 2) * kScale);
+    };
+    // On the focus card the bolt badge takes the clicks: click below it, by the title.
+    click(cardCentre(250, 40));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 1; }, kTimeoutMs))
+        << debugLog().toStdString() << output();
+    EXPECT_EQ(count(QStringLiteral("card click focus")), 1);
+    // Beside the dock: the flyout's content begins 8 points right of the dock, inside the
+    // panel's 80-point margin.
+    const auto flyoutBesideDock = [&] {
+        const std::vector<QRect> frames = windows();
+        return std::any_of(frames.begin(), frames.end(), [&](const QRect& frame) {
+            return frame.size() != panelSize && std::abs(frame.x() - (12 + dock.width() + 8 - 80)) <= 1;
+        });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(flyoutBesideDock, kTimeoutMs));
+    click(cardCentre(334.674, 132));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 2; }, kTimeoutMs))
+        << debugLog().toStdString();
+    EXPECT_EQ(count(QStringLiteral("toggleFlyout clock")), 1);
+    EXPECT_EQ(count(QStringLiteral("flyout dismiss reason=programmatic")), 1);
+    // The window manager hands the new flyout the keyboard in its own time: Esc until it lands.
+    const auto escClosed = [&] { return count(QStringLiteral("flyout dismiss reason=esc")) == 1; };
+    QDeadlineTimer deadline(kTimeoutMs);
+    while (!escClosed() && !deadline.hasExpired()) {
+        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        (void)QTest::qWaitFor(escClosed, 1000);
+    }
+    ASSERT_TRUE(escClosed()) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(stop());
+
+    // A dock stored on the right edge with the weather card on it.
+    AppState state;
+    state.appearance.dockEdge = DockEdge::right;
+    state.appearance.hiddenCards.erase(DockCard::weather);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+    const double withWeather = (324.674 + 132 + 3 * 190.674 + 177 + 5 * 10 + 22) * kScale;
+    panelSize = QSize(dock.width(), int(std::ceil(withWeather + (18 + 117) * kScale))) + QSize(80, 150);
+    const int rightX = kScreenWidth - 12 - dock.width() - 40;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kTimeoutMs)) << output();
+
+    // A later launch asks for the weather flyout.
+    QProcess second;
+    launch(second, {QStringLiteral("--open-flyout=weather")});
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(second.exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("toggleFlyout weather")) == 1; }, kTimeoutMs))
+        << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 3; }, kTimeoutMs));
+
+    // The hooks hide the dock into its edge and bring it back.
+    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinHideDock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX + dock.width() + 12); }, kTimeoutMs))
+        << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinRevealDock")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(stop());
+}
+
+} // namespace

@@ -1,0 +1,201 @@
+#include "dock/CalloutPanel.h"
+#include "dock/CalloutPresence.h"
+#include "dock/DockPanel.h"
+#include "dock/DockRootView.h"
+#include "dock/window/DockAutoHide.h"
+#include "dock/window/DockPlacement.h"
+#include "dock/window/DockWindowController.h"
+#include "flyout/FlyoutController.h"
+#include "settings/SettingsWindowController.h"
+#include "support/StoreFixtures.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace pellorin {
+namespace {
+
+using test::StoreHarness;
+
+AppState withCards(std::vector<DockCard> shown)
+{
+    AppState state;
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>()) {
+        if (std::find(shown.begin(), shown.end(), card) == shown.end())
+            state.appearance.hiddenCards.insert(card);
+    }
+    state.hydrationTimer.dueDate = test::localDate(2030, 1, 1);
+    return state;
+}
+
+class DockWindowControllerTest : public ::testing::Test {
+protected:
+    explicit DockWindowControllerTest(AppState state = withCards({DockCard::focus, DockCard::clock, DockCard::notes,
+                                                                  DockCard::hydration}))
+        : harness(std::move(state)), settings(*harness.store), dock(*harness.store, settings)
+    {
+        dock.setPointerSource([this] { return pointer; });
+        dock.start();
+    }
+    ~DockWindowControllerTest() override
+    {
+        for (const FlyoutKind kind : allCases<FlyoutKind>())
+            dock.flyoutController(kind).dismiss(QStringLiteral("programmatic"));
+    }
+
+    QRectF visible() const { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
+    AppStore& store() { return *harness.store; }
+    // Lets animations and queued steps run for `ms`.
+    static void settle(int ms = 700) { QTest::qWait(ms); }
+    // Waits (generously: the tests may run on a loaded machine) until `done` holds.
+    template <class Condition>
+    static bool eventually(Condition done)
+    {
+        return QTest::qWaitFor(done, 10000);
+    }
+
+    StoreHarness harness;
+    SettingsWindowController settings;
+    QPointF pointer{-500, -500};
+    DockWindowController dock;
+};
+
+TEST_F(DockWindowControllerTest, TheDockStandsOnItsEdgeAtTheSizeOfItsCards)
+{
+    const QSize fitting = dock.rootView().fittingSize();
+    EXPECT_EQ(dock.panel().size(), fitting);
+    EXPECT_EQ(dock.dockSize(), QSizeF(fitting.width() - 80, fitting.height() - 150));
+    const QRectF rect = dock.dockRect();
+    EXPECT_DOUBLE_EQ(rect.left(), visible().left() + 12);
+    EXPECT_NEAR(rect.center().y(), visible().center().y(), 0.5);
+    EXPECT_TRUE(dock.panel().isVisible());
+
+    // The flyout anchor: 8 points right of the dock, level with the card's middle.
+    const FlyoutAnchor anchor = dock.anchor(FlyoutKind::clock, std::nullopt);
+    EXPECT_DOUBLE_EQ(anchor.point.x(), rect.right() + 8);
+    EXPECT_NEAR(anchor.point.y(), rect.top() + (11 + 334.674 + 66) * 0.375, 1e-9);
+}
+
+TEST_F(DockWindowControllerTest, OneFlyoutAtATimeAndOnlyForCardsOnTheDock)
+{
+    FlyoutController& clock = dock.flyoutController(FlyoutKind::clock);
+    FlyoutController& notes = dock.flyoutController(FlyoutKind::notes);
+    dock.toggleFlyout(FlyoutKind::clock);
+    EXPECT_TRUE(clock.presented());
+    dock.toggleFlyout(FlyoutKind::notes);
+    EXPECT_FALSE(clock.presented());
+    EXPECT_TRUE(notes.presented());
+    dock.toggleFlyout(FlyoutKind::notes);
+    EXPECT_FALSE(notes.presented());
+
+    // The weather card is not on the dock: its request does nothing.
+    dock.toggleFlyout(FlyoutKind::weather);
+    EXPECT_FALSE(dock.flyoutController(FlyoutKind::weather).presented());
+    EXPECT_FALSE(dock.anyFlyoutPresented());
+}
+
+TEST_F(DockWindowControllerTest, HidingSlidesTheDockOffAndLeavesTheNotch)
+{
+    const QPoint shown = dock.panel().pos();
+    dock.hide();
+    EXPECT_TRUE(dock.isHidden());
+    ASSERT_NE(dock.notch(), nullptr);
+    EXPECT_TRUE(dock.notch()->isVisible());
+    const QPoint hidden = shown + QPoint(-(int(dock.dockSize().width()) + 12), 0);
+    EXPECT_TRUE(eventually([&] { return dock.panel().pos() == hidden; }));
+    EXPECT_EQ(dock.notch()->x(), int(visible().left()));
+
+    dock.reveal();
+    EXPECT_FALSE(dock.isHidden());
+    EXPECT_TRUE(eventually([&] { return dock.panel().pos() == shown; }));
+    EXPECT_TRUE(eventually([&] { return !dock.notch()->isVisible(); }));
+}
+
+TEST_F(DockWindowControllerTest, ARebuildWhileHiddenKeepsTheDockHidden)
+{
+    const int hiddenX = dock.panel().x() - (int(dock.dockSize().width()) + 12);
+    dock.hide();
+    ASSERT_TRUE(eventually([&] { return dock.panel().x() == hiddenX; }));
+    store().setCard(DockCard::notes, false);
+    EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
+    settle();
+    EXPECT_TRUE(dock.isHidden());
+    EXPECT_EQ(dock.panel().x(), hiddenX) << "the dock is not left on the screen while marked hidden";
+
+    // At the other edge it stays hidden, just off the screen.
+    store().setDockEdge(DockEdge::right);
+    const int hiddenRight = int(visible().right()) - 40;
+    EXPECT_TRUE(eventually([&] { return dock.panel().x() == hiddenRight; }));
+    EXPECT_TRUE(dock.isHidden());
+}
+
+TEST_F(DockWindowControllerTest, TheLastOfTwoQuickEdgeChangesWins)
+{
+    store().setDockEdge(DockEdge::right);
+    store().setDockEdge(DockEdge::left);
+    EXPECT_EQ(dock.edgeMoveGeneration(), 2);
+    // Out, then in again: at the left edge, never at the right one.
+    bool seenRight = false;
+    QObject::connect(&dock, &DockWindowController::panelPlaced,
+                     [&] { seenRight = seenRight || dock.dockRect().left() > visible().center().x(); });
+    EXPECT_TRUE(eventually([&] { return dock.panel().windowOpacity() < 0.5; }));
+    EXPECT_TRUE(eventually([&] {
+        return dock.dockRect().left() == visible().left() + 12 && dock.panel().windowOpacity() == 1.0;
+    }));
+    EXPECT_FALSE(seenRight) << "no arrival at the first edge";
+}
+
+TEST_F(DockWindowControllerTest, TheHydrationCalloutFollowsItsCardOffAndBackOnTheDock)
+{
+    harness.clock.now = test::localDate(2031, 1, 1);
+    store().tick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dock.hydrationCallout(), nullptr);
+    EXPECT_TRUE(dock.hydrationCallout()->isVisible());
+
+    store().setCard(DockCard::hydration, false);
+    EXPECT_TRUE(!dock.hydrationCallout() || !dock.hydrationCallout()->isVisible());
+    store().setCard(DockCard::hydration, true);
+    ASSERT_NE(dock.hydrationCallout(), nullptr) << "the drink is still due";
+    EXPECT_TRUE(dock.hydrationCallout()->isVisible());
+
+    store().logDrink();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(dock.hydrationCallout()->isVisible());
+}
+
+TEST_F(DockWindowControllerTest, TheTaskCalloutShowsAfterARestOnTheFocusCard)
+{
+    store().setFocusHovered(true);
+    EXPECT_EQ(dock.taskCallout(), nullptr) << "not before 0.14 s";
+    ASSERT_TRUE(eventually([&] { return dock.taskCallout() && dock.taskCallout()->isVisible(); }));
+    EXPECT_TRUE(eventually([&] { return dock.calloutPresence().shown(); }));
+    CalloutPanel* panel = dock.taskCallout();
+
+    // Leaving and coming back within 0.2 s keeps the same panel, shown again at once.
+    store().setFocusHovered(false);
+    EXPECT_FALSE(dock.calloutPresence().shown());
+    store().setFocusHovered(true);
+    EXPECT_TRUE(dock.calloutPresence().shown());
+    EXPECT_EQ(dock.taskCallout(), panel);
+
+    // A flyout takes its place.
+    dock.toggleFlyout(FlyoutKind::clock);
+    EXPECT_FALSE(dock.calloutPresence().shown());
+}
+
+TEST(DockWindowControllerSignatures, NameTheCardsAndTheirForms)
+{
+    AppState state = withCards({DockCard::focus, DockCard::status});
+    EXPECT_EQ(DockWindowController::dockLayoutSignature(state), QStringLiteral("[\"focus\", \"status\"]|false"));
+    state.status.showsWiFi = false;
+    EXPECT_EQ(DockWindowController::dockLayoutSignature(state), QStringLiteral("[\"focus\", \"status\"]|true"));
+    EXPECT_EQ(DockWindowController::notchSignature(state), QStringLiteral("left|0.375"));
+}
+
+} // namespace
+} // namespace pellorin
