@@ -1,26 +1,15 @@
 #include "features/kinds/Callouts.h"
 
 #include "dock/HydrationCalloutHost.h"
+#include "features/focus/CalloutHostView.h"
 
 #include <QWidget>
 
 namespace pellorin {
 
-namespace {
-
-// The margin a callout keeps around its bubble.
-constexpr int kPadding = 64;
-
-} // namespace
-
-QWidget* makeTaskCallout(AppStore&, CalloutPresence&, DockEdge, QWidget* parent)
+QWidget* makeTaskCallout(AppStore& store, CalloutPresence& presence, DockEdge edge, QWidget* parent)
 {
-    // The task callout's bubble comes with the focus feature; until then the callout is its
-    // margin alone.
-    auto* callout = new QWidget(parent);
-    callout->setAttribute(Qt::WA_NoSystemBackground);
-    callout->resize(2 * kPadding, 2 * kPadding);
-    return callout;
+    return new CalloutHostView(store, presence, edge, parent);
 }
 
 QWidget* makeHydrationCallout(AppStore& store, DockEdge edge, QWidget* parent)

@@ -1,17 +1,20 @@
 #include "features/kinds/CardSwitch.h"
 
 #include "dock/CardStandIn.h"
+#include "features/focus/FocusWidget.h"
 
 namespace pellorin {
 
-DockCardView* makeCardView(AppStore&, DockCard card, std::function<void()> open, QWidget* parent)
+DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()> open, QWidget* parent)
 {
     DockCardView* view = nullptr;
     switch (card) {
-    // Every kind shows the plain card with its title until its feature's own card view is part
-    // of the program; each feature puts its card here when it comes (the privacy card takes a
-    // tap action that does nothing and opens its flyout through `open` itself).
     case DockCard::focus:
+        view = new FocusWidget(store, open, parent);
+        break;
+    // Every other kind shows the plain card with its title until its feature's own card view is
+    // part of the program; each feature puts its card here when it comes (the privacy card
+    // takes a tap action that does nothing and opens its flyout through `open` itself).
     case DockCard::clock:
     case DockCard::analogClock:
     case DockCard::battery:

@@ -1,0 +1,172 @@
+#include "features/focus/FocusTimerPill.h"
+
+#include "dock/AnimatedValue.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
+#include "features/focus/RollingText.h"
+#include "flyout/MarqueeText.h"
+#include "flyout/VectorPath.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kDigitsSize = 35;
+constexpr double kPausedSize = 26;
+constexpr double kNoTimerSize = 20;
+constexpr double kNoTimerOpacity = 0.5;
+constexpr double kColonWidth = 3.89648;
+constexpr double kColonHeight = 17.124;
+// How far a changing digit travels, as a share of the figure size.
+constexpr double kDigitTravel = 0.5;
+
+constexpr char kColonData[] =
+    "M1.94824 0C3.02425 0 3.89648 0.87223 3.89648 1.94824C3.89648 3.02425 3.02425 3.89648 1.94824 3.89648"
+    "C0.87223 3.89648 0 3.02425 0 1.94824C0 0.87223 0.87223 0 1.94824 0Z"
+    "M1.94824 13.22756C3.02425 13.22756 3.89648 14.09979 3.89648 15.1758C3.89648 16.25181 3.02425 17.12404 "
+    "1.94824 17.12404C0.87223 17.12404 0 16.25181 0 15.1758C0 14.09979 0.87223 13.22756 1.94824 13.22756Z";
+
+// The baseline that centres a line of `font` on `centreY`.
+double centredBaseline(const QFont& font, double centreY)
+{
+    const QFontMetricsF metrics(font);
+    return centreY - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent();
+}
+
+void drawCentred(QPainter& painter, const QRectF& window, const QFont& font, const QString& text, double dy)
+{
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, window.width());
+    const double x = window.center().x() - metrics.horizontalAdvance(shown) / 2;
+    painter.setFont(font);
+    painter.drawText(QPointF(x, centredBaseline(font, window.center().y()) + dy), shown);
+}
+
+} // namespace
+
+const QPainterPath& colonGlyphPath()
+{
+    static const QPainterPath colon = SVGPath::path(QString::fromLatin1(kColonData));
+    return colon;
+}
+
+FocusTimerPill::FocusTimerPill(QWidget* parent)
+    : QWidget(parent)
+    , minutes_(new RollingText(this, 0.42, 0.82))
+    , seconds_(new RollingText(this, 0.42, 0.82))
+    , paused_(new AnimatedValue(this, 0))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    minutes_->setText(values_.minutes, false);
+    seconds_->setText(values_.seconds, false);
+    setAccessibleName(accessibilityText());
+}
+
+void FocusTimerPill::setValues(const Values& values)
+{
+    if (values == values_)
+        return;
+    const bool animates = isVisible() && !ViewEnvironment::of(this).widgetPreview;
+    const bool pausedChanged = values.paused != values_.paused;
+    values_ = values;
+    minutes_->setText(values_.minutes, animates);
+    seconds_->setText(values_.seconds, animates);
+    if (pausedChanged) {
+        if (animates)
+            paused_->animateTo(values_.paused ? 1 : 0, springDurationMs(0.45, 0.85), springCurve(0.45, 0.85));
+        else
+            paused_->setValue(values_.paused ? 1 : 0);
+    }
+    setAccessibleName(accessibilityText());
+    update();
+}
+
+QString FocusTimerPill::accessibilityText() const
+{
+    if (!values_.hasTimer)
+        return tr("This task has no timer");
+    if (values_.paused)
+        return tr("Paused");
+    return tr("%1 minutes %2 seconds left").arg(values_.minutes, values_.seconds);
+}
+
+double FocusTimerPill::pausedProgress() const
+{
+    return paused_->value();
+}
+
+QSize FocusTimerPill::sizeHint() const
+{
+    const double scale = DockScale::current();
+    return {static_cast<int>(std::ceil(windowWidth * scale)), static_cast<int>(std::ceil(windowHeight * scale))};
+}
+
+void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)
+{
+    const QFont font = cachedDockFont(DockTypeface::current(), kDigitsSize * scale);
+    const QFontMetricsF metrics(font);
+    const double baseline = centredBaseline(font, window.center().y());
+    const double travel = kDigitTravel * kDigitsSize * scale;
+    const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
+
+    const double minutesEnd = window.left() + metrics.horizontalAdvance(values_.minutes);
+    const double secondsStart = window.right() - metrics.horizontalAdvance(values_.seconds);
+    minutes_->paint(painter, QPointF(window.left(), baseline), font, ink, travel);
+    seconds_->paint(painter, QPointF(secondsStart, baseline), font, ink, travel);
+
+    const QSizeF colon(kColonWidth * scale, kColonHeight * scale);
+    const QPointF colonOrigin((minutesEnd + secondsStart - colon.width()) / 2, window.center().y() - colon.height() / 2);
+    painter.save();
+    painter.translate(colonOrigin);
+    painter.scale(scale, scale);
+    painter.fillPath(colonGlyphPath(), DockPalette(ViewEnvironment::of(this).dockTheme).colonGlyph());
+    painter.restore();
+}
+
+void FocusTimerPill::paintEvent(QPaintEvent*)
+{
+    const double scale = DockScale::current();
+    const QRectF window(rect());
+    const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
+    const DockFont face = DockTypeface::current();
+
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setClipRect(window);
+    painter.setPen(ink);
+
+    if (!values_.hasTimer) {
+        painter.setOpacity(kNoTimerOpacity);
+        drawCentred(painter, window, cachedDockFont(face, kNoTimerSize * scale), tr("No timer"), 0);
+        return;
+    }
+
+    const double paused = paused_->value();
+    const double shift = windowHeight * scale;
+    const double digitsOpacity = std::clamp(1 - paused, 0.0, 1.0);
+    if (digitsOpacity > 0) {
+        painter.save();
+        painter.setOpacity(digitsOpacity);
+        painter.translate(0, -shift * paused);
+        paintDigits(painter, window, scale);
+        painter.restore();
+    }
+    const double wordOpacity = std::clamp(paused, 0.0, 1.0);
+    if (wordOpacity > 0) {
+        painter.setOpacity(wordOpacity);
+        drawCentred(painter, window, cachedDockFont(face, kPausedSize * scale), tr("Paused"), shift * (1 - paused));
+    }
+}
+
+} // namespace pellorin

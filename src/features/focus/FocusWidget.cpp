@@ -1,0 +1,213 @@
+#include "features/focus/FocusWidget.h"
+
+#include "dock/CardInteraction.h"
+#include "dock/ContinuousShape.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/RightClick.h"
+#include "dock/TimerText.h"
+#include "dock/ViewEnvironment.h"
+#include "features/focus/BoltBadge.h"
+#include "features/focus/FocusTimerPill.h"
+#include "flyout/MarqueeText.h"
+#include "flyout/TimerPill.h"
+#include "store/AppStore.h"
+
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace pellorin {
+
+namespace {
+
+// Card points. The top block: the badge and the pill, padded all round, on the card's slab.
+constexpr double kCardWidth = 190.674;
+constexpr double kPadding = 28;
+constexpr double kBadgeToPill = 25;
+constexpr double kTopBlockHeight = kPadding + BoltBadge::layoutSide + kBadgeToPill + 58 + kPadding;
+// The well behind the whole card.
+constexpr double kWellTopRadius = 45;
+constexpr double kWellBottomRadius = 25;
+
+// The pill: its frame, and the pill centred in it around the window.
+constexpr double kPillFrameWidth = 157.641;
+constexpr double kPillFrameHeight = 58;
+constexpr double kPillRadius = 25;
+constexpr double kPillHorizontalPadding = 26.4835;
+constexpr double kPillVerticalPadding = 5;
+
+// The title block under the top block.
+constexpr double kTitleHeight = 51;
+constexpr double kTitleSideInset = 10;
+constexpr double kTitleTopInset = 15;
+constexpr double kTitleWidth = 170.674;
+constexpr double kTitleLineHeight = 21;
+
+MarqueeText::Values titleValues(const QString& text)
+{
+    MarqueeText::Values values;
+    values.text = text;
+    values.width = kTitleWidth;
+    values.height = kTitleLineHeight;
+    values.size = 16;
+    values.gap = 40;
+    values.speed = 26;
+    values.pause = 1.6;
+    values.trailingFade = 0;
+    values.opacity = 1;
+    values.restAlignment = Qt::AlignCenter;
+    values.edgeFade = std::vector<MarqueeFadeStop>{{0.25, 0}, {1, 0.476}, {0.25, 1}};
+    values.alwaysRuns = true;
+    return values;
+}
+
+} // namespace
+
+FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget* parent)
+    : DockCardView(DockCard::focus, Surface::slab, parent)
+    , store_(store)
+    , onOpen_(std::move(onOpen))
+    , badge_(new BoltBadge(this))
+    , pillFrame_(nullptr)
+    , pill_(new FocusTimerPill)
+    , title_(new MarqueeText(titleValues(QString()), this))
+{
+    setOnTap(onOpen_);
+    new RightClick(this, [this] {
+        if (onOpen_)
+            onOpen_();
+    });
+    pillFrame_ = new TimerPill(kPillRadius, kPillHorizontalPadding, kPillVerticalPadding, std::nullopt, pill_, this);
+    pillFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    badge_->setClock(store_.clock());
+    connect(badge_, &BoltBadge::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
+    connect(&store_, &AppStore::changed, this, &FocusWidget::refresh);
+    refresh();
+    layOut();
+}
+
+FocusWidget::~FocusWidget()
+{
+    // A card taken away under the pointer leaves no hover behind (and hears no more of it).
+    disconnect(&store_, nullptr, this, nullptr);
+    setHovered(false);
+}
+
+void FocusWidget::refresh()
+{
+    const FocusTask* task = store_.focusTask();
+    const bool hasTimer = store_.focusTaskHasTimer();
+    const bool paused = store_.isFocusPaused();
+    const TimerText time = timerText(store_.focusRemaining());
+    pill_->setValues({time.minutes, time.seconds, paused, hasTimer});
+
+    BoltBadge::Values badge;
+    badge.active = store_.state().focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
+    badge.progress = store_.focusRemainingFraction();
+    badge.paused = paused;
+    badge.urgency = store_.focusEndingProgress();
+    badge.endDate = store_.focusEndDate();
+    badge.hasTimer = hasTimer;
+    badge_->setValues(badge);
+    if (hasTimer != badge_->hasToggle())
+        badge_->setOnToggle(hasTimer ? std::function<void()>([this] { store_.toggleFocusTimer(); }) : nullptr);
+
+    title_->setValues(titleValues(task ? task->title : tr("No tasks")));
+}
+
+QRectF FocusWidget::titleRect() const
+{
+    const QRectF card = cardRect();
+    const double scale = DockScale::current();
+    return QRectF(card.left(), card.top() + kTopBlockHeight * scale, card.width(), kTitleHeight * scale);
+}
+
+void FocusWidget::layOut()
+{
+    const QRectF card = cardRect();
+    const double scale = DockScale::current();
+    const double middle = card.left() + card.width() / 2;
+
+    const double badgeSide = BoltBadge::layoutSide * scale;
+    const QRectF badge(middle - badgeSide / 2, card.top() + kPadding * scale, badgeSide, badgeSide);
+    const double room = BoltBadge::roomAround * scale;
+    ExactGeometry::place(badge_, badge.adjusted(-room, -room, room, room));
+
+    const double pillTop = badge.bottom() + kBadgeToPill * scale;
+    const double pillHeight = (FocusTimerPill::windowHeight + 2 * kPillVerticalPadding) * scale;
+    const double pillWidth = kPillFrameWidth * scale;
+    ExactGeometry::place(pillFrame_, QRectF(middle - pillWidth / 2,
+                                            pillTop + (kPillFrameHeight * scale - pillHeight) / 2, pillWidth,
+                                            pillHeight));
+
+    const QRectF block = titleRect();
+    ExactGeometry::place(title_, QRectF(block.left() + kTitleSideInset * scale, block.top() + kTitleTopInset * scale,
+                                        kTitleWidth * scale, kTitleLineHeight * scale));
+}
+
+QRectF FocusWidget::surfaceRect() const
+{
+    // The slab holds the top block only.
+    const QRectF card = cardRect();
+    return QRectF(card.left(), card.top(), card.width(), kTopBlockHeight * DockScale::current());
+}
+
+void FocusWidget::paintBackground(QPainter& painter, const QRectF& card)
+{
+    // The well behind the whole card, the title's part of it showing below the slab.
+    const double scale = DockScale::current();
+    painter.fillPath(continuousRoundedRect(card, kWellTopRadius * scale, kWellBottomRadius * scale),
+                     DockPalette(ViewEnvironment::of(this).dockTheme).focusWell());
+}
+
+void FocusWidget::setHovered(bool hovered)
+{
+    if (hovered && ViewEnvironment::of(this).widgetPreview)
+        return;
+    if (hovered == reportedHover_)
+        return;
+    reportedHover_ = hovered;
+    store_.setFocusHovered(hovered);
+}
+
+bool FocusWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        setHovered(true);
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        setHovered(false);
+        break;
+    case QEvent::ToolTip: {
+        auto* help = static_cast<QHelpEvent*>(event);
+        if (titleRect().contains(help->pos())) {
+            QToolTip::showText(help->globalPos(), tr("The task you are working on"), this,
+                               titleRect().toAlignedRect());
+        } else {
+            QToolTip::hideText();
+            event->ignore();
+        }
+        return true;
+    }
+    default:
+        if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange) {
+            if (ViewEnvironment::of(this).widgetPreview)
+                setHovered(false);
+            layOut();
+        }
+        break;
+    }
+    return DockCardView::event(event);
+}
+
+void FocusWidget::resizeEvent(QResizeEvent* event)
+{
+    DockCardView::resizeEvent(event);
+    layOut();
+}
+
+} // namespace pellorin

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QColor;
+class QFont;
+class QPainter;
+class QPointF;
+class QWidget;
+
+namespace pellorin {
+
+class AnimatedValue;
+
+// A line of figures that counts down: when the text changes, each character that differs
+// slides down and fades out while its successor drops in from above and fades in, over the
+// given spring. Characters that stay put do not move. Drawn by its widget, which it repaints
+// while it moves. Owned by the widget; main thread only.
+class RollingText : public QObject {
+    Q_OBJECT
+
+public:
+    RollingText(QWidget* widget, double response, double dampingFraction);
+
+    const QString& text() const { return text_; }
+    // A new text; with `animated` false (or no change) it stands at once.
+    void setText(const QString& text, bool animated);
+    bool isMoving() const;
+
+    // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
+    // changing character travels `travel` points.
+    void paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
+               double travel) const;
+
+private:
+    QString text_;
+    QString previous_;
+    double response_;
+    double dampingFraction_;
+    AnimatedValue* progress_;
+};
+
+} // namespace pellorin
