@@ -1,10 +1,6 @@
 #include "dock/CardEffect.h"
 
-#include <QImage>
-#include <QPaintDevice>
 #include <QPainter>
-
-#include <cmath>
 
 namespace pellorin {
 
@@ -13,18 +9,9 @@ namespace {
 // The largest swell a card is drawn with (the lift of a drag over the hover swell), with room.
 constexpr double kLargestScale = 1.06;
 
-QTransform scaledAbout(QPointF centre, double scale)
-{
-    QTransform about;
-    about.translate(centre.x(), centre.y());
-    about.scale(scale, scale);
-    about.translate(-centre.x(), -centre.y());
-    return about;
-}
-
 } // namespace
 
-CardEffect::CardEffect(QObject* parent) : QGraphicsEffect(parent) {}
+CardEffect::CardEffect(QObject* parent) : ScalingEffect(parent) {}
 
 void CardEffect::setCard(const QRectF& card)
 {
@@ -92,26 +79,8 @@ void CardEffect::draw(QPainter* painter)
         painter->setClipPath(clip_(), Qt::IntersectClip);
     painter->setOpacity(painter->opacity() * opacity_);
 
-    // Drawn apart through the scale, then laid down at once, so that overlapping parts of the
-    // card fade together.
     const QRectF card = card_.isEmpty() ? sourceBoundingRect(Qt::LogicalCoordinates) : card_;
-    const QTransform about = scaledAbout(card.center(), scale);
-    const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
-    const QRectF target = about.mapRect(source);
-    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    QImage image(QSize(static_cast<int>(std::ceil(target.width() * dpr)) + 1,
-                       static_cast<int>(std::ceil(target.height() * dpr)) + 1),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter offscreen(&image);
-        offscreen.setRenderHints(painter->renderHints());
-        offscreen.translate(-target.topLeft());
-        offscreen.setTransform(about, true);
-        drawSource(&offscreen);
-    }
-    painter->drawImage(target.topLeft(), image);
+    drawSourceScaled(painter, scaledAbout(card.center(), scale));
     painter->restore();
 }
 

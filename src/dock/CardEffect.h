@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsEffect>
+#include "dock/ScalingEffect.h"
+
 #include <QPainterPath>
 
 #include <functional>
@@ -12,7 +13,7 @@ namespace pellorin {
 // take it off the dock, and kept inside the dock's rounded outline. At scale 1 and full
 // opacity the card is drawn as usual; otherwise its widgets are drawn through the scale as
 // vectors, so text stays sharp. The card's shadows are drawn by its parent, under all cards.
-class CardEffect : public QGraphicsEffect {
+class CardEffect : public ScalingEffect {
     Q_OBJECT
 
 public:

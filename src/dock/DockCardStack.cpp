@@ -365,8 +365,9 @@ void DockCardStack::updateDropIndex(double y)
         dropState_.setDropIndex(index);
 }
 
-void DockCardStack::dragEnterEvent(QDragEnterEvent* event)
+void DockCardStack::followGalleryDrag(QDragMoveEvent* event)
 {
+    // Only the card the widget gallery is dragging is taken.
     if (!dropState_.acceptsDrop(event->mimeData())) {
         event->ignore();
         return;
@@ -376,15 +377,14 @@ void DockCardStack::dragEnterEvent(QDragEnterEvent* event)
     updateDropIndex(event->position().y() - stackPadding * scale());
 }
 
+void DockCardStack::dragEnterEvent(QDragEnterEvent* event)
+{
+    followGalleryDrag(event);
+}
+
 void DockCardStack::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!dropState_.acceptsDrop(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::MoveAction);
-    event->accept();
-    updateDropIndex(event->position().y() - stackPadding * scale());
+    followGalleryDrag(event);
 }
 
 void DockCardStack::dragLeaveEvent(QDragLeaveEvent* event)

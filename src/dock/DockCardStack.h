@@ -109,6 +109,7 @@ private:
     void setPhases();
     void setLifted(DockCard card, bool lifted);
     void updateDropIndex(double y);
+    void followGalleryDrag(QDragMoveEvent* event);
     double scale() const;
     DockEdge edge() const;
     std::vector<DockCard> visibleCards() const;

@@ -24,7 +24,7 @@ constexpr double kBlurReach = 3;
 
 } // namespace
 
-DockMoveEffect::DockMoveEffect(QObject* parent) : QGraphicsEffect(parent)
+DockMoveEffect::DockMoveEffect(QObject* parent) : ScalingEffect(parent)
 {
     setEnabled(false);
 }
@@ -63,29 +63,10 @@ void DockMoveEffect::draw(QPainter* painter)
         drawSource(painter);
         return;
     }
-    const QRectF source = sourceBoundingRect(Qt::LogicalCoordinates);
     const double scale = 1 + (kMovingScale - 1) * progress_;
-    QTransform about;
-    about.translate(source.center().x(), source.center().y());
-    about.scale(scale, scale);
-    about.translate(-source.center().x(), -source.center().y());
-
-    // The dock, drawn apart through the scale as vectors.
-    const QRectF target = about.mapRect(source);
+    const QTransform about = scaledAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), scale);
+    drawSourceScaled(painter, about);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    QImage image(QSize(static_cast<int>(std::ceil(target.width() * dpr)) + 1,
-                       static_cast<int>(std::ceil(target.height() * dpr)) + 1),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(dpr);
-    image.fill(Qt::transparent);
-    {
-        QPainter offscreen(&image);
-        offscreen.setRenderHints(painter->renderHints());
-        offscreen.translate(-target.topLeft());
-        offscreen.setTransform(about, true);
-        drawSource(&offscreen);
-    }
-    painter->drawImage(target.topLeft(), image);
 
     if (!column_)
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QGraphicsEffect>
+#include "dock/ScalingEffect.h"
+
 #include <QImage>
 #include <QRectF>
 
@@ -11,7 +12,7 @@ namespace pellorin {
 // How the dock shows that it is being moved along its edge: the whole dock swells to 102 %
 // about its centre and an accent border with an accent glow lines its rounded column.
 // `progress` runs from 0 (at rest: the dock is drawn as usual) to 1 (moving).
-class DockMoveEffect : public QGraphicsEffect {
+class DockMoveEffect : public ScalingEffect {
     Q_OBJECT
 
 public:

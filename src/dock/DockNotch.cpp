@@ -26,11 +26,6 @@ constexpr double kHoverWidthScale = 1.35;
 constexpr double kHoverHeightScale = 1.06;
 constexpr int kHoverMs = 280;
 
-QEasingCurve hoverCurve()
-{
-    return cubicBezierCurve(QPointF(0.16, 1.0), QPointF(0.3, 1.0));
-}
-
 } // namespace
 
 DockNotch::DockNotch(DockEdge edge, std::function<void(bool)> onHover, QWidget* parent)
@@ -94,7 +89,7 @@ void DockNotch::paintEvent(QPaintEvent*)
 void DockNotch::setHovered(bool hovered)
 {
     hovered_ = hovered;
-    growth_->animateTo(hovered ? 1.0 : 0.0, kHoverMs, hoverCurve());
+    growth_->animateTo(hovered ? 1.0 : 0.0, kHoverMs, emergeCurve());
     // A copy: the owner may drop the notch in answer.
     const std::function<void(bool)> onHover = onHover_;
     if (onHover)

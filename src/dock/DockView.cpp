@@ -28,10 +28,12 @@ namespace {
 constexpr double kMinimumRimWidth = 0.5;
 constexpr double kHandleWidth = CardStackGeometry::cardWidth;
 
-// The look's wash over the column's material.
-class DockWash : public QWidget {
+// A layer of the column that draws and takes no input: the look's wash under the cards, the
+// rim over them.
+class ColumnLayer : public QWidget {
 public:
-    explicit DockWash(const DockCardStack& stack, QWidget* parent) : QWidget(parent), stack_(stack)
+    ColumnLayer(std::function<void(QPainter&, const DockPalette&)> paint, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -42,39 +44,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.fillPath(stack_.columnShape(), DockPalette(ViewEnvironment::of(this).dockTheme).wash());
+        paint_(painter, DockPalette(ViewEnvironment::of(this).dockTheme));
     }
 
 private:
-    const DockCardStack& stack_;
-};
-
-// The thin rim along the inside of the column's outline, over the cards.
-class DockRim : public QWidget {
-public:
-    explicit DockRim(const DockCardStack& stack, QWidget* parent) : QWidget(parent), stack_(stack)
-    {
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setAttribute(Qt::WA_NoSystemBackground);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        const double s = DockScale::current();
-        const double width = std::max(s, kMinimumRimWidth);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(DockPalette(ViewEnvironment::of(this).dockTheme).dockRim(), width, Qt::SolidLine, Qt::FlatCap,
-                 Qt::MiterJoin);
-        pen.setMiterLimit(10);
-        painter.setPen(pen);
-        painter.drawPath(continuousRoundedRectInset(QRectF(0, 0, stack_.columnWidth(), stack_.columnLength()),
-                                                    DockView::cornerRadius * s, width / 2));
-    }
-
-private:
-    const DockCardStack& stack_;
+    std::function<void(QPainter&, const DockPalette&)> paint_;
 };
 
 } // namespace
@@ -93,10 +67,20 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     glass_ = new DockGlass(true, cornerRadius * DockScale::current(), this);
     glass_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
-    wash_ = new DockWash(*stack_, this);
+    wash_ = new ColumnLayer(
+        [this](QPainter& painter, const DockPalette& palette) { painter.fillPath(stack_->columnShape(), palette.wash()); },
+        this);
     wash_->stackUnder(stack_);
     glass_->stackUnder(wash_);
-    rim_ = new DockRim(*stack_, this);
+    rim_ = new ColumnLayer(
+        [this](QPainter& painter, const DockPalette& palette) {
+            const double width = std::max(DockScale::current(), kMinimumRimWidth);
+            QPen pen(palette.dockRim(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+            pen.setMiterLimit(10);
+            painter.setPen(pen);
+            painter.drawPath(continuousRoundedRectInset(columnRect(), cornerRadius * DockScale::current(), width / 2));
+        },
+        this);
 
     moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * DockScale::current(), DockScale::current());
     setGraphicsEffect(moveEffect_);

@@ -140,4 +140,9 @@ QEasingCurve easeInOutCurve()
     return cubicBezierCurve(QPointF(0.42, 0), QPointF(0.58, 1));
 }
 
+QEasingCurve emergeCurve()
+{
+    return cubicBezierCurve(QPointF(0.16, 1.0), QPointF(0.3, 1.0));
+}
+
 } // namespace pellorin

@@ -36,5 +36,8 @@ QEasingCurve easeOutCurve();
 QEasingCurve easeInCurve();
 // The usual ease-in-out, (0.42, 0) (0.58, 1).
 QEasingCurve easeInOutCurve();
+// A quick start that settles softly, (0.16, 1) (0.3, 1): how the dock and its notch come into
+// view.
+QEasingCurve emergeCurve();
 
 } // namespace pellorin

@@ -9,6 +9,7 @@
 #include "platform/PrivateBus.h"
 #include "store/FileStatePersistence.h"
 #include "support/PrivateDisplay.h"
+#include "support/ProgramUnderTest.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -36,9 +37,11 @@ using pellorin::FocusTask;
 using pellorin::FocusTimer;
 using pellorin::TaskStatus;
 using pellorin::test::missingProgram;
+using pellorin::test::programEnvironment;
 using pellorin::test::PrivateBus;
 using pellorin::test::registerChildTest;
 using pellorin::test::runInPrivateDisplay;
+using pellorin::test::runTool;
 using pellorin::test::startWindowManager;
 using pellorin::test::stopProcess;
 
@@ -54,15 +57,6 @@ constexpr auto kChildVariable = "PELLORIN_APP_END_TO_END_CHILD";
 
 // Generous: the program under test is built with sanitizers.
 constexpr int kTimeoutMs = 30000;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 // A tray host as desktops run it (a StatusNotifierWatcher with a host registered), noting
 // the items that register. It runs on a thread of its own, as the program under test asks
@@ -179,17 +173,7 @@ protected:
         ASSERT_TRUE(trayConnection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), trayHost));
         ASSERT_TRUE(trayConnection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
         ASSERT_TRUE(home.isValid());
-        const QString root = home.path();
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("HOME"), root);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+        environment = programEnvironment(home.path(), bus.address());
     }
 
     void TearDown() override
@@ -232,7 +216,7 @@ protected:
     // The pid of the program's windows titled `title`, mapped and visible.
     QStringList windowsTitled(const QString& title) const
     {
-        return run(QStringLiteral("xdotool"),
+        return runTool(QStringLiteral("xdotool"),
                    {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
                     QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
                     QLatin1Char('^') + title + QLatin1Char('$')})
@@ -311,7 +295,7 @@ void AppEndToEndChild::TestBody()
         ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = windowsTitled(QStringLiteral("Settings"))).isEmpty(); },
                                     kTimeoutMs))
             << output();
-        const QString states = run(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
+        const QString states = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
                                                              QStringLiteral("_NET_WM_STATE")});
         EXPECT_TRUE(states.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << states.toStdString();
     }

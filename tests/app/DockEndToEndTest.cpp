@@ -6,6 +6,7 @@
 #include "platform/PrivateBus.h"
 #include "store/FileStatePersistence.h"
 #include "support/PrivateDisplay.h"
+#include "support/ProgramUnderTest.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -24,9 +25,11 @@
 
 using namespace pellorin;
 using pellorin::test::missingProgram;
+using pellorin::test::programEnvironment;
 using pellorin::test::PrivateBus;
 using pellorin::test::registerChildTest;
 using pellorin::test::runInPrivateDisplay;
+using pellorin::test::runTool;
 using pellorin::test::startWindowManager;
 using pellorin::test::stopProcess;
 
@@ -45,15 +48,6 @@ constexpr int kTimeoutMs = 30000;
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 constexpr double kScale = 0.375;
-
-QString run(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(10000))
-        return {};
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
 
 TEST(DockEndToEndTest, TheDockStandsOnItsEdgeAndOpensFlyoutsBesideItsCards)
 {
@@ -78,17 +72,7 @@ protected:
         test = bus.connect(QStringLiteral("dock end to end"));
         ASSERT_TRUE(test.isConnected());
         ASSERT_TRUE(home.isValid());
-        const QString root = home.path();
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("HOME"), root);
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_STATE_HOME"), root + QStringLiteral("/state"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
+        environment = programEnvironment(home.path(), bus.address());
     }
 
     void TearDown() override
@@ -137,7 +121,7 @@ protected:
     std::vector<QRect> windows() const
     {
         std::vector<QRect> frames;
-        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
+        const QStringList ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
                                                                  QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
                                                                  QString::number(pellorin.processId()),
                                                                  QStringLiteral("--name"), QStringLiteral("")})
@@ -167,7 +151,7 @@ protected:
 
     void click(QPointF at)
     {
-        run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
                                         QString::number(qRound(at.y())), QStringLiteral("click"), QStringLiteral("1")});
     }
 
@@ -238,7 +222,7 @@ void DockEndToEndChild::TestBody()
     const auto escClosed = [&] { return count(QStringLiteral("flyout dismiss reason=esc")) == 1; };
     QDeadlineTimer deadline(kTimeoutMs);
     while (!escClosed() && !deadline.hasExpired()) {
-        run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
         (void)QTest::qWaitFor(escClosed, 1000);
     }
     ASSERT_TRUE(escClosed()) << debugLog().toStdString();

@@ -4,6 +4,8 @@
 #include "dock/DockRootView.h"
 #include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
+#include "dock/HydrationCalloutHost.h"
+#include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
 #include "support/StoreFixtures.h"
 
@@ -404,6 +406,27 @@ TEST_F(DockViewTest, TheRootViewFramesTheDockAndNamesItsIdentity)
     harness.store->setCard(DockCard::notes, true);
     EXPECT_GT(root->height(), before.height());
     EXPECT_EQ(root->size(), dock.size() + QSize(80, 150));
+}
+
+} // namespace
+} // namespace pellorin
+
+namespace pellorin {
+namespace {
+
+TEST(HydrationCalloutHost, FollowsTheDesktopsDarkOrLightUnderTheSystemLook)
+{
+    StoreHarness harness;
+    bool dark = true;
+    harness.store->setSystemIsDarkSource([&] { return dark; });
+    harness.store->setTheme(ThemeChoice::system);
+    HydrationCalloutHost host(*harness.store, DockEdge::left, {});
+    EXPECT_EQ(ViewEnvironment::of(&host).dockTheme, DockTheme::dark);
+    dark = false;
+    emit LookNotifier::shared().systemAppearanceChanged();
+    EXPECT_EQ(ViewEnvironment::of(&host).dockTheme, DockTheme::light);
+    // The callout stands 64 points in from every side.
+    EXPECT_EQ(host.sizeHint(), QSize(128, 128));
 }
 
 } // namespace

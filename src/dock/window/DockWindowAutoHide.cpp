@@ -25,11 +25,6 @@ constexpr double kHiddenOpacity = 0.45;
 constexpr int kNotchFadeDelayMs = 154;
 constexpr int kNotchFadeMs = 160;
 
-QEasingCurve emergeCurve()
-{
-    return cubicBezierCurve(QPointF(0.16, 1.0), QPointF(0.3, 1.0));
-}
-
 QEasingCurve retreatCurve()
 {
     return cubicBezierCurve(QPointF(0.55, 0.0), QPointF(0.9, 0.35));

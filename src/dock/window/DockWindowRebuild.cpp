@@ -176,7 +176,7 @@ void DockWindowController::arriveAtEdge()
     auto* group = new QParallelAnimationGroup(panel_);
     auto* move = new QPropertyAnimation(panel_, "pos", group);
     move->setDuration(kArriveMs);
-    move->setEasingCurve(cubicBezierCurve(QPointF(0.16, 1.0), QPointF(0.3, 1.0)));
+    move->setEasingCurve(emergeCurve());
     move->setEndValue(frame->topLeft().toPoint());
     auto* fade = new QPropertyAnimation(panel_, "windowOpacity", group);
     fade->setDuration(kArriveMs);
