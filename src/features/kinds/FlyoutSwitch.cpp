@@ -1,6 +1,8 @@
 #include "features/kinds/FlyoutSwitch.h"
 
+#include "features/focus/TaskListFlyout.h"
 #include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
 #include "store/AppStore.h"
 #include "store/model/DockCard.h"
@@ -30,12 +32,16 @@ QWidget* standIn(FlyoutKind kind, const AppStore& store)
 
 } // namespace
 
-QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController&)
+QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& owner)
 {
     switch (kind) {
-    // Every kind shows a flyout with its title until its feature's own flyout is part of the
-    // program; each feature puts its flyout here when it comes.
-    case FlyoutKind::focus:
+    case FlyoutKind::focus: {
+        auto* flyout = new TaskListFlyout(store);
+        QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    // The other kinds show a flyout with their title until their feature's own flyout is part
+    // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::clock:
     case FlyoutKind::analogClock:
     case FlyoutKind::battery:

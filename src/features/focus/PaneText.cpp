@@ -1,0 +1,57 @@
+#include "features/focus/PaneText.h"
+
+#include "flyout/FlyoutKit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace pellorin {
+
+PaneText::PaneText(FontFor font, ColorFor color, QWidget* parent)
+    : QWidget(parent), font_(std::move(font)), color_(std::move(color))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PaneText::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text_);
+    updateGeometry();
+    update();
+}
+
+QSize PaneText::sizeHint() const
+{
+    const QFontMetricsF metrics(font_(this));
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
+            static_cast<int>(std::ceil(metrics.height()))};
+}
+
+QSize PaneText::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+bool PaneText::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void PaneText::paintEvent(QPaintEvent*)
+{
+    const QFont font = font_(this);
+    QPainter painter(this);
+    painter.setFont(font);
+    painter.setPen(color_(kit::palette(this)));
+    painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width()));
+}
+
+} // namespace pellorin

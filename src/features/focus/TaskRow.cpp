@@ -1,0 +1,485 @@
+#include "features/focus/TaskRow.h"
+
+#include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
+#include "dock/CursorArea.h"
+#include "dock/Spring.h"
+#include "dock/SymbolIcon.h"
+#include "features/focus/TaskDayChip.h"
+#include "features/focus/TaskFlyoutMetrics.h"
+#include "features/focus/TaskRowControls.h"
+#include "features/focus/TaskTones.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSequentialAnimationGroup>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+// The description line starts under the title.
+constexpr int kDescriptionInset = 30;
+constexpr double kOutlineResting = 0.35;
+constexpr double kOutlineBright = 0.95;
+
+int ceilToInt(double value)
+{
+    return static_cast<int>(std::ceil(value));
+}
+
+} // namespace
+
+// The circle that marks a task done, or the check mark that undoes it.
+class TaskDoneToggle final : public QAbstractButton {
+public:
+    explicit TaskDoneToggle(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setLook(false, false);
+    }
+
+    void setLook(bool done, bool hovered)
+    {
+        done_ = done;
+        hovered_ = hovered;
+        const QString help = done ? QCoreApplication::translate("TaskFlyoutRow", "Mark not done")
+                                  : QCoreApplication::translate("TaskFlyoutRow", "Mark done");
+        setToolTip(help);
+        setAccessibleName(help);
+        update();
+    }
+
+    QSize sizeHint() const override
+    {
+        const int side = ceilToInt(kit::scaled(this, 22));
+        return {side, side};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (kit::environmentChanged(event))
+            updateGeometry();
+        return QAbstractButton::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const DockPalette palette = kit::palette(this);
+        QColor color = hovered_ ? softTone(palette) : faintTone(palette);
+        if (done_)
+            color = accentColor();
+        const double scale = hovered_ && !done_ ? 1.1 : 1.0;
+        const double glyph = kit::scaled(this, 16) * scale;
+        QRectF box(0, 0, glyph, glyph);
+        box.moveCenter(QRectF(rect()).center());
+        const QString name = done_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QPixmap symbol = symbolPixmap(name, box.size(), color, devicePixelRatioF());
+        painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
+    }
+
+private:
+    bool done_ = false;
+    bool hovered_ = false;
+};
+
+// The title on one line, cut off at the end; struck through and faint once done.
+class TaskRowTitle final : public QWidget {
+public:
+    explicit TaskRowTitle(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+
+    void setLook(const QString& title, bool current, bool done)
+    {
+        if (title == title_ && current == current_ && done == done_)
+            return;
+        title_ = title;
+        current_ = current;
+        done_ = done;
+        updateGeometry();
+        update();
+    }
+    QString title() const { return title_; }
+
+    QFont titleFont() const
+    {
+        QFont font = kit::systemFont(kit::scaled(this, 13), current_ ? QFont::Medium : QFont::Normal);
+        font.setStrikeOut(done_);
+        return font;
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF metrics(titleFont());
+        return {ceilToInt(metrics.horizontalAdvance(title_)) + 1, ceilToInt(metrics.height())};
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (kit::environmentChanged(event))
+            updateGeometry();
+        return QWidget::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const DockPalette palette = kit::palette(this);
+        const QFont font = titleFont();
+        const QFontMetricsF metrics(font);
+        QPainter painter(this);
+        painter.setFont(font);
+        painter.setPen(done_ ? faintTone(palette) : palette.ink());
+        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         metrics.elidedText(title_, Qt::ElideRight, width()));
+    }
+
+private:
+    QString title_;
+    bool current_ = false;
+    bool done_ = false;
+};
+
+// The round button that starts picking a day for a task without one.
+class TaskCalendarBadge final : public QAbstractButton {
+public:
+    explicit TaskCalendarBadge(QWidget* parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setToolTip(QCoreApplication::translate("TaskFlyoutRow", "Pick a day"));
+        setAccessibleName(toolTip());
+        new CursorArea(this, Qt::PointingHandCursor);
+    }
+
+    void setScheduling(bool scheduling)
+    {
+        if (scheduling_ == scheduling)
+            return;
+        scheduling_ = scheduling;
+        update();
+    }
+    bool isScheduling() const { return scheduling_; }
+
+    QSize sizeHint() const override
+    {
+        const int side = ceilToInt(kit::scaled(this, 20));
+        return {side, side};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (kit::environmentChanged(event))
+            updateGeometry();
+        return QAbstractButton::event(event);
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        const DockPalette palette = kit::palette(this);
+        const double side = kit::scaled(this, 20);
+        QRectF circle(0, 0, side, side);
+        circle.moveCenter(QRectF(rect()).center());
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(scheduling_ ? QBrush(accentGradient()) : QBrush(palette.buttonFill()));
+        painter.drawEllipse(circle);
+        const double glyph = kit::scaled(this, 11);
+        QRectF box(0, 0, glyph, glyph);
+        box.moveCenter(circle.center());
+        const QPixmap symbol = symbolPixmap(QStringLiteral("calendar.badge.plus"), box.size(),
+                                            scheduling_ ? QColor(Qt::white) : softTone(palette), devicePixelRatioF());
+        painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
+    }
+
+private:
+    bool scheduling_ = false;
+};
+
+TaskFlyoutRow::TaskFlyoutRow(const TaskRowInputs& inputs, const TaskRowActions& actions, QWidget* parent)
+    : FlyoutRowCard(parent), inputs_(inputs), actions_(actions), stack_(new QVBoxLayout(this)), line_(new QHBoxLayout),
+      spacer_(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)), toggle_(new TaskDoneToggle(this)),
+      title_(new TaskRowTitle(this)), chip_(new TaskDayChip(this)), badge_(new TaskCalendarBadge(this)),
+      controls_(new TaskRowControls(actions, this)), detailBox_(new QWidget(this)),
+      outline_(new AnimatedValue(this, 0)), pulse_(new QVariantAnimation(this))
+{
+    setTracksHover(false);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    stack_->addStretch(1);
+    stack_->addLayout(line_);
+    stack_->addWidget(detailBox_);
+    stack_->addStretch(1);
+    line_->setContentsMargins(0, 0, 0, 0);
+    line_->addWidget(toggle_);
+    line_->addWidget(title_, 0);
+    line_->addWidget(chip_);
+    line_->addWidget(badge_);
+    line_->addSpacerItem(spacer_);
+    line_->addWidget(controls_);
+    auto* detailLayout = new QHBoxLayout(detailBox_);
+    detailLayout->setContentsMargins(kDescriptionInset, 0, 0, 0);
+    detailBox_->hide();
+
+    chip_->setToolTip(tr("Change the day"));
+    chip_->installEventFilter(this);
+    new CursorArea(chip_, Qt::PointingHandCursor);
+    connect(toggle_, &QAbstractButton::clicked, this, [this] { actions_.onToggleDone(); });
+    connect(badge_, &QAbstractButton::clicked, this, [this] { actions_.onSchedule(); });
+
+    // The outline breathes between its resting and its bright opacity for as long as the
+    // calendar picks a day for this task.
+    pulse_->setStartValue(kOutlineResting);
+    pulse_->setEndValue(kOutlineBright);
+    pulse_->setDuration(900);
+    pulse_->setEasingCurve(easeInOutCurve());
+    connect(pulse_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        pulseValue_ = value.toDouble();
+        update();
+    });
+    connect(pulse_, &QAbstractAnimation::finished, this, [this] {
+        if (!scheduling_)
+            return;
+        pulse_->setDirection(pulse_->direction() == QAbstractAnimation::Forward ? QAbstractAnimation::Backward
+                                                                                : QAbstractAnimation::Forward);
+        pulse_->start();
+    });
+
+    scheduling_ = inputs_.isScheduling;
+    outline_->setValue(scheduling_ ? 1 : 0);
+    applyMetrics();
+    refresh(false);
+}
+
+QAbstractButton* TaskFlyoutRow::doneToggle() const
+{
+    return toggle_;
+}
+
+QAbstractButton* TaskFlyoutRow::calendarBadge() const
+{
+    return badge_;
+}
+
+bool TaskFlyoutRow::showsDescription() const
+{
+    return !inputs_.task.detail.isEmpty() || inputs_.isDescribing || detailFocused_;
+}
+
+bool TaskFlyoutRow::showsSelectedLook() const
+{
+    return inputs_.isCurrent || detailFocused_ || inputs_.isScheduling;
+}
+
+double TaskFlyoutRow::scheduleOutlineOpacity() const
+{
+    return outline_->value() * pulseValue_;
+}
+
+void TaskFlyoutRow::setInputs(const TaskRowInputs& inputs, bool animated)
+{
+    if (inputs == inputs_)
+        return;
+    inputs_ = inputs;
+    if (!animated)
+        scheduling_ = inputs_.isScheduling;
+    refresh(animated);
+}
+
+void TaskFlyoutRow::refresh(bool animated)
+{
+    const FocusTask& task = inputs_.task;
+    const bool done = task.status == TaskStatus::done;
+    setSelected(showsSelectedLook());
+    setHovered(rowHovered_ && !done);
+    toggle_->setLook(done, rowHovered_);
+    title_->setLook(task.title, inputs_.isCurrent, done);
+
+    chip_->setVisible(task.scheduledDay.has_value());
+    if (task.scheduledDay) {
+        chip_->setDay(*task.scheduledDay, inputs_.today, inputs_.tomorrow);
+        chip_->setOverdue(inputs_.overdue);
+        chip_->setActive(inputs_.isScheduling, animated);
+    }
+    badge_->setVisible(!task.scheduledDay && (rowHovered_ || inputs_.isScheduling));
+    badge_->setScheduling(inputs_.isScheduling);
+
+    controls_->refresh(inputs_, rowHovered_, animated);
+    refreshDescription();
+    setScheduling(inputs_.isScheduling, animated);
+
+    const int height = ceilToInt(taskRowHeight(kit::flyoutSize(this), showsDescription()));
+    if (height != height_) {
+        height_ = height;
+        setFixedHeight(height);
+        emit heightChanged();
+    }
+}
+
+void TaskFlyoutRow::refreshDescription()
+{
+    const FocusTask& task = inputs_.task;
+    const bool done = task.status == TaskStatus::done;
+    if (!showsDescription()) {
+        if (detail_) {
+            // The line may be reporting from inside its own focus handling: it goes on the next turn.
+            FlyoutDetailLine* line = detail_;
+            detail_ = nullptr;
+            line->hide();
+            line->deleteLater();
+        }
+        detailBox_->hide();
+        return;
+    }
+    if (!detail_) {
+        detail_ = new FlyoutDetailLine(task.detail, tr("Add a description"), done, task.detail.isEmpty(), detailBox_);
+        detailBox_->layout()->addWidget(detail_);
+        connect(detail_, &FlyoutDetailLine::edited, this, [this](const QString& text) { actions_.onDetail(text); });
+        connect(detail_, &FlyoutDetailLine::focusChanged, this, &TaskFlyoutRow::onDetailFocusChanged);
+    } else {
+        detail_->setValue(task.detail);
+        detail_->setDimmed(done);
+    }
+    detailBox_->show();
+}
+
+void TaskFlyoutRow::onDetailFocusChanged(bool focused)
+{
+    if (detailFocused_ == focused)
+        return;
+    detailFocused_ = focused;
+    // Leaving an empty description closes its line; a line being typed in stays, even empty.
+    if (!focused && inputs_.task.detail.isEmpty() && actions_.onCloseDetail)
+        actions_.onCloseDetail();
+    refresh(true);
+}
+
+void TaskFlyoutRow::setScheduling(bool scheduling, bool animated)
+{
+    if (scheduling == scheduling_)
+        return;
+    scheduling_ = scheduling;
+    if (animated)
+        outline_->animateTo(scheduling ? 1 : 0, 200, easeOutCurve());
+    else
+        outline_->setValue(scheduling ? 1 : 0);
+    pulse_->stop();
+    pulseValue_ = kOutlineResting;
+    if (scheduling) {
+        pulse_->setDirection(QAbstractAnimation::Forward);
+        pulse_->start();
+    }
+    update();
+}
+
+void TaskFlyoutRow::setRowHovered(bool hovered)
+{
+    if (rowHovered_ == hovered)
+        return;
+    rowHovered_ = hovered;
+    refresh(true);
+}
+
+void TaskFlyoutRow::applyMetrics()
+{
+    const double inset = kit::scaled(this, 12);
+    stack_->setContentsMargins(ceilToInt(inset), 0, ceilToInt(inset), 0);
+    stack_->setSpacing(ceilToInt(kit::scaled(this, 1)));
+    line_->setSpacing(ceilToInt(kit::scaled(this, 8)));
+    // A flexible space, never narrower than the minimum space before the controls.
+    spacer_->changeSize(ceilToInt(kit::scaled(this, 4)), 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    line_->invalidate();
+}
+
+bool TaskFlyoutRow::event(QEvent* event)
+{
+    if (kit::environmentChanged(event)) {
+        applyMetrics();
+        height_ = 0;
+        refresh(false);
+    }
+    return FlyoutRowCard::event(event);
+}
+
+bool TaskFlyoutRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == chip_) {
+        if (event->type() == QEvent::MouseButtonPress)
+            return static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+        if (event->type() == QEvent::MouseButtonRelease) {
+            const auto* release = static_cast<QMouseEvent*>(event);
+            if (release->button() == Qt::LeftButton && chip_->rect().contains(release->position().toPoint()))
+                actions_.onSchedule();
+            return true;
+        }
+    }
+    return FlyoutRowCard::eventFilter(watched, event);
+}
+
+void TaskFlyoutRow::enterEvent(QEnterEvent* event)
+{
+    setRowHovered(true);
+    FlyoutRowCard::enterEvent(event);
+}
+
+void TaskFlyoutRow::leaveEvent(QEvent* event)
+{
+    setRowHovered(false);
+    FlyoutRowCard::leaveEvent(event);
+}
+
+void TaskFlyoutRow::mousePressEvent(QMouseEvent* event)
+{
+    // A click on the row's own space ends typing in the flyout; it does not pick the task.
+    if (event->button() == Qt::LeftButton) {
+        if (QWidget* focused = QApplication::focusWidget(); focused != nullptr && focused->window() == window())
+            focused->clearFocus();
+    }
+    event->accept();
+}
+
+void TaskFlyoutRow::contextMenuEvent(QContextMenuEvent* event)
+{
+    controls_->popUpMenu(event->globalPos());
+    event->accept();
+}
+
+void TaskFlyoutRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    const double opacity = scheduleOutlineOpacity();
+    if (opacity <= 0)
+        return;
+    const double line = kit::scaled(this, 1.5);
+    const double radius = kit::scaled(this, 10);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+    painter.setPen(QPen(accentColor(), line, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = QRectF(rect()).adjusted(line / 2, line / 2, -line / 2, -line / 2);
+    painter.drawRoundedRect(inner, radius - line / 2, radius - line / 2);
+}
+
+} // namespace pellorin

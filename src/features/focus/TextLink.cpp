@@ -1,0 +1,52 @@
+#include "features/focus/TextLink.h"
+
+#include "dock/AccentColors.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+namespace pellorin {
+
+TextLink::TextLink(const QString& title, QWidget* parent) : FlyoutButtonBase(parent, 1.0, 0.0), title_(title)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(title_);
+}
+
+void TextLink::setTitle(const QString& title)
+{
+    if (title == title_)
+        return;
+    title_ = title;
+    setAccessibleName(title_);
+    updateGeometry();
+    update();
+}
+
+QFont TextLink::titleFont() const
+{
+    return kit::systemFont(kit::scaled(this, 12), QFont::Medium);
+}
+
+QSize TextLink::sizeHint() const
+{
+    const QFontMetricsF metrics(titleFont());
+    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(title_))) + 2,
+            static_cast<int>(std::ceil(metrics.height()))};
+}
+
+void TextLink::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QFont font = titleFont();
+    font.setUnderline(hoverShown());
+    painter.setFont(font);
+    painter.setPen(kit::mix(accentColor(), kit::palette(this).ink(), 0.25 * hoverProgress()));
+    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, title_);
+}
+
+} // namespace pellorin

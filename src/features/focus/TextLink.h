@@ -1,0 +1,29 @@
+#pragma once
+
+#include "flyout/FlyoutButtons.h"
+
+namespace pellorin {
+
+// A text link of the task flyout: its title in the accent colour, underlined under the
+// pointer; a click runs clicked().
+class TextLink final : public FlyoutButtonBase {
+    Q_OBJECT
+public:
+    explicit TextLink(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const { return title_; }
+    void setTitle(const QString& title);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFont titleFont() const;
+
+    QString title_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,249 @@
+// The focus feature in the built program, worked as a user would: the focus card opens the task
+// flyout, a task is added by typing, the card's badge starts it, the card counts it down, and
+// the task is in the state file.
+
+#include "platform/PrivateBus.h"
+#include "store/FileStatePersistence.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProgramUnderTest.h"
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellorin;
+using pellorin::test::missingProgram;
+using pellorin::test::programEnvironment;
+using pellorin::test::PrivateBus;
+using pellorin::test::registerChildTest;
+using pellorin::test::runInPrivateDisplay;
+using pellorin::test::runTool;
+using pellorin::test::startWindowManager;
+using pellorin::test::stopProcess;
+
+namespace {
+
+#ifdef PELLORIN_EXECUTABLE
+const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
+#else
+const QString kProgram;
+#endif
+
+constexpr auto kChildVariable = "PELLORIN_FOCUS_END_TO_END_CHILD";
+constexpr int kTimeoutMs = 30000;
+constexpr int kScreenHeight = 1080;
+constexpr double kScale = 0.375;
+
+TEST(FocusEndToEndTest, ATaskTypedInTheFlyoutIsStartedOnTheCardAndCountsDown)
+{
+    if (kProgram.isEmpty())
+        GTEST_SKIP() << "the program's path was not given to the build";
+    if (const QString missing = missingProgram({QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+        !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kChildVariable, "FocusEndToEndChild");
+}
+
+class FocusEndToEndChild : public ::testing::Test {
+public:
+    void TestBody() override;
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
+        test = bus.connect(QStringLiteral("focus end to end"));
+        ASSERT_TRUE(test.isConnected());
+        ASSERT_TRUE(home.isValid());
+        environment = programEnvironment(home.path(), bus.address());
+    }
+
+    void TearDown() override
+    {
+        if (pellorin.state() != QProcess::NotRunning) {
+            pellorin.kill();
+            pellorin.waitForFinished(5000);
+        }
+        stopProcess(windowManager);
+    }
+
+    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
+
+    QString debugLog() const
+    {
+        QFile file(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    void click(QPointF at)
+    {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
+                                            QString::number(qRound(at.y())), QStringLiteral("click"),
+                                            QStringLiteral("1")});
+    }
+
+    // The flyout's window: the largest of the program's windows standing beside the dock.
+    std::optional<QRect> flyoutWindow() const
+    {
+        std::optional<QRect> largest;
+        const QStringList ids = runTool(QStringLiteral("xdotool"),
+                                        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(pellorin.processId()),
+                                         QStringLiteral("--name"), QString()})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& id : ids) {
+            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
+            if (frame && frame->x() > 0 && (!largest || frame->height() > largest->height()))
+                largest = frame;
+        }
+        return largest;
+    }
+
+    // The screen's pixels in `area`.
+    static QImage shot(const QRect& area)
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
+
+    PrivateBus bus;
+    QDBusConnection test{QString()};
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess windowManager;
+    QProcess pellorin;
+};
+
+const bool childRegistered =
+    registerChildTest<FocusEndToEndChild>(kChildVariable, "FocusEndToEndChild", __FILE__, __LINE__);
+
+void FocusEndToEndChild::TestBody()
+{
+    // A user with no tasks yet.
+    AppState state;
+    state.tasks.clear();
+    state.focusTaskID.reset();
+    state.focusTimer = FocusTimer::resetTo(nullptr);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+
+    pellorin.setProcessEnvironment(environment);
+    pellorin.setProcessChannelMode(QProcess::MergedChannels);
+    pellorin.start(kProgram, {});
+    ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
+    const auto output = [&] { return QString::fromUtf8(pellorin.readAll()).toStdString(); };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return test.interface()->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); }, kTimeoutMs))
+        << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                        QStringLiteral("--pid"), QString::number(pellorin.processId()),
+                                                        QStringLiteral("--name"), QString()})
+                        .isEmpty();
+        },
+        kTimeoutMs))
+        << output();
+
+    // The default dock: the focus card first, on the left edge, the dock centred.
+    const double dockLength = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22 + 18 + 117) * kScale;
+    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
+    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
+    const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
+
+    // A click on the card below its badge opens the task flyout.
+    // (The window manager may still be taking the new dock in: click again until one lands.)
+    for (int attempt = 0; attempt < 10 && !debugLog().contains(QStringLiteral("card click focus")); ++attempt) {
+        click(onCard(300));
+        (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click focus")); }, 2000);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
+        << debugLog().toStdString() << output();
+    const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+    const QRegularExpressionMatch shown = frame.match(debugLog());
+    ASSERT_TRUE(shown.hasMatch());
+    const QRectF content = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
+                                  shown.captured(3).toDouble(), shown.captured(4).toDouble())
+                               .adjusted(80, 80, -80, -80);
+    const int shownHeight = int(shown.captured(4).toDouble());
+
+    // The composer's field stands at the foot of the flyout: a click in it, a title, Return.
+    click(QPointF(content.left() + 80, content.bottom() - 39));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+                                        QStringLiteral("Write the report")});
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    const auto saved = [&]() -> std::optional<AppState> {
+        return QFile::exists(statePath()) ? FileStatePersistence(statePath()).load() : std::nullopt;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = saved();
+            return now && now->tasks.size() == 1 && now->tasks.front().title == QStringLiteral("Write the report");
+        },
+        kTimeoutMs))
+        << output();
+
+    // A new task has no length: the row's menu gives it a timer (its second entry, after
+    // "Focus this task"). The flyout has grown around its new row; the row stands under the heading.
+    std::optional<QRect> flyout;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (flyout = flyoutWindow()) && flyout->height() > shownHeight; },
+                                kTimeoutMs))
+        << "flyout " << (flyout ? flyout->height() : -1) << " shown at " << shownHeight;
+    const QRectF grown = QRectF(*flyout).adjusted(80, 80, -80, -80);
+    const QPointF row(grown.left() + 150, grown.top() + 75);
+    const auto timed = [&] {
+        const std::optional<AppState> now = saved();
+        return now && now->tasks.size() == 1 && now->tasks.front().durationSeconds == 1500;
+    };
+    // (Until the menu has come up the keys go to the empty composer, where they do nothing.)
+    for (int attempt = 0; attempt < 5 && !timed(); ++attempt) {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(row.x())),
+                                            QString::number(qRound(row.y())), QStringLiteral("click"),
+                                            QStringLiteral("3")});
+        QTest::qWait(700);
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+        (void)QTest::qWaitFor(timed, 3000);
+    }
+    ASSERT_TRUE(timed()) << output();
+
+    // Esc closes the flyout; the badge on the card starts the focus task.
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    click(onCard(28 + 134.674 / 2));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = saved();
+            return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
+        },
+        kTimeoutMs))
+        << output();
+
+    // The card counts down: its pill shows other digits two seconds later.
+    const QRect pill = QRectF(onCard(28 + 134.674 + 25), onCard(28 + 134.674 + 25 + 58))
+                           .adjusted(-30, 0, 30, 0)
+                           .toAlignedRect();
+    const QImage before = shot(pill);
+    QTest::qWait(2000);
+    EXPECT_NE(shot(pill), before) << "the countdown did not move";
+
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    const std::optional<AppState> last = saved();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->tasks.front().title, QStringLiteral("Write the report"));
+}
+
+} // namespace

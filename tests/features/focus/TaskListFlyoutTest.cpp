@@ -1,0 +1,432 @@
+// The task flyout: adding, editing, completing, deleting, narrowing to a day and clearing,
+// and its rows over the store's ticks.
+
+#include "features/focus/TaskViewFixtures.h"
+
+#include "features/focus/DurationField.h"
+#include "features/focus/TaskBoard.h"
+#include "features/focus/TaskCalendarPane.h"
+#include "features/focus/TaskComposer.h"
+#include "features/focus/TaskFlyoutMetrics.h"
+#include "features/focus/TaskLengthField.h"
+#include "features/focus/TaskRow.h"
+#include "features/focus/TaskRowControls.h"
+#include "features/focus/TaskRows.h"
+#include "features/focus/TextLink.h"
+#include "features/kinds/FlyoutSwitch.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutController.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutField.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/MinutesStepper.h"
+
+#include <QLineEdit>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+QLineEdit* editor(FlyoutField* field)
+{
+    return qobject_cast<QLineEdit*>(field->editor());
+}
+
+void runMenuEntry(TaskFlyoutRow* row, const QString& title)
+{
+    ASSERT_NE(row, nullptr);
+    const std::vector<TaskMenuEntry> entries = row->controls()->menuEntries();
+    const TaskMenuEntry* entry = findTaskMenuEntry(entries, title);
+    ASSERT_NE(entry, nullptr) << title.toStdString();
+    entry->action();
+}
+
+std::vector<QString> shownTitles(const TaskListFlyout& flyout)
+{
+    std::vector<QString> titles;
+    for (const FocusTask& task : flyout.shownTasks())
+        titles.push_back(task.title);
+    return titles;
+}
+
+} // namespace
+
+TEST(TaskFlyoutMetrics, WidthsAndListHeightsFollowTheFlyoutSize)
+{
+    struct Case {
+        FlyoutSize size;
+        double list, board, calendar;
+        double threeRows, capped;
+    };
+    const Case cases[] = {
+        {FlyoutSize::compact, 323, 538.5, 238, 112, 243},
+        {FlyoutSize::regular, 380, 634, 279, 132, 286},
+        {FlyoutSize::wide, 437, 729.5, 320, 152, 329},
+    };
+    std::vector<FocusTask> ten;
+    for (int index = 0; index < 10; ++index)
+        ten.push_back(makeTask(QStringLiteral("Task"), std::nullopt));
+    const std::vector<FocusTask> three(ten.begin(), ten.begin() + 3);
+    for (const Case& c : cases) {
+        EXPECT_EQ(taskFlyoutWidth(c.size, false, TaskLayout::list), c.list);
+        EXPECT_EQ(taskFlyoutWidth(c.size, false, TaskLayout::board), c.board);
+        EXPECT_EQ(taskFlyoutWidth(c.size, true, TaskLayout::list), c.list + c.calendar);
+        EXPECT_EQ(taskListHeight(c.size, three, std::nullopt), c.threeRows);
+        EXPECT_EQ(taskListHeight(c.size, ten, std::nullopt), c.capped);
+    }
+    // A line held open counts tall; a single row has no spacing.
+    EXPECT_EQ(taskListHeight(FlyoutSize::regular, {three[0]}, three[0].id), 58);
+    EXPECT_EQ(taskListHeight(FlyoutSize::regular, {three[0]}, std::nullopt), 40);
+}
+
+TEST(TaskListFlyout, EmptyShowsTheCaptionAndADisabledComposer)
+{
+    ShownFlyout shown({});
+    TaskListFlyout& flyout = *shown.flyout;
+    EXPECT_EQ(flyout.header()->title(), QStringLiteral("Tasks"));
+    EXPECT_EQ(flyout.header()->trailing(), QString());
+    EXPECT_TRUE(flyout.caption()->isVisible());
+    EXPECT_EQ(flyout.caption()->text(), QStringLiteral("Nothing here yet. Add a task and it becomes the focus."));
+    EXPECT_FALSE(flyout.rows()->isVisible());
+    EXPECT_FALSE(flyout.clearLink()->isVisible());
+    EXPECT_FALSE(flyout.allLink()->isVisible());
+    EXPECT_FALSE(flyout.composer()->addButton()->isEnabled());
+    EXPECT_FALSE(flyout.composer()->detailField()->isVisible());
+    EXPECT_EQ(flyout.card()->bodyWidth(), 380);
+}
+
+TEST(TaskListFlyout, TypingATitleAndReturnAddsTheTask)
+{
+    ShownFlyout shown({});
+    TaskListFlyout& flyout = *shown.flyout;
+    TaskComposer& composer = *flyout.composer();
+
+    // Spaces alone add nothing and stay.
+    editor(composer.titleField())->setFocus();
+    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("   "));
+    EXPECT_FALSE(composer.addButton()->isEnabled());
+    EXPECT_FALSE(composer.detailField()->isVisible());
+    QTest::keyClick(editor(composer.titleField()), Qt::Key_Return);
+    EXPECT_TRUE(shown.store().state().tasks.empty());
+    EXPECT_EQ(composer.newTitle(), QStringLiteral("   "));
+
+    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("Write it\t "));
+    EXPECT_TRUE(composer.addButton()->isEnabled());
+    EXPECT_TRUE(composer.detailField()->isVisible());
+    QTest::keyClicks(editor(composer.detailField()), QStringLiteral("  the draft  "));
+    QTest::keyClick(editor(composer.titleField()), Qt::Key_Return);
+
+    ASSERT_EQ(shown.store().state().tasks.size(), 1u);
+    const FocusTask& added = shown.store().state().tasks.front();
+    EXPECT_EQ(added.title, QStringLiteral("Write it"));
+    EXPECT_EQ(added.detail, QStringLiteral("the draft"));
+    EXPECT_FALSE(added.durationSeconds);
+    EXPECT_FALSE(added.scheduledDay);
+    EXPECT_EQ(composer.titleField()->text(), QString());
+    EXPECT_EQ(composer.detailField()->text(), QString());
+    EXPECT_FALSE(composer.detailField()->isVisible());
+    EXPECT_TRUE(editor(composer.titleField())->hasFocus()) << "the focus stays in the title";
+
+    // The list replaces the caption and counts the open task.
+    shown.settle();
+    EXPECT_FALSE(flyout.caption()->isVisible());
+    EXPECT_TRUE(flyout.rows()->isVisible());
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("1 to go"));
+}
+
+TEST(TaskListFlyout, ADescriptionTypedThenTheTitleErasedIsKeptForTheNextTask)
+{
+    ShownFlyout shown({});
+    TaskComposer& composer = *shown.flyout->composer();
+    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("A"));
+    QTest::keyClicks(editor(composer.detailField()), QStringLiteral("kept"));
+    QTest::keyClick(editor(composer.titleField()), Qt::Key_Backspace);
+    EXPECT_FALSE(composer.detailField()->isVisible());
+    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("B"));
+    click(composer.addButton());
+    ASSERT_EQ(shown.store().state().tasks.size(), 1u);
+    EXPECT_EQ(shown.store().state().tasks.front().detail, QStringLiteral("kept"));
+}
+
+TEST(TaskListFlyout, CompletingCountsAndClearingRemovesTheDoneTasks)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("One"), 1500), makeTask(QStringLiteral("Two"), std::nullopt),
+                       makeTask(QStringLiteral("Three"), std::nullopt)});
+    TaskListFlyout& flyout = *shown.flyout;
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("3 to go"));
+    EXPECT_FALSE(flyout.clearLink()->isVisible());
+
+    click(flyout.rows()->row(shown.tasks.id(1))->doneToggle());
+    EXPECT_EQ(shown.tasks.at(1).status, TaskStatus::done);
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("2 to go"));
+    EXPECT_TRUE(flyout.clearLink()->isVisible());
+    EXPECT_EQ(flyout.clearLink()->title(), QStringLiteral("Clear 1 done"));
+
+    // Toggling a done task undoes it.
+    click(flyout.rows()->row(shown.tasks.id(1))->doneToggle());
+    EXPECT_EQ(shown.tasks.at(1).status, TaskStatus::todo);
+
+    for (std::size_t position = 0; position < 3; ++position)
+        click(flyout.rows()->row(shown.tasks.id(position))->doneToggle());
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("All done"));
+    EXPECT_EQ(flyout.clearLink()->title(), QStringLiteral("Clear 3 done"));
+    click(flyout.clearLink());
+    EXPECT_TRUE(shown.store().state().tasks.empty());
+    EXPECT_TRUE(flyout.caption()->isVisible());
+}
+
+TEST(TaskListFlyout, ADayNarrowsTheListAndItsActionsReachTheRightTasks)
+{
+    const QString day = QStringLiteral("2026-03-05");
+    ShownFlyout shown(
+        {makeTask(QStringLiteral("Other day"), std::nullopt, TaskStatus::done, QStringLiteral("2026-03-04")),
+         makeTask(QStringLiteral("First"), std::nullopt, TaskStatus::todo, day),
+         makeTask(QStringLiteral("No day"), std::nullopt),
+         makeTask(QStringLiteral("Second"), std::nullopt, TaskStatus::done, day),
+         makeTask(QStringLiteral("Third"), std::nullopt, TaskStatus::todo, day)});
+    TaskListFlyout& flyout = *shown.flyout;
+    shown.store().setTaskFilterDay(day);
+
+    EXPECT_EQ(shownTitles(flyout), (std::vector<QString>{"First", "Second", "Third"}));
+    EXPECT_EQ(flyout.header()->title(), QStringLiteral("5 Mar"));
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("2 to go"));
+    EXPECT_TRUE(flyout.allLink()->isVisible());
+    EXPECT_EQ(flyout.composer()->titleField()->prompt(), QStringLiteral("Add a task for 5 Mar"));
+
+    // Deleting the second task listed deletes that task, not the store's second.
+    runMenuEntry(flyout.rows()->row(shown.tasks.id(3)), QStringLiteral("Delete"));
+    EXPECT_EQ(shown.tasks.titles(), (std::vector<QString>{"Other day", "First", "No day", "Third"}));
+
+    // A task added under the day is planned on it and listed last.
+    shown.store().setTaskStatus(shown.tasks.id(3), TaskStatus::done);
+    QTest::keyClicks(editor(flyout.composer()->titleField()), QStringLiteral("Fourth"));
+    QTest::keyClick(editor(flyout.composer()->titleField()), Qt::Key_Return);
+    EXPECT_EQ(shown.tasks.at(4).scheduledDay, day);
+    EXPECT_EQ(shownTitles(flyout), (std::vector<QString>{"First", "Third", "Fourth"}));
+
+    // Clearing under the day removes that day's done tasks only.
+    EXPECT_EQ(flyout.clearLink()->title(), QStringLiteral("Clear 1 done"));
+    click(flyout.clearLink());
+    EXPECT_EQ(shown.tasks.titles(), (std::vector<QString>{"Other day", "First", "No day", "Fourth"}));
+
+    click(flyout.allLink());
+    EXPECT_FALSE(shown.store().taskFilterDay());
+    EXPECT_EQ(flyout.header()->title(), QStringLiteral("Tasks"));
+    EXPECT_EQ(flyout.composer()->titleField()->prompt(), QStringLiteral("Add a task"));
+}
+
+TEST(TaskListFlyout, ADayWithoutTasksSaysSo)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("Elsewhere"), std::nullopt)});
+    shown.store().setTaskFilterDay(QStringLiteral("2026-03-09"));
+    EXPECT_EQ(shown.flyout->caption()->text(),
+              QStringLiteral("Nothing planned for this day. Add a task and it lands here."));
+    EXPECT_TRUE(shown.flyout->caption()->isVisible());
+    EXPECT_EQ(shown.flyout->header()->trailing(), QString());
+    shown.store().setTaskLayout(TaskLayout::board);
+    EXPECT_TRUE(shown.flyout->caption()->isVisible()) << "the board shows the caption too";
+    EXPECT_FALSE(shown.flyout->board()->isVisible());
+}
+
+TEST(TaskListFlyout, RowActionsReachTheStore)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("Timed"), 1500), makeTask(QStringLiteral("Plain"), std::nullopt)});
+    TaskRows& rows = *shown.flyout->rows();
+    TaskFlyoutRow* plain = rows.row(shown.tasks.id(1));
+
+    runMenuEntry(plain, QStringLiteral("Add a timer"));
+    EXPECT_EQ(shown.tasks.at(1).durationSeconds, 1500);
+    runMenuEntry(plain, QStringLiteral("Remove timer"));
+    EXPECT_FALSE(shown.tasks.at(1).durationSeconds);
+    runMenuEntry(plain, QStringLiteral("Focus this task"));
+    EXPECT_EQ(shown.tasks.at(1).status, TaskStatus::doing);
+    EXPECT_TRUE(plain->inputs().isCurrent);
+
+    // The steppers, shown under the pointer, move the length five minutes at a time.
+    TaskFlyoutRow* timed = rows.row(shown.tasks.id(0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(timed, &enter);
+    shown.settle();
+    ASSERT_TRUE(timed->controls()->longerButton()->isVisible());
+    click(timed->controls()->longerButton());
+    EXPECT_EQ(shown.tasks.at(0).durationSeconds, 1800);
+    click(timed->controls()->startButton());
+    EXPECT_EQ(shown.state().focusTaskID, shown.tasks.id(0));
+    EXPECT_EQ(shown.state().focusTimer.phase.kind, FocusTimer::Phase::Kind::running);
+    EXPECT_EQ(timed->controls()->lengthLabel(), QStringLiteral("30:00"));
+    ASSERT_TRUE(timed->controls()->timerButton()->isVisible());
+    EXPECT_EQ(timed->controls()->timerButton()->label(), QStringLiteral("Pause"));
+    click(timed->controls()->timerButton());
+    EXPECT_EQ(shown.state().focusTimer.phase.kind, FocusTimer::Phase::Kind::paused);
+}
+
+TEST(TaskListFlyout, ARowKeepsItsWidgetsAndATypedDescriptionAcrossTicks)
+{
+    ShownFlyout shown(
+        {makeTask(QStringLiteral("Counting"), 1500), makeTask(QStringLiteral("Described"), std::nullopt)});
+    AppStore& store = shown.store();
+    store.startTask(shown.tasks.id(0));
+    TaskRows& rows = *shown.flyout->rows();
+    TaskFlyoutRow* counting = rows.row(shown.tasks.id(0));
+    TaskFlyoutRow* described = rows.row(shown.tasks.id(1));
+    EXPECT_EQ(counting->controls()->lengthLabel(), QStringLiteral("25:00"));
+
+    // "Add description" opens an empty line that takes the focus.
+    runMenuEntry(described, QStringLiteral("Add description"));
+    EXPECT_EQ(shown.flyout->describing(), shown.tasks.id(1));
+    ASSERT_NE(described->descriptionLine(), nullptr);
+    QTRY_VERIFY(described->descriptionLine()->hasFocus());
+    EXPECT_EQ(described->height(), 58);
+    QTest::keyClicks(described->descriptionLine(), QStringLiteral("abcdef"));
+    described->descriptionLine()->setCursorPosition(3);
+    EXPECT_EQ(shown.tasks.at(1).detail, QStringLiteral("abcdef"));
+
+    FlyoutDetailLine* line = described->descriptionLine();
+    for (int second = 0; second < 3; ++second) {
+        shown.tasks.clock.advance(1);
+        store.tick();
+    }
+    EXPECT_EQ(rows.row(shown.tasks.id(0)), counting);
+    EXPECT_EQ(rows.row(shown.tasks.id(1)), described);
+    EXPECT_EQ(described->descriptionLine(), line);
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->text(), QStringLiteral("abcdef"));
+    EXPECT_EQ(line->cursorPosition(), 3);
+    EXPECT_EQ(counting->controls()->lengthLabel(), QStringLiteral("24:57"));
+}
+
+TEST(TaskListFlyout, ALengthBeingTypedKeepsItsDigitsAcrossTicks)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("Counting"), 1500)});
+    shown.store().startTask(shown.tasks.id(0));
+    TaskFlyoutRow* row = shown.flyout->rows()->row(shown.tasks.id(0));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(row, &enter);
+    shown.settle();
+    click(row->controls()->lengthLabelButton());
+    ASSERT_NE(row->controls()->lengthField(), nullptr);
+    DurationField* field = row->controls()->lengthField()->field();
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("12"));
+    for (int second = 0; second < 2; ++second) {
+        shown.tasks.clock.advance(1);
+        shown.store().tick();
+    }
+    ASSERT_NE(row->controls()->lengthField(), nullptr);
+    EXPECT_EQ(row->controls()->lengthField()->field(), field);
+    EXPECT_TRUE(field->hasFocus());
+    EXPECT_EQ(field->text(), QStringLiteral("00:12"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(shown.tasks.at(0).durationSeconds, 30) << "twelve seconds are brought up to thirty";
+    EXPECT_FALSE(row->controls()->isEditingLength());
+}
+
+TEST(TaskListFlyout, AnEmptiedDescriptionStaysWhileTypedInAndClosesWhenLeft)
+{
+    FocusTask task = makeTask(QStringLiteral("Described"), std::nullopt);
+    task.detail = QStringLiteral("old");
+    ShownFlyout shown({task, makeTask(QStringLiteral("Other"), std::nullopt)});
+    TaskFlyoutRow* row = shown.flyout->rows()->row(task.id);
+    ASSERT_NE(row->descriptionLine(), nullptr);
+    row->descriptionLine()->setFocus();
+    ASSERT_TRUE(row->descriptionLine()->hasFocus());
+    row->descriptionLine()->selectAll();
+    QTest::keyClick(row->descriptionLine(), Qt::Key_Backspace);
+    EXPECT_EQ(shown.tasks.at(0).detail, QString());
+    ASSERT_NE(row->descriptionLine(), nullptr) << "the line being typed in stays";
+    EXPECT_TRUE(row->descriptionLine()->hasFocus());
+    QTest::keyClicks(row->descriptionLine(), QStringLiteral("new"));
+    EXPECT_EQ(shown.tasks.at(0).detail, QStringLiteral("new"));
+
+    row->descriptionLine()->selectAll();
+    QTest::keyClick(row->descriptionLine(), Qt::Key_Backspace);
+    QTest::keyClick(row->descriptionLine(), Qt::Key_Return);
+    EXPECT_EQ(row->descriptionLine(), nullptr) << "left empty, it closes";
+    EXPECT_EQ(row->height(), 40);
+    EXPECT_FALSE(shown.flyout->describing());
+}
+
+TEST(TaskListFlyout, PlanningADayOpensTheCalendarAndEndsWithIt)
+{
+    ShownFlyout shown(
+        {makeTask(QStringLiteral("Plan me"), std::nullopt), makeTask(QStringLiteral("Other"), std::nullopt)});
+    AppStore& store = shown.store();
+    TaskListFlyout& flyout = *shown.flyout;
+    store.setTaskFilterDay(std::nullopt);
+    runMenuEntry(flyout.rows()->row(shown.tasks.id(0)), QStringLiteral("Pick a day…"));
+    EXPECT_EQ(store.schedulingTaskID(), shown.tasks.id(0));
+    EXPECT_TRUE(store.state().appearance.taskCalendarOpen);
+    ASSERT_NE(flyout.calendarPane(), nullptr);
+    EXPECT_EQ(flyout.card()->bodyWidth(), 659);
+    EXPECT_TRUE(flyout.rows()->row(shown.tasks.id(0))->inputs().isScheduling);
+
+    // Asked again for the same task, picking stops and the calendar stays.
+    flyout.toggleScheduling(shown.tasks.at(0));
+    EXPECT_FALSE(store.schedulingTaskID());
+    EXPECT_TRUE(store.state().appearance.taskCalendarOpen);
+
+    // Closing the calendar ends the picking but keeps the day.
+    flyout.toggleScheduling(shown.tasks.at(0));
+    store.setTaskFilterDay(QStringLiteral("2026-03-02"));
+    click(flyout.calendarButton());
+    EXPECT_FALSE(store.state().appearance.taskCalendarOpen);
+    EXPECT_FALSE(store.schedulingTaskID());
+    EXPECT_EQ(store.taskFilterDay(), QStringLiteral("2026-03-02"));
+    EXPECT_EQ(flyout.calendarPane(), nullptr);
+    EXPECT_EQ(flyout.card()->bodyWidth(), 380);
+}
+
+TEST(TaskListFlyout, DeletingTheTaskBeingPlannedEndsThePlanning)
+{
+    ShownFlyout shown(
+        {makeTask(QStringLiteral("Plan me"), std::nullopt), makeTask(QStringLiteral("Other"), std::nullopt)});
+    AppStore& store = shown.store();
+    TaskListFlyout& flyout = *shown.flyout;
+    flyout.toggleScheduling(shown.tasks.at(0));
+    ASSERT_NE(flyout.calendarPane(), nullptr);
+    runMenuEntry(flyout.rows()->row(shown.tasks.id(0)), QStringLiteral("Delete"));
+    EXPECT_FALSE(store.schedulingTaskID());
+
+    // The next tap on a day narrows the list.
+    flyout.calendarPane()->pickDay(QStringLiteral("2026-03-03"));
+    EXPECT_EQ(store.taskFilterDay(), QStringLiteral("2026-03-03"));
+}
+
+TEST(TaskListFlyout, TheLayoutSwitchShowsTheBoard)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("One"), std::nullopt)});
+    TaskListFlyout& flyout = *shown.flyout;
+    EXPECT_EQ(flyout.layoutButton()->label(), QStringLiteral("Show as a board"));
+    click(flyout.layoutButton());
+    EXPECT_EQ(shown.store().state().appearance.taskLayout, TaskLayout::board);
+    EXPECT_TRUE(flyout.board()->isVisible());
+    EXPECT_FALSE(flyout.rows()->isVisible());
+    EXPECT_EQ(flyout.layoutButton()->label(), QStringLiteral("Show as a list"));
+    EXPECT_TRUE(flyout.layoutButton()->isProminent());
+    EXPECT_EQ(flyout.card()->bodyWidth(), 634);
+}
+
+TEST(TaskListFlyout, InItsPanelItTakesTheStoresSizeAndWidensWithTheCalendar)
+{
+    TaskStore tasks({makeTask(QStringLiteral("One"), std::nullopt)});
+    tasks.edit([](AppState& state) { state.appearance.flyoutSize = FlyoutSize::compact; });
+    FlyoutController controller(*tasks.store, [&tasks](FlyoutController& owner) {
+        return makeFlyoutContent(FlyoutKind::focus, *tasks.store, owner);
+    });
+    controller.show();
+    ASSERT_NE(controller.panel(), nullptr);
+    auto* flyout = controller.panel()->findChild<TaskListFlyout*>();
+    ASSERT_NE(flyout, nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(flyout->card()->bodyWidth(), 323);
+    EXPECT_EQ(flyout->rows()->row(tasks.id(0))->height(), 34) << "a compact row";
+    const int closed = controller.panel()->width();
+
+    tasks.store->setTaskCalendarOpen(true);
+    QTRY_COMPARE(controller.panel()->width(), closed + 238);
+    ASSERT_NE(flyout->calendarPane(), nullptr);
+    EXPECT_EQ(flyout->calendarPane()->width(), 203);
+    controller.dismiss(QStringLiteral("programmatic"));
+}
