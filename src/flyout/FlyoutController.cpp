@@ -7,6 +7,7 @@
 #include "store/DebugLog.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -22,6 +23,9 @@ namespace pellorin {
 namespace {
 
 constexpr int kMargin = int(FlyoutGeometry::margin);
+// How long the focus may be away from every window of the program before another application
+// counts as having taken it.
+constexpr int kFocusSettleMs = 100;
 // The corner radius of the flyout card's body, for the clip of the margins where no
 // compositor runs.
 constexpr double kCardCornerRadius = 18;
@@ -226,9 +230,20 @@ void FlyoutController::removeMonitors()
 void FlyoutController::focusWindowChanged(QWindow* window)
 {
     // No window of the program has the focus: another application took it, with a click (or
-    // its keyboard equivalent). A focus move to another of our windows is the local monitor's.
-    if (!window && presented_)
+    // its keyboard equivalent). A focus move to another of our windows is the local monitor's:
+    // the window system may report the focus gone before the press in our other window, so
+    // with the pointer over one of our windows the focus is looked at again a moment later.
+    if (window || !presented_)
+        return;
+    const QWidget* under = QApplication::widgetAt(QCursor::pos());
+    if (!under || under->window() == panel_) {
         dismiss(QStringLiteral("global click type=1"));
+        return;
+    }
+    QTimer::singleShot(kFocusSettleMs, this, [this] {
+        if (presented_ && QGuiApplication::focusWindow() == nullptr)
+            dismiss(QStringLiteral("global click type=1"));
+    });
 }
 
 bool FlyoutController::eventFilter(QObject* watched, QEvent* event)

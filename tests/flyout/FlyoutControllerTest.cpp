@@ -9,6 +9,7 @@
 #include "store/InMemoryStatePersistence.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QSignalSpy>
@@ -185,9 +186,11 @@ TEST_F(FlyoutControllerTest, PressesOutsideTheFlyoutAndTheDockDismiss)
     ASSERT_EQ(dismissed.size(), 1);
     EXPECT_EQ(dismissed.at(0).at(0).toString(), "local click in QWidget");
 
-    // The focus leaving the program (a click in another application) dismisses too, once.
+    // The focus leaving the program (a click in another application, away from every window of
+    // the program) dismisses too, once.
     controller.show();
     controller.show();
+    QCursor::setPos(-5000, -5000);
     emit qApp->focusWindowChanged(nullptr);
     EXPECT_FALSE(controller.presented());
     ASSERT_EQ(dismissed.size(), 2);
