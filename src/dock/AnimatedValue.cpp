@@ -9,8 +9,12 @@ namespace pellorin {
 AnimatedValue::AnimatedValue(QWidget* widget, double initial)
     : QObject(widget), widget_(widget), animation_(new QVariantAnimation(this)), value_(initial), target_(initial)
 {
-    connect(animation_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { apply(value.toDouble()); });
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        // Setting up a stopped animation makes Qt report a value of its own; only a running
+        // animation moves the value.
+        if (animation_->state() == QAbstractAnimation::Running)
+            apply(value.toDouble());
+    });
 }
 
 bool AnimatedValue::isRunning() const

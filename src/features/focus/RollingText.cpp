@@ -18,13 +18,22 @@ RollingText::RollingText(QWidget* widget, double response, double dampingFractio
 
 void RollingText::setText(const QString& text, bool animated)
 {
+    if (!animated) {
+        setText(text, 0, QEasingCurve());
+        return;
+    }
+    setText(text, springDurationMs(response_, dampingFraction_), springCurve(response_, dampingFraction_));
+}
+
+void RollingText::setText(const QString& text, int milliseconds, const QEasingCurve& curve)
+{
     if (text == text_)
         return;
     previous_ = text_;
     text_ = text;
-    if (animated && !previous_.isEmpty()) {
+    if (milliseconds > 0 && !previous_.isEmpty()) {
         progress_->setValue(0);
-        progress_->animateTo(1, springDurationMs(response_, dampingFraction_), springCurve(response_, dampingFraction_));
+        progress_->animateTo(1, milliseconds, curve);
     } else {
         progress_->setValue(1);
     }

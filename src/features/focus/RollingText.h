@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEasingCurve>
 #include <QObject>
 #include <QString>
 
@@ -15,8 +16,9 @@ class AnimatedValue;
 
 // A line of figures that counts down: when the text changes, each character that differs
 // slides down and fades out while its successor drops in from above and fades in, over the
-// given spring. Characters that stay put do not move. Drawn by its widget, which it repaints
-// while it moves. Owned by the widget; main thread only.
+// given spring. Characters that stay put do not move. A negative travel in paint() turns the
+// motion around, for figures that count up. Drawn by its widget, which it repaints while it
+// moves. Owned by the widget; main thread only.
 class RollingText : public QObject {
     Q_OBJECT
 
@@ -26,6 +28,9 @@ public:
     const QString& text() const { return text_; }
     // A new text; with `animated` false (or no change) it stands at once.
     void setText(const QString& text, bool animated);
+    // A new text that moves over `milliseconds` along `curve` rather than the spring; with no
+    // duration (or no change) it stands at once.
+    void setText(const QString& text, int milliseconds, const QEasingCurve& curve);
     bool isMoving() const;
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a

@@ -6,6 +6,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/OverhangItem.h"
+#include "features/focus/RollingText.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
@@ -42,6 +43,8 @@ constexpr int kEntranceStepMs = 30;
 constexpr int kRippleStepMs = 12;
 constexpr int kLiftMs = 200;
 constexpr double kDraggedOpacity = 0.4;
+// How far a changing digit of a count travels, as a share of the count's size.
+constexpr double kCountTravel = 0.5;
 
 QString countText(std::size_t count)
 {
@@ -50,12 +53,16 @@ QString countText(std::size_t count)
 
 } // namespace
 
-// The three column headers: the column's name and its count.
+// The three column headers: the column's name and its count. A count that changes inside one
+// of the board's animations rolls to its new digits, counting up, over that animation.
 class TaskBoardHeader final : public QWidget {
 public:
     explicit TaskBoardHeader(TaskBoard* board) : QWidget(board), board_(board)
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        // The counts move over the board's own curve, never over a spring of their own.
+        for (RollingText*& count : counts_)
+            count = new RollingText(this, 0, 0);
     }
 
     QFont titleFont() const { return kit::systemFont(BoardMetrics(kit::flyoutSize(this)).titleSize, QFont::DemiBold); }
@@ -63,6 +70,15 @@ public:
     {
         return dockFontFace(DockTypeface::current(), BoardMetrics(kit::flyoutSize(this)).countSize);
     }
+
+    // Shows the columns' counts; with an animation's length they roll over it.
+    void setCounts(const BoardColumns& columns, std::optional<int> animationMs)
+    {
+        for (std::size_t column = 0; column < counts_.size(); ++column)
+            counts_[column]->setText(countText(columns[column].size()), animationMs.value_or(0), boardCurve());
+        update();
+    }
+    const RollingText& count(int column) const { return *counts_.at(static_cast<std::size_t>(column)); }
 
     QSize sizeHint() const override
     {
@@ -76,32 +92,32 @@ protected:
     {
         const DockPalette palette = kit::palette(this);
         const BoardMetrics metrics(kit::flyoutSize(this));
-        const BoardColumns columns = board_->previewColumns();
         const QFont title = titleFont();
         const QFont count = countFont();
         const QFontMetricsF titleMetrics(title);
-        const QFontMetricsF countMetrics(count);
         const double baseline = (height() + titleMetrics.ascent() - titleMetrics.descent()) / 2;
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
         for (int column = 0; column < boardColumnCount; ++column) {
-            const double shown = std::clamp(board_->entrance_[static_cast<std::size_t>(column)]->value(), 0.0, 1.0);
+            const auto index = static_cast<std::size_t>(column);
+            const double shown = std::clamp(board_->entrance_[index]->value(), 0.0, 1.0);
             painter.setOpacity(shown);
-            const double lift = (1 - board_->entrance_[static_cast<std::size_t>(column)]->value()) * kEntranceRise;
+            const double lift = (1 - board_->entrance_[index]->value()) * kEntranceRise;
             double x = (metrics.columnWidth + metrics.spacing) * column + metrics.inset + 2;
             const QString name = TaskBoardCard::columnName(boardColumnStatus(column));
             painter.setFont(title);
             painter.setPen(palette.ink());
             painter.drawText(QPointF(x, baseline + lift), name);
             x += titleMetrics.horizontalAdvance(name) + metrics.headerSpacing;
-            painter.setFont(count);
-            painter.setPen(quietTone(palette));
-            painter.drawText(QPointF(x, baseline + lift), countText(columns[static_cast<std::size_t>(column)].size()));
+            // Counting up: a new digit rises from below as the old one leaves upwards.
+            counts_[index]->paint(painter, QPointF(x, baseline + lift), count, quietTone(palette),
+                                  -kCountTravel * metrics.countSize);
         }
     }
 
 private:
     TaskBoard* board_;
+    std::array<RollingText*, boardColumnCount> counts_{};
 };
 
 // The columns and the cards, drawn in one layer; it takes the pointer for the whole board.
@@ -352,6 +368,9 @@ TaskBoard::TaskBoard(Callbacks callbacks, QWidget* parent)
         entrance_[index] = new AnimatedValue(canvas_, 1);
         connect(entrance_[index], &AnimatedValue::changed, header_, qOverload<>(&QWidget::update));
     }
+    contentHeight_ = new AnimatedValue(canvas_, 0);
+    connect(contentHeight_, &AnimatedValue::changed, canvas_,
+            [this](double height) { canvas_->setFixedHeight(static_cast<int>(std::lround(height))); });
     rebuildList();
     animatedAppear(this, [this](bool appeared, bool animated) { setAppeared(appeared, animated); });
 }
@@ -443,7 +462,7 @@ std::vector<TaskMenuEntry> TaskBoard::menuEntries(const QUuid& id)
         },
         [this, id] {
             if (callbacks_.onDelete)
-                callbacks_.onDelete(id);
+                animating(boardAnimationMs, [&] { callbacks_.onDelete(id); });
         });
 }
 
@@ -495,8 +514,12 @@ void TaskBoard::relayout(bool animated)
     const FlyoutSize size = kit::flyoutSize(this);
     const BoardMetrics metrics(size);
     const BoardColumns preview = previewColumns();
-    canvas_->setFixedSize(static_cast<int>(std::ceil(metrics.boardWidth())),
-                          static_cast<int>(std::ceil(metrics.contentHeight(boardLongestColumn(preview)))));
+    canvas_->setFixedWidth(static_cast<int>(std::ceil(metrics.boardWidth())));
+    const double contentHeight = std::ceil(metrics.contentHeight(boardLongestColumn(preview)));
+    if (animated)
+        contentHeight_->animateTo(contentHeight, boardAnimationMs, boardCurve());
+    else
+        contentHeight_->setValue(contentHeight);
 
     // Cards of tasks no longer shown go; each card moves to its slot.
     for (auto it = motions_.begin(); it != motions_.end();) {
@@ -554,8 +577,26 @@ void TaskBoard::relayout(bool animated)
             columnTarget_[index]->setValue(target);
         }
     }
-    header_->update();
+    header_->setCounts(preview, animated ? animationMs_ : std::nullopt);
     canvas_->update();
+}
+
+void TaskBoard::animating(int milliseconds, const std::function<void()>& change)
+{
+    const std::optional<int> outer = animationMs_;
+    animationMs_ = milliseconds;
+    change();
+    animationMs_ = outer;
+}
+
+const RollingText& TaskBoard::columnCount(int column) const
+{
+    return header_->count(column);
+}
+
+double TaskBoard::contentHeightTarget() const
+{
+    return contentHeight_->target();
 }
 
 void TaskBoard::setHovered(const std::optional<QUuid>& id)
@@ -595,7 +636,7 @@ void TaskBoard::setStatus(const FocusTask& task, TaskStatus status)
     const QUuid id = task.id;
     setFlying(id);
     if (callbacks_.onStatus)
-        callbacks_.onStatus(id, status);
+        animating(boardAnimationMs, [&] { callbacks_.onStatus(id, status); });
     // Only the newest lift ends here; a newer one has taken the flag over.
     QTimer::singleShot(boardAnimationMs, this, [this, id] {
         if (flying_ == id)
@@ -628,7 +669,7 @@ void TaskBoard::endDrag()
 {
     if (!draggingID_)
         return;
-    resetDrag();
+    animating(boardAnimationMs, [this] { resetDrag(); });
 }
 
 void TaskBoard::setAppeared(bool appeared, bool animated)
@@ -733,7 +774,7 @@ void TaskBoard::onSlot(TaskStatus status, std::int64_t row)
     const BoardDropSlot slot{status, row};
     if (dropSlot_ != slot) {
         dropSlot_ = slot;
-        relayout();
+        animating(slotAnimationMs, [this] { relayout(); });
     }
 }
 
@@ -743,7 +784,7 @@ void TaskBoard::onExit(TaskStatus status)
         setTargeted(std::nullopt);
     if (dropSlot_ && dropSlot_->status == status) {
         dropSlot_.reset();
-        relayout();
+        animating(slotAnimationMs, [this] { relayout(); });
     }
 }
 
@@ -762,9 +803,11 @@ void TaskBoard::drop(const FocusTask& dropped, TaskStatus status, std::int64_t r
 {
     const QUuid id = dropped.id;
     const TaskStatus before = dropped.status;
-    if (callbacks_.onMove)
-        callbacks_.onMove(id, status, row);
-    resetDrag();
+    animating(boardAnimationMs, [&] {
+        if (callbacks_.onMove)
+            callbacks_.onMove(id, status, row);
+        resetDrag();
+    });
     if (before != status) {
         setFlying(id);
         QTimer::singleShot(boardAnimationMs, this, [this, id] {
@@ -803,7 +846,7 @@ void TaskBoard::releasePointer(QPointF point)
         break;
     case TaskStatus::doing:
         if (callbacks_.onFocus)
-            callbacks_.onFocus(clicked->id);
+            animating(boardAnimationMs, [&] { callbacks_.onFocus(clicked->id); });
         break;
     case TaskStatus::done:
         break;

@@ -19,6 +19,7 @@ namespace pellorin {
 
 class AnimatedValue;
 class FlyoutScrollList;
+class RollingText;
 class TaskBoardCanvas;
 class TaskBoardHeader;
 
@@ -63,6 +64,10 @@ public:
     const std::optional<QUuid>& flying() const { return flying_; }
     const std::optional<QUuid>& hovered() const { return hovered_; }
     double cardOpacity(const QUuid& id) const;
+    // A column's count in its header, as drawn.
+    const RollingText& columnCount(int column) const;
+    // The height the card area has or is on its way to.
+    double contentHeightTarget() const;
 
     // The area the cards stand in, inside the scroll list.
     QWidget* canvas() const;
@@ -97,6 +102,8 @@ private:
     void resetDrag();
     void endDrag();
     void setAppeared(bool appeared, bool animated);
+    // Makes `change` inside one of the board's animations: the moves, or a drop slot's change.
+    void animating(int milliseconds, const std::function<void()>& change);
 
     // The drag, in canvas coordinates.
     void pressCard(QPointF point);
@@ -123,6 +130,8 @@ private:
     std::optional<QUuid> draggingID_;
     std::optional<BoardDropSlot> dropSlot_;
     bool appeared_ = false;
+    // The length of the animation the board is changing inside, if any: a count rolls only then.
+    std::optional<int> animationMs_;
 
     // The card pressed and where, until the button comes up.
     std::optional<QUuid> pressed_;
@@ -135,6 +144,7 @@ private:
     std::array<AnimatedValue*, boardColumnCount> columnTarget_{};
     std::array<AnimatedValue*, boardColumnCount> placeholder_{};
     std::array<AnimatedValue*, boardColumnCount> entrance_{};
+    AnimatedValue* contentHeight_ = nullptr;
 
     QVBoxLayout* layout_;
     TaskBoardHeader* header_;

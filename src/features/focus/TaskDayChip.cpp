@@ -11,23 +11,82 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 namespace pellorin {
 
-TaskDayChip::TaskDayChip(QWidget* parent) : QWidget(parent), activeProgress_(new AnimatedValue(this, 0))
+namespace {
+
+// The spring a change of the planned day moves with.
+constexpr double kDayResponse = 0.32;
+constexpr double kDayDamping = 0.72;
+constexpr int kActiveMs = 160;
+
+void animateDay(AnimatedValue* value, double target)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    value->animateTo(target, springDurationMs(kDayResponse, kDayDamping), springCurve(kDayResponse, kDayDamping));
 }
 
-void TaskDayChip::setDay(const QString& day, const QString& today, const QString& tomorrow)
+void paintCapsule(QPainter& painter, const QRectF& rect, const DockPalette& palette, double active)
+{
+    QPainterPath capsule;
+    capsule.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
+    painter.fillPath(capsule, palette.buttonFill());
+    if (active > 0) {
+        const double base = painter.opacity();
+        painter.setOpacity(base * std::min(active, 1.0));
+        painter.fillPath(capsule, accentGradient());
+        painter.setOpacity(base);
+    }
+}
+
+void paintText(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
+               const QString& text, bool overdue, double active)
+{
+    const QColor resting = overdue ? palette.warning() : softTone(palette);
+    painter.setFont(TaskDayChip::font(size));
+    painter.setPen(kit::mix(resting, Qt::white, std::clamp(active, 0.0, 1.0)));
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+}
+
+} // namespace
+
+TaskDayChip::TaskDayChip(QWidget* parent)
+    : QWidget(parent), activeProgress_(new AnimatedValue(this, 0)), change_(new AnimatedValue(this, 1)),
+      presence_(new AnimatedValue(this, 1))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The capsule's width follows the text it springs to.
+    connect(change_, &AnimatedValue::changed, this, [this] { updateGeometry(); });
+    // A chip that has faded out goes. The check waits for the turn to end: a new movement
+    // may pass through its target on its way to starting.
+    connect(presence_, &AnimatedValue::changed, this, [this](double value) {
+        if (present_ || value != 0)
+            return;
+        QTimer::singleShot(0, this, [this] {
+            if (!present_ && presence_->value() == 0 && !presence_->isRunning())
+                hide();
+        });
+    });
+}
+
+void TaskDayChip::setDay(const QString& day, const QString& today, const QString& tomorrow, bool animated)
 {
     const QString text = dayChipText(day, today, tomorrow);
     if (text == text_)
         return;
+    previousText_ = text_;
     text_ = text;
+    // A chip that is not on show has nothing to spring from.
+    if (animated && !previousText_.isEmpty() && !isHidden() && present_) {
+        change_->setValue(0);
+        animateDay(change_, 1);
+    } else {
+        change_->setValue(1);
+    }
     updateGeometry();
     update();
 }
@@ -46,9 +105,33 @@ void TaskDayChip::setActive(bool active, bool animated)
         return;
     active_ = active;
     if (animated)
-        activeProgress_->animateTo(active ? 1 : 0, 160, easeOutCurve());
+        activeProgress_->animateTo(active ? 1 : 0, kActiveMs, easeOutCurve());
     else
         activeProgress_->setValue(active ? 1 : 0);
+}
+
+void TaskDayChip::setPresent(bool present, bool animated)
+{
+    // Unchanged, a chip on its way in or out carries on.
+    if (present == present_)
+        return;
+    present_ = present;
+    setAttribute(Qt::WA_TransparentForMouseEvents, !present);
+    if (!animated || (!present && isHidden())) {
+        presence_->setValue(present ? 1 : 0);
+        setVisible(present);
+        return;
+    }
+    if (isHidden()) {
+        presence_->setValue(0);
+        show();
+    }
+    animateDay(presence_, present ? 1 : 0);
+}
+
+bool TaskDayChip::isMoving() const
+{
+    return change_->isRunning() || presence_->isRunning();
 }
 
 QFont TaskDayChip::font(FlyoutSize size)
@@ -67,26 +150,27 @@ void TaskDayChip::paint(QPainter& painter, const QRectF& rect, const DockPalette
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath capsule;
-    capsule.addRoundedRect(rect, rect.height() / 2, rect.height() / 2);
-    painter.fillPath(capsule, palette.buttonFill());
-    if (active > 0) {
-        const double base = painter.opacity();
-        painter.setOpacity(base * std::min(active, 1.0));
-        painter.fillPath(capsule, accentGradient());
-        painter.setOpacity(base);
-    }
-    const QColor resting = overdue ? palette.warning() : softTone(palette);
-    painter.setFont(font(size));
-    painter.setPen(kit::mix(resting, Qt::white, std::clamp(active, 0.0, 1.0)));
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
+    paintCapsule(painter, rect, palette, active);
+    paintText(painter, rect, palette, size, text, overdue, active);
     painter.restore();
+}
+
+QSizeF TaskDayChip::capsuleSize() const
+{
+    const FlyoutSize size = kit::flyoutSize(this);
+    QSizeF chip = chipSize(size, text_);
+    if (change_->value() < 1) {
+        // On its way from the previous text's width (a spring may overshoot).
+        const double from = chipSize(size, previousText_).width();
+        chip.setWidth(std::max(from + (chip.width() - from) * change_->value(), chip.height()));
+    }
+    return chip;
 }
 
 QSize TaskDayChip::sizeHint() const
 {
-    const QSizeF size = chipSize(kit::flyoutSize(this), text_);
-    return {static_cast<int>(std::ceil(size.width())), static_cast<int>(std::ceil(size.height()))};
+    const QSizeF chip = capsuleSize();
+    return {static_cast<int>(std::ceil(chip.width())), static_cast<int>(std::ceil(chip.height()))};
 }
 
 bool TaskDayChip::event(QEvent* event)
@@ -98,11 +182,23 @@ bool TaskDayChip::event(QEvent* event)
 
 void TaskDayChip::paintEvent(QPaintEvent*)
 {
+    const FlyoutSize size = kit::flyoutSize(this);
+    const DockPalette palette = kit::palette(this);
+    const double active = activeProgress_->value();
     QPainter painter(this);
-    const QSizeF size = chipSize(kit::flyoutSize(this), text_);
-    QRectF chip(QPointF(0, 0), size);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(std::clamp(presence_->value(), 0.0, 1.0));
+    QRectF chip(QPointF(0, 0), capsuleSize());
     chip.moveCenter(QRectF(rect()).center());
-    paint(painter, chip, kit::palette(this), kit::flyoutSize(this), text_, overdue_, activeProgress_->value());
+    paintCapsule(painter, chip, palette, active);
+    const double change = std::clamp(change_->value(), 0.0, 1.0);
+    const double base = painter.opacity();
+    if (change < 1) {
+        painter.setOpacity(base * (1 - change));
+        paintText(painter, chip, palette, size, previousText_, overdue_, active);
+    }
+    painter.setOpacity(base * change);
+    paintText(painter, chip, palette, size, text_, overdue_, active);
 }
 
 } // namespace pellorin

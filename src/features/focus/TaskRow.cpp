@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +34,8 @@ namespace {
 
 // The description line starts under the title.
 constexpr int kDescriptionInset = 30;
+// How long the row takes to open or close its description line.
+constexpr int kResizeMs = 160;
 constexpr double kOutlineResting = 0.35;
 constexpr double kOutlineBright = 0.95;
 
@@ -218,12 +221,84 @@ private:
     bool scheduling_ = false;
 };
 
+// The box of the description line. The line keeps its own height at the top of the box,
+// and the row gives the box as much height as it has opened so far, so that while the row
+// grows or shrinks the line is uncovered or covered from below; it fades with it.
+class TaskDescriptionBox final : public QWidget {
+public:
+    explicit TaskDescriptionBox(QWidget* parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        setFixedHeight(0);
+    }
+
+    void setLine(FlyoutDetailLine* line)
+    {
+        line_ = line;
+        placeLine();
+    }
+
+    // The line's own height; a box whose line has gone closes from the height it had.
+    int lineHeight()
+    {
+        if (line_)
+            lineHeight_ = line_->sizeHint().height();
+        return lineHeight_;
+    }
+
+    // `reveal` runs from 0 (closed) to 1 (open).
+    void setReveal(double reveal)
+    {
+        reveal_ = reveal;
+        setFixedHeight(static_cast<int>(std::lround(reveal * lineHeight())));
+        if (reveal >= 1 || reveal <= 0) {
+            setGraphicsEffect(nullptr);
+            return;
+        }
+        auto* effect = qobject_cast<QGraphicsOpacityEffect*>(graphicsEffect());
+        if (effect == nullptr) {
+            effect = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(effect);
+        }
+        effect->setOpacity(reveal);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The line's own height changed (another face or size).
+        if (event->type() == QEvent::LayoutRequest) {
+            setReveal(reveal_);
+            placeLine();
+        }
+        return QWidget::event(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        placeLine();
+        QWidget::resizeEvent(event);
+    }
+
+private:
+    void placeLine()
+    {
+        if (line_)
+            line_->setGeometry(kDescriptionInset, 0, std::max(0, width() - kDescriptionInset), lineHeight());
+    }
+
+    QPointer<FlyoutDetailLine> line_;
+    int lineHeight_ = 0;
+    double reveal_ = 0;
+};
+
 TaskFlyoutRow::TaskFlyoutRow(const TaskRowInputs& inputs, const TaskRowActions& actions, QWidget* parent)
     : FlyoutRowCard(parent), inputs_(inputs), actions_(actions), stack_(new QVBoxLayout(this)), line_(new QHBoxLayout),
       spacer_(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum)), toggle_(new TaskDoneToggle(this)),
       title_(new TaskRowTitle(this)), chip_(new TaskDayChip(this)), badge_(new TaskCalendarBadge(this)),
-      controls_(new TaskRowControls(actions, this)), detailBox_(new QWidget(this)),
-      outline_(new AnimatedValue(this, 0)), pulse_(new QVariantAnimation(this))
+      controls_(new TaskRowControls(actions, this)), detailBox_(new TaskDescriptionBox(this)),
+      shownHeight_(new AnimatedValue(this, 0)), outline_(new AnimatedValue(this, 0)),
+      pulse_(new QVariantAnimation(this))
 {
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -238,9 +313,8 @@ TaskFlyoutRow::TaskFlyoutRow(const TaskRowInputs& inputs, const TaskRowActions& 
     line_->addWidget(badge_);
     line_->addSpacerItem(spacer_);
     line_->addWidget(controls_);
-    auto* detailLayout = new QHBoxLayout(detailBox_);
-    detailLayout->setContentsMargins(kDescriptionInset, 0, 0, 0);
     detailBox_->hide();
+    connect(shownHeight_, &AnimatedValue::changed, this, &TaskFlyoutRow::applyShownHeight);
 
     chip_->setToolTip(tr("Change the day"));
     chip_->installEventFilter(this);
@@ -316,12 +390,20 @@ void TaskFlyoutRow::refresh(bool animated)
     toggle_->setLook(done, rowHovered_);
     title_->setLook(task.title, inputs_.isCurrent, done);
 
-    chip_->setVisible(task.scheduledDay.has_value());
+    // A new planned day springs in; a new today (past midnight) just shows.
+    const bool dayMoves = animated && task.scheduledDay != shownDay_;
+    shownDay_ = task.scheduledDay;
     if (task.scheduledDay) {
-        chip_->setDay(*task.scheduledDay, inputs_.today, inputs_.tomorrow);
+        if (line_->indexOf(chip_) < 0)
+            line_->insertWidget(line_->indexOf(title_) + 1, chip_);
+        chip_->setDay(*task.scheduledDay, inputs_.today, inputs_.tomorrow, dayMoves);
         chip_->setOverdue(inputs_.overdue);
         chip_->setActive(inputs_.isScheduling, animated);
+    } else if (dayMoves && chip_->isPresent()) {
+        // The chip fades out where it stands while the line closes up at once.
+        line_->removeWidget(chip_);
     }
+    chip_->setPresent(task.scheduledDay.has_value(), dayMoves);
     badge_->setVisible(!task.scheduledDay && (rowHovered_ || inputs_.isScheduling));
     badge_->setScheduling(inputs_.isScheduling);
 
@@ -331,10 +413,37 @@ void TaskFlyoutRow::refresh(bool animated)
 
     const int height = ceilToInt(taskRowHeight(kit::flyoutSize(this), showsDescription()));
     if (height != height_) {
+        // A row that has only just been made, or resized, takes its height at once.
+        const bool grows = animated && height_ != 0;
         height_ = height;
-        setFixedHeight(height);
+        if (grows)
+            shownHeight_->animateTo(height, kResizeMs, easeOutCurve());
+        else
+            shownHeight_->setValue(height);
         emit heightChanged();
     }
+    applyShownHeight();
+}
+
+void TaskFlyoutRow::applyShownHeight()
+{
+    const double value = shownHeight_->value();
+    setFixedHeight(static_cast<int>(std::lround(value)));
+    // The description box opens with the row, from the one-line height to the two-line one.
+    const FlyoutSize size = kit::flyoutSize(this);
+    const double oneLine = taskRowHeight(size, false);
+    const double reveal = std::clamp((value - oneLine) / (taskRowHeight(size, true) - oneLine), 0.0, 1.0);
+    detailBox_->setReveal(reveal);
+    detailBox_->setVisible(showsDescription() || reveal > 0);
+    const bool resizing = isResizing();
+    if (resizing_ && !resizing)
+        emit heightChanged();
+    resizing_ = resizing;
+}
+
+bool TaskFlyoutRow::isResizing() const
+{
+    return std::lround(shownHeight_->value()) != height_;
 }
 
 void TaskFlyoutRow::refreshDescription()
@@ -346,22 +455,21 @@ void TaskFlyoutRow::refreshDescription()
             // The line may be reporting from inside its own focus handling: it goes on the next turn.
             FlyoutDetailLine* line = detail_;
             detail_ = nullptr;
+            detailBox_->setLine(nullptr);
             line->hide();
             line->deleteLater();
         }
-        detailBox_->hide();
         return;
     }
     if (!detail_) {
         detail_ = new FlyoutDetailLine(task.detail, tr("Add a description"), done, task.detail.isEmpty(), detailBox_);
-        detailBox_->layout()->addWidget(detail_);
+        detailBox_->setLine(detail_);
         connect(detail_, &FlyoutDetailLine::edited, this, [this](const QString& text) { actions_.onDetail(text); });
         connect(detail_, &FlyoutDetailLine::focusChanged, this, &TaskFlyoutRow::onDetailFocusChanged);
     } else {
         detail_->setValue(task.detail);
         detail_->setDimmed(done);
     }
-    detailBox_->show();
 }
 
 void TaskFlyoutRow::onDetailFocusChanged(bool focused)

@@ -17,6 +17,7 @@ namespace pellorin {
 class AnimatedValue;
 class TaskCalendarBadge;
 class TaskDayChip;
+class TaskDescriptionBox;
 class TaskDoneToggle;
 class TaskRowControls;
 class TaskRowTitle;
@@ -44,6 +45,11 @@ public:
     // The outline's opacity now, 0 when it is not shown.
     double scheduleOutlineOpacity() const;
 
+    // The height the row has or is on its way to; it opens or closes its description line
+    // over 0.16 s.
+    int targetHeight() const { return height_; }
+    bool isResizing() const;
+
     TaskRowControls* controls() const { return controls_; }
     FlyoutDetailLine* descriptionLine() const { return detail_; }
     TaskDayChip* dayChip() const { return chip_; }
@@ -51,7 +57,7 @@ public:
     QAbstractButton* calendarBadge() const;
 
 signals:
-    // The row's height changed (a description line came or went).
+    // The row's height changed (a description line came or went), or came to rest.
     void heightChanged();
 
 protected:
@@ -66,6 +72,7 @@ protected:
 private:
     void refresh(bool animated);
     void refreshDescription();
+    void applyShownHeight();
     void applyMetrics();
     void setRowHovered(bool hovered);
     void setScheduling(bool scheduling, bool animated);
@@ -77,6 +84,9 @@ private:
     bool detailFocused_ = false;
     bool scheduling_ = false;
     int height_ = 0;
+    bool resizing_ = false;
+    // The planned day the chip shows.
+    std::optional<QString> shownDay_;
 
     QVBoxLayout* stack_;
     QHBoxLayout* line_;
@@ -86,8 +96,9 @@ private:
     TaskDayChip* chip_;
     TaskCalendarBadge* badge_;
     TaskRowControls* controls_;
-    QWidget* detailBox_;
+    TaskDescriptionBox* detailBox_;
     QPointer<FlyoutDetailLine> detail_;
+    AnimatedValue* shownHeight_;
     AnimatedValue* outline_;
     QVariantAnimation* pulse_;
     double pulseValue_ = 0.35;

@@ -6,6 +6,7 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/TimerText.h"
+#include "features/focus/RollingText.h"
 #include "features/focus/TaskLengthField.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutButtons.h"
@@ -28,6 +29,11 @@ namespace {
 
 constexpr std::int64_t kStep = 300;
 constexpr std::int64_t kAddedLength = 1500;
+// The spring a new length or countdown rolls in with, and how far a changing digit travels
+// as a share of the text size.
+constexpr double kLabelResponse = 0.42;
+constexpr double kLabelDamping = 0.82;
+constexpr double kDigitTravel = 0.5;
 
 QString clock(double seconds)
 {
@@ -38,27 +44,29 @@ QString clock(double seconds)
 } // namespace
 
 // The length or countdown of a row, in the figure face; a click while the length controls
-// show starts typing a length.
+// show starts typing a length. A new text counts down into place: its changed digits roll.
 class TaskLengthLabel final : public QAbstractButton {
 public:
-    explicit TaskLengthLabel(QWidget* parent) : QAbstractButton(parent)
+    explicit TaskLengthLabel(QWidget* parent)
+        : QAbstractButton(parent), text_(new RollingText(this, kLabelResponse, kLabelDamping))
     {
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         cursor_ = new CursorArea(this, Qt::PointingHandCursor, false);
     }
 
-    void setLook(const QString& text, bool inked)
+    void setLook(const QString& text, bool inked, bool animated)
     {
-        if (text == text_ && inked == inked_)
+        if (text == text_->text() && inked == inked_)
             return;
-        const bool resized = text.size() != text_.size();
-        text_ = text;
+        const bool resized = text.size() != text_->text().size();
+        text_->setText(text, animated);
         inked_ = inked;
         if (resized)
             updateGeometry();
         update();
     }
+    const RollingText& rollingText() const { return *text_; }
 
     void setActive(bool active)
     {
@@ -67,12 +75,13 @@ public:
         setToolTip(active ? QCoreApplication::translate("TaskRowControls", "Type a length") : QString());
     }
 
-    QFont labelFont() const { return dockFontFace(DockTypeface::current(), kit::scaled(this, 14)); }
+    double textSize() const { return kit::scaled(this, 14); }
+    QFont labelFont() const { return dockFontFace(DockTypeface::current(), textSize()); }
 
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(labelFont());
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
+        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_->text()))),
                 static_cast<int>(std::ceil(metrics.height()))};
     }
 
@@ -87,14 +96,18 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);
+        const QFont font = labelFont();
+        const QFontMetricsF metrics(font);
+        const QPointF origin((width() - metrics.horizontalAdvance(text_->text())) / 2,
+                             (height() + metrics.ascent() - metrics.descent()) / 2);
         QPainter painter(this);
-        painter.setFont(labelFont());
-        painter.setPen(inked_ ? palette.ink() : quietTone(palette));
-        painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, text_);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        text_->paint(painter, origin, font, inked_ ? palette.ink() : quietTone(palette),
+                     kDigitTravel * textSize());
     }
 
 private:
-    QString text_;
+    RollingText* text_;
     bool inked_ = false;
     CursorArea* cursor_;
 };
@@ -218,6 +231,11 @@ QAbstractButton* TaskRowControls::lengthLabelButton() const
     return label_;
 }
 
+const RollingText& TaskRowControls::lengthLabelText() const
+{
+    return label_->rollingText();
+}
+
 QAbstractButton* TaskRowControls::menuButton() const
 {
     return menu_;
@@ -285,7 +303,7 @@ void TaskRowControls::refresh(const TaskRowInputs& inputs, bool hovered, bool an
     reveal(shorter_, lengthControls, 0, animated);
     reveal(longer_, lengthControls, 1, animated);
 
-    refreshLengthArea();
+    refreshLengthArea(animated);
 
     const bool countdown = inputs.isCurrent && inputs.remaining.has_value();
     timer_->setVisible(countdown);
@@ -298,7 +316,7 @@ void TaskRowControls::refresh(const TaskRowInputs& inputs, bool hovered, bool an
     menu_->setShown(hovered, animated);
 }
 
-void TaskRowControls::refreshLengthArea()
+void TaskRowControls::refreshLengthArea(bool animated)
 {
     const bool hasLength = inputs_.task.durationSeconds.has_value();
     if (editingLength_ && hasLength) {
@@ -323,11 +341,15 @@ void TaskRowControls::refreshLengthArea()
         field->deleteLater();
     }
     const std::optional<QString> text = lengthLabel();
-    label_->setVisible(text.has_value());
-    if (!text)
+    if (!text) {
+        label_->hide();
         return;
+    }
+    // Only a label already on show rolls to its new text; one that comes back shows it at once.
+    const bool rolls = animated && !label_->isHidden();
     const bool lengthControls = showsLengthControls();
-    label_->setLook(*text, inputs_.isCurrent || lengthControls);
+    label_->setLook(*text, inputs_.isCurrent || lengthControls, rolls);
+    label_->show();
     label_->setActive(lengthControls);
 }
 

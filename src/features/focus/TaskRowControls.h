@@ -15,6 +15,7 @@ class QHBoxLayout;
 namespace pellorin {
 
 class FlyoutIconButton;
+class RollingText;
 class TaskActionsMenuButton;
 class TaskLengthLabel;
 
@@ -48,6 +49,8 @@ public:
     FlyoutIconButton* shorterButton() const { return shorter_; }
     FlyoutIconButton* longerButton() const { return longer_; }
     QAbstractButton* lengthLabelButton() const;
+    // The label's text as drawn, rolling to a new length or countdown.
+    const RollingText& lengthLabelText() const;
     TaskLengthField* lengthField() const { return field_; }
     FlyoutIconButton* timerButton() const { return timer_; }
     FlyoutIconButton* startButton() const { return start_; }
@@ -59,7 +62,7 @@ protected:
 private:
     void reveal(QWidget* control, bool wanted, int index, bool animated);
     void applyMetrics();
-    void refreshLengthArea();
+    void refreshLengthArea(bool animated);
 
     TaskRowActions actions_;
     TaskRowInputs inputs_;

@@ -195,6 +195,11 @@ void TaskRows::updateHeight()
     const double height = listHeight();
     if (list_ != nullptr && height == height_)
         return;
+    // A list that gets shorter waits until its rows have closed, so that it never cuts one
+    // off on the way; the last row to come to rest asks again.
+    if (list_ != nullptr && height < height_ &&
+        std::any_of(rows_.begin(), rows_.end(), [](const auto& each) { return each.second->isResizing(); }))
+        return;
     height_ = height;
     // The scroll list's height is fixed when it is made: a new height takes a new list around
     // the same rows.

@@ -3,6 +3,7 @@
 
 #include "features/focus/TaskViewFixtures.h"
 
+#include "features/focus/RollingText.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskFlyoutMetrics.h"
@@ -82,6 +83,35 @@ TEST(TaskBoard, CardsStandInTheirColumnsInListOrder)
     EXPECT_EQ(shown.board->cardTargetRect(shown.tasks.id(2)), QRectF(8, 74, 174, 60));
     EXPECT_EQ(shown.canvas->size(), QSize(594, 274)) << "four rows at least";
     EXPECT_EQ(shown.board->width(), 594);
+}
+
+TEST(TaskBoard, AMoveRollsTheCountsAndGrowsTheCardArea)
+{
+    std::vector<FocusTask> list{makeTask(QStringLiteral("A"), std::nullopt)};
+    for (int index = 0; index < 4; ++index)
+        list.push_back(makeTask(QStringLiteral("Doing"), std::nullopt, TaskStatus::doing));
+    ShownBoard shown(std::move(list));
+    TaskBoard& board = *shown.board;
+    EXPECT_EQ(board.columnCount(0).text(), QStringLiteral("1"));
+    EXPECT_EQ(board.columnCount(1).text(), QStringLiteral("4"));
+    EXPECT_EQ(shown.canvas->height(), 274);
+
+    // A card moved by the board: the counts roll and the area grows to five rows, together
+    // with the cards.
+    shown.clickAt(shown.centre(0));
+    EXPECT_EQ(board.columnCount(0).text(), QStringLiteral("0"));
+    EXPECT_EQ(board.columnCount(1).text(), QStringLiteral("5"));
+    EXPECT_TRUE(board.columnCount(0).isMoving());
+    EXPECT_TRUE(board.columnCount(1).isMoving());
+    EXPECT_FALSE(board.columnCount(2).isMoving());
+    EXPECT_EQ(board.contentHeightTarget(), 60 * 5 + 6 * 4 + 16);
+    EXPECT_EQ(shown.canvas->height(), 274) << "it grows over the move, not at once";
+    QTRY_COMPARE(shown.canvas->height(), 60 * 5 + 6 * 4 + 16);
+
+    // A task that arrives from elsewhere is counted at once.
+    shown.store().addTask(QStringLiteral("B"), QString(), std::nullopt, std::nullopt);
+    EXPECT_EQ(board.columnCount(0).text(), QStringLiteral("1"));
+    EXPECT_FALSE(board.columnCount(0).isMoving());
 }
 
 TEST(TaskBoard, ClicksAndTheStatusButtonMoveCards)

@@ -7,9 +7,11 @@
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/TaskComposer.h"
+#include "features/focus/TaskDayChip.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskLengthField.h"
 #include "features/focus/TaskRow.h"
+#include "features/focus/RollingText.h"
 #include "features/focus/TaskRowControls.h"
 #include "features/focus/TaskRows.h"
 #include "features/focus/TextLink.h"
@@ -20,6 +22,7 @@
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 
 #include <QLineEdit>
@@ -278,7 +281,8 @@ TEST(TaskListFlyout, ARowKeepsItsWidgetsAndATypedDescriptionAcrossTicks)
     EXPECT_EQ(shown.flyout->describing(), shown.tasks.id(1));
     ASSERT_NE(described->descriptionLine(), nullptr);
     QTRY_VERIFY(described->descriptionLine()->hasFocus());
-    EXPECT_EQ(described->height(), 58);
+    EXPECT_EQ(described->targetHeight(), 58);
+    QTRY_COMPARE(described->height(), 58);
     QTest::keyClicks(described->descriptionLine(), QStringLiteral("abcdef"));
     described->descriptionLine()->setCursorPosition(3);
     EXPECT_EQ(shown.tasks.at(1).detail, QStringLiteral("abcdef"));
@@ -295,6 +299,8 @@ TEST(TaskListFlyout, ARowKeepsItsWidgetsAndATypedDescriptionAcrossTicks)
     EXPECT_EQ(line->text(), QStringLiteral("abcdef"));
     EXPECT_EQ(line->cursorPosition(), 3);
     EXPECT_EQ(counting->controls()->lengthLabel(), QStringLiteral("24:57"));
+    EXPECT_EQ(counting->controls()->lengthLabelText().text(), QStringLiteral("24:57"));
+    EXPECT_TRUE(counting->controls()->lengthLabelText().isMoving()) << "the countdown rolls to each second";
 }
 
 TEST(TaskListFlyout, ALengthBeingTypedKeepsItsDigitsAcrossTicks)
@@ -344,8 +350,50 @@ TEST(TaskListFlyout, AnEmptiedDescriptionStaysWhileTypedInAndClosesWhenLeft)
     QTest::keyClick(row->descriptionLine(), Qt::Key_Backspace);
     QTest::keyClick(row->descriptionLine(), Qt::Key_Return);
     EXPECT_EQ(row->descriptionLine(), nullptr) << "left empty, it closes";
-    EXPECT_EQ(row->height(), 40);
     EXPECT_FALSE(shown.flyout->describing());
+
+    // The row shrinks back to one line; the list waits for it rather than cut it off.
+    EXPECT_EQ(row->targetHeight(), 40);
+    EXPECT_TRUE(row->isResizing());
+    FlyoutScrollList* list = shown.flyout->rows()->scrollList();
+    EXPECT_EQ(list->listHeight(), 58 + 6 + 40);
+    QTRY_COMPARE(row->height(), 40);
+    QTRY_COMPARE(shown.flyout->rows()->scrollList()->listHeight(), 40 + 6 + 40);
+}
+
+TEST(TaskListFlyout, APlannedDaySpringsInChangesAndFadesOut)
+{
+    ShownFlyout shown({makeTask(QStringLiteral("Plan me"), std::nullopt)});
+    AppStore& store = shown.store();
+    const QUuid id = shown.tasks.id(0);
+    TaskDayChip* chip = shown.flyout->rows()->row(id)->dayChip();
+    EXPECT_FALSE(chip->isVisible());
+
+    store.scheduleTask(id, QStringLiteral("2026-03-01"));
+    EXPECT_TRUE(chip->isVisible());
+    EXPECT_EQ(chip->text(), QStringLiteral("Today"));
+    EXPECT_TRUE(chip->isMoving()) << "it fades in";
+    QTRY_VERIFY(!chip->isMoving());
+
+    // Another day: the capsule springs to the new text's width.
+    store.scheduleTask(id, QStringLiteral("2026-03-02"));
+    EXPECT_EQ(chip->text(), QStringLiteral("Tomorrow"));
+    EXPECT_TRUE(chip->isMoving());
+    const int width = static_cast<int>(std::ceil(TaskDayChip::chipSize(FlyoutSize::regular, chip->text()).width()));
+    QTRY_COMPARE(chip->width(), width);
+
+    // A new today only changes the words.
+    shown.tasks.clock.advance(24 * 60 * 60);
+    store.tick();
+    EXPECT_EQ(chip->text(), QStringLiteral("Today"));
+    EXPECT_FALSE(chip->isMoving());
+
+    // Without a day it fades out where it stood, then goes.
+    ASSERT_TRUE(chip->isVisible());
+    store.scheduleTask(id, std::nullopt);
+    EXPECT_FALSE(chip->isPresent());
+    EXPECT_TRUE(chip->isVisible());
+    QTRY_VERIFY(chip->isHidden());
 }
 
 TEST(TaskListFlyout, PlanningADayOpensTheCalendarAndEndsWithIt)
