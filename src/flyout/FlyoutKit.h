@@ -52,3 +52,49 @@ namespace pellorin::kit {
 bool environmentChanged(const QEvent* event);
 
 } // namespace pellorin::kit
+
+#include <QSize>
+#include <QSizePolicy>
+#include <QWidget>
+
+#include <cmath>
+#include <utility>
+
+namespace pellorin::kit {
+
+// A small square control of a fixed side in flyout points (scaled by the flyout size), measured
+// again whenever its environment changes:
+//
+//   class DoneToggle final : public kit::FlyoutSquare<QAbstractButton> {
+//   public:
+//       explicit DoneToggle(QWidget* parent) : FlyoutSquare(22, parent) {}
+//   };
+template <class Base>
+class FlyoutSquare : public Base {
+public:
+    template <class... Arguments>
+    explicit FlyoutSquare(double side, Arguments&&... arguments)
+        : Base(std::forward<Arguments>(arguments)...), side_(side)
+    {
+        this->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override
+    {
+        const int side = static_cast<int>(std::ceil(scaled(this, side_)));
+        return {side, side};
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (environmentChanged(event))
+            this->updateGeometry();
+        return Base::event(event);
+    }
+
+private:
+    double side_;
+};
+
+} // namespace pellorin::kit

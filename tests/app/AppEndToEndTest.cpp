@@ -6,10 +6,7 @@
 // The checks run in a child on an X server of its own (see support/PrivateDisplay.h): on
 // the shared, busy one of the test run the window manager comes up too slowly.
 
-#include "platform/PrivateBus.h"
-#include "store/FileStatePersistence.h"
-#include "support/PrivateDisplay.h"
-#include "support/ProgramUnderTest.h"
+#include "ProgramChild.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -36,27 +33,13 @@ using pellorin::FileStatePersistence;
 using pellorin::FocusTask;
 using pellorin::FocusTimer;
 using pellorin::TaskStatus;
-using pellorin::test::missingProgram;
-using pellorin::test::programEnvironment;
-using pellorin::test::PrivateBus;
-using pellorin::test::registerChildTest;
-using pellorin::test::runInPrivateDisplay;
-using pellorin::test::runTool;
-using pellorin::test::startWindowManager;
-using pellorin::test::stopProcess;
+using namespace pellorin::test;
 
 namespace {
 
-#ifdef PELLORIN_EXECUTABLE
-const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
-#else
-const QString kProgram;
-#endif
-
 constexpr auto kChildVariable = "PELLORIN_APP_END_TO_END_CHILD";
 
-// Generous: the program under test is built with sanitizers.
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kProgramTimeoutMs;
 
 // A tray host as desktops run it (a StatusNotifierWatcher with a host registered), noting
 // the items that register. It runs on a thread of its own, as the program under test asks
@@ -144,26 +127,17 @@ void collectTexts(const QVariant& value, QStringList& texts)
 
 TEST(AppEndToEndTest, OneInstanceTakesLaterLaunchesAndHooksAndStopsCleanly)
 {
-    if (kProgram.isEmpty())
-        GTEST_SKIP() << "the program's path was not given to the build";
-    if (const QString missing = missingProgram({QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
-        !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(kChildVariable, "AppEndToEndChild");
+    runProgramChild(kChildVariable, "AppEndToEndChild", {QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
 }
 
-class AppEndToEndChild : public ::testing::Test {
+class AppEndToEndChild : public ProgramChild {
 public:
     void TestBody() override;
 
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
-        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
-
-        test = bus.connect(QStringLiteral("end to end"));
-        ASSERT_TRUE(test.isConnected());
+        ASSERT_NO_FATAL_FAILURE(ProgramChild::SetUp());
         trayConnection = bus.connect(QStringLiteral("tray host"));
         ASSERT_TRUE(trayConnection.isConnected());
         trayHost = new FakeTrayHost;
@@ -172,8 +146,6 @@ protected:
         trayThread.start();
         ASSERT_TRUE(trayConnection.registerVirtualObject(QStringLiteral("/StatusNotifierWatcher"), trayHost));
         ASSERT_TRUE(trayConnection.registerService(QStringLiteral("org.kde.StatusNotifierWatcher")));
-        ASSERT_TRUE(home.isValid());
-        environment = programEnvironment(home.path(), bus.address());
     }
 
     void TearDown() override
@@ -183,55 +155,22 @@ protected:
             trayThread.quit();
             trayThread.wait();
         }
-        if (pellorin.state() != QProcess::NotRunning) {
-            pellorin.kill();
-            pellorin.waitForFinished(5000);
-        }
-        stopProcess(windowManager);
-    }
-
-    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
-    QString debugLogPath() const { return home.path() + QStringLiteral("/state/Pellorin/debug.log"); }
-
-    void launch(QProcess& process, const QStringList& arguments)
-    {
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, arguments);
-    }
-
-    QString debugLog() const
-    {
-        QFile file(debugLogPath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::optional<AppState> savedState() const
-    {
-        if (!QFile::exists(statePath()))
-            return std::nullopt;
-        return FileStatePersistence(statePath()).load();
+        ProgramChild::TearDown();
     }
 
     // The pid of the program's windows titled `title`, mapped and visible.
     QStringList windowsTitled(const QString& title) const
     {
         return runTool(QStringLiteral("xdotool"),
-                   {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                    QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
-                    QLatin1Char('^') + title + QLatin1Char('$')})
+                       {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
+                        QLatin1Char('^') + title + QLatin1Char('$')})
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
-    PrivateBus bus;
-    QDBusConnection test{QString()};
     QDBusConnection trayConnection{QString()};
     QThread trayThread;
     FakeTrayHost* trayHost = nullptr;
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess windowManager;
-    QProcess pellorin;
 };
 
 const bool childRegistered =
@@ -256,7 +195,6 @@ void AppEndToEndChild::TestBody()
 
     launch(pellorin, {});
     ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
-    const auto output = [&] { return QString::fromUtf8(pellorin.readAll()).toStdString(); };
 
     // It takes the bus name.
     QDBusConnectionInterface* daemon = test.interface();

@@ -3,10 +3,7 @@
 // the size of its cards, flyouts opened and swapped by clicks and closed with Esc, a flyout
 // asked for by a later launch, the hide and reveal hooks, and a dock stored on the right edge.
 
-#include "platform/PrivateBus.h"
-#include "store/FileStatePersistence.h"
-#include "support/PrivateDisplay.h"
-#include "support/ProgramUnderTest.h"
+#include "ProgramChild.h"
 
 #include <QDBusConnectionInterface>
 #include <QDeadlineTimer>
@@ -24,26 +21,12 @@
 #include <cmath>
 
 using namespace pellorin;
-using pellorin::test::missingProgram;
-using pellorin::test::programEnvironment;
-using pellorin::test::PrivateBus;
-using pellorin::test::registerChildTest;
-using pellorin::test::runInPrivateDisplay;
-using pellorin::test::runTool;
-using pellorin::test::startWindowManager;
-using pellorin::test::stopProcess;
+using namespace pellorin::test;
 
 namespace {
 
-#ifdef PELLORIN_EXECUTABLE
-const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
-#else
-const QString kProgram;
-#endif
-
 constexpr auto kChildVariable = "PELLORIN_DOCK_END_TO_END_CHILD";
-// Generous: the program under test is built with sanitizers.
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kProgramTimeoutMs;
 // The screen of the private X server.
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
@@ -51,66 +34,15 @@ constexpr double kScale = 0.375;
 
 TEST(DockEndToEndTest, TheDockStandsOnItsEdgeAndOpensFlyoutsBesideItsCards)
 {
-    if (kProgram.isEmpty())
-        GTEST_SKIP() << "the program's path was not given to the build";
-    if (const QString missing = missingProgram({QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"),
-                                                QStringLiteral("dbus-send")});
-        !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(kChildVariable, "DockEndToEndChild");
+    runProgramChild(kChildVariable, "DockEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
 }
 
-class DockEndToEndChild : public ::testing::Test {
+class DockEndToEndChild : public ProgramChild {
 public:
     void TestBody() override;
 
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
-        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
-        test = bus.connect(QStringLiteral("dock end to end"));
-        ASSERT_TRUE(test.isConnected());
-        ASSERT_TRUE(home.isValid());
-        environment = programEnvironment(home.path(), bus.address());
-    }
-
-    void TearDown() override
-    {
-        if (pellorin.state() != QProcess::NotRunning) {
-            pellorin.kill();
-            pellorin.waitForFinished(5000);
-        }
-        stopProcess(windowManager);
-    }
-
-    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
-
-    QString debugLog() const
-    {
-        QFile file(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
-    std::string output() { return QString::fromUtf8(pellorin.readAll()).toStdString(); }
-
-    void launch(QProcess& process, const QStringList& arguments)
-    {
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, arguments);
-    }
-
-    void start()
-    {
-        launch(pellorin, {});
-        ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return test.interface()->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); },
-            kTimeoutMs))
-            << output();
-    }
-
     void stop()
     {
         pellorin.terminate();
@@ -168,12 +100,6 @@ protected:
 
     int count(const QString& text) const { return int(debugLog().count(text)); }
 
-    PrivateBus bus;
-    QDBusConnection test{QString()};
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess windowManager;
-    QProcess pellorin;
     QSize panelSize;
 };
 

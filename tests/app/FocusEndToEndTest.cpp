@@ -2,10 +2,7 @@
 // flyout, a task is added by typing, the card's badge starts it, the card counts it down, and
 // the task is in the state file.
 
-#include "platform/PrivateBus.h"
-#include "store/FileStatePersistence.h"
-#include "support/PrivateDisplay.h"
-#include "support/ProgramUnderTest.h"
+#include "ProgramChild.h"
 
 #include <QDBusConnectionInterface>
 #include <QDir>
@@ -25,70 +22,25 @@
 #include <cmath>
 
 using namespace pellorin;
-using pellorin::test::missingProgram;
-using pellorin::test::programEnvironment;
-using pellorin::test::PrivateBus;
-using pellorin::test::registerChildTest;
-using pellorin::test::runInPrivateDisplay;
-using pellorin::test::runTool;
-using pellorin::test::startWindowManager;
-using pellorin::test::stopProcess;
+using namespace pellorin::test;
 
 namespace {
 
-#ifdef PELLORIN_EXECUTABLE
-const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
-#else
-const QString kProgram;
-#endif
-
 constexpr auto kChildVariable = "PELLORIN_FOCUS_END_TO_END_CHILD";
-constexpr int kTimeoutMs = 30000;
+constexpr int kTimeoutMs = kProgramTimeoutMs;
 constexpr int kScreenHeight = 1080;
 constexpr double kScale = 0.375;
 
 TEST(FocusEndToEndTest, ATaskTypedInTheFlyoutIsStartedOnTheCardAndCountsDown)
 {
-    if (kProgram.isEmpty())
-        GTEST_SKIP() << "the program's path was not given to the build";
-    if (const QString missing = missingProgram({QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
-        !missing.isEmpty())
-        GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(kChildVariable, "FocusEndToEndChild");
+    runProgramChild(kChildVariable, "FocusEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
-class FocusEndToEndChild : public ::testing::Test {
+class FocusEndToEndChild : public ProgramChild {
 public:
     void TestBody() override;
 
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
-        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
-        test = bus.connect(QStringLiteral("focus end to end"));
-        ASSERT_TRUE(test.isConnected());
-        ASSERT_TRUE(home.isValid());
-        environment = programEnvironment(home.path(), bus.address());
-    }
-
-    void TearDown() override
-    {
-        if (pellorin.state() != QProcess::NotRunning) {
-            pellorin.kill();
-            pellorin.waitForFinished(5000);
-        }
-        stopProcess(windowManager);
-    }
-
-    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
-
-    QString debugLog() const
-    {
-        QFile file(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
     void click(QPointF at)
     {
         runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
@@ -118,13 +70,6 @@ protected:
     {
         return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     }
-
-    PrivateBus bus;
-    QDBusConnection test{QString()};
-    QTemporaryDir home;
-    QProcessEnvironment environment;
-    QProcess windowManager;
-    QProcess pellorin;
 };
 
 const bool childRegistered =
@@ -140,14 +85,7 @@ void FocusEndToEndChild::TestBody()
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
 
-    pellorin.setProcessEnvironment(environment);
-    pellorin.setProcessChannelMode(QProcess::MergedChannels);
-    pellorin.start(kProgram, {});
-    ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
-    const auto output = [&] { return QString::fromUtf8(pellorin.readAll()).toStdString(); };
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return test.interface()->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); }, kTimeoutMs))
-        << output();
+    ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return !runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -185,9 +123,7 @@ void FocusEndToEndChild::TestBody()
     runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                         QStringLiteral("Write the report")});
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-    const auto saved = [&]() -> std::optional<AppState> {
-        return QFile::exists(statePath()) ? FileStatePersistence(statePath()).load() : std::nullopt;
-    };
+    const auto saved = [&] { return savedState(); };
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<AppState> now = saved();

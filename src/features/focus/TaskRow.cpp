@@ -47,12 +47,11 @@ int ceilToInt(double value)
 } // namespace
 
 // The circle that marks a task done, or the check mark that undoes it.
-class TaskDoneToggle final : public QAbstractButton {
+class TaskDoneToggle final : public kit::FlyoutSquare<QAbstractButton> {
 public:
-    explicit TaskDoneToggle(QWidget* parent) : QAbstractButton(parent)
+    explicit TaskDoneToggle(QWidget* parent) : FlyoutSquare(22, parent)
     {
         setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setLook(false, false);
     }
 
@@ -67,20 +66,7 @@ public:
         update();
     }
 
-    QSize sizeHint() const override
-    {
-        const int side = ceilToInt(kit::scaled(this, 22));
-        return {side, side};
-    }
-
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QAbstractButton::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);
@@ -164,12 +150,11 @@ private:
 };
 
 // The round button that starts picking a day for a task without one.
-class TaskCalendarBadge final : public QAbstractButton {
+class TaskCalendarBadge final : public kit::FlyoutSquare<QAbstractButton> {
 public:
-    explicit TaskCalendarBadge(QWidget* parent) : QAbstractButton(parent)
+    explicit TaskCalendarBadge(QWidget* parent) : FlyoutSquare(20, parent)
     {
         setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setToolTip(QCoreApplication::translate("TaskFlyoutRow", "Pick a day"));
         setAccessibleName(toolTip());
         new CursorArea(this, Qt::PointingHandCursor);
@@ -184,20 +169,7 @@ public:
     }
     bool isScheduling() const { return scheduling_; }
 
-    QSize sizeHint() const override
-    {
-        const int side = ceilToInt(kit::scaled(this, 20));
-        return {side, side};
-    }
-
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QAbstractButton::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);

@@ -114,12 +114,11 @@ private:
 
 // The ellipsis on a round button that opens the task's actions. It always keeps its place in
 // the line; it shows and takes clicks only while the row is hovered.
-class TaskActionsMenuButton final : public QAbstractButton {
+class TaskActionsMenuButton final : public kit::FlyoutSquare<QAbstractButton> {
 public:
-    explicit TaskActionsMenuButton(QWidget* parent) : QAbstractButton(parent), opacity_(new AnimatedValue(this, 0))
+    explicit TaskActionsMenuButton(QWidget* parent) : FlyoutSquare(20, parent), opacity_(new AnimatedValue(this, 0))
     {
         setFocusPolicy(Qt::NoFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         setToolTip(QCoreApplication::translate("TaskRowControls", "Task actions"));
         setAccessibleName(toolTip());
         new CursorArea(this, Qt::PointingHandCursor);
@@ -136,20 +135,7 @@ public:
     }
     double opacity() const { return opacity_->value(); }
 
-    QSize sizeHint() const override
-    {
-        const int side = static_cast<int>(std::ceil(kit::scaled(this, 20)));
-        return {side, side};
-    }
-
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QAbstractButton::event(event);
-    }
-
     bool hitButton(const QPoint& pos) const override
     {
         const QPointF delta = QPointF(pos) - QRectF(rect()).center();

@@ -1,0 +1,111 @@
+#pragma once
+
+// The shared part of the end-to-end tests, which run the built program: the test itself only
+// starts its child on an X server of its own (support/PrivateDisplay.h); the child, a
+// ProgramChild, starts openbox and a private session bus, gives the program a fresh home and
+// works it.
+
+#include "platform/PrivateBus.h"
+#include "store/FileStatePersistence.h"
+#include "support/PrivateDisplay.h"
+#include "support/ProgramUnderTest.h"
+
+#include <QDBusConnectionInterface>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+namespace pellorin::test {
+
+#ifdef PELLORIN_EXECUTABLE
+inline const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
+#else
+inline const QString kProgram;
+#endif
+
+// Generous: the program under test is built with sanitizers.
+inline constexpr int kProgramTimeoutMs = 30000;
+
+// Runs the child test `suite` on an X server of its own, unless the program or one of the tools
+// it needs (those of missingProgram and `tools`) is not there.
+inline void runProgramChild(const char* childVariable, const char* suite, const QStringList& tools)
+{
+    if (kProgram.isEmpty())
+        GTEST_SKIP() << "the program's path was not given to the build";
+    if (const QString missing = missingProgram(tools); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(childVariable, suite);
+}
+
+class ProgramChild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.isRunning()) << "the private session bus did not start";
+        ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
+        test = bus.connect(QStringLiteral("end to end"));
+        ASSERT_TRUE(test.isConnected());
+        ASSERT_TRUE(home.isValid());
+        environment = programEnvironment(home.path(), bus.address());
+    }
+
+    void TearDown() override
+    {
+        if (pellorin.state() != QProcess::NotRunning) {
+            pellorin.kill();
+            pellorin.waitForFinished(5000);
+        }
+        stopProcess(windowManager);
+    }
+
+    QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
+
+    QString debugLog() const
+    {
+        QFile file(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    std::optional<AppState> savedState() const
+    {
+        if (!QFile::exists(statePath()))
+            return std::nullopt;
+        return FileStatePersistence(statePath()).load();
+    }
+
+    // What the program has written to its output and error since the last call.
+    std::string output() { return QString::fromUtf8(pellorin.readAll()).toStdString(); }
+
+    void launch(QProcess& process, const QStringList& arguments)
+    {
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(kProgram, arguments);
+    }
+
+    // Starts the program and waits until it has taken its name on the bus.
+    void start()
+    {
+        launch(pellorin, {});
+        ASSERT_TRUE(pellorin.waitForStarted(kProgramTimeoutMs));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return test.interface()->isServiceRegistered(QStringLiteral("app.pellorin.Pellorin")); },
+            kProgramTimeoutMs))
+            << output();
+    }
+
+    PrivateBus bus;
+    QDBusConnection test{QString()};
+    QTemporaryDir home;
+    QProcessEnvironment environment;
+    QProcess windowManager;
+    QProcess pellorin;
+};
+
+} // namespace pellorin::test
