@@ -3,7 +3,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
-#include "dock/window/DockWindowController.h"
+#include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"

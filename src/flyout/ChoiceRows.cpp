@@ -16,9 +16,9 @@ namespace pellorin {
 namespace {
 
 // The row's title on one line, cut short with an ellipsis when the row is too narrow.
-class ChoiceTitle final : public QWidget {
+class ChoiceTitle final : public kit::EnvironmentSized<QWidget> {
 public:
-    ChoiceTitle(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+    ChoiceTitle(const QString& text, QWidget* parent) : EnvironmentSized(parent), text_(text)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
@@ -34,13 +34,6 @@ public:
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QWidget::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);

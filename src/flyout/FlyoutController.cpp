@@ -35,6 +35,26 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Where a panel of `size` stands beside `anchor` on the primary screen, in whole pixels.
+struct PanelPlacement {
+    QRect frame;
+    double arrowOffset;
+};
+
+PanelPlacement placePanel(QSize size, const FlyoutAnchor& anchor)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    std::optional<QRectF> available;
+    QRectF primary;
+    if (screen) {
+        available = QRectF(screen->availableGeometry());
+        primary = QRectF(screen->geometry());
+    }
+    const FlyoutGeometry::Placement placement = FlyoutGeometry::place(QSizeF(size), anchor, available, primary);
+    return {QRect(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size),
+            placement.arrowOffset};
+}
+
 } // namespace
 
 FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObject* parent)
@@ -156,20 +176,10 @@ void FlyoutController::relayout()
         return;
     host_->layout()->invalidate();
     host_->layout()->activate();
-    const QSize size = host_->sizeHint();
-    const FlyoutAnchor anchor = anchor_();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    std::optional<QRectF> available;
-    QRectF primary;
-    if (screen) {
-        available = QRectF(screen->availableGeometry());
-        primary = QRectF(screen->geometry());
-    }
-    const FlyoutGeometry::Placement placement = FlyoutGeometry::place(QSizeF(size), anchor, available, primary);
-    const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
-    if (panel_->geometry() == frame && chrome_.arrowOffset() == placement.arrowOffset)
+    const PanelPlacement placement = placePanel(host_->sizeHint(), anchor_());
+    if (panel_->geometry() == placement.frame && chrome_.arrowOffset() == placement.arrowOffset)
         return;
-    applyFrame(frame, placement.arrowOffset);
+    applyFrame(placement.frame, placement.arrowOffset);
 }
 
 void FlyoutController::applyFrame(const QRect& frame, double arrowOffset)
@@ -184,17 +194,8 @@ void FlyoutController::follow(QPointF point, DockEdge edge, double durationSecon
 {
     if (!presented_ || !panel_)
         return;
-    const QSize size = panel_->size();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    std::optional<QRectF> available;
-    QRectF primary;
-    if (screen) {
-        available = QRectF(screen->availableGeometry());
-        primary = QRectF(screen->geometry());
-    }
-    const FlyoutGeometry::Placement placement =
-        FlyoutGeometry::place(QSizeF(size), FlyoutAnchor{point, edge}, available, primary);
-    const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
+    const PanelPlacement placement = placePanel(panel_->size(), FlyoutAnchor{point, edge});
+    const QRect& frame = placement.frame;
     if (frame != panel_->geometry()) {
         if (durationSeconds > 0) {
             auto* move = new QPropertyAnimation(panel_.data(), "geometry", panel_.data());

@@ -19,7 +19,7 @@ constexpr double gap = 8;
 } // namespace
 
 FlyoutHeader::FlyoutHeader(const QString& title, const QString& trailing, QWidget* parent)
-    : QWidget(parent), title_(title), trailing_(trailing)
+    : EnvironmentSized(parent), title_(title), trailing_(trailing)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -57,13 +57,6 @@ QSize FlyoutHeader::sizeHint() const
     const double width =
         title.horizontalAdvance(title_) + (trailing_.isEmpty() ? 0 : gap + trailing.horizontalAdvance(trailing_));
     return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(ascent + descent))};
-}
-
-bool FlyoutHeader::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void FlyoutHeader::paintEvent(QPaintEvent*)

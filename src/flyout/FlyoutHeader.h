@@ -1,12 +1,14 @@
 #pragma once
 
+#include "flyout/EnvironmentSized.h"
+
 #include <QWidget>
 
 namespace pellorin {
 
 // The title line that opens a flyout: its name on the left and a short secondary text in the
 // figure face on the right, on one baseline. Both texts are shown as given.
-class FlyoutHeader final : public QWidget {
+class FlyoutHeader final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
     FlyoutHeader(const QString& title, const QString& trailing = {}, QWidget* parent = nullptr);
@@ -22,7 +24,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

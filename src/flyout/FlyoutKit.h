@@ -1,12 +1,17 @@
 #pragma once
 
 #include "dock/DockPalette.h"
+#include "flyout/EnvironmentSized.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QEasingCurve>
 #include <QFont>
+#include <QSize>
+#include <QSizePolicy>
+#include <QWidget>
 
-class QWidget;
+#include <cmath>
+#include <utility>
 
 namespace pellorin::kit {
 
@@ -41,40 +46,19 @@ QColor mutedText(const DockPalette& palette);
 QEasingCurve springEasing(double response, double dampingFraction);
 int springMilliseconds(double response, double dampingFraction);
 
-} // namespace pellorin::kit
-
-class QEvent;
-
-namespace pellorin::kit {
-
-// Whether `event` may have changed what a widget reads from its environment: the
-// environment's own change event, or a move to another parent.
-bool environmentChanged(const QEvent* event);
-
-} // namespace pellorin::kit
-
-#include <QSize>
-#include <QSizePolicy>
-#include <QWidget>
-
-#include <cmath>
-#include <utility>
-
-namespace pellorin::kit {
-
 // A small square control of a fixed side in flyout points (scaled by the flyout size), measured
-// again whenever its environment changes:
+// again whenever its environment changes (EnvironmentSized):
 //
 //   class DoneToggle final : public kit::FlyoutSquare<QAbstractButton> {
 //   public:
 //       explicit DoneToggle(QWidget* parent) : FlyoutSquare(22, parent) {}
 //   };
 template <class Base>
-class FlyoutSquare : public Base {
+class FlyoutSquare : public EnvironmentSized<Base> {
 public:
     template <class... Arguments>
     explicit FlyoutSquare(double side, Arguments&&... arguments)
-        : Base(std::forward<Arguments>(arguments)...), side_(side)
+        : EnvironmentSized<Base>(std::forward<Arguments>(arguments)...), side_(side)
     {
         this->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -83,14 +67,6 @@ public:
     {
         const int side = static_cast<int>(std::ceil(scaled(this, side_)));
         return {side, side};
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (environmentChanged(event))
-            this->updateGeometry();
-        return Base::event(event);
     }
 
 private:

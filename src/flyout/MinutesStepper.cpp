@@ -112,7 +112,7 @@ void MinutesStepper::paintEvent(QPaintEvent*)
     painter.drawText(valueRect(), Qt::AlignCenter | Qt::TextSingleLine, valueText());
 }
 
-FlyoutCaption::FlyoutCaption(const QString& text, QWidget* parent) : QWidget(parent), text_(text)
+FlyoutCaption::FlyoutCaption(const QString& text, QWidget* parent) : EnvironmentSized(parent), text_(text)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
@@ -143,13 +143,6 @@ QSize FlyoutCaption::sizeHint() const
     const QFontMetricsF metrics(captionFont());
     const int width = static_cast<int>(std::ceil(std::min(metrics.horizontalAdvance(text_), 300.0)));
     return {width, heightForWidth(width)};
-}
-
-bool FlyoutCaption::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void FlyoutCaption::paintEvent(QPaintEvent*)

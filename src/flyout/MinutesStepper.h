@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flyout/EnvironmentSized.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -58,7 +60,7 @@ private:
 
 // The muted explanatory text under a flyout's controls, wrapped onto as many lines as it
 // needs.
-class FlyoutCaption final : public QWidget {
+class FlyoutCaption final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
     explicit FlyoutCaption(const QString& text, QWidget* parent = nullptr);
@@ -71,7 +73,6 @@ public:
     QSize sizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -158,14 +158,10 @@ protected:
         ProgramChild::TearDown();
     }
 
-    // The pid of the program's windows titled `title`, mapped and visible.
+    // The program's windows titled `title`, mapped and visible.
     QStringList windowsTitled(const QString& title) const
     {
-        return runTool(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
-                        QLatin1Char('^') + title + QLatin1Char('$')})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return visibleWindows(QLatin1Char('^') + title + QLatin1Char('$'));
     }
 
     QDBusConnection trayConnection{QString()};

@@ -53,12 +53,7 @@ protected:
     std::vector<QRect> windows() const
     {
         std::vector<QRect> frames;
-        const QStringList ids = runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--all"),
-                                                                 QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                                                 QString::number(pellorin.processId()),
-                                                                 QStringLiteral("--name"), QStringLiteral("")})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
+        for (const QString& id : visibleWindows()) {
             if (const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt()))
                 frames.push_back(*frame);
         }
@@ -79,12 +74,6 @@ protected:
     {
         const std::optional<QRect> panel = dockPanel();
         return panel && panel->x() == x;
-    }
-
-    void click(QPointF at)
-    {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
-                                        QString::number(qRound(at.y())), QStringLiteral("click"), QStringLiteral("1")});
     }
 
     void hook(const QString& name)

@@ -41,23 +41,11 @@ public:
     void TestBody() override;
 
 protected:
-    void click(QPointF at)
-    {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
-                                            QString::number(qRound(at.y())), QStringLiteral("click"),
-                                            QStringLiteral("1")});
-    }
-
     // The flyout's window: the largest of the program's windows standing beside the dock.
     std::optional<QRect> flyoutWindow() const
     {
         std::optional<QRect> largest;
-        const QStringList ids = runTool(QStringLiteral("xdotool"),
-                                        {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                                         QStringLiteral("--pid"), QString::number(pellorin.processId()),
-                                         QStringLiteral("--name"), QString()})
-                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& id : ids) {
+        for (const QString& id : visibleWindows()) {
             const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
             if (frame && frame->x() > 0 && (!largest || frame->height() > largest->height()))
                 largest = frame;
@@ -88,10 +76,7 @@ void FocusEndToEndChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return !runTool(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                        QStringLiteral("--pid"), QString::number(pellorin.processId()),
-                                                        QStringLiteral("--name"), QString()})
-                        .isEmpty();
+            return !visibleWindows().isEmpty();
         },
         kTimeoutMs))
         << output();

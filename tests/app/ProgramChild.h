@@ -100,6 +100,20 @@ protected:
             << output();
     }
 
+    // Clicks the left button at `at` on the screen, rounded to whole pixels.
+    static void click(QPointF at) { pellorin::test::click(at.toPoint()); }
+
+    // The ids of the program's visible windows whose name matches `namePattern` (all of them
+    // when it is empty).
+    QStringList visibleWindows(const QString& namePattern = QString()) const
+    {
+        return runTool(QStringLiteral("xdotool"),
+                       {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                        QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
+                        namePattern})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
     PrivateBus bus;
     QDBusConnection test{QString()};
     QTemporaryDir home;

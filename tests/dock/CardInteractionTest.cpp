@@ -3,8 +3,8 @@
 #include "dock/CardStandIn.h"
 #include "dock/DockPalette.h"
 #include "dock/ViewEnvironment.h"
+#include "support/PointerEvents.h"
 
-#include <QEnterEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -24,13 +24,10 @@ protected:
 
     void hover(bool inside)
     {
-        if (inside) {
-            QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-            QCoreApplication::sendEvent(card, &enter);
-        } else {
-            QEvent leave(QEvent::Leave);
-            QCoreApplication::sendEvent(card, &leave);
-        }
+        if (inside)
+            test::sendEnter(card, QPointF(5, 5));
+        else
+            test::sendLeave(card);
     }
     bool settlesAt(double scale)
     {
@@ -106,8 +103,7 @@ TEST_F(CardInteractionTest, ThePressOfAControlIsTheControls)
 TEST(CardInteractionTint, TakesTheLooksInkAndStrength)
 {
     CardStandIn card(DockCard::notes);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(&card, &enter);
+    test::sendEnter(&card, QPointF(5, 5));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return card.interaction().tintColor(DockPalette(DockTheme::dark)).alphaF() > 0.0449f; }, 3000));
     const struct {

@@ -2,8 +2,8 @@
 
 #include "dock/DockScale.h"
 #include "dock/HoverWatcher.h"
+#include "support/PointerEvents.h"
 
-#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -12,6 +12,8 @@
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::sendEnter;
+using pellorin::test::sendLeave;
 
 namespace {
 
@@ -22,18 +24,6 @@ void expectRect(const QRectF& actual, const QRectF& expected, const char* what)
     EXPECT_NEAR(actual.top(), expected.top(), tolerance) << what;
     EXPECT_NEAR(actual.width(), expected.width(), tolerance) << what;
     EXPECT_NEAR(actual.height(), expected.height(), tolerance) << what;
-}
-
-void sendEnter(QWidget* widget)
-{
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
 }
 
 } // namespace
@@ -100,10 +90,10 @@ TEST(HoverWatcher, CallsTheLatestCallback)
     std::vector<bool> first;
     std::vector<bool> second;
     auto* watcher = new HoverWatcher(&widget, [&first](bool hovered) { first.push_back(hovered); });
-    sendEnter(&widget);
+    sendEnter(&widget, QPointF(2, 2));
     watcher->setOnChange([&second](bool hovered) { second.push_back(hovered); });
     sendLeave(&widget);
-    sendEnter(&widget);
+    sendEnter(&widget, QPointF(2, 2));
     EXPECT_EQ(first, std::vector<bool>{true});
     EXPECT_EQ(second, (std::vector<bool>{false, true}));
 }

@@ -3,9 +3,9 @@
 #include "dock/AccentColors.h"
 #include "dock/DockPalette.h"
 #include "dock/ViewEnvironment.h"
+#include "support/PointerEvents.h"
 
 #include <QCursor>
-#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -14,6 +14,8 @@
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::sendEnter;
+using pellorin::test::sendLeave;
 
 namespace {
 
@@ -30,18 +32,6 @@ protected:
         QWidget::mousePressEvent(event);
     }
 };
-
-void sendEnter(QWidget* widget)
-{
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-    QCoreApplication::sendEvent(widget, &enter);
-}
-
-void sendLeave(QWidget* widget)
-{
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(widget, &leave);
-}
 
 } // namespace
 
@@ -115,7 +105,7 @@ TEST(DockUpdateVeil, BrightensWhileHoveredAndEasesBack)
         EXPECT_EQ(rest.glow.rgb(), accentColor().rgb());
         EXPECT_NEAR(rest.glow.alphaF(), 0.3, 0.005);
 
-        sendEnter(veil);
+        sendEnter(veil, QPointF(2, 2));
         EXPECT_TRUE(veil->isHovered());
         EXPECT_EQ(veil->look().fill, palette.veilFill()) << "the change eases in from the resting look";
         const DockUpdateVeil::Look hovered = veil->settledLook();

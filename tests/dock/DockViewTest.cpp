@@ -7,6 +7,7 @@
 #include "dock/HydrationCalloutHost.h"
 #include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
+#include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@ namespace pellorin {
 namespace {
 
 using test::StoreHarness;
+using test::withCards;
 
 // Stands in for the settings handle: publishes its frame (its widget less the overhang above
 // and below) while shown, as the real one does.
@@ -50,17 +52,6 @@ private:
     DockDropState& state_;
     QUuid id_ = QUuid::createUuid();
 };
-
-AppState withCards(std::vector<DockCard> shown)
-{
-    AppState state;
-    state.appearance.hiddenCards.clear();
-    for (const DockCard card : allCases<DockCard>()) {
-        if (std::find(shown.begin(), shown.end(), card) == shown.end())
-            state.appearance.hiddenCards.insert(card);
-    }
-    return state;
-}
 
 class DockViewTest : public ::testing::Test {
 protected:
@@ -200,11 +191,9 @@ TEST_F(DockViewTest, AClickOpensTheCardsFlyoutAndHoverIsReported)
     EXPECT_EQ(opened, (std::vector<FlyoutKind>{FlyoutKind::habits, FlyoutKind::notes}));
 
     EXPECT_FALSE(ViewEnvironment::of(card(DockCard::notes)).marqueeRunning);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QCoreApplication::sendEvent(&dock, &enter);
+    test::sendEnter(&dock, QPointF(5, 5));
     EXPECT_TRUE(ViewEnvironment::of(card(DockCard::notes)).marqueeRunning);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(&dock, &leave);
+    test::sendLeave(&dock);
     EXPECT_FALSE(ViewEnvironment::of(card(DockCard::notes)).marqueeRunning);
     EXPECT_EQ(hovers, (std::vector<bool>{true, false}));
 }

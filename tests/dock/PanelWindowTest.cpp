@@ -33,11 +33,14 @@ using pellorin::CalloutPanel;
 using pellorin::DockPanel;
 using pellorin::FloatingPanel;
 using pellorin::FlyoutPanel;
+using pellorin::test::click;
+using pellorin::test::idOf;
 using pellorin::test::missingProgram;
 using pellorin::test::registerChildTest;
 using pellorin::test::runInPrivateDisplay;
 using pellorin::test::startWindowManager;
 using pellorin::test::stopProcess;
+using pellorin::test::xdotool;
 namespace X11Window = pellorin::X11Window;
 
 namespace {
@@ -93,22 +96,6 @@ void expectMarginsSeeThrough(QPoint margin, QPoint content)
     EXPECT_TRUE(QTest::qWaitFor([&] { return screenColour(margin) == kBelowColour; }, 3000))
         << "the margin shows " << screenColour(margin).name().toStdString();
     EXPECT_EQ(screenColour(content), kDockColour);
-}
-
-quint32 idOf(const QWidget& widget)
-{
-    return quint32(widget.winId());
-}
-
-bool xdotool(const QStringList& arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-bool click(QPoint at)
-{
-    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                    QStringLiteral("click"), QStringLiteral("1")});
 }
 
 // Shows a panel and waits until the window manager has taken it in.

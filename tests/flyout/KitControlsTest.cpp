@@ -2,6 +2,7 @@
 #include "flyout/ChoiceRows.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/MinutesStepper.h"
+#include "support/PointerEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -108,8 +109,7 @@ TEST(FlyoutIconButton, DisabledButtonNeitherActsNorReactsToThePointer)
 
     QSignalSpy clicks(&button, &QAbstractButton::clicked);
     button.setDisabled(true);
-    QEnterEvent enter(QPointF(11, 11), QPointF(11, 11), QPointF(11, 11));
-    QApplication::sendEvent(&button, &enter);
+    test::sendEnter(&button, QPointF(11, 11));
     EXPECT_TRUE(button.isHovered());
     EXPECT_FALSE(button.hoverShown());
     click(&button);

@@ -5,6 +5,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/StaggeredEntrance.h"
+#include "support/PointerEvents.h"
 
 #include <QAbstractAnimation>
 #include <QApplication>
@@ -155,16 +156,14 @@ TEST(FlyoutRowCard, FollowsThePointerUnlessTheRowDecides)
     row.resize(200, 40);
     row.show();
     QSignalSpy hovered(&row, &FlyoutRowCard::hoveredChanged);
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(&row, &enter);
+    test::sendEnter(&row, QPointF(5, 5));
     EXPECT_TRUE(row.isHovered());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(&row, &leave);
+    test::sendLeave(&row);
     EXPECT_FALSE(row.isHovered());
     EXPECT_EQ(hovered.count(), 2);
 
     row.setTracksHover(false);
-    QApplication::sendEvent(&row, &enter);
+    test::sendEnter(&row, QPointF(5, 5));
     EXPECT_FALSE(row.isHovered());
     row.setHovered(true);
     row.setSelected(true);

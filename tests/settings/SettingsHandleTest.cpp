@@ -7,8 +7,8 @@
 #include "dock/DockView.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
+#include "support/PointerEvents.h"
 
-#include <QEnterEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -44,14 +44,10 @@ protected:
 
 void hover(SettingsHandle& handle, bool inside)
 {
-    if (inside) {
-        const QPointF centre = handle.frameRect().center();
-        QEnterEvent enter(centre, centre, centre);
-        QCoreApplication::sendEvent(&handle, &enter);
-    } else {
-        QEvent leave(QEvent::Leave);
-        QCoreApplication::sendEvent(&handle, &leave);
-    }
+    if (inside)
+        test::sendEnter(&handle, handle.frameRect().center());
+    else
+        test::sendLeave(&handle);
 }
 
 QColor red(double opacity)

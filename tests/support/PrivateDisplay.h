@@ -125,6 +125,25 @@ inline void startWindowManager(QProcess& windowManager)
     ASSERT_TRUE(windowManagerManagesWindows(30000)) << "openbox does not take windows in";
 }
 
+// The X window of `widget` (created when it has none yet).
+inline quint32 idOf(const QWidget& widget)
+{
+    return quint32(widget.winId());
+}
+
+// Runs xdotool with `arguments` on the child's X server; whether it succeeded.
+inline bool xdotool(const QStringList& arguments)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
+}
+
+// Moves the pointer to `at` on the screen and clicks the left button there.
+inline bool click(QPoint at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+}
+
 // Ends a process the child started: asks it to stop, and kills it when it does not.
 inline void stopProcess(QProcess& process)
 {

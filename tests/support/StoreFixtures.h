@@ -2,13 +2,16 @@
 
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "store/coding/EnumCoding.h"
 #include "store/model/DayKey.h"
 
 #include <QDate>
 #include <QTime>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace pellorin::test {
 
@@ -71,6 +74,18 @@ inline Date localDate(int year, int month, int day, int hour = 12, int minute = 
 {
     const QDateTime local(QDate(year, month, day), QTime(hour, minute, second), dayKeyCalendar().timeZone());
     return Date::fromQDateTime(local);
+}
+
+// A fresh state whose dock shows only the cards in `shown`.
+inline AppState withCards(const std::vector<DockCard>& shown)
+{
+    AppState state;
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>()) {
+        if (std::find(shown.begin(), shown.end(), card) == shown.end())
+            state.appearance.hiddenCards.insert(card);
+    }
+    return state;
 }
 
 // A store whose change pattern tests can drive directly.

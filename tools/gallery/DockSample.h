@@ -4,7 +4,7 @@
 #include "dock/DockRootView.h"
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
-#include "features/kinds/CardSwitch.h"
+#include "shell/CardSwitch.h"
 #include "settings/SettingsHandle.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"

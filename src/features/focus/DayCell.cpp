@@ -18,7 +18,7 @@
 namespace pellorin {
 
 DayCell::DayCell(QWidget* parent)
-    : QWidget(parent), hover_(new AnimatedValue(this, 0)), pickHover_(new AnimatedValue(this, 0))
+    : EnvironmentSized(parent), hover_(new AnimatedValue(this, 0)), pickHover_(new AnimatedValue(this, 0))
 {
     setAttribute(Qt::WA_Hover);
     new CursorArea(this, Qt::PointingHandCursor);
@@ -57,13 +57,6 @@ void DayCell::setHovered(bool hovered)
 void DayCell::updatePickingHover()
 {
     pickHover_->animateTo(pickingHover() ? 1 : 0, kit::springMilliseconds(0.26, 0.7), kit::springEasing(0.26, 0.7));
-}
-
-bool DayCell::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void DayCell::enterEvent(QEnterEvent* event)

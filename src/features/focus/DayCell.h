@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flyout/EnvironmentSized.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -12,7 +14,7 @@ class AnimatedValue;
 // selected day, a dot for days with planned tasks, the hover disc, and while a task's day is
 // being picked the accent disc under the pointer and the ring of the day the task has. A
 // click anywhere on the square reports tapped(); the calendar decides what it does.
-class DayCell final : public QWidget {
+class DayCell final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
     // Tasks planned on the day: some still open, or all done.
@@ -44,7 +46,6 @@ signals:
     void tapped();
 
 protected:
-    bool event(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -6,7 +6,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/VectorPath.h"
 

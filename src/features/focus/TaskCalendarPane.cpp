@@ -7,11 +7,11 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/DayCell.h"
-#include "features/focus/FadeIn.h"
-#include "features/focus/PaneText.h"
+#include "flyout/FadeIn.h"
+#include "flyout/PaneText.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskTones.h"
-#include "features/focus/TextLink.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/MonthGrid.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -38,9 +38,12 @@ int rounded(double value)
 }
 
 // The banner's calendar symbol, in the accent colour.
-class BannerSymbol final : public QWidget {
+class BannerSymbol final : public kit::EnvironmentSized<QWidget> {
 public:
-    explicit BannerSymbol(QWidget* parent) : QWidget(parent) { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    explicit BannerSymbol(QWidget* parent) : EnvironmentSized(parent)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
 
     QSize sizeHint() const override
     {
@@ -49,12 +52,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QWidget::event(event);
-    }
     void paintEvent(QPaintEvent*) override
     {
         const double glyph = kit::scaled(this, 11) * 1.1;
@@ -160,7 +157,7 @@ public:
         : QWidget(parent), layout_(new QHBoxLayout(this)),
           title(new PaneText([](const QWidget* w) { return kit::systemFont(kit::scaled(w, 13), QFont::DemiBold); },
                              [](const DockPalette& palette) { return palette.ink(); }, this)),
-          today(new TextLink(QCoreApplication::translate("TaskCalendarPane", "Today"), this)),
+          today(new FlyoutLinkButton(QCoreApplication::translate("TaskCalendarPane", "Today"), this)),
           previous(new FlyoutIconButton(QStringLiteral("chevron.left"), 22, false,
                                         QCoreApplication::translate("TaskCalendarPane", "Previous month"), this)),
           next(new FlyoutIconButton(QStringLiteral("chevron.right"), 22, false,
@@ -197,15 +194,15 @@ private:
 
 public:
     PaneText* title;
-    TextLink* today;
+    FlyoutLinkButton* today;
     FlyoutIconButton* previous;
     FlyoutIconButton* next;
 };
 
 // The weekdays' initials, Monday first, one over each column of days.
-class TaskWeekdayHeader final : public QWidget {
+class TaskWeekdayHeader final : public kit::EnvironmentSized<QWidget> {
 public:
-    explicit TaskWeekdayHeader(QWidget* parent) : QWidget(parent)
+    explicit TaskWeekdayHeader(QWidget* parent) : EnvironmentSized(parent)
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
@@ -219,13 +216,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QWidget::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         static const char* const initials[] = {"M", "T", "W", "T", "F", "S", "S"};
@@ -282,7 +272,7 @@ FlyoutButton* TaskCalendarPane::noDateButton() const
     return banner_->noDate;
 }
 
-TextLink* TaskCalendarPane::todayLink() const
+FlyoutLinkButton* TaskCalendarPane::todayLink() const
 {
     return header_->today;
 }

@@ -21,7 +21,7 @@ class MonthGrid;
 class TaskMonthHeader;
 class TaskPickingBanner;
 class TaskWeekdayHeader;
-class TextLink;
+class FlyoutLinkButton;
 struct FocusTask;
 
 // The month beside the task list. With no task being planned, a tap on a day narrows the
@@ -60,7 +60,7 @@ public:
     QString cellKey(int index) const;
     QWidget* banner() const;
     FlyoutButton* noDateButton() const;
-    TextLink* todayLink() const;
+    FlyoutLinkButton* todayLink() const;
 
     QSize sizeHint() const override;
 

@@ -7,7 +7,7 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/CalloutShape.h"
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>

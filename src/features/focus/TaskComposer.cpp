@@ -1,7 +1,7 @@
 #include "features/focus/TaskComposer.h"
 
 #include "dock/ViewEnvironment.h"
-#include "features/focus/FadeIn.h"
+#include "flyout/FadeIn.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutKit.h"

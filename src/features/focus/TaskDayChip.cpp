@@ -55,7 +55,7 @@ void paintText(QPainter& painter, const QRectF& rect, const DockPalette& palette
 } // namespace
 
 TaskDayChip::TaskDayChip(QWidget* parent)
-    : QWidget(parent), activeProgress_(new AnimatedValue(this, 0)), change_(new AnimatedValue(this, 1)),
+    : EnvironmentSized(parent), activeProgress_(new AnimatedValue(this, 0)), change_(new AnimatedValue(this, 1)),
       presence_(new AnimatedValue(this, 1))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -171,13 +171,6 @@ QSize TaskDayChip::sizeHint() const
 {
     const QSizeF chip = capsuleSize();
     return {static_cast<int>(std::ceil(chip.width())), static_cast<int>(std::ceil(chip.height()))};
-}
-
-bool TaskDayChip::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void TaskDayChip::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/DockPalette.h"
+#include "flyout/EnvironmentSized.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QWidget>
@@ -18,7 +19,7 @@ class AnimatedValue;
 // A host that moves the task to another day animates it: the capsule springs to the new
 // text's width while the texts cross-fade, and the chip fades in when it comes and out when
 // it goes.
-class TaskDayChip final : public QWidget {
+class TaskDayChip final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
     explicit TaskDayChip(QWidget* parent = nullptr);
@@ -50,7 +51,6 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -1,15 +1,15 @@
 #include "features/focus/TaskListFlyout.h"
 
 #include "dock/ViewEnvironment.h"
-#include "features/focus/FadeIn.h"
-#include "features/focus/OverhangItem.h"
+#include "flyout/FadeIn.h"
+#include "flyout/OverhangItem.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/TaskComposer.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskRows.h"
-#include "features/focus/TextLink.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutComposer.h"
@@ -103,7 +103,7 @@ TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(paren
 
     headerRow_ = new QHBoxLayout;
     header_ = new FlyoutHeader(tr("Tasks"), QString(), column_);
-    allLink_ = new TextLink(tr("All"), column_);
+    allLink_ = new FlyoutLinkButton(tr("All"), column_);
     layoutButton_ =
         new FlyoutIconButton(QStringLiteral("rectangle.split.3x1"), 24, false, tr("Show as a board"), column_);
     calendarButton_ = new FlyoutIconButton(QStringLiteral("calendar"), 24, false, tr("Show calendar"), column_);
@@ -140,7 +140,7 @@ TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(paren
     auto* clearLayout = new QHBoxLayout(clearRow_);
     clearLayout->setContentsMargins(0, 0, 0, 0);
     clearLayout->addStretch(1);
-    clearLink_ = new TextLink(QString(), clearRow_);
+    clearLink_ = new FlyoutLinkButton(QString(), clearRow_);
     clearLayout->addWidget(clearLink_);
     columnLayout_->addWidget(clearRow_);
 

@@ -28,7 +28,7 @@ class TaskBoard;
 class TaskComposer;
 class TaskFlyoutBody;
 class TaskRows;
-class TextLink;
+class FlyoutLinkButton;
 
 // The flyout of the focus card: the tasks as a list or as a board, narrowed to a day and
 // planned on days with the month beside them, and the composer where tasks are added. It
@@ -61,13 +61,13 @@ public:
 
     FlyoutCard* card() const { return card_; }
     FlyoutHeader* header() const { return header_; }
-    TextLink* allLink() const { return allLink_; }
+    FlyoutLinkButton* allLink() const { return allLink_; }
     FlyoutIconButton* layoutButton() const { return layoutButton_; }
     FlyoutIconButton* calendarButton() const { return calendarButton_; }
     FlyoutCaption* caption() const { return caption_; }
     TaskRows* rows() const { return rows_; }
     TaskBoard* board() const { return board_; }
-    TextLink* clearLink() const { return clearLink_; }
+    FlyoutLinkButton* clearLink() const { return clearLink_; }
     TaskCalendarPane* calendarPane() const { return pane_; }
     TaskComposer* composer() const { return composer_; }
 
@@ -99,7 +99,7 @@ private:
     QVBoxLayout* columnLayout_;
     QHBoxLayout* headerRow_;
     FlyoutHeader* header_;
-    TextLink* allLink_;
+    FlyoutLinkButton* allLink_;
     FlyoutIconButton* layoutButton_;
     FlyoutIconButton* calendarButton_;
     QWidget* captionBox_;
@@ -107,7 +107,7 @@ private:
     TaskRows* rows_;
     TaskBoard* board_;
     QWidget* clearRow_;
-    TextLink* clearLink_;
+    FlyoutLinkButton* clearLink_;
     QWidget* divider_;
     QPointer<TaskCalendarPane> pane_;
     FlyoutComposerBar* composerBar_;

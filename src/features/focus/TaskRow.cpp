@@ -7,6 +7,7 @@
 #include "dock/SymbolIcon.h"
 #include "features/focus/TaskDayChip.h"
 #include "features/focus/TaskFlyoutMetrics.h"
+#include "features/focus/TaskRoundButton.h"
 #include "features/focus/TaskRowControls.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutDetailLine.h"
@@ -90,9 +91,9 @@ private:
 };
 
 // The title on one line, cut off at the end; struck through and faint once done.
-class TaskRowTitle final : public QWidget {
+class TaskRowTitle final : public kit::EnvironmentSized<QWidget> {
 public:
-    explicit TaskRowTitle(QWidget* parent) : QWidget(parent)
+    explicit TaskRowTitle(QWidget* parent) : EnvironmentSized(parent)
     {
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
@@ -124,13 +125,6 @@ public:
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QWidget::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);
@@ -150,14 +144,11 @@ private:
 };
 
 // The round button that starts picking a day for a task without one.
-class TaskCalendarBadge final : public kit::FlyoutSquare<QAbstractButton> {
+class TaskCalendarBadge final : public TaskRoundButton {
 public:
-    explicit TaskCalendarBadge(QWidget* parent) : FlyoutSquare(20, parent)
+    explicit TaskCalendarBadge(QWidget* parent)
+        : TaskRoundButton(QCoreApplication::translate("TaskFlyoutRow", "Pick a day"), parent)
     {
-        setFocusPolicy(Qt::NoFocus);
-        setToolTip(QCoreApplication::translate("TaskFlyoutRow", "Pick a day"));
-        setAccessibleName(toolTip());
-        new CursorArea(this, Qt::PointingHandCursor);
     }
 
     void setScheduling(bool scheduling)
@@ -173,20 +164,10 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);
-        const double side = kit::scaled(this, 20);
-        QRectF circle(0, 0, side, side);
-        circle.moveCenter(QRectF(rect()).center());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(scheduling_ ? QBrush(accentGradient()) : QBrush(palette.buttonFill()));
-        painter.drawEllipse(circle);
-        const double glyph = kit::scaled(this, 11);
-        QRectF box(0, 0, glyph, glyph);
-        box.moveCenter(circle.center());
-        const QPixmap symbol = symbolPixmap(QStringLiteral("calendar.badge.plus"), box.size(),
-                                            scheduling_ ? QColor(Qt::white) : softTone(palette), devicePixelRatioF());
-        painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
+        paintDisc(painter, scheduling_ ? QBrush(accentGradient()) : QBrush(palette.buttonFill()),
+                  QStringLiteral("calendar.badge.plus"), scheduling_ ? QColor(Qt::white) : softTone(palette));
     }
 
 private:

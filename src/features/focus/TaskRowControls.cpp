@@ -4,10 +4,10 @@
 #include "dock/CursorArea.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
-#include "dock/SymbolIcon.h"
 #include "dock/TimerText.h"
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 #include "features/focus/TaskLengthField.h"
+#include "features/focus/TaskRoundButton.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -45,10 +45,10 @@ QString clock(double seconds)
 
 // The length or countdown of a row, in the figure face; a click while the length controls
 // show starts typing a length. A new text counts down into place: its changed digits roll.
-class TaskLengthLabel final : public QAbstractButton {
+class TaskLengthLabel final : public kit::EnvironmentSized<QAbstractButton> {
 public:
     explicit TaskLengthLabel(QWidget* parent)
-        : QAbstractButton(parent), text_(new RollingText(this, kLabelResponse, kLabelDamping))
+        : EnvironmentSized(parent), text_(new RollingText(this, kLabelResponse, kLabelDamping))
     {
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -86,13 +86,6 @@ public:
     }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (kit::environmentChanged(event))
-            updateGeometry();
-        return QAbstractButton::event(event);
-    }
-
     void paintEvent(QPaintEvent*) override
     {
         const DockPalette palette = kit::palette(this);
@@ -114,14 +107,12 @@ private:
 
 // The ellipsis on a round button that opens the task's actions. It always keeps its place in
 // the line; it shows and takes clicks only while the row is hovered.
-class TaskActionsMenuButton final : public kit::FlyoutSquare<QAbstractButton> {
+class TaskActionsMenuButton final : public TaskRoundButton {
 public:
-    explicit TaskActionsMenuButton(QWidget* parent) : FlyoutSquare(20, parent), opacity_(new AnimatedValue(this, 0))
+    explicit TaskActionsMenuButton(QWidget* parent)
+        : TaskRoundButton(QCoreApplication::translate("TaskRowControls", "Task actions"), parent),
+          opacity_(new AnimatedValue(this, 0))
     {
-        setFocusPolicy(Qt::NoFocus);
-        setToolTip(QCoreApplication::translate("TaskRowControls", "Task actions"));
-        setAccessibleName(toolTip());
-        new CursorArea(this, Qt::PointingHandCursor);
         setAttribute(Qt::WA_TransparentForMouseEvents, true);
     }
 
@@ -147,20 +138,10 @@ protected:
         if (opacity_->value() <= 0)
             return;
         const DockPalette palette = kit::palette(this);
-        const double side = kit::scaled(this, 20);
-        QRectF circle(0, 0, side, side);
-        circle.moveCenter(QRectF(rect()).center());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(std::clamp(opacity_->value(), 0.0, 1.0));
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(palette.buttonFill());
-        painter.drawEllipse(circle);
-        const double glyph = kit::scaled(this, 11);
-        QRectF box(0, 0, glyph, glyph);
-        box.moveCenter(circle.center());
-        const QPixmap symbol = symbolPixmap(QStringLiteral("ellipsis"), box.size(), palette.ink(), devicePixelRatioF());
-        painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
+        paintDisc(painter, palette.buttonFill(), QStringLiteral("ellipsis"), palette.ink());
     }
 
 private:

@@ -3,7 +3,7 @@
 
 #include "features/focus/TaskViewFixtures.h"
 
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskFlyoutMetrics.h"

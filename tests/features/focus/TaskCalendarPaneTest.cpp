@@ -6,7 +6,7 @@
 #include "features/focus/DayCell.h"
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/TaskDays.h"
-#include "features/focus/TextLink.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/MonthGrid.h"
 

@@ -11,11 +11,10 @@
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskLengthField.h"
 #include "features/focus/TaskRow.h"
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 #include "features/focus/TaskRowControls.h"
 #include "features/focus/TaskRows.h"
-#include "features/focus/TextLink.h"
-#include "features/kinds/FlyoutSwitch.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
@@ -24,6 +23,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "support/PointerEvents.h"
 
 #include <QLineEdit>
 
@@ -249,8 +249,7 @@ TEST(TaskListFlyout, RowActionsReachTheStore)
 
     // The steppers, shown under the pointer, move the length five minutes at a time.
     TaskFlyoutRow* timed = rows.row(shown.tasks.id(0));
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(timed, &enter);
+    test::sendEnter(timed, QPointF(5, 5));
     shown.settle();
     ASSERT_TRUE(timed->controls()->longerButton()->isVisible());
     click(timed->controls()->longerButton());
@@ -308,8 +307,7 @@ TEST(TaskListFlyout, ALengthBeingTypedKeepsItsDigitsAcrossTicks)
     ShownFlyout shown({makeTask(QStringLiteral("Counting"), 1500)});
     shown.store().startTask(shown.tasks.id(0));
     TaskFlyoutRow* row = shown.flyout->rows()->row(shown.tasks.id(0));
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(row, &enter);
+    test::sendEnter(row, QPointF(5, 5));
     shown.settle();
     click(row->controls()->lengthLabelButton());
     ASSERT_NE(row->controls()->lengthField(), nullptr);
@@ -461,7 +459,9 @@ TEST(TaskListFlyout, InItsPanelItTakesTheStoresSizeAndWidensWithTheCalendar)
     TaskStore tasks({makeTask(QStringLiteral("One"), std::nullopt)});
     tasks.edit([](AppState& state) { state.appearance.flyoutSize = FlyoutSize::compact; });
     FlyoutController controller(*tasks.store, [&tasks](FlyoutController& owner) {
-        return makeFlyoutContent(FlyoutKind::focus, *tasks.store, owner);
+        auto* content = new TaskListFlyout(*tasks.store);
+        QObject::connect(content, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return content;
     });
     controller.show();
     ASSERT_NE(controller.panel(), nullptr);

@@ -3,9 +3,9 @@
 
 #include "dock/CalloutPresence.h"
 #include "dock/CardStackGeometry.h"
-#include "dock/window/DockPlacement.h"
-#include "features/kinds/Callouts.h"
-#include "features/kinds/FlyoutSwitch.h"
+#include "shell/DockPlacement.h"
+#include "shell/Callouts.h"
+#include "shell/FlyoutSwitch.h"
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutController.h"

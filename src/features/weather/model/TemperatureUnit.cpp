@@ -1,6 +1,6 @@
 #include "features/weather/model/TemperatureUnit.h"
 
-#include "features/weather/model/WholeNumber.h"
+#include "store/coding/WholeNumber.h"
 
 #include <QLocale>
 

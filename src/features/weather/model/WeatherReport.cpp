@@ -1,6 +1,6 @@
 #include "features/weather/model/WeatherReport.h"
 
-#include "features/weather/model/WholeNumber.h"
+#include "store/coding/WholeNumber.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QCoreApplication>

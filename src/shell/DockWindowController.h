@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/window/DockActionsSink.h"
+#include "shell/DockActionsSink.h"
 #include "dock/CalloutPanel.h"
 #include "dock/DockActions.h"
 #include "flyout/FlyoutGeometry.h"

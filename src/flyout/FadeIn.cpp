@@ -1,4 +1,4 @@
-#include "features/focus/FadeIn.h"
+#include "flyout/FadeIn.h"
 
 #include "dock/Spring.h"
 #include "flyout/FlyoutRows.h"

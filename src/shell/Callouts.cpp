@@ -1,4 +1,4 @@
-#include "features/kinds/Callouts.h"
+#include "shell/Callouts.h"
 
 #include "dock/HydrationCalloutHost.h"
 #include "features/focus/CalloutHostView.h"

@@ -1,5 +1,5 @@
 #include "dock/BackdropInk.h"
-#include "dock/window/DockPlacement.h"
+#include "shell/DockPlacement.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "features/focus/PaneText.h"
+#include "flyout/PaneText.h"
 
 #include "flyout/FlyoutKit.h"
 
@@ -10,7 +10,7 @@
 namespace pellorin {
 
 PaneText::PaneText(FontFor font, ColorFor color, QWidget* parent)
-    : QWidget(parent), font_(std::move(font)), color_(std::move(color))
+    : EnvironmentSized(parent), font_(std::move(font)), color_(std::move(color))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
@@ -35,13 +35,6 @@ QSize PaneText::sizeHint() const
 QSize PaneText::minimumSizeHint() const
 {
     return {0, sizeHint().height()};
-}
-
-bool PaneText::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
 }
 
 void PaneText::paintEvent(QPaintEvent*)

@@ -1,4 +1,4 @@
-#include "dock/window/DockPlacement.h"
+#include "shell/DockPlacement.h"
 
 #include "dock/BackdropInk.h"
 #include "dock/CardStackGeometry.h"

@@ -1,4 +1,4 @@
-#include "features/focus/RollingText.h"
+#include "flyout/RollingText.h"
 
 #include "dock/AnimatedValue.h"
 #include "dock/Spring.h"

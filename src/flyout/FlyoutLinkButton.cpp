@@ -1,4 +1,4 @@
-#include "features/focus/TextLink.h"
+#include "flyout/FlyoutLinkButton.h"
 
 #include "dock/AccentColors.h"
 #include "flyout/FlyoutKit.h"
@@ -10,13 +10,13 @@
 
 namespace pellorin {
 
-TextLink::TextLink(const QString& title, QWidget* parent) : FlyoutButtonBase(parent, 1.0, 0.0), title_(title)
+FlyoutLinkButton::FlyoutLinkButton(const QString& title, QWidget* parent) : FlyoutButtonBase(parent, 1.0, 0.0), title_(title)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setAccessibleName(title_);
 }
 
-void TextLink::setTitle(const QString& title)
+void FlyoutLinkButton::setTitle(const QString& title)
 {
     if (title == title_)
         return;
@@ -26,19 +26,19 @@ void TextLink::setTitle(const QString& title)
     update();
 }
 
-QFont TextLink::titleFont() const
+QFont FlyoutLinkButton::titleFont() const
 {
     return kit::systemFont(kit::scaled(this, 12), QFont::Medium);
 }
 
-QSize TextLink::sizeHint() const
+QSize FlyoutLinkButton::sizeHint() const
 {
     const QFontMetricsF metrics(titleFont());
     return {static_cast<int>(std::ceil(metrics.horizontalAdvance(title_))) + 2,
             static_cast<int>(std::ceil(metrics.height()))};
 }
 
-void TextLink::paintEvent(QPaintEvent*)
+void FlyoutLinkButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);

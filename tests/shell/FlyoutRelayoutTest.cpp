@@ -1,4 +1,4 @@
-#include "features/kinds/FlyoutRelayout.h"
+#include "shell/FlyoutRelayout.h"
 #include "support/TaskStore.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "features/weather/model/WholeNumber.h"
+#include "store/coding/WholeNumber.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "features/kinds/CardSwitch.h"
+#include "shell/CardSwitch.h"
 
 #include "dock/CardStandIn.h"
 #include "features/focus/FocusWidget.h"

@@ -1,14 +1,14 @@
 // The task callout beside the focus card while the pointer rests on it, and the hydration
 // callout beside the hydration card while a drink is due.
 
-#include "dock/window/DockWindowController.h"
+#include "shell/DockWindowController.h"
 
 #include "dock/CalloutPanel.h"
 #include "dock/CalloutPresence.h"
 #include "dock/DockPanel.h"
 #include "dock/DockScale.h"
-#include "dock/window/DockPlacement.h"
-#include "features/kinds/Callouts.h"
+#include "shell/DockPlacement.h"
+#include "shell/Callouts.h"
 #include "store/AppStore.h"
 
 namespace pellorin {

@@ -1,4 +1,4 @@
-#include "features/kinds/FlyoutSwitch.h"
+#include "shell/FlyoutSwitch.h"
 
 #include "features/focus/TaskListFlyout.h"
 #include "flyout/FlyoutCard.h"

@@ -2,7 +2,7 @@
 // cards, when a card changes its height, and when it moves to the other edge; and the places
 // of the cards drawn over the desktop, for their ink.
 
-#include "dock/window/DockWindowController.h"
+#include "shell/DockWindowController.h"
 
 #include "dock/BackdropMonitor.h"
 #include "dock/CalloutPanel.h"
@@ -12,8 +12,8 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
-#include "dock/window/DockAutoHide.h"
-#include "dock/window/DockPlacement.h"
+#include "shell/DockAutoHide.h"
+#include "shell/DockPlacement.h"
 #include "flyout/FlyoutController.h"
 #include "store/AppStore.h"
 

@@ -1,4 +1,4 @@
-#include "dock/window/DockAutoHide.h"
+#include "shell/DockAutoHide.h"
 
 #include <gtest/gtest.h>
 

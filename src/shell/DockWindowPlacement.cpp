@@ -1,7 +1,7 @@
 // Where the dock panel stands: its frame on the edge, the offset along it, animated moves, the
 // window level, screen changes, Alt-drags along the edge and the anchors of the flyouts.
 
-#include "dock/window/DockWindowController.h"
+#include "shell/DockWindowController.h"
 
 #include "dock/CalloutPanel.h"
 #include "dock/CardStackGeometry.h"
@@ -9,7 +9,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockScale.h"
 #include "dock/Spring.h"
-#include "dock/window/DockPlacement.h"
+#include "shell/DockPlacement.h"
 #include "store/AppStore.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/DockPalette.h"
+#include "flyout/EnvironmentSized.h"
 
 #include <QWidget>
 
@@ -10,7 +11,7 @@ namespace pellorin {
 
 // One line of text in a look's colour, cut off at the end when it does not fit. The font
 // and colour are asked for at every paint, so they follow the flyout size and the look.
-class PaneText final : public QWidget {
+class PaneText final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
     using FontFor = std::function<QFont(const QWidget*)>;
@@ -25,7 +26,6 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

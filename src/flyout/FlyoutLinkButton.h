@@ -4,12 +4,12 @@
 
 namespace pellorin {
 
-// A text link of the task flyout: its title in the accent colour, underlined under the
+// A text link in a flyout: its title in the accent colour, underlined under the
 // pointer; a click runs clicked().
-class TextLink final : public FlyoutButtonBase {
+class FlyoutLinkButton final : public FlyoutButtonBase {
     Q_OBJECT
 public:
-    explicit TextLink(const QString& title, QWidget* parent = nullptr);
+    explicit FlyoutLinkButton(const QString& title, QWidget* parent = nullptr);
 
     QString title() const { return title_; }
     void setTitle(const QString& title);

@@ -2,9 +2,9 @@
 #include "dock/CalloutPresence.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
-#include "dock/window/DockAutoHide.h"
-#include "dock/window/DockPlacement.h"
-#include "dock/window/DockWindowController.h"
+#include "shell/DockAutoHide.h"
+#include "shell/DockPlacement.h"
+#include "shell/DockWindowController.h"
 #include "flyout/FlyoutController.h"
 #include "settings/SettingsWindowController.h"
 #include "support/StoreFixtures.h"
@@ -20,14 +20,10 @@ namespace {
 
 using test::StoreHarness;
 
-AppState withCards(std::vector<DockCard> shown)
+// The dock showing only `shown`, with no hydration reminder due during a test.
+AppState withCards(const std::vector<DockCard>& shown)
 {
-    AppState state;
-    state.appearance.hiddenCards.clear();
-    for (const DockCard card : allCases<DockCard>()) {
-        if (std::find(shown.begin(), shown.end(), card) == shown.end())
-            state.appearance.hiddenCards.insert(card);
-    }
+    AppState state = test::withCards(shown);
     state.hydrationTimer.dueDate = test::localDate(2030, 1, 1);
     return state;
 }

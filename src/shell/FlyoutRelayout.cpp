@@ -1,4 +1,4 @@
-#include "features/kinds/FlyoutRelayout.h"
+#include "shell/FlyoutRelayout.h"
 
 #include "flyout/FlyoutController.h"
 #include "flyout/RelayoutTrigger.h"

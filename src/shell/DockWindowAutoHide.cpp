@@ -1,14 +1,14 @@
 // The dock hidden into its edge: the slides, the notch panel, its place and its fades.
 
-#include "dock/window/DockWindowController.h"
+#include "shell/DockWindowController.h"
 
 #include "dock/CalloutPanel.h"
 #include "dock/DockNotch.h"
 #include "dock/DockPanel.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
-#include "dock/window/DockAutoHide.h"
-#include "dock/window/DockPlacement.h"
+#include "shell/DockAutoHide.h"
+#include "shell/DockPlacement.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 
