@@ -320,6 +320,9 @@ void WorldClockFlyout::rebuild()
         items.push_back({fullCaption_, false});
     }
     body_->setItems(std::move(items));
+    // The card measures its content only when asked; the panel follows on the relayout trigger.
+    card_->updateGeometry();
+    updateGeometry();
 }
 
 void WorldClockFlyout::applyMetrics()

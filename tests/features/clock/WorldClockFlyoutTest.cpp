@@ -130,6 +130,7 @@ TEST(WorldClockFlyout, ListsTheCitiesInTwoSections)
 TEST(WorldClockFlyout, TypingSearchesAndAddingEmptiesTheSearch)
 {
     ShownWorldFlyout shown({"Asia/Tokyo"});
+    const int height = shown.flyout->sizeHint().height();
     shown.type(QStringLiteral("zur"));
     EXPECT_EQ(shown.search.query(), QStringLiteral("zur"));
     ASSERT_FALSE(shown.flyout->resultRows().empty());
@@ -144,6 +145,8 @@ TEST(WorldClockFlyout, TypingSearchesAndAddingEmptiesTheSearch)
     EXPECT_TRUE(shown.flyout->field()->text().isEmpty());
     EXPECT_TRUE(shown.flyout->resultRows().empty());
     EXPECT_EQ(shown.rowIds(), (Zones{"Asia/Tokyo", "Europe/Zurich"}));
+    // The flyout asks for the room of the new row.
+    EXPECT_GT(shown.flyout->sizeHint().height(), height);
 
     // A click on a result adds it.
     shown.type(QStringLiteral("kathm"));
