@@ -54,7 +54,8 @@ void ClockFlyoutFrame::addRow(QWidget* row)
 void ClockFlyoutFrame::refresh()
 {
     const Date now = store_.clock()();
-    header_->setTrailing(zoneText(now));
+    if (const QString zone = zoneText(now); zone != header_->trailing())
+        header_->setTrailing(zone);
     hero_->setValues(now, heroStyle());
     refreshRows();
 }

@@ -223,7 +223,8 @@ void WorldClockFlyout::refresh()
         rebuild();
 
     const Date now = store_.clock()();
-    header_->setTrailing(localZoneText(now));
+    if (const QString zone = localZoneText(now); zone != header_->trailing())
+        header_->setTrailing(zone);
     for (const QString& id : shownZones_)
         cityRows_.value(id)->setValues({*makeTimeZone(id), now, state.clock.hourStyle});
     for (const QString& id : shownResults_)
