@@ -1,5 +1,7 @@
 #include "features/clock/WorldClockFlyout.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "features/clock/WorldClockRows.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/clock/model/WorldClockFormatting.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace pellorin {
 
@@ -26,6 +29,9 @@ namespace {
 constexpr double kFlyoutWidth = 380;
 constexpr double kStackSpacing = 10;
 constexpr double kSectionSpacing = 6;
+// The spring a moved city glides to its new place on.
+constexpr double kMoveResponse = 0.38;
+constexpr double kMoveDamping = 0.82;
 
 bool isBlank(const QString& text)
 {
@@ -35,7 +41,8 @@ bool isBlank(const QString& text)
 } // namespace
 
 // The flyout's column: its items stacked top to bottom at the width it is given, each after
-// its own gap (the stack's spacing between items, the section's inside a section).
+// its own gap (the stack's spacing between items, the section's inside a section). Items that
+// stay can glide from where they stood to their new places.
 class WorldClockBody final : public QWidget {
 public:
     struct Item {
@@ -43,10 +50,20 @@ public:
         bool inSection;
     };
 
-    explicit WorldClockBody(QWidget* parent = nullptr) : QWidget(parent) {}
-
-    void setItems(std::vector<Item> items)
+    explicit WorldClockBody(QWidget* parent = nullptr) : QWidget(parent), glide_(new AnimatedValue(this, 1))
     {
+        connect(glide_, &AnimatedValue::changed, this, [this] { layOut(); });
+    }
+
+    // The items to show; with `glides` the items shown before move to their new places on the
+    // list's spring.
+    void setItems(std::vector<Item> items, bool glides)
+    {
+        std::map<QWidget*, double> from;
+        if (glides) {
+            for (const Item& item : items_)
+                from[item.widget] = item.widget->y();
+        }
         for (QObject* child : children()) {
             if (auto* widget = qobject_cast<QWidget*>(child)) {
                 const bool kept = std::any_of(items.begin(), items.end(),
@@ -58,6 +75,13 @@ public:
         items_ = std::move(items);
         for (const Item& item : items_)
             item.widget->show();
+        from_ = std::move(from);
+        if (from_.empty()) {
+            glide_->setValue(1);
+        } else {
+            glide_->setValue(0);
+            glide_->animateTo(1, springDurationMs(kMoveResponse, kMoveDamping), springCurve(kMoveResponse, kMoveDamping));
+        }
         updateGeometry();
         layOut();
     }
@@ -85,6 +109,7 @@ private:
     {
         const double stack = kit::scaled(this, kStackSpacing);
         const double section = kit::scaled(this, kSectionSpacing);
+        const double progress = glide_->value();
         double top = 0;
         bool first = true;
         for (const Item& item : items_) {
@@ -93,14 +118,20 @@ private:
             first = false;
             QWidget* widget = item.widget;
             const int height = widget->hasHeightForWidth() ? widget->heightForWidth(width) : widget->sizeHint().height();
-            if (apply)
-                widget->setGeometry(0, static_cast<int>(std::lround(top)), width, height);
+            if (apply) {
+                double y = top;
+                if (const auto found = from_.find(widget); found != from_.end() && progress < 1)
+                    y = found->second + (top - found->second) * progress;
+                widget->setGeometry(0, static_cast<int>(std::lround(y)), width, height);
+            }
             top += height;
         }
         return top;
     }
 
     std::vector<Item> items_;
+    std::map<QWidget*, double> from_;
+    AnimatedValue* glide_;
 };
 
 WorldClockFlyout::WorldClockFlyout(AppStore& store, WorldClockSearch& search, QWidget* parent)
@@ -173,7 +204,9 @@ void WorldClockFlyout::moveCity(const QString& id, int offset)
 {
     WorldClockSettings list = store_.state().worldClock;
     list.move(id, offset);
+    gliding_ = true;
     store_.setWorldClock(list);
+    gliding_ = false;
 }
 
 void WorldClockFlyout::removeCity(const QString& id)
@@ -320,7 +353,7 @@ void WorldClockFlyout::rebuild()
     } else {
         items.push_back({fullCaption_, false});
     }
-    body_->setItems(std::move(items));
+    body_->setItems(std::move(items), gliding_);
     // The card measures its content only when asked; the panel follows on the relayout trigger.
     card_->updateGeometry();
     updateGeometry();

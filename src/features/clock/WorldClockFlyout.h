@@ -85,6 +85,8 @@ private:
     QHash<QString, WorldClockResultRow*> resultRows_;
     std::vector<QString> shownZones_;
     std::vector<QString> shownResults_;
+    // A move is being stored: the rows glide to their new places.
+    bool gliding_ = false;
 };
 
 } // namespace pellorin

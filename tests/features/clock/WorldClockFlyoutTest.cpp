@@ -198,8 +198,13 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     third->setHovered(true);
     EXPECT_TRUE(third->upButton()->isVisible());
 
-    // Up from "In this list" onto the card; the same row, still hovered.
+    // Up from "In this list" onto the card; the same row, still hovered, glides up to its
+    // new place.
+    const int wasAt = third->y();
+    const int secondAt = before[1]->y();
     clickButton(third->upButton());
+    EXPECT_EQ(third->y(), wasAt);
+    QTRY_COMPARE(third->y(), secondAt);
     EXPECT_EQ(shown.zones(), (Zones{"Asia/Tokyo", "Asia/Kathmandu", "Europe/Paris"}));
     EXPECT_EQ(shown.flyout->cityRows().at(1), third);
     EXPECT_TRUE(third->isSelected());
