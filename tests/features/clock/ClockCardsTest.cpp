@@ -209,3 +209,16 @@ TEST(WorldClockWidget, TheGalleryShowsTheDefaultCitiesForAnEmptyList)
     EXPECT_EQ(card.cities().size(), 2u);
     EXPECT_TRUE(world.state().worldClock.zones.empty());
 }
+
+TEST(AnalogClockFace, HandsStayAtLeastAPointWideOnATinyFace)
+{
+    // A second hand on a face of radius 5: 0.022·R would be a tenth of a point.
+    const QRectF hand = AnalogClockFace::handPath(QPointF(0, 0), 5, 0.86, 0.2, 0.022, 0).boundingRect();
+    EXPECT_NEAR(hand.width(), 1, 1e-9);
+    EXPECT_NEAR(hand.top(), -0.86 * 5, 1e-9);
+    EXPECT_NEAR(hand.bottom(), 0.2 * 5, 1e-9);
+    // Turned to 3 o'clock it lies along the x axis.
+    const QRectF turned = AnalogClockFace::handPath(QPointF(0, 0), 100, 0.52, 0, 0.075, 90 + 360).boundingRect();
+    EXPECT_NEAR(turned.right(), 52, 1e-6);
+    EXPECT_NEAR(turned.height(), 7.5, 1e-6);
+}
