@@ -1,6 +1,9 @@
 #include "shell/CardSwitch.h"
 
 #include "dock/CardStandIn.h"
+#include "features/clock/AnalogClockWidget.h"
+#include "features/clock/ClockWidget.h"
+#include "features/clock/WorldClockWidget.h"
 #include "features/focus/FocusWidget.h"
 
 namespace pellorin {
@@ -12,16 +15,22 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::focus:
         view = new FocusWidget(store, open, parent);
         break;
+    case DockCard::clock:
+        view = new ClockWidget(store, open, parent);
+        break;
+    case DockCard::analogClock:
+        view = new AnalogClockWidget(store, open, parent);
+        break;
+    case DockCard::worldClock:
+        view = new WorldClockWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
-    case DockCard::clock:
-    case DockCard::analogClock:
     case DockCard::battery:
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
-    case DockCard::worldClock:
     case DockCard::system:
     case DockCard::habits:
     case DockCard::hydration:
