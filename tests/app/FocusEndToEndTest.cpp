@@ -131,10 +131,12 @@ void FocusEndToEndChild::TestBody()
     };
     // (Until the menu has come up the keys go to the empty composer, where they do nothing.)
     for (int attempt = 0; attempt < 5 && !timed(); ++attempt) {
+        const qsizetype windowsBefore = visibleWindows().size();
         runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(row.x())),
                                             QString::number(qRound(row.y())), QStringLiteral("click"),
                                             QStringLiteral("3")});
-        QTest::qWait(700);
+        // The menu comes up as a window of its own.
+        (void)QTest::qWaitFor([&] { return visibleWindows().size() > windowsBefore; }, 5000);
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
         (void)QTest::qWaitFor(timed, 3000);
@@ -157,8 +159,7 @@ void FocusEndToEndChild::TestBody()
                            .adjusted(-30, 0, 30, 0)
                            .toAlignedRect();
     const QImage before = shot(pill);
-    QTest::qWait(2000);
-    EXPECT_NE(shot(pill), before) << "the countdown did not move";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kTimeoutMs)) << "the countdown did not move";
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));

@@ -7,6 +7,7 @@
 #include "flyout/FlyoutChromeHost.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/WaitPast.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -115,10 +117,12 @@ TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)
     FlyoutPanel* panel = controller.panel();
     QPointer<Content> firstContent = content;
     controller.dismiss(QStringLiteral("programmatic"));
-    QTest::qWait(50);
+    nextTurn();
+    ASSERT_TRUE(panel->isVisible()) << "the exit is under way";
     controller.show();
     EXPECT_TRUE(controller.chrome().shown()) << "a visible panel turns back at once";
-    QTest::qWait(FlyoutController::exitDelayMs + 150);
+    // Past the moment the exit would have ordered the panel out.
+    test::waitPast(FlyoutController::exitDelayMs);
     EXPECT_EQ(controller.panel(), panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(builds, 1);
