@@ -199,6 +199,18 @@ TEST_F(FlyoutControllerTest, PressesOutsideTheFlyoutAndTheDockDismiss)
     EXPECT_FALSE(controller.presented());
     ASSERT_EQ(dismissed.size(), 2);
     EXPECT_EQ(dismissed.at(1).at(0).toString(), "global click type=1");
+
+    // With the pointer over another of the program's windows, the focus went with a press there,
+    // which decides however late the window system delivers it: a local click, once.
+    controller.show();
+    QCursor::setPos(settings.geometry().center());
+    emit qApp->focusWindowChanged(nullptr);
+    test::waitPast(100);
+    EXPECT_TRUE(controller.presented()) << "the press in the other window decides";
+    QTest::mouseClick(&settings, Qt::LeftButton);
+    EXPECT_FALSE(controller.presented());
+    ASSERT_EQ(dismissed.size(), 3);
+    EXPECT_EQ(dismissed.at(2).at(0).toString(), "local click in QWidget");
 }
 
 TEST_F(FlyoutControllerTest, AFlyoutSizeChangeRelaysOutOnceOnALaterTurn)
