@@ -1,5 +1,7 @@
 #include "dock/AnimatedValue.h"
 
+#include "dock/AnimationClock.h"
+
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -15,6 +17,7 @@ AnimatedValue::AnimatedValue(QWidget* widget, double initial)
         if (animation_->state() == QAbstractAnimation::Running)
             apply(value.toDouble());
     });
+    connect(animation_, &QAbstractAnimation::stateChanged, this, [this] { updateBusy(); });
 }
 
 bool AnimatedValue::isRunning() const
@@ -29,6 +32,10 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     target_ = target;
     const int generation = ++generation_;
     animation_->stop();
+    if (AnimationClock::finishing()) {
+        apply(target);
+        return;
+    }
     const auto start = [this, target, milliseconds, curve, generation] {
         if (generation != generation_)
             return;
@@ -42,10 +49,28 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
         animation_->setEasingCurve(curve);
         animation_->start();
     };
-    if (delayMs > 0)
-        QTimer::singleShot(delayMs, this, start);
-    else
+    if (delayMs <= 0) {
         start();
+        return;
+    }
+    ++pendingDelays_;
+    updateBusy();
+    QTimer::singleShot(delayMs, this, [this, start] {
+        --pendingDelays_;
+        start();
+        updateBusy();
+    });
+}
+
+void AnimatedValue::updateBusy()
+{
+    // A delay, or the animation, counts as running on the animation clock.
+    if (pendingDelays_ > 0 || isRunning()) {
+        if (!busy_)
+            busy_ = std::make_unique<AnimationClock::Delay>();
+    } else {
+        busy_.reset();
+    }
 }
 
 void AnimatedValue::setValue(double value)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "dock/AnimationClock.h"
+
 #include <QEasingCurve>
 #include <QObject>
+
+#include <memory>
 
 class QVariantAnimation;
 class QWidget;
@@ -10,7 +14,8 @@ namespace pellorin {
 
 // A number a view draws from (a hover or selection progress, an opacity) that moves to each
 // new target over a given curve, repainting its widget on every step. A new target takes
-// over from wherever the value stands. Owned by the widget; main thread only.
+// over from wherever the value stands. It runs on the AnimationClock (a finishing clock sets
+// the target at once). Owned by the widget; main thread only.
 class AnimatedValue final : public QObject {
     Q_OBJECT
 public:
@@ -31,12 +36,15 @@ signals:
 
 private:
     void apply(double value);
+    void updateBusy();
 
     QWidget* widget_;
     QVariantAnimation* animation_;
     double value_;
     double target_;
     int generation_ = 0;
+    int pendingDelays_ = 0;
+    std::unique_ptr<AnimationClock::Delay> busy_;
 };
 
 } // namespace pellorin

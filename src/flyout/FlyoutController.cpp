@@ -23,9 +23,6 @@ namespace pellorin {
 namespace {
 
 constexpr int kMargin = int(FlyoutGeometry::margin);
-// How long the focus may be away from every window of the program before another application
-// counts as having taken it.
-constexpr int kFocusSettleMs = 100;
 // The corner radius of the flyout card's body, for the clip of the margins where no
 // compositor runs.
 constexpr double kCardCornerRadius = 18;
@@ -230,21 +227,16 @@ void FlyoutController::removeMonitors()
 
 void FlyoutController::focusWindowChanged(QWindow* window)
 {
-    // No window of the program has the focus: another application took it, with a click (or
-    // its keyboard equivalent). A focus move to another of our windows is the local monitor's:
-    // the window system may report the focus gone before the press in our other window, so
-    // with the pointer over one of our windows the focus is looked at again a moment later.
+    // No window of the program has the focus. With the pointer outside the program's other
+    // windows, another application took it, with a click or its keyboard equivalent. With the
+    // pointer over another of our windows, the focus went with a press there: the window system
+    // reports the focus gone before or after that press, and the local monitor judges the press
+    // whenever it comes (a press in the dock, which toggles flyouts itself, keeps the flyout).
     if (window || !presented_)
         return;
     const QWidget* under = QApplication::widgetAt(QCursor::pos());
-    if (!under || under->window() == panel_) {
+    if (!under || under->window() == panel_)
         dismiss(QStringLiteral("global click type=1"));
-        return;
-    }
-    QTimer::singleShot(kFocusSettleMs, this, [this] {
-        if (presented_ && QGuiApplication::focusWindow() == nullptr)
-            dismiss(QStringLiteral("global click type=1"));
-    });
 }
 
 bool FlyoutController::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
+#include "store/PersistenceLog.h"
 #include "store/model/DayKey.h"
 
 #include <QCoreApplication>
@@ -90,6 +91,7 @@ std::unique_ptr<AppStore> AppStore::makePreviewStore() const
 void AppStore::setState(AppState state)
 {
     state_ = std::move(state);
+    ++stateWrites_;
     StatusFlags::refresh(state_.status);
     emit stateChanged();
     emit changed();
@@ -117,6 +119,7 @@ void AppStore::setSchedulingTaskID(std::optional<QUuid> id)
 
 void AppStore::scheduleSave()
 {
+    qCDebug(persistenceLog, "Save scheduled");
     saveTimer_.start();
 }
 

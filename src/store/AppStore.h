@@ -220,17 +220,22 @@ signals:
 
 protected:
     // The change pattern: guards come before; this reads the clock once, accrues focus,
-    // changes the state once, flushes focus and schedules a save.
+    // changes the state once, flushes focus and schedules a save. A change that leaves the
+    // state as it was (refused, or nothing to do) writes nothing and schedules no save, unless
+    // crediting focus time wrote the state.
     template <class Change>
     void applyChange(Change&& change)
     {
         const Date now = clock_();
         accrueFocus(now);
+        const std::uint64_t writesBefore = stateWrites_;
         AppState copy = state_;
         change(copy, now);
-        setState(std::move(copy));
+        if (!(copy == state_))
+            setState(std::move(copy));
         flushFocus(now);
-        scheduleSave();
+        if (stateWrites_ != writesBefore)
+            scheduleSave();
     }
 
 private:
@@ -239,6 +244,8 @@ private:
     std::unique_ptr<StatePersistence> persistence_;
     Clock clock_;
     AppState state_;
+    // How often the state was written; tells the change pattern whether anything changed.
+    std::uint64_t stateWrites_ = 0;
     bool isFreshInstall_ = false;
 
     bool focusHovered_ = false;

@@ -80,7 +80,7 @@ void AppStore::updateTask(const QUuid& id, std::optional<QString> title, std::op
     const auto position = taskPosition(state_.tasks, id);
     if (!position)
         return;
-    // Written and saved even when nothing differs.
+    // Values equal to the stored ones change nothing and are not saved.
     applyChange([&](AppState& state, Date) {
         FocusTask& task = state.tasks[*position];
         if (title)

@@ -114,7 +114,7 @@ void AppStore::toggleFocusTimer()
 {
     if (!focusTask())
         return;
-    // A timer with nothing left stays as it is, and the state is still written.
+    // A timer with nothing left stays as it is: nothing is written or saved.
     applyChange([](AppState& state, Date now) { state.focusTimer.toggle(now); });
 }
 

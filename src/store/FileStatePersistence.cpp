@@ -1,6 +1,6 @@
 #include "store/FileStatePersistence.h"
 
-#include "store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 #include "store/PersistenceLog.h"
 
 #include <QDir>
@@ -22,6 +22,37 @@ QByteArray readWhole(const QString& path, bool* ok)
     QByteArray bytes = file.readAll();
     *ok = file.error() == QFileDevice::NoError;
     return bytes;
+}
+
+// Links followed at most, as the system's own limit on a chain of links.
+constexpr int kMaxLinkHops = 40;
+
+// The file at the end of the chain of symbolic links that starts at `path` (`path` itself
+// when it is no link); none when the chain loops or runs too long.
+std::optional<QString> followLinks(const QString& path)
+{
+    QString current = path;
+    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
+        const QFileInfo info(current);
+        if (!info.isSymLink())
+            return current;
+        const QString next = info.symLinkTarget();
+        if (next.isEmpty())
+            return std::nullopt;
+        current = QDir::cleanPath(next);
+    }
+    return std::nullopt;
+}
+
+// Whether a save can replace `target` through a temporary file beside it: its folder exists
+// and takes new files, and the target, if there, is a file that may be written.
+bool canReplace(const QString& target)
+{
+    const QFileInfo file(target);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir() || !folder.isWritable())
+        return false;
+    return !file.exists() || (file.isFile() && file.isWritable());
 }
 
 } // namespace
@@ -85,8 +116,23 @@ void FileStatePersistence::keepCorruptCopy() const
     copyFileAtomically(path_, corruptPath());
 }
 
+std::optional<QString> FileStatePersistence::writeTarget() const
+{
+    return followLinks(path_);
+}
+
 std::optional<AppState> FileStatePersistence::load()
 {
+    // A state file kept elsewhere through a link is written through to where the link
+    // leads; a link that leads nowhere a save could write is never replaced by a file.
+    if (QFileInfo(path_).isSymLink()) {
+        const std::optional<QString> target = writeTarget();
+        if (!target || !canReplace(*target)) {
+            unreadable_ = true;
+            logLinkTargetNotWritable();
+        }
+    }
+
     if (!QFileInfo::exists(path_))
         return std::nullopt;
 
@@ -131,7 +177,12 @@ std::optional<AppState> FileStatePersistence::load()
 void FileStatePersistence::save(const AppState& state)
 {
     if (unreadable_)
-        throw PersistenceError("the state file could not be read at start; it is not saved over");
+        throw PersistenceError("the state file could not be read or written at start; it is not saved over");
+    const std::optional<QString> target = writeTarget();
+    if (!target) {
+        logLinkTargetNotWritable();
+        throw PersistenceError("the state file is a link that leads nowhere; it is not saved over");
+    }
 
     const QByteArray bytes = encode(state);
     if (!decode(bytes)) {
@@ -152,8 +203,9 @@ void FileStatePersistence::save(const AppState& state)
     if (previous)
         writeFileAtomically(backupPath(), *previous);
 
+    // Through a link, the target is replaced in its own folder; the link stays as it is.
     QString error;
-    if (!writeFileAtomically(path_, bytes, &error))
+    if (!writeFileAtomically(*target, bytes, &error))
         throw PersistenceError(error.toStdString());
 }
 

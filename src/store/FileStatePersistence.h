@@ -13,7 +13,8 @@ namespace pellorin {
 // Keeps the state in "state.json", the previous good save in "state.backup.json" beside
 // it, and sets a file that cannot be decoded aside as "state.corrupt.json" before falling
 // back to the backup. Every file is replaced atomically and created readable by the user
-// alone.
+// alone. When "state.json" is a symbolic link, saves replace the file it leads to (in that
+// file's folder) and the link stays; the backup and corrupt copies stay beside the link.
 class FileStatePersistence final : public StatePersistence {
 public:
     using Clock = std::function<Date()>;
@@ -38,6 +39,9 @@ public:
     static QByteArray encode(const AppState& state);
 
 private:
+    // The file a save replaces: the state file, or where its links lead; none for a chain
+    // of links that loops or runs too long.
+    std::optional<QString> writeTarget() const;
     std::optional<AppState> decode(const QByteArray& bytes, AppState::DecodeReport* report = nullptr) const;
     void keepCorruptCopy() const;
 
@@ -45,8 +49,9 @@ private:
     Clock clock_;
     mutable std::mutex lock_;
     std::optional<QByteArray> lastGood_;
-    // Set when the state file exists but could not be read: it is never saved over in
-    // this run, so whatever it holds survives until the user can look at it.
+    // Set when the state file exists but could not be read, or is a link to somewhere a
+    // save cannot write: it is never saved over in this run, so whatever it holds (and the
+    // link) survives until the user can look at it.
     bool unreadable_ = false;
 };
 

@@ -2,7 +2,9 @@
 
 namespace pellorin {
 
-Q_LOGGING_CATEGORY(persistenceLog, "persistence")
+// Debug lines (each save scheduled) are off unless the logging rules turn them on
+// ("persistence.debug=true").
+Q_LOGGING_CATEGORY(persistenceLog, "persistence", QtInfoMsg)
 
 void logStateFileUndecodable()
 {
@@ -32,6 +34,11 @@ void logStateFileUnreadable()
 void logStateFilePartlyRead()
 {
     qCWarning(persistenceLog, "Some expenses in the state file could not be read; kept a copy of the file as state.corrupt.json");
+}
+
+void logLinkTargetNotWritable()
+{
+    qCCritical(persistenceLog, "State file is a link whose target cannot be written; not saving over it");
 }
 
 } // namespace pellorin

@@ -13,5 +13,6 @@ void logRecoveredFromBackup();
 void logRefusedSave();
 void logStateFileUnreadable();
 void logStateFilePartlyRead();
+void logLinkTargetNotWritable();
 
 } // namespace pellorin

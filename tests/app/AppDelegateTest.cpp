@@ -2,6 +2,7 @@
 #include "app/AppEvents.h"
 #include "settings/SettingsWindowController.h"
 #include "support/StoreFixtures.h"
+#include "support/WaitPast.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -78,7 +79,7 @@ TEST(AppDelegate, LaunchSwitchesShowSettingsAtOnceAndTheFlyoutHalfASecondLater)
 
     // The launch runs once.
     launch.delegate.applicationDidFinishLaunching();
-    QTest::qWait(AppDelegate::kOpenFlyoutDelayMs + 100);
+    pellorin::test::waitPast(AppDelegate::kOpenFlyoutDelayMs);
     EXPECT_EQ(launch.calls.size(), 2);
 }
 
@@ -87,7 +88,7 @@ TEST(AppDelegate, ALaunchWithoutGoodSwitchesAsksNothingOfTheDock)
     Launch launch({QStringLiteral("pellorin"), QStringLiteral("--open-flyout=Notes"),
                    QStringLiteral("--open-flyout=notes")});
     launch.delegate.applicationDidFinishLaunching();
-    QTest::qWait(AppDelegate::kOpenFlyoutDelayMs + 200);
+    pellorin::test::waitPast(AppDelegate::kOpenFlyoutDelayMs);
     EXPECT_TRUE(launch.calls.isEmpty()) << launch.calls.join(QLatin1Char(',')).toStdString();
     EXPECT_FALSE(launch.settingsShown());
 }

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pellorin;
@@ -87,12 +88,20 @@ void FocusEndToEndChild::TestBody()
     const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
     const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
 
-    // A click on the card below its badge opens the task flyout.
-    // (The window manager may still be taking the new dock in: click again until one lands.)
-    for (int attempt = 0; attempt < 10 && !debugLog().contains(QStringLiteral("card click focus")); ++attempt) {
-        click(onCard(300));
-        (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click focus")); }, 2000);
-    }
+    // A click on the card below its badge opens the task flyout, once the window manager has
+    // taken the dock in (it lists the dock's window).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<quint32> managed = X11Window::stackingOrder();
+            const QStringList ours = visibleWindows();
+            return std::any_of(ours.begin(), ours.end(),
+                               [&](const QString& id) { return managed.contains(id.toUInt()); });
+        },
+        kTimeoutMs))
+        << output();
+    click(onCard(300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click focus")); }, kTimeoutMs))
+        << debugLog().toStdString() << output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
         << debugLog().toStdString() << output();
     const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
@@ -102,6 +111,19 @@ void FocusEndToEndChild::TestBody()
                                   shown.captured(3).toDouble(), shown.captured(4).toDouble())
                                .adjusted(80, 80, -80, -80);
     const int shownHeight = int(shown.captured(4).toDouble());
+
+    // The flyout stands where it was shown and has the focus before the keys go to it.
+    const QRect shownFrame = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
+                                    shown.captured(3).toDouble(), shown.captured(4).toDouble())
+                                 .toRect();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QRect> at = flyoutWindow();
+            return at && *at == shownFrame && visibleWindows().contains(QString::number(X11Window::focusWindow()));
+        },
+        kTimeoutMs))
+        << "the flyout stands at " << (flyoutWindow() ? flyoutWindow()->x() : -1) << " with the focus on "
+        << X11Window::focusWindow();
 
     // The composer's field stands at the foot of the flyout: a click in it, a title, Return.
     click(QPointF(content.left() + 80, content.bottom() - 39));
@@ -129,17 +151,15 @@ void FocusEndToEndChild::TestBody()
         const std::optional<AppState> now = saved();
         return now && now->tasks.size() == 1 && now->tasks.front().durationSeconds == 1500;
     };
-    // (Until the menu has come up the keys go to the empty composer, where they do nothing.)
-    for (int attempt = 0; attempt < 5 && !timed(); ++attempt) {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(row.x())),
-                                            QString::number(qRound(row.y())), QStringLiteral("click"),
-                                            QStringLiteral("3")});
-        QTest::qWait(700);
-        runTool(QStringLiteral("xdotool"),
-                {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-        (void)QTest::qWaitFor(timed, 3000);
-    }
-    ASSERT_TRUE(timed()) << output();
+    // The keys go to the menu once it has come up, as a window of its own.
+    const qsizetype windowsBefore = visibleWindows().size();
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(row.x())),
+                                        QString::number(qRound(row.y())), QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows().size() > windowsBefore; }, kTimeoutMs))
+        << "the row's menu did not come up";
+    runTool(QStringLiteral("xdotool"),
+            {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
+    ASSERT_TRUE(QTest::qWaitFor(timed, kTimeoutMs)) << output();
 
     // Esc closes the flyout; the badge on the card starts the focus task.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
@@ -157,8 +177,7 @@ void FocusEndToEndChild::TestBody()
                            .adjusted(-30, 0, 30, 0)
                            .toAlignedRect();
     const QImage before = shot(pill);
-    QTest::qWait(2000);
-    EXPECT_NE(shot(pill), before) << "the countdown did not move";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kTimeoutMs)) << "the countdown did not move";
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));

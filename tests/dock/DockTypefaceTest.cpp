@@ -1,5 +1,6 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
+#include "support/Fetched.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -78,7 +79,7 @@ TEST(DockTypeface, PlexMonoFallsBackUntilTheFaceIsRegistered)
 
     const QString fetched = QStringLiteral(PELLORIN_TEST_DATA_DIR "/../.deps/fonts/IBMPlexMono-Regular.woff2");
     if (!QFile::exists(fetched))
-        GTEST_SKIP() << "the face has not been fetched (scripts/setup)";
+        PELLORIN_SKIP_WITHOUT_FETCHED("the face has not been fetched (scripts/setup)");
     ASSERT_TRUE(registerDockFont(fetched));
     const QFont plex = dockFontFace(DockFont::plexMono, 12);
     EXPECT_EQ(QFontInfo(plex).family(), plexFamily);

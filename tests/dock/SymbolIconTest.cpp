@@ -3,6 +3,7 @@
 #include "features/money/model/Expense.h"
 #include "features/privacy/model/PrivacySettings.h"
 #include "features/weather/model/WeatherCondition.h"
+#include "support/Fetched.h"
 
 #include <QFile>
 #include <QImage>
@@ -117,7 +118,7 @@ TEST(SymbolIcon, UnknownNamesDrawAPlaceholderInTheirColour)
 TEST(SymbolIcon, KnownNamesDrawTheirIconTinted)
 {
     if (!symbolAvailable(QStringLiteral("bolt.fill")))
-        GTEST_SKIP() << "the icons are not in this program's resources";
+        PELLORIN_SKIP_WITHOUT_FETCHED("the icons are not in this program's resources (scripts/setup fetches them)");
     const QColor accent(28, 121, 255);
     for (const SymbolMapping& mapping : symbolTable())
         EXPECT_TRUE(symbolAvailable(QString::fromLatin1(mapping.name))) << mapping.name;

@@ -7,6 +7,7 @@
 #include "flyout/FlyoutChromeHost.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/WaitPast.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -115,10 +117,12 @@ TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)
     FlyoutPanel* panel = controller.panel();
     QPointer<Content> firstContent = content;
     controller.dismiss(QStringLiteral("programmatic"));
-    QTest::qWait(50);
+    nextTurn();
+    ASSERT_TRUE(panel->isVisible()) << "the exit is under way";
     controller.show();
     EXPECT_TRUE(controller.chrome().shown()) << "a visible panel turns back at once";
-    QTest::qWait(FlyoutController::exitDelayMs + 150);
+    // Past the moment the exit would have ordered the panel out.
+    test::waitPast(FlyoutController::exitDelayMs);
     EXPECT_EQ(controller.panel(), panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(builds, 1);
@@ -195,6 +199,18 @@ TEST_F(FlyoutControllerTest, PressesOutsideTheFlyoutAndTheDockDismiss)
     EXPECT_FALSE(controller.presented());
     ASSERT_EQ(dismissed.size(), 2);
     EXPECT_EQ(dismissed.at(1).at(0).toString(), "global click type=1");
+
+    // With the pointer over another of the program's windows, the focus went with a press there,
+    // which decides however late the window system delivers it: a local click, once.
+    controller.show();
+    QCursor::setPos(settings.geometry().center());
+    emit qApp->focusWindowChanged(nullptr);
+    test::waitPast(100);
+    EXPECT_TRUE(controller.presented()) << "the press in the other window decides";
+    QTest::mouseClick(&settings, Qt::LeftButton);
+    EXPECT_FALSE(controller.presented());
+    ASSERT_EQ(dismissed.size(), 3);
+    EXPECT_EQ(dismissed.at(2).at(0).toString(), "local click in QWidget");
 }
 
 TEST_F(FlyoutControllerTest, AFlyoutSizeChangeRelaysOutOnceOnALaterTurn)

@@ -11,6 +11,7 @@
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/AnimationRest.h"
 #include "support/PrivateDisplay.h"
 
 #include <QLineEdit>
@@ -93,6 +94,7 @@ const bool childRegistered =
 
 void FlyoutWindowChild::TestBody()
 {
+    AnimationClock::install();
     AppStore store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); });
     QPointer<Body> body;
     FlyoutController controller(store, [&](FlyoutController&) {
@@ -111,7 +113,7 @@ void FlyoutWindowChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(panelId) == QRect(220, 220, 460, 360); },
                                 5000))
         << "the content's left edge stands on the anchor, centred on it";
-    QTest::qWait(1000);
+    ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
     ASSERT_TRUE(body);
     ASSERT_TRUE(test::click(body->field->mapToGlobal(body->field->rect().center())));
     ASSERT_TRUE(QTest::qWaitFor([&] { return body && body->field->hasFocus(); }, 5000));
@@ -127,7 +129,7 @@ void FlyoutWindowChild::TestBody()
     // A click in the transparent margin reaches the window below, which closes the flyout.
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
-    QTest::qWait(1000);
+    ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
     const QPoint margin(240, 240);
     ASSERT_TRUE(test::click(margin));
     EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000))

@@ -1,6 +1,7 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/PrivateBus.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QSignalSpy>
@@ -39,6 +40,14 @@ protected:
         ASSERT_TRUE(sender.send(signal));
     }
 
+    // The bus takes a connection's match rules without answering; a call answered on the same
+    // connection comes after them, so from then on the bus routes the signals sent below.
+    static void listening()
+    {
+        ASSERT_TRUE(QDBusConnection(QStringLiteral("dock")).interface()->isServiceRegistered(
+            QStringLiteral("org.freedesktop.DBus")));
+    }
+
     static std::vector<Hook> hooks(const QSignalSpy& spy)
     {
         std::vector<Hook> result;
@@ -55,6 +64,7 @@ TEST_F(DistributedNotificationsTest, DeliversTheSixHooksWithAStringObjectOrNone)
 {
     DistributedNotifications notifications(QStringLiteral("dock"));
     ASSERT_TRUE(notifications.start());
+    ASSERT_NO_FATAL_FAILURE(listening());
     QSignalSpy received(&notifications, &DistributedNotifications::received);
 
     const QString end = QStringLiteral("end");
@@ -105,6 +115,7 @@ TEST_F(DistributedNotificationsTest, DropsHooksFromAnotherUserOrAnUnknownOne)
         return answers.at(askedAbout.size() - 1);
     });
     ASSERT_TRUE(notifications.start());
+    ASSERT_NO_FATAL_FAILURE(listening());
     QSignalSpy received(&notifications, &DistributedNotifications::received);
 
     send(QStringLiteral("PellorinOpenFlyout"), {QStringLiteral("battery")});
@@ -123,6 +134,7 @@ TEST_F(DistributedNotificationsTest, HearsASenderThatLeftRightAfterSending)
 {
     DistributedNotifications notifications(QStringLiteral("dock"));
     ASSERT_TRUE(notifications.start());
+    ASSERT_NO_FATAL_FAILURE(listening());
     QSignalSpy received(&notifications, &DistributedNotifications::received);
 
     // As dbus-send does: connect, send, leave.

@@ -7,6 +7,7 @@
 #include "shell/DockWindowController.h"
 #include "flyout/FlyoutController.h"
 #include "settings/SettingsWindowController.h"
+#include "support/AnimationRest.h"
 #include "support/StoreFixtures.h"
 
 #include <QGuiApplication>
@@ -34,6 +35,7 @@ protected:
                                                                   DockCard::hydration}))
         : harness(std::move(state)), settings(*harness.store), dock(*harness.store, settings)
     {
+        AnimationClock::install();
         dock.setPointerSource([this] { return pointer; });
         dock.start();
     }
@@ -45,8 +47,8 @@ protected:
 
     QRectF visible() const { return QRectF(QGuiApplication::primaryScreen()->availableGeometry()); }
     AppStore& store() { return *harness.store; }
-    // Lets animations and queued steps run for `ms`.
-    static void settle(int ms = 700) { QTest::qWait(ms); }
+    // Waits until the animations have come to rest.
+    static void settle() { EXPECT_TRUE(test::animationsAtRest()); }
     // Waits (generously: the tests may run on a loaded machine) until `done` holds.
     template <class Condition>
     static bool eventually(Condition done)

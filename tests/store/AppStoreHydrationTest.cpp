@@ -412,7 +412,8 @@ TEST(StoreHydration, SettingTheIntervalClampsAndAlwaysRestartsTheReminder)
         EXPECT_TRUE(store.hasPendingSave()) << row.asked;
     }
 
-    // Even a request that leaves the state as it was is written and saved.
+    // The same interval again restarts the reminder from now; at the very moment it was set,
+    // that leaves the state as it was, which writes and saves nothing.
     HydrationHarness same(now, [&](AppState& state) {
         state.hydration.intervalMinutes = 45;
         state.hydrationTimer = {2700, now.addingSeconds(2700)};
@@ -421,6 +422,11 @@ TEST(StoreHydration, SettingTheIntervalClampsAndAlwaysRestartsTheReminder)
     QSignalSpy writes(same.store.get(), &AppStore::stateChanged);
     same.store->setHydrationInterval(45);
     EXPECT_EQ(same.store->state(), before);
+    EXPECT_EQ(writes.count(), 0);
+    EXPECT_FALSE(same.store->hasPendingSave());
+    same.clock.advance(60);
+    same.store->setHydrationInterval(45);
+    EXPECT_EQ(same.store->state().hydrationTimer.dueDate, same.clock.now.addingSeconds(2700));
     EXPECT_EQ(writes.count(), 1);
     EXPECT_TRUE(same.store->hasPendingSave());
 }

@@ -119,14 +119,14 @@ TEST(StoreTaskCalendar, SchedulingWritesOnlyAChangedDay)
     unknown.expectUntouched();
 }
 
-TEST(StoreTaskCalendar, UpdatingReplacesWhatIsGivenAndAlwaysWrites)
+TEST(StoreTaskCalendar, UpdatingReplacesWhatIsGivenAndWritesOnlyAChange)
 {
     TaskStore harness({makeTask("A", 60)});
     harness.edit([](AppState& state) { state.tasks[0].detail = "old"; });
     {
         ChangeProbe update(harness);
         harness.store->updateTask(harness.id(0), std::nullopt, std::nullopt);
-        update.expectChanges(1);
+        update.expectUntouched(1);
         EXPECT_EQ(harness.at(0).title, "A");
         EXPECT_EQ(harness.at(0).detail, "old");
     }

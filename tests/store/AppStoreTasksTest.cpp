@@ -149,13 +149,13 @@ TEST(StoreFocusTimer, ToggleStartsPausesAndResumesTheFocusCountdown)
     EXPECT_FALSE(harness.state().focusTaskID);
 }
 
-TEST(StoreFocusTimer, ToggleWithNothingLeftStillSavesAndWithoutFocusTaskDoesNothing)
+TEST(StoreFocusTimer, ToggleWithNothingLeftOrWithoutFocusTaskDoesNothing)
 {
     TaskStore idleAtZero({makeTask("no length", std::nullopt)});
     {
         ChangeProbe toggle(idleAtZero);
         idleAtZero.store->toggleFocusTimer();
-        toggle.expectChanges(1);
+        toggle.expectUntouched(1);
         EXPECT_EQ(idleAtZero.state().focusTimer, FocusTimer::idleAt(0));
     }
 
@@ -164,6 +164,56 @@ TEST(StoreFocusTimer, ToggleWithNothingLeftStillSavesAndWithoutFocusTaskDoesNoth
     ChangeProbe toggle(allDone);
     allDone.store->toggleFocusTimer();
     toggle.expectUntouched();
+}
+
+// An operation whose change leaves the state as it was writes nothing and saves nothing,
+// though it had to read the clock to find that out.
+TEST(StoreChangePattern, AChangeThatChangesNothingWritesAndSavesNothing)
+{
+    const struct {
+        const char* name;
+        std::function<void(TaskStore&)> setUp;
+        std::function<void(TaskStore&)> operation;
+    } rows[] = {
+        {"the bolt badge on a timer paused at zero",
+         [](TaskStore& store) { store.edit([](AppState& state) { state.focusTimer = {1500, Phase::paused(0)}; }); },
+         [](TaskStore& store) { store.store->toggleFocusTimer(); }},
+        {"the bolt badge on a timer paused below zero",
+         [](TaskStore& store) { store.edit([](AppState& state) { state.focusTimer = {1500, Phase::paused(-3)}; }); },
+         [](TaskStore& store) { store.store->toggleFocusTimer(); }},
+        {"the bolt badge on a timer idle at zero",
+         [](TaskStore& store) { store.edit([](AppState& state) { state.focusTimer = FocusTimer::idleAt(0); }); },
+         [](TaskStore& store) { store.store->toggleFocusTimer(); }},
+        {"updating a task with neither title nor detail", [](TaskStore&) {},
+         [](TaskStore& store) { store.store->updateTask(store.id(0), std::nullopt, std::nullopt); }},
+        {"updating a task with its own title and detail", [](TaskStore&) {},
+         [](TaskStore& store) { store.store->updateTask(store.id(0), store.at(0).title, store.at(0).detail); }},
+        {"deleting rows past the end", [](TaskStore&) {},
+         [](TaskStore& store) { store.store->deleteTasks({5, 9}); }},
+        {"deleting no rows", [](TaskStore&) {}, [](TaskStore& store) { store.store->deleteTasks({}); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TaskStore harness({makeTask("A", 1500), makeTask("B", 600)});
+        row.setUp(harness);
+        const AppState before = harness.state();
+        const int savesBefore = harness.persistence->saves;
+        ChangeProbe probe(harness);
+        row.operation(harness);
+        probe.expectUntouched(1);
+        harness.store->flushPendingSave();
+        EXPECT_EQ(harness.persistence->saves, savesBefore);
+        EXPECT_EQ(harness.state(), before);
+    }
+
+    // Focus time that falls due on such a call is still credited and saved.
+    TaskStore running({makeTask("A", 1500)});
+    running.store->toggleFocusTimer();
+    running.clock.advance(90);
+    ChangeProbe probe(running);
+    running.store->updateTask(running.id(0), std::nullopt, std::nullopt);
+    EXPECT_EQ(running.creditedToday(), 90);
+    EXPECT_TRUE(running.store->hasPendingSave());
 }
 
 TEST(StoreFocusTask, SelectingChoosesTheTaskMakesItDoingAndResetsTheTimer)

@@ -1,10 +1,12 @@
 #include "store/AppStore.h"
 
 #include "support/StoreFixtures.h"
+#include "support/WaitPast.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +20,8 @@ TEST(AppStore, FreshInstallStartsFromTheDefaultStateAndWritesNothing)
     EXPECT_EQ(harness.persistence->loads, 1);
     EXPECT_EQ(harness.store->state().tasks.size(), 2u);
     EXPECT_EQ(harness.store->lastTick(), harness.clock.now);
-    QTest::qWait(AppStore::kSaveDelayMs + 100);
+    EXPECT_FALSE(harness.store->hasPendingSave());
+    waitPast(AppStore::kSaveDelayMs);
     EXPECT_EQ(harness.persistence->saves, 0);
 }
 
@@ -51,12 +54,17 @@ TEST(AppStore, ABurstOfChangesIsSavedOnceAfterTheLastChange)
     for (int i = 0; i < 4; ++i) {
         store.toggleBatteryDetail(BatterySettings::CardDetail::percentage);
         elapsed.start();
-        QTest::qWait(100);
+        // Half the delay runs out (on a timer that fires before the save's, however busy the
+        // machine) before the next change starts the delay again.
+        bool half = false;
+        QTimer::singleShot(AppStore::kSaveDelayMs / 2, Qt::PreciseTimer, [&half] { half = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return half; }, 30000));
+        EXPECT_EQ(harness.persistence->saves, 0);
     }
-    EXPECT_EQ(harness.persistence->saves, 0);
-    QTRY_COMPARE_WITH_TIMEOUT(harness.persistence->saves, 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(harness.persistence->saves, 1, 30000);
     EXPECT_GE(elapsed.elapsed(), AppStore::kSaveDelayMs);
-    QTest::qWait(AppStore::kSaveDelayMs + 100);
+    EXPECT_FALSE(store.hasPendingSave());
+    waitPast(AppStore::kSaveDelayMs);
     EXPECT_EQ(harness.persistence->saves, 1);
     EXPECT_EQ(harness.persistence->stored()->battery.showsPercentage, before);
 }
@@ -100,7 +108,7 @@ TEST(AppStore, PendingSaveIsWrittenOnRequestAndDroppedWithTheStore)
         AppStore store(std::move(counting));
         store.toggleBatteryDetail(BatterySettings::CardDetail::percentage);
     }
-    QTest::qWait(AppStore::kSaveDelayMs + 100);
+    waitPast(AppStore::kSaveDelayMs);
     EXPECT_EQ(*saves, 0);
 }
 

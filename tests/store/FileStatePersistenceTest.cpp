@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 using namespace pellorin;
@@ -235,6 +236,86 @@ TEST_F(FileStatePersistenceTest, SubSecondDatesComeBackWhole)
     state.hydrationTimer.dueDate = kNow.addingSeconds(0.75);
     persistence->save(state);
     EXPECT_EQ(make()->load()->hydrationTimer.dueDate, kNow);
+}
+
+// A state file kept in another folder through links (here a relative link to a relative
+// link) is written through to where they lead; the links stay, and the backup and corrupt
+// copies stay beside the state file.
+TEST_F(FileStatePersistenceTest, ALinkedStateFileIsWrittenThroughAndStaysALink)
+{
+    const QString dotfiles = dir_.path() + QStringLiteral("/dotfiles");
+    const QString target = dotfiles + QStringLiteral("/pellorin.json");
+    ASSERT_TRUE(QDir().mkpath(dotfiles));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::filesystem::create_symlink("pellorin.json", (dotfiles + QStringLiteral("/current")).toStdString());
+    std::filesystem::create_symlink("../dotfiles/current", path.toStdString());
+    const auto stillLinked = [&] {
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(), dotfiles + QStringLiteral("/current"));
+        EXPECT_TRUE(QFileInfo(dotfiles + QStringLiteral("/current")).isSymLink());
+    };
+
+    LogCapture log;
+    auto persistence = make();
+    EXPECT_FALSE(persistence->load()); // the link leads to no file yet
+    const AppState first = stateWithTask(QStringLiteral("first"));
+    const AppState second = stateWithTask(QStringLiteral("second"));
+    persistence->save(first);
+    persistence->save(second);
+    stillLinked();
+    EXPECT_EQ(read(target), FileStatePersistence::encode(second));
+    EXPECT_EQ(read(backup()), FileStatePersistence::encode(first));
+    EXPECT_EQ(QDir(dotfiles).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("current"), QStringLiteral("pellorin.json")}));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden),
+              (QStringList{QStringLiteral("state.backup.json"), QStringLiteral("state.json")}));
+    EXPECT_EQ(make()->load(), second);
+
+    // A bad file behind the link is copied aside beside the link, and the backup read.
+    write(target, "bad");
+    EXPECT_EQ(make()->load(), first);
+    EXPECT_EQ(read(corrupt()), "bad");
+    stillLinked();
+    EXPECT_TRUE(log.lines.filter(QStringLiteral("link")).isEmpty());
+}
+
+// A link to somewhere a save cannot write is treated like an unreadable file: never
+// replaced, and the log says why.
+TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver)
+{
+    const QString readOnly = dir_.path() + QStringLiteral("/read-only.json");
+    const QByteArray kept = FileStatePersistence::encode(stateWithTask(QStringLiteral("kept")));
+    write(readOnly, kept);
+    QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const struct {
+        const char* name;
+        std::string leadsTo;
+        bool applies;
+    } rows[] = {
+        {"a folder that does not exist", "../missing/state.json", true},
+        {"itself", "state.json", true},
+        {"a file that may not be written", readOnly.toStdString(), !QFileInfo(readOnly).isWritable()},
+    };
+    for (const auto& row : rows) {
+        if (!row.applies)
+            continue; // a user who may write everything (root) has no read-only file
+        SCOPED_TRACE(row.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        std::filesystem::create_symlink(row.leadsTo, path.toStdString());
+
+        LogCapture log;
+        auto persistence = make();
+        persistence->load();
+        EXPECT_EQ(log.lines,
+                  QStringList{QStringLiteral("error: State file is a link whose target cannot be written; not saving over it")});
+        EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("new"))), PersistenceError);
+        EXPECT_TRUE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QFileInfo(path).symLinkTarget(),
+                  QDir::cleanPath(QDir(folder).absoluteFilePath(QString::fromStdString(row.leadsTo))));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{QStringLiteral("state.json")});
+    }
+    EXPECT_EQ(read(readOnly), kept);
 }
 
 TEST(InMemoryStatePersistence, KeepsTheLastSave)

@@ -7,6 +7,7 @@
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskFlyoutMetrics.h"
+#include "support/AnimationRest.h"
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -17,12 +18,29 @@ namespace {
 struct ShownBoard : ShownFlyout {
     explicit ShownBoard(std::vector<FocusTask> list) : ShownFlyout(std::move(list))
     {
+        AnimationClock::install();
         store().setTaskLayout(TaskLayout::board);
         settle();
         board = flyout->board();
         canvas = board->canvas();
         // The entrance has come to rest.
-        QTest::qWait(600);
+        waitForRest();
+    }
+
+    // Waits until every card stands where it is going, so that a click lands on the card
+    // drawn there.
+    void waitForRest() const
+    {
+        EXPECT_TRUE(animationsAtRest()) << "the board's animations did not end";
+        EXPECT_TRUE(QTest::qWaitFor([this] { return atRest(); }, 10000)) << "the cards did not come to rest";
+    }
+    bool atRest() const
+    {
+        for (const FocusTask& task : board->tasks()) {
+            if (board->cardRect(task.id) != board->cardTargetRect(task.id))
+                return false;
+        }
+        return !board->flying();
     }
 
     QPointF centre(std::size_t position) const { return board->cardTargetRect(tasks.id(position)).center(); }
@@ -143,7 +161,7 @@ TEST(TaskBoard, ClicksAndTheStatusButtonMoveCards)
     const FlyoutSize size = FlyoutSize::regular;
     shown.clickAt(TaskBoardCard::statusButtonRect(size, shown.board->cardTargetRect(shown.tasks.id(1))).center());
     EXPECT_EQ(shown.tasks.at(1).status, TaskStatus::done);
-    QTest::qWait(400); // the cards have come to rest in their new places
+    shown.waitForRest(); // the cards have come to rest in their new places
     shown.clickAt(TaskBoardCard::statusButtonRect(size, shown.board->cardTargetRect(shown.tasks.id(2))).center());
     EXPECT_EQ(shown.tasks.at(2).status, TaskStatus::todo);
 }

@@ -122,7 +122,7 @@ TEST(TaskCallout, ShowsAndHidesWithThePresence)
 
     // Shown again before the hide has ended: it turns back from where it stands.
     presence.setShown(true);
-    QTest::qWait(30);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() > 0; }, 3000));
     presence.setShown(false);
     const double turnedAt = callout.bubbleProgress();
     EXPECT_GT(turnedAt, 0);

@@ -1,4 +1,4 @@
-#include "store/AtomicFile.h"
+#include "platform/files/AtomicFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,0 +1,104 @@
+#include "dock/AnimationClock.h"
+
+#include <QAbstractAnimation>
+#include <QBasicTimer>
+#include <QTimerEvent>
+
+namespace pellorin {
+
+namespace {
+
+// Qt's default frame interval for animations.
+constexpr int kFrameMs = 16;
+// How far a finishing clock jumps at each step: past the end of any animation of the program.
+constexpr qint64 kFinishingJumpMs = 3600 * 1000;
+
+class Driver final : public QAnimationDriver {
+public:
+    qint64 elapsed() const override { return QAnimationDriver::elapsed() + jumped_; }
+
+    void setFinishing(bool finishing)
+    {
+        finishing_ = finishing;
+        if (timer_.isActive())
+            timer_.start(finishing ? 0 : kFrameMs, this);
+    }
+    bool finishing() const { return finishing_; }
+
+protected:
+    void start() override
+    {
+        QAnimationDriver::start();
+        timer_.start(finishing_ ? 0 : kFrameMs, this);
+    }
+    void stop() override
+    {
+        timer_.stop();
+        QAnimationDriver::stop();
+    }
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() != timer_.timerId()) {
+            QAnimationDriver::timerEvent(event);
+            return;
+        }
+        if (finishing_)
+            jumped_ += kFinishingJumpMs;
+        advance();
+    }
+
+private:
+    QBasicTimer timer_;
+    qint64 jumped_ = 0;
+    bool finishing_ = false;
+};
+
+Driver*& installed()
+{
+    static Driver* driver = nullptr;
+    return driver;
+}
+
+int pendingDelays = 0;
+
+} // namespace
+
+namespace AnimationClock {
+
+void install()
+{
+    if (installed())
+        return;
+    installed() = new Driver;
+    installed()->install();
+}
+
+bool running()
+{
+    return installed() && (installed()->isRunning() || pendingDelays > 0);
+}
+
+Delay::Delay()
+{
+    ++pendingDelays;
+}
+
+Delay::~Delay()
+{
+    --pendingDelays;
+}
+
+bool finishing()
+{
+    return installed() && installed()->finishing();
+}
+
+void setFinishing(bool finishing)
+{
+    install();
+    installed()->setFinishing(finishing);
+}
+
+} // namespace AnimationClock
+
+} // namespace pellorin
