@@ -180,10 +180,12 @@ void LinuxPowerSources::publish(std::optional<PowerSupplyReading> reading, QStri
     devicePath_ = std::move(path);
     const bool first = !hasRead_;
     hasRead_ = true;
-    if (!first && reading == battery_)
-        return;
-    battery_ = std::move(reading);
-    emit changed();
+    if (first || reading != battery_) {
+        battery_ = std::move(reading);
+        emit changed();
+    }
+    for (auto& [seconds, done] : std::exchange(waitingHistory_, {}))
+        readHistory(seconds, std::move(done));
 }
 
 std::optional<PowerSupplyReading> LinuxPowerSources::pickBattery(const std::vector<QVariantMap>& devices,
@@ -215,6 +217,11 @@ std::optional<PowerSupplyReading> LinuxPowerSources::pickBattery(const std::vect
 
 void LinuxPowerSources::readHistory(std::uint32_t seconds, HistoryHandler done)
 {
+    // Before the first reading the battery is not known yet: ask once it is.
+    if (!hasRead_) {
+        waitingHistory_.emplace_back(seconds, std::move(done));
+        return;
+    }
     if (devicePath_.isEmpty() || !bus_.isConnected()) {
         QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
         return;

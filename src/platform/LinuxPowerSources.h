@@ -7,6 +7,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QDBusMessage;
 class QDBusServiceWatcher;
@@ -66,6 +68,7 @@ private:
     QString devicePath_;
     bool hasRead_ = false;
     quint64 generation_ = 0;
+    std::vector<std::pair<std::uint32_t, HistoryHandler>> waitingHistory_;
 };
 
 } // namespace pellorin

@@ -1,7 +1,10 @@
 #include "shell/CardSwitch.h"
 
+#include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
 #include "features/focus/FocusWidget.h"
+#include "features/status/BatteryMonitor.h"
+#include "features/status/BatteryWidget.h"
 
 namespace pellorin {
 
@@ -12,12 +15,14 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::focus:
         view = new FocusWidget(store, open, parent);
         break;
+    case DockCard::battery:
+        view = new BatteryWidget(store, BatteryMonitor::shared(), &BackdropMonitor::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
     case DockCard::clock:
     case DockCard::analogClock:
-    case DockCard::battery:
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:

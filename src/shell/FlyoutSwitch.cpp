@@ -1,6 +1,8 @@
 #include "shell/FlyoutSwitch.h"
 
 #include "features/focus/TaskListFlyout.h"
+#include "features/status/BatteryFlyout.h"
+#include "features/status/BatteryMonitor.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -40,11 +42,15 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::battery: {
+        auto* flyout = new BatteryFlyout(store, BatteryMonitor::shared());
+        QObject::connect(flyout, &BatteryFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::clock:
     case FlyoutKind::analogClock:
-    case FlyoutKind::battery:
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:

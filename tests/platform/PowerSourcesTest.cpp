@@ -140,8 +140,20 @@ TEST(LinuxPowerSources, HistoryErrorGivesAnEmptyList)
     UPowerMock mock(QStringLiteral("power-history-error"));
     if (!mock.isRunning() || !mock.serviceRunning())
         GTEST_SKIP() << "no dbus-daemon or python-dbusmock";
-    mock.addDischargingBattery(40, 600);
+    const QString path = mock.addDischargingBattery(40, 600);
+    mock.addHistory(path, QStringLiteral("[(1772373600, 55.0, 2)]"));
     LinuxPowerSources sources(mock.connection(), QStringLiteral("/nonexistent"));
+    // Asked before the first reading: answered once the battery is known.
+    bool early = false;
+    sources.readHistory(172800, [&](std::vector<ChargeHistoryPoint> points) {
+        EXPECT_EQ(points.size(), 1u);
+        early = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(early, 10000);
+    // The same battery again, now without a history.
+    mock.removeDevice(path);
+    QTRY_VERIFY_WITH_TIMEOUT(!sources.battery(), 10000);
+    mock.addDischargingBattery(40, 600);
     QTRY_VERIFY_WITH_TIMEOUT(sources.battery().has_value(), 10000);
     bool answered = false;
     std::vector<ChargeHistoryPoint> history{{1, 1, 1}};
