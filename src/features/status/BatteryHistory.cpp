@@ -59,13 +59,17 @@ QString BatteryHistory::relativeText(Date then, Date now)
     const auto whole = [](double value) { return static_cast<int>(std::floor(value)); };
     if (seconds < 60)
         return tr("now");
-    if (seconds < 3600)
-        return tr("%n minute(s) ago", nullptr, whole(seconds / 60));
-    if (seconds < 86'400)
-        return tr("%n hour(s) ago", nullptr, whole(seconds / 3600));
+    if (seconds < 3600) {
+        const int minutes = whole(seconds / 60);
+        return minutes == 1 ? tr("1 minute ago") : tr("%1 minutes ago").arg(minutes);
+    }
+    if (seconds < 86'400) {
+        const int hours = whole(seconds / 3600);
+        return hours == 1 ? tr("1 hour ago") : tr("%1 hours ago").arg(hours);
+    }
     if (seconds < 2 * 86'400)
         return tr("yesterday");
-    return tr("%n day(s) ago", nullptr, whole(seconds / 86'400));
+    return tr("%1 days ago").arg(whole(seconds / 86'400));
 }
 
 QString BatteryHistory::lastFullChargeText(const std::vector<BatterySample>& samples, Date now)
