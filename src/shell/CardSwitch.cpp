@@ -5,6 +5,8 @@
 #include "features/focus/FocusWidget.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
+#include "features/status/SystemMonitor.h"
+#include "features/status/SystemWidget.h"
 
 namespace pellorin {
 
@@ -18,6 +20,11 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::battery:
         view = new BatteryWidget(store, BatteryMonitor::shared(), &BackdropMonitor::shared(), open, parent);
         break;
+    case DockCard::system:
+        // The monitor samples while this store has the card on the dock.
+        SystemMonitor::shared().follow(store);
+        view = new SystemWidget(store, SystemMonitor::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -27,7 +34,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::weather:
     case DockCard::calendar:
     case DockCard::worldClock:
-    case DockCard::system:
     case DockCard::habits:
     case DockCard::hydration:
     case DockCard::notes:

@@ -3,6 +3,8 @@
 #include "features/focus/TaskListFlyout.h"
 #include "features/status/BatteryFlyout.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/status/SystemFlyout.h"
+#include "features/status/SystemMonitor.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -47,6 +49,12 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &BatteryFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::system: {
+        SystemMonitor::shared().follow(store);
+        auto* flyout = new SystemFlyout(store, SystemMonitor::shared());
+        QObject::connect(flyout, &SystemFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::clock:
@@ -55,7 +63,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
     case FlyoutKind::worldClock:
-    case FlyoutKind::system:
     case FlyoutKind::notes:
     case FlyoutKind::stickies:
     case FlyoutKind::habits:
