@@ -122,7 +122,8 @@ void SystemFlyout::refresh()
     const SystemReading& reading = monitor_.reading();
     layout_->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
     header_->setTrailing(SystemFormat::uptime(reading.uptime));
-    hero_->setReading(reading);
+    hero_->setReading(reading, !presence_.isEmpty() && refreshed_);
+    refreshed_ = true;
     memory_->setMemory(reading.memory);
     disk_->setDisk(reading.disk);
     thermal_->setValue(thermalText(reading.thermal));

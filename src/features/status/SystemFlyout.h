@@ -74,6 +74,7 @@ private:
     FlyoutLinkButton* link_;
     FlyoutCard* card_;
     QString presence_;
+    bool refreshed_ = false;
 };
 
 } // namespace pellorin

@@ -150,12 +150,12 @@ SystemCPUHero::SystemCPUHero(std::function<int()> processors, QWidget* parent)
     percent_->setText(percentText(), false);
 }
 
-void SystemCPUHero::setReading(const SystemReading& reading)
+void SystemCPUHero::setReading(const SystemReading& reading, bool animated)
 {
     reading_ = reading;
     const QString text = percentText();
     if (text != percent_->text())
-        percent_->setText(text, reading_.cpu ? 400 : 0, QEasingCurve::OutCubic);
+        percent_->setText(text, animated && reading_.cpu ? 400 : 0, QEasingCurve::OutCubic);
     update();
 }
 

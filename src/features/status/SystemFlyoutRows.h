@@ -51,7 +51,8 @@ class SystemCPUHero final : public FlyoutRowCard {
 public:
     SystemCPUHero(std::function<int()> processors, QWidget* parent = nullptr);
 
-    void setReading(const SystemReading& reading);
+    // A new reading; the percentage rolls to its new figure when `animated`.
+    void setReading(const SystemReading& reading, bool animated = true);
     QString percentText() const;
     QString coreLine() const;
     // "Peak 90%", or empty while the history is empty.
