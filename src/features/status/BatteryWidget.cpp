@@ -12,6 +12,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "dock/AnimatedValue.h"
 
 #include <QFontMetricsF>
@@ -86,7 +87,11 @@ void BatteryWidget::refresh(bool animated)
     else
         bar_->setValue(width);
     figures_->setText(QStringLiteral("%1%").arg(state.percentage), animated);
-    setAccessibleName(BatteryState::accessibilityText(state));
+    const QString spoken = BatteryState::accessibilityText(state);
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        debugLog(QStringLiteral("battery card ") + spoken + QStringLiteral(" | ") + BatteryState::statusLine(state));
+    }
     update();
 }
 

@@ -14,6 +14,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/coding/WholeNumber.h"
 
 #include <QFontMetricsF>
@@ -159,7 +160,12 @@ void SystemWidget::refresh(bool animated)
         figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, animated ? 400 : 0,
                              QEasingCurve::OutCubic);
     }
-    setAccessibleName(accessibilityText(shown_, reading));
+    const QString spoken = accessibilityText(shown_, reading);
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        if (!ViewEnvironment::of(this).widgetPreview)
+            debugLog(QStringLiteral("system card ") + spoken);
+    }
     update();
 }
 
