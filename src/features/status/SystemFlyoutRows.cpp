@@ -1,6 +1,7 @@
 #include "features/status/SystemFlyoutRows.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "features/status/StatusTones.h"
 #include "features/status/SystemBar.h"
@@ -238,7 +239,7 @@ void SystemCPUHero::paintEvent(QPaintEvent* event)
 
 // ---- Memory ----
 
-SystemMemoryRow::SystemMemoryRow(QWidget* parent) : FlyoutRowCard(parent)
+SystemMemoryRow::SystemMemoryRow(QWidget* parent) : FlyoutRowCard(parent), progress_(new AnimatedValue(this, 1))
 {
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -249,7 +250,32 @@ void SystemMemoryRow::setMemory(const std::optional<MemoryReading>& memory)
     if (memory_ == memory)
         return;
     memory_ = memory;
+    std::vector<double> next;
+    if (memory_) {
+        for (const SystemStackedBar::Segment& segment : segments())
+            next.push_back(segment.value);
+    }
+    // The parts move when their values change; appearing or going, they stand at once.
+    if (next.size() == to_.size() && !next.empty()) {
+        from_ = drawnValues();
+        to_ = std::move(next);
+        progress_->setValue(0);
+        progress_->animateTo(1, 1200, QEasingCurve::InOutCubic);
+    } else {
+        from_ = next;
+        to_ = std::move(next);
+        progress_->setValue(1);
+    }
     update();
+}
+
+std::vector<double> SystemMemoryRow::drawnValues() const
+{
+    std::vector<double> values = to_;
+    const double t = progress_->value();
+    for (std::size_t i = 0; i < values.size() && i < from_.size(); ++i)
+        values[i] = from_[i] + (to_[i] - from_[i]) * t;
+    return values;
 }
 
 QString SystemMemoryRow::usedText() const
@@ -316,8 +342,12 @@ void SystemMemoryRow::paintEvent(QPaintEvent* event)
                                                 -kit::scaled(this, kPaddingH), -kit::scaled(this, kPaddingV));
     double top = area.top() + paintTitleLine(painter, this, area, tr("Memory"), usedText()) + kit::scaled(this, kInner);
     const double total = memory_ ? static_cast<double>(memory_->total) : 1;
-    SystemStackedBar::paint(painter, QRectF(area.left(), top, area.width(), kit::scaled(this, kMeterHeight)),
-                            segments(), total, palette.track());
+    std::vector<SystemStackedBar::Segment> drawn = segments();
+    const std::vector<double> values = drawnValues();
+    for (std::size_t i = 0; i < drawn.size() && i < values.size(); ++i)
+        drawn[i].value = values[i];
+    SystemStackedBar::paint(painter, QRectF(area.left(), top, area.width(), kit::scaled(this, kMeterHeight)), drawn,
+                            total, palette.track());
     top += kit::scaled(this, kMeterHeight) + kit::scaled(this, kInner);
 
     const QFontMetricsF titles(systemFont(this, 11));

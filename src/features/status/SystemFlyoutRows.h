@@ -14,6 +14,7 @@ class QPainter;
 
 namespace pellorin {
 
+class AnimatedValue;
 class RollingText;
 class SystemBar;
 
@@ -85,6 +86,7 @@ public:
 
     explicit SystemMemoryRow(QWidget* parent = nullptr);
 
+    // A new reading; the bar's parts move to their new widths over 1.2 s.
     void setMemory(const std::optional<MemoryReading>& memory);
     QString usedText() const;
     static std::vector<Part> parts(const DockPalette& palette);
@@ -100,7 +102,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The segment values drawn now, between those of the last reading and the new one.
+    std::vector<double> drawnValues() const;
+
     std::optional<MemoryReading> memory_;
+    std::vector<double> from_;
+    std::vector<double> to_;
+    AnimatedValue* progress_;
 };
 
 // The start-up volume: the free text and a meter of the used share.

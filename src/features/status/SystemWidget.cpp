@@ -54,6 +54,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
+        fills_[i] = new AnimatedValue(this, 1);
         figures_[i] = new RollingText(this, 0.4, 1.0);
     }
     setOnTap(onTap);
@@ -159,6 +160,13 @@ void SystemWidget::refresh(bool animated)
             bars_[i]->setValue(target);
         figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, animated ? 400 : 0,
                              QEasingCurve::OutCubic);
+        const int next = level(share);
+        if (next != toLevel_[i]) {
+            fromLevel_[i] = animated ? toLevel_[i] : next;
+            toLevel_[i] = next;
+            fills_[i]->setValue(0);
+            fills_[i]->animateTo(1, animated ? 300 : 0, QEasingCurve::OutCubic);
+        }
     }
     const QString spoken = accessibilityText(shown_, reading);
     if (spoken != accessibleName()) {
@@ -216,7 +224,10 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
                                -figureMetrics.height() * 0.6);
         }
 
-        const QColor fill = level(share) == 2 ? alertRedColor() : level(share) == 1 ? warningAmberColor() : palette.ink();
+        const auto colourOf = [&palette](int meterLevel) {
+            return meterLevel == 2 ? alertRedColor() : meterLevel == 1 ? warningAmberColor() : palette.ink();
+        };
+        const QColor fill = kit::mix(colourOf(fromLevel_[i]), colourOf(toLevel_[i]), fills_[i]->value());
         painter.save();
         painter.setOpacity(share ? 1.0 : 0.5);
         SystemBar::paint(painter, QRectF(left, top + textHeight + rows.barGap * s, width, rows.barHeight * s),

@@ -69,6 +69,10 @@ private:
     SystemMonitor& monitor_;
     std::array<AnimatedValue*, 3> bars_{};
     std::array<RollingText*, 3> figures_{};
+    // Each row's meter colour moves from the level it had to the one it has.
+    std::array<AnimatedValue*, 3> fills_{};
+    std::array<int, 3> fromLevel_{};
+    std::array<int, 3> toLevel_{};
     std::vector<SystemSettings::CardDetail> shown_;
 };
 
