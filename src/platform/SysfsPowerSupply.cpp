@@ -38,7 +38,7 @@ std::uint32_t stateOf(const QString& status)
     return PowerSupplyReading::unknown;
 }
 
-// The first of the `energy_*` or `charge_*` pair named by `suffix`.
+// The value of the `energy_*` file, or else of its `charge_*` twin.
 std::optional<double> energy(const QDir& dir, const char* energyName, const char* chargeName)
 {
     if (auto value = readNumber(dir, energyName))

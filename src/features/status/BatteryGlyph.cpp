@@ -86,12 +86,20 @@ void paint(QPainter& painter, QPointF origin, double s, const Look& look)
     painter.setBrush(line);
     painter.drawRoundedRect(cap, cap.width() / 2, cap.width() / 2);
 
-    const bool figures = look.showsPercentage && look.state.isPresent;
-    if (figures) {
+    const bool figures = look.showsPercentage && look.state.isPresent && look.figuresShown >= 1;
+    if (look.showsPercentage && look.state.isPresent && look.figuresShown > 0) {
         const QFont font = dockFontFace(DockTypeface::current(), kFigureSize * s);
         const QFontMetricsF metrics(font);
         const QPointF baseline(body.left() + kFiguresInset * s,
                                body.center().y() + (metrics.ascent() - metrics.descent()) / 2);
+        // Appearing and going: a fade with a scale from 0.7 about the figures' centre.
+        painter.save();
+        const double shown = std::clamp(look.figuresShown, 0.0, 1.0);
+        const QPointF centre(baseline.x() + metrics.horizontalAdvance(figuresText(look.state)) / 2, body.center().y());
+        painter.setOpacity(painter.opacity() * shown);
+        painter.translate(centre);
+        painter.scale(0.7 + 0.3 * shown, 0.7 + 0.3 * shown);
+        painter.translate(-centre);
         const auto draw = [&](const QColor& colour) {
             if (look.figures) {
                 look.figures->paint(painter, baseline, font, colour, -metrics.height() * 0.6);
@@ -106,6 +114,7 @@ void paint(QPainter& painter, QPointF origin, double s, const Look& look)
         painter.setClipRect(QRectF(baseline.x(), body.top(), (look.barWidth + 6) * s - (kFiguresInset - kBarInset) * s,
                                    body.height()));
         draw(figuresOverBarColor(look.state, look.ink));
+        painter.restore();
         painter.restore();
     }
 

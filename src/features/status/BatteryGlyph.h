@@ -42,6 +42,7 @@ struct Look {
     BackdropInk ink = BackdropInk::light;
     double barWidth = 2; // points before scaling; animated by the owner
     const RollingText* figures = nullptr; // the charge figures; none draws the plain text
+    double figuresShown = 1; // 0 to 1: the figures fade and grow from 0.7 as they appear
 };
 
 // Draws the glyph with its top left corner at `origin`.

@@ -37,6 +37,7 @@ BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropM
     , backdrop_(backdrop)
     , bar_(new AnimatedValue(this, BatteryGlyph::barWidth(monitor.state().percentage)))
     , hover_(new AnimatedValue(this, 0))
+    , figuresShown_(new AnimatedValue(this, store.state().battery.showsPercentage ? 1 : 0))
     , figures_(new RollingText(this, 0.45, 0.85))
 {
     setOnTap(onTap);
@@ -46,7 +47,12 @@ BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropM
     });
     new HoverWatcher(this, [this](bool hovered) { setHovered(hovered); });
     connect(&monitor_, &BatteryMonitor::stateChanged, this, [this] { refresh(true); });
-    connect(&store_, &AppStore::stateChanged, this, [this] { update(); });
+    connect(&store_, &AppStore::stateChanged, this, [this] {
+        const double shown = store_.state().battery.showsPercentage ? 1 : 0;
+        if (shown != figuresShown_->target())
+            figuresShown_->animateTo(shown, kit::springMilliseconds(0.45, 0.85), kit::springEasing(0.45, 0.85));
+        update();
+    });
     if (backdrop_)
         connect(backdrop_, &BackdropMonitor::inksChanged, this, [this] { update(); });
     refresh(false);
@@ -127,11 +133,13 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
 
     BatteryGlyph::Look look;
     look.state = state;
-    look.showsPercentage = store_.state().battery.showsPercentage;
+    // Figures on their way out are still drawn, fading.
+    look.showsPercentage = store_.state().battery.showsPercentage || figuresShown_->value() > 0;
     look.lit = hover_->value();
     look.ink = cardInk;
     look.barWidth = bar_->value();
     look.figures = figures_;
+    look.figuresShown = figuresShown_->value();
     BatteryGlyph::paint(painter, glyphOrigin, s, look);
 
     // The status line: shrinks down to 0.7 of its size before it is cut.

@@ -49,6 +49,7 @@ private:
     bool hovered_ = false;
     AnimatedValue* bar_;
     AnimatedValue* hover_;
+    AnimatedValue* figuresShown_;
     RollingText* figures_;
 };
 
