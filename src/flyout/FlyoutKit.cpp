@@ -81,6 +81,13 @@ QColor mutedText(const DockPalette& palette)
     return lightInk(0.66);
 }
 
+QColor secondaryInk(const DockPalette& palette)
+{
+    if (palette.isDark())
+        return withOpacity(Qt::white, palette.opacity(0.55, 0.60));
+    return lightInk(0.50);
+}
+
 QEasingCurve springEasing(double response, double dampingFraction)
 {
     return springCurve(response, dampingFraction);

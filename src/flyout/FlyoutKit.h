@@ -42,6 +42,10 @@ void setAccentGlow(QWidget* widget, double blurRadius, double strength);
 // ink at 66 % on light ones.
 QColor mutedText(const DockPalette& palette);
 
+// The secondary ink of small status texts and glyphs: white at 55 % (60 % on the glass
+// looks) on dark looks, light ink at 50 % on light ones.
+QColor secondaryInk(const DockPalette& palette);
+
 // The shared spring curve and its settling time, for animations driven by AnimatedValue.
 QEasingCurve springEasing(double response, double dampingFraction);
 int springMilliseconds(double response, double dampingFraction);

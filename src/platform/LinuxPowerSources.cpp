@@ -98,12 +98,6 @@ LinuxPowerSources::LinuxPowerSources(QDBusConnection bus, QString sysfsRoot, QOb
 
 LinuxPowerSources::~LinuxPowerSources() = default;
 
-QDBusConnection LinuxPowerSources::systemBus()
-{
-    // Qt's system bus reads DBUS_SYSTEM_BUS_ADDRESS itself.
-    return QDBusConnection::systemBus();
-}
-
 void LinuxPowerSources::busSignal(const QDBusMessage&)
 {
     scheduleRefresh();

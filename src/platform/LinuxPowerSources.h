@@ -29,8 +29,6 @@ public:
     LinuxPowerSources(QDBusConnection bus, QString sysfsRoot, QObject* parent = nullptr);
     ~LinuxPowerSources() override;
 
-    // The system bus of the program: DBUS_SYSTEM_BUS_ADDRESS when set, else the system's.
-    static QDBusConnection systemBus();
     static constexpr char defaultSysfsRoot[] = "/sys/class/power_supply";
 
     std::optional<PowerSupplyReading> battery() const override { return battery_; }

@@ -2,6 +2,9 @@
 
 #include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
+#include "features/clock/AnalogClockWidget.h"
+#include "features/clock/ClockWidget.h"
+#include "features/clock/WorldClockWidget.h"
 #include "features/focus/FocusWidget.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
@@ -25,15 +28,21 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
         SystemMonitor::shared().follow(store);
         view = new SystemWidget(store, SystemMonitor::shared(), open, parent);
         break;
+    case DockCard::clock:
+        view = new ClockWidget(store, open, parent);
+        break;
+    case DockCard::analogClock:
+        view = new AnalogClockWidget(store, open, parent);
+        break;
+    case DockCard::worldClock:
+        view = new WorldClockWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
-    case DockCard::clock:
-    case DockCard::analogClock:
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
-    case DockCard::worldClock:
     case DockCard::habits:
     case DockCard::hydration:
     case DockCard::notes:

@@ -1,5 +1,7 @@
 #include "shell/FlyoutRelayout.h"
 
+#include "features/clock/WorldClockFlyout.h"
+#include "features/clock/WorldClockSearch.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/RelayoutTrigger.h"
 #include "store/AppStore.h"
@@ -85,9 +87,11 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
         };
     case FlyoutKind::assets:
         return [s] { return QString::number(s->state().assets.size()); };
+    case FlyoutKind::worldClock:
+        // The number of cities, and the search's blankness and number of results.
+        return [s] { return WorldClockFlyout::relayoutKey(*s, WorldClockSearch::shared()); };
     case FlyoutKind::status:
     case FlyoutKind::calendar:
-    case FlyoutKind::worldClock:
     case FlyoutKind::expenses:
     case FlyoutKind::clipboard:
         // These follow their services and features' own keys, which come with them.
@@ -104,6 +108,10 @@ RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, Flyout
         return nullptr;
     auto* trigger = new RelayoutTrigger(std::move(key), &controller);
     trigger->watch(&store, &AppStore::changed);
+    if (kind == FlyoutKind::worldClock) {
+        trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::queryChanged);
+        trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::resultsChanged);
+    }
     QObject::connect(trigger, &RelayoutTrigger::fired, &controller, &FlyoutController::setNeedsRelayout);
     return trigger;
 }

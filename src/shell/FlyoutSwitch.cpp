@@ -1,5 +1,9 @@
 #include "shell/FlyoutSwitch.h"
 
+#include "features/clock/AnalogClockFlyout.h"
+#include "features/clock/ClockFlyout.h"
+#include "features/clock/WorldClockFlyout.h"
+#include "features/clock/WorldClockSearch.h"
 #include "features/focus/TaskListFlyout.h"
 #include "features/status/BatteryFlyout.h"
 #include "features/status/BatteryMonitor.h"
@@ -55,14 +59,17 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &SystemFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::clock:
+        return new ClockFlyout(store);
+    case FlyoutKind::analogClock:
+        return new AnalogClockFlyout(store);
+    case FlyoutKind::worldClock:
+        return new WorldClockFlyout(store, WorldClockSearch::shared());
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
-    case FlyoutKind::clock:
-    case FlyoutKind::analogClock:
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::worldClock:
     case FlyoutKind::notes:
     case FlyoutKind::stickies:
     case FlyoutKind::habits:

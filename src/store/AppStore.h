@@ -204,6 +204,8 @@ public:
     void setClockShowsDate(bool shows);
     void toggleClockDetail(ClockSettings::CardDetail detail);
     void toggleAnalogClockDetail(AnalogClockSettings::Detail detail);
+    // Stores the world clock's list; nothing when it equals the stored one.
+    void setWorldClock(const WorldClockSettings& worldClock);
     void toggleSystemDetail(SystemSettings::CardDetail detail);
     void toggleStatusDetail(StatusSettings::CardDetail detail);
     void setWeatherPlace(std::optional<WeatherPlace> place);

@@ -125,6 +125,13 @@ void AppStore::toggleAnalogClockDetail(AnalogClockSettings::Detail detail)
     });
 }
 
+void AppStore::setWorldClock(const WorldClockSettings& worldClock)
+{
+    if (state_.worldClock == worldClock)
+        return;
+    applyChange([&worldClock](AppState& state, Date) { state.worldClock = worldClock; });
+}
+
 void AppStore::toggleSystemDetail(SystemSettings::CardDetail detail)
 {
     SystemSettings system = state_.system;

@@ -1,7 +1,12 @@
+#include "features/clock/WorldClockSearch.h"
+#include "flyout/FlyoutController.h"
+#include "flyout/RelayoutTrigger.h"
 #include "shell/FlyoutRelayout.h"
 #include "support/TaskStore.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace pellorin {
 namespace {
@@ -48,6 +53,20 @@ TEST(FlyoutRelayout, EachChangeMeasuresAgainExactlyTheFlyoutsItCanResize)
         {"hide the battery figures",
          [](TaskStore& s) { s.store->toggleBatteryDetail(BatterySettings::CardDetail::percentage); },
          {FlyoutKind::battery}},
+        {"add a world clock city",
+         [](TaskStore& s) {
+             WorldClockSettings list = s.store->state().worldClock;
+             list.add(QStringLiteral("Europe/Zurich"));
+             s.store->setWorldClock(list);
+         },
+         {FlyoutKind::worldClock}},
+        {"reorder the world clock",
+         [](TaskStore& s) {
+             WorldClockSettings list = s.store->state().worldClock;
+             std::reverse(list.zones.begin(), list.zones.end());
+             s.store->setWorldClock(list);
+         },
+         {}},
         {"change the flyout size", [](TaskStore& s) { s.store->setFlyoutSize(FlyoutSize::wide); }, {}},
     };
     for (const Case& c : cases) {
@@ -69,6 +88,24 @@ TEST(FlyoutRelayout, EachChangeMeasuresAgainExactlyTheFlyoutsItCanResize)
     // The privacy flyout follows nothing but the flyout size.
     TaskStore store({});
     EXPECT_FALSE(relayoutKey(FlyoutKind::privacy, *store.store));
+}
+
+TEST(FlyoutRelayout, TheWorldClockFollowsItsSearchToo)
+{
+    TaskStore store({});
+    FlyoutController controller(*store.store, {});
+    RelayoutTrigger* trigger = installRelayoutTrigger(FlyoutKind::worldClock, *store.store, controller);
+    ASSERT_NE(trigger, nullptr);
+    QSignalSpy fired(trigger, &RelayoutTrigger::fired);
+    WorldClockSearch& search = WorldClockSearch::shared();
+    search.setQuery(QStringLiteral("zur"));
+    EXPECT_EQ(fired.count(), 1);
+    search.refresh({});
+    EXPECT_EQ(fired.count(), 2);
+    search.clear();
+    EXPECT_EQ(fired.count(), 4);
+    store.store->tick();
+    EXPECT_EQ(fired.count(), 4);
 }
 
 } // namespace

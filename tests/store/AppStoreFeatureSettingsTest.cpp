@@ -233,6 +233,14 @@ TEST(AppStoreFeatureSettings, SettersStoreOnlyADifferentValue)
          [](AppStore& s) { s.setClockShowsSeconds(true); }, [](const AppState& st) { return st.clock.showsSeconds; }},
         {"clock date", [](AppStore& s) { s.setClockShowsDate(true); }, [](AppStore& s) { s.setClockShowsDate(false); },
          [](const AppState& st) { return !st.clock.showsDate; }},
+        {"world clock", [](AppStore& s) { s.setWorldClock(s.state().worldClock); },
+         [](AppStore& s) { s.setWorldClock(WorldClockSettings{{"Europe/Zurich", "Asia/Kathmandu"}}); },
+         [](const AppState& st) {
+             return st.worldClock.zones == std::vector<QString>{"Europe/Zurich", "Asia/Kathmandu"};
+         }},
+        {"an empty world clock", [](AppStore& s) { s.setWorldClock(s.state().worldClock); },
+         [](AppStore& s) { s.setWorldClock(WorldClockSettings{}); },
+         [](const AppState& st) { return st.worldClock.zones.empty(); }},
         {"unit", [unit](AppStore& s) { s.setTemperatureUnit(unit); },
          [otherUnit](AppStore& s) { s.setTemperatureUnit(otherUnit); },
          [otherUnit](const AppState& st) { return st.weather.unit == otherUnit; }},

@@ -4,8 +4,8 @@
 #include "dock/DockTypeface.h"
 #include "features/status/StatusTones.h"
 #include "flyout/FlyoutKit.h"
+#include "platform/DateFormats.h"
 
-#include <QLocale>
 #include <QPainter>
 
 #include <algorithm>
@@ -82,10 +82,7 @@ QString BatteryHistory::lastFullChargeText(const std::vector<BatterySample>& sam
 
 QString BatteryHistory::hourText(Date date)
 {
-    const QLocale locale;
-    const QString format = locale.timeFormat(QLocale::ShortFormat);
-    const bool twelveHour = format.contains(QLatin1Char('a'), Qt::CaseInsensitive);
-    return locale.toString(date.toQDateTime().time(), twelveHour ? QStringLiteral("h AP") : QStringLiteral("H"));
+    return DateFormats::formatTemplate(date.toQDateTime(), QStringLiteral("H"), QTimeZone::systemTimeZone());
 }
 
 QFont BatteryHistory::titleFont() const

@@ -29,7 +29,7 @@ public:
     static QString lastFullChargeText(const std::vector<BatterySample>& samples, Date now);
     // "3 hours ago", "yesterday", "5 days ago": `then` against `now`.
     static QString relativeText(Date then, Date now);
-    // The hour of `date` in the locale's short hour form.
+    // The hour of `date` in the locale's form of the template "H".
     static QString hourText(Date date);
 
     // The chart's rectangle and the bar drawn for column `index` (empty for a column without a

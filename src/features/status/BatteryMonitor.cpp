@@ -2,6 +2,7 @@
 
 #include "features/status/model/BatteryHistoryImport.h"
 #include "platform/LinuxPowerSources.h"
+#include "platform/SystemBus.h"
 #include "store/coding/WholeNumber.h"
 
 namespace pellorin {
@@ -23,7 +24,7 @@ BatteryMonitor::~BatteryMonitor()
 BatteryMonitor& BatteryMonitor::shared()
 {
     static BatteryMonitor* monitor = new BatteryMonitor(std::make_unique<LinuxPowerSources>(
-        LinuxPowerSources::systemBus(), QString::fromLatin1(LinuxPowerSources::defaultSysfsRoot)));
+        systemBus(), QString::fromLatin1(LinuxPowerSources::defaultSysfsRoot)));
     return *monitor;
 }
 

@@ -10,11 +10,7 @@
 
 namespace pellorin {
 
-namespace {
-
-// The zone of an identifier, or none when the platform knows no such zone. Qt reads an
-// empty identifier as the system zone; here it names none.
-std::optional<QTimeZone> timeZone(const QString& identifier)
+std::optional<QTimeZone> makeTimeZone(const QString& identifier)
 {
     if (identifier.isEmpty())
         return std::nullopt;
@@ -24,8 +20,6 @@ std::optional<QTimeZone> timeZone(const QString& identifier)
     return zone;
 }
 
-} // namespace
-
 std::vector<QString> WorldClockSettings::defaultZones(Date now, const QTimeZone& local)
 {
     static const std::array<QString, 4> kCandidates{"Europe/London", "America/New_York", "Asia/Tokyo",
@@ -34,7 +28,7 @@ std::vector<QString> WorldClockSettings::defaultZones(Date now, const QTimeZone&
     const int localOffset = local.offsetFromUtc(instant);
     std::vector<QString> taken;
     for (const QString& candidate : kCandidates) {
-        const auto zone = timeZone(candidate);
+        const auto zone = makeTimeZone(candidate);
         if (zone && zone->offsetFromUtc(instant) != localOffset)
             taken.push_back(candidate);
         if (taken.size() == 2)
@@ -49,10 +43,33 @@ std::vector<QString> WorldClockSettings::normalizedZones(const std::vector<QStri
     for (const QString& zone : zones) {
         if (kept.size() == static_cast<std::size_t>(maxZones))
             break;
-        if (std::find(kept.begin(), kept.end(), zone) == kept.end() && timeZone(zone))
+        if (std::find(kept.begin(), kept.end(), zone) == kept.end() && makeTimeZone(zone))
             kept.push_back(zone);
     }
     return kept;
+}
+
+void WorldClockSettings::add(const QString& identifier)
+{
+    if (zones.size() >= static_cast<std::size_t>(maxZones))
+        return;
+    if (std::find(zones.begin(), zones.end(), identifier) != zones.end())
+        return;
+    if (!makeTimeZone(identifier))
+        return;
+    zones.push_back(identifier);
+}
+
+void WorldClockSettings::move(const QString& identifier, int offset)
+{
+    const auto found = std::find(zones.begin(), zones.end(), identifier);
+    if (found == zones.end())
+        return;
+    const auto from = static_cast<std::ptrdiff_t>(found - zones.begin());
+    const std::ptrdiff_t to = from + offset;
+    if (to < 0 || to >= static_cast<std::ptrdiff_t>(zones.size()))
+        return;
+    std::swap(zones[static_cast<std::size_t>(from)], zones[static_cast<std::size_t>(to)]);
 }
 
 WorldClockSettings WorldClockSettings::fromJson(const Json& value, Date now, const QTimeZone& local)

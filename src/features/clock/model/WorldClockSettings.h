@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <optional>
 #include <vector>
 
 namespace pellorin {
@@ -27,9 +28,20 @@ struct WorldClockSettings {
     // Drops unknown identifiers and repeats (the first one stays), then keeps at most maxZones.
     static std::vector<QString> normalizedZones(const std::vector<QString>& zones);
 
+    // Appends `identifier` unless the list is full, already holds it, or no zone has that name.
+    void add(const QString& identifier);
+    // Swaps `identifier` with the entry `offset` places away (-1 up, +1 down); nothing when the
+    // identifier is not listed or that place lies outside the list.
+    void move(const QString& identifier, int offset);
+
     // A missing, null or malformed "zones" gives the default list of `now` and `local`.
     static WorldClockSettings fromJson(const Json& value, Date now, const QTimeZone& local);
     Json toJson() const;
 };
+
+// The zone of an identifier, or none when the platform knows no such zone (an empty
+// identifier names none, though Qt would read it as the system zone). Links such as
+// Asia/Calcutta are zones too.
+std::optional<QTimeZone> makeTimeZone(const QString& identifier);
 
 } // namespace pellorin

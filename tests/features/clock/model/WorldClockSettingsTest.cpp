@@ -89,3 +89,50 @@ TEST(WorldClockSettings, CodingRoundTrips)
         EXPECT_EQ(decode(dumpJson(written).c_str()), settings);
     }
 }
+
+TEST(WorldClockSettings, AddAppendsOnlyANewKnownZoneToAListWithRoom)
+{
+    const Zones eight{"Europe/London", "Europe/Paris", "Europe/Berlin", "Asia/Tokyo",
+                      "Asia/Kolkata", "America/New_York", "America/Chicago", "Australia/Sydney"};
+    const struct {
+        const char* name;
+        Zones before;
+        const char* added;
+        Zones after;
+    } cases[] = {
+        {"appended last", {"Asia/Tokyo", "Europe/Paris"}, "Europe/Zurich", {"Asia/Tokyo", "Europe/Paris", "Europe/Zurich"}},
+        {"to an empty list", {}, "Asia/Kathmandu", {"Asia/Kathmandu"}},
+        {"a link", {}, "Asia/Calcutta", {"Asia/Calcutta"}},
+        {"already listed", {"Asia/Tokyo", "Europe/Paris"}, "Asia/Tokyo", {"Asia/Tokyo", "Europe/Paris"}},
+        {"unknown", {"Asia/Tokyo"}, "Nowhere/City", {"Asia/Tokyo"}},
+        {"empty", {"Asia/Tokyo"}, "", {"Asia/Tokyo"}},
+        {"full", eight, "Europe/Zurich", eight},
+    };
+    for (const auto& c : cases) {
+        WorldClockSettings settings{c.before};
+        settings.add(QString::fromUtf8(c.added));
+        EXPECT_EQ(settings.zones, c.after) << c.name;
+    }
+}
+
+TEST(WorldClockSettings, MoveSwapsWithTheNeighbourInsideTheList)
+{
+    const Zones three{"Asia/Tokyo", "Europe/Paris", "Europe/Zurich"};
+    const struct {
+        const char* id;
+        int offset;
+        Zones after;
+    } cases[] = {
+        {"Asia/Tokyo", -1, three},
+        {"Europe/Zurich", 1, three},
+        {"Europe/Paris", -1, {"Europe/Paris", "Asia/Tokyo", "Europe/Zurich"}},
+        {"Europe/Paris", 1, {"Asia/Tokyo", "Europe/Zurich", "Europe/Paris"}},
+        {"Europe/Zurich", -2, {"Europe/Zurich", "Europe/Paris", "Asia/Tokyo"}},
+        {"Europe/London", -1, three},
+    };
+    for (const auto& c : cases) {
+        WorldClockSettings settings{three};
+        settings.move(QString::fromUtf8(c.id), c.offset);
+        EXPECT_EQ(settings.zones, c.after) << c.id << " by " << c.offset;
+    }
+}

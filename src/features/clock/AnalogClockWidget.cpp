@@ -1,0 +1,101 @@
+#include "features/clock/AnalogClockWidget.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/clock/AnalogClockFace.h"
+#include "features/clock/ClockDateLine.h"
+#include "features/clock/ClockFormat.h"
+#include "store/AppStore.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kFaceWithDate = 118;
+constexpr double kFaceAlone = 142;
+constexpr double kColumnSpacing = 6;
+constexpr double kSidePadding = 16;
+
+} // namespace
+
+AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::analogClock, Surface::slab, parent), store_(store), face_(new AnalogClockFace(this))
+{
+    setOnTap(onTap);
+    new RightClick(this, std::move(onTap));
+    connect(&store_, &AppStore::changed, this, &AnalogClockWidget::refresh);
+    refresh();
+}
+
+AnalogClockWidget::~AnalogClockWidget() = default;
+
+QString AnalogClockWidget::accessibilityText(Date now, const QTimeZone& zone)
+{
+    const QString format = uses12Hour(ClockSettings::HourStyle::system) ? QStringLiteral("h:mm")
+                                                                         : QStringLiteral("HH:mm");
+    return QCoreApplication::translate("AnalogClockWidget", "The time is %1")
+        .arg(posixDateString(now.toQDateTime(), format, zone));
+}
+
+double AnalogClockWidget::faceSide() const
+{
+    return (dateText_.isEmpty() ? kFaceAlone : kFaceWithDate) * DockScale::current();
+}
+
+void AnalogClockWidget::refresh()
+{
+    const AnalogClockSettings& settings = store_.state().analogClock;
+    const Date now = store_.clock()();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const bool wasDated = !dateText_.isEmpty();
+    dateText_ = settings.showsDate ? ClockDateLine::text(now) : QString();
+    face_->setTime(now, zone, settings.showsSecondHand);
+    setAccessibleName(accessibilityText(now, zone));
+    if (wasDated != !dateText_.isEmpty())
+        layOut();
+    update();
+}
+
+void AnalogClockWidget::layOut()
+{
+    const QRectF card = cardRect();
+    const double scale = DockScale::current();
+    const double side = faceSide();
+    const bool dated = !dateText_.isEmpty();
+    const double column = side + (dated ? kColumnSpacing * scale + ClockDateLine::height(scale) : 0);
+    const double top = card.top() + (card.height() - column) / 2;
+    ExactGeometry::place(face_, QRectF(card.left() + (card.width() - side) / 2, top, side, side));
+}
+
+void AnalogClockWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    if (dateText_.isEmpty())
+        return;
+    const double scale = DockScale::current();
+    const QRectF face = ExactGeometry::localRect(face_).translated(face_->pos());
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale,
+                         face.bottom() + kColumnSpacing * scale, card.width() - 2 * kSidePadding * scale, scale,
+                         DockPalette(ViewEnvironment::of(this).dockTheme));
+}
+
+void AnalogClockWidget::resizeEvent(QResizeEvent* event)
+{
+    DockCardView::resizeEvent(event);
+    layOut();
+}
+
+bool AnalogClockWidget::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+        layOut();
+    return DockCardView::event(event);
+}
+
+} // namespace pellorin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "dock/DockCardView.h"
+#include "store/coding/Date.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+
+namespace pellorin {
+
+class AnalogClockFace;
+class AppStore;
+
+// The analog clock card: the face showing the local time, with the second hand and the short
+// date line under it as the analog clock's settings choose. Follows the store like the
+// digital card; a click or right click runs `onTap`.
+class AnalogClockWidget final : public DockCardView {
+    Q_OBJECT
+
+public:
+    AnalogClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent = nullptr);
+    ~AnalogClockWidget() override;
+
+    // "The time is 9:05": hours and minutes on the locale's clock, never seconds or AM/PM.
+    static QString accessibilityText(Date now, const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    AnalogClockFace* face() const { return face_; }
+    const QString& dateText() const { return dateText_; }
+    // The face's side in points at the current scale: 118 with the date line, 142 without.
+    double faceSide() const;
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& card) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh();
+    void layOut();
+
+    AppStore& store_;
+    AnalogClockFace* face_;
+    QString dateText_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "dock/DockPalette.h"
+#include "store/coding/Date.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QPainter;
+
+namespace pellorin {
+
+// The clocks' muted colours: white at 55 % (60 % on the glass looks) on the dark looks, light
+// ink at 50 % on the light ones, for meridiems, date lines and offsets...
+QColor clockSecondaryColour(const DockPalette& palette);
+// ...and white at 68 % (74 %), light ink at 66 %, for city names and the hero's date.
+QColor clockTertiaryColour(const DockPalette& palette);
+
+// The short date under the digital and analog clocks' figures: one centred line in the system
+// font at 22 points times the card scale, shrinking to 0.7 of that to fit.
+namespace ClockDateLine {
+
+// The short date of `date` in the current locale and time zone.
+QString text(Date date);
+QFont font(double scale);
+double height(double scale);
+// Draws `text` centred in a line `width` wide whose top is at `top`, from `left`.
+void paint(QPainter& painter, const QString& text, double left, double top, double width, double scale,
+           const DockPalette& palette);
+
+} // namespace ClockDateLine
+
+} // namespace pellorin

@@ -1,0 +1,89 @@
+#include "features/clock/ClockFigures.h"
+
+#include "flyout/RollingText.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace pellorin {
+
+namespace {
+
+// How far a changing digit travels, as a share of the time's size.
+constexpr double kDigitTravel = 0.5;
+
+QFont resized(QFont font, double factor)
+{
+    if (font.pixelSize() > 0)
+        font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+    else
+        font.setPointSizeF(font.pointSizeF() * factor);
+    return font;
+}
+
+} // namespace
+
+ClockFigures::ClockFigures(QWidget* widget) : QObject(widget), time_(new RollingText(widget, 0.42, 0.82)) {}
+
+void ClockFigures::setTexts(const QString& time, const QString& meridiem, bool animated)
+{
+    time_->setText(time, animated);
+    meridiem_ = meridiem;
+}
+
+const QString& ClockFigures::time() const
+{
+    return time_->text();
+}
+
+double ClockFigures::ascent(const Style& style) const
+{
+    const double time = QFontMetricsF(style.timeFont).ascent();
+    return meridiem_.isEmpty() ? time : std::max(time, QFontMetricsF(style.meridiemFont).ascent());
+}
+
+QSizeF ClockFigures::size(const Style& style) const
+{
+    const QFontMetricsF time(style.timeFont);
+    double width = time.horizontalAdvance(time_->text());
+    double descent = time.descent();
+    if (!meridiem_.isEmpty()) {
+        const QFontMetricsF meridiem(style.meridiemFont);
+        width += style.spacing + meridiem.horizontalAdvance(meridiem_);
+        descent = std::max(descent, meridiem.descent());
+    }
+    return {width, ascent(style) + descent};
+}
+
+void ClockFigures::paint(QPainter& painter, QPointF topLeft, const Style& style) const
+{
+    const double baseline = topLeft.y() + ascent(style);
+    const QFontMetricsF time(style.timeFont);
+    const double travel = kDigitTravel * time.height();
+    time_->paint(painter, QPointF(topLeft.x(), baseline), style.timeFont, style.timeColour, travel);
+    if (meridiem_.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(style.meridiemFont);
+    painter.setPen(style.meridiemColour);
+    painter.drawText(QPointF(topLeft.x() + time.horizontalAdvance(time_->text()) + style.spacing, baseline),
+                     meridiem_);
+    painter.restore();
+}
+
+ClockFigures::Style ClockFigures::fitted(const Style& style, double width, double minimumScale) const
+{
+    const double natural = size(style).width();
+    if (natural <= width || natural <= 0)
+        return style;
+    const double factor = std::max(minimumScale, width / natural);
+    Style small = style;
+    small.timeFont = resized(style.timeFont, factor);
+    small.meridiemFont = resized(style.meridiemFont, factor);
+    small.spacing = style.spacing * factor;
+    return small;
+}
+
+} // namespace pellorin

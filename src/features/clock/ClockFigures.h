@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+namespace pellorin {
+
+class RollingText;
+
+// A clock's figures: the time, rolling its changed digits downward on the clocks' spring,
+// and the smaller meridiem beside it on the same first baseline. Drawn by its widget.
+class ClockFigures final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Style {
+        QFont timeFont;
+        QFont meridiemFont;
+        double spacing = 0;
+        QColor timeColour;
+        QColor meridiemColour;
+    };
+
+    explicit ClockFigures(QWidget* widget);
+
+    // A new time (rolling when `animated` and it differs) and meridiem (empty for none).
+    void setTexts(const QString& time, const QString& meridiem, bool animated);
+    const QString& time() const;
+    const QString& meridiem() const { return meridiem_; }
+
+    // The row's width, and its height from the tallest ascent to the deepest descent.
+    QSizeF size(const Style& style) const;
+    // The tallest ascent: where the shared baseline lies below the row's top.
+    double ascent(const Style& style) const;
+    // Draws the row with its top left at `topLeft`.
+    void paint(QPainter& painter, QPointF topLeft, const Style& style) const;
+
+    // `style` with both fonts shrunk alike so the row fits `width`, but to no less than
+    // `minimumScale` of their size.
+    Style fitted(const Style& style, double width, double minimumScale) const;
+
+private:
+    RollingText* time_;
+    QString meridiem_;
+};
+
+} // namespace pellorin

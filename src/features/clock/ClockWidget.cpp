@@ -1,0 +1,84 @@
+#include "features/clock/ClockWidget.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/clock/ClockDateLine.h"
+#include "features/clock/ClockFigures.h"
+#include "features/clock/ClockFormat.h"
+#include "flyout/MarqueeText.h"
+#include "store/AppStore.h"
+
+#include <QPainter>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kTimeSize = 44;
+constexpr double kMeridiemSize = 16;
+constexpr double kFiguresSpacing = 6;
+constexpr double kColumnSpacing = 6;
+constexpr double kSidePadding = 16;
+constexpr double kFiguresMinimumScale = 0.55;
+
+} // namespace
+
+ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::clock, Surface::slab, parent), store_(store), figures_(new ClockFigures(this))
+{
+    setOnTap(onTap);
+    new RightClick(this, std::move(onTap));
+    connect(&store_, &AppStore::changed, this, &ClockWidget::refresh);
+    refresh();
+}
+
+ClockWidget::~ClockWidget() = default;
+
+QString ClockWidget::accessibilityText(Date now, ClockSettings::HourStyle hourStyle, bool showsSeconds,
+                                       const QTimeZone& zone)
+{
+    const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, hourStyle, showsSeconds);
+    QString label = QStringLiteral("The time is ") + text.time;
+    if (!text.meridiem.isEmpty())
+        label += QLatin1Char(' ') + text.meridiem;
+    return label;
+}
+
+void ClockWidget::refresh()
+{
+    const ClockSettings& settings = store_.state().clock;
+    const Date now = store_.clock()();
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, settings.hourStyle, settings.showsSeconds);
+    figures_->setTexts(text.time, text.meridiem, refreshed_);
+    refreshed_ = true;
+    dateText_ = settings.showsDate ? ClockDateLine::text(now) : QString();
+    setAccessibleName(accessibilityText(now, settings.hourStyle, settings.showsSeconds, zone));
+    update();
+}
+
+void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const DockFont face = DockTypeface::current();
+    ClockFigures::Style style{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
+                              kFiguresSpacing * scale, palette.ink(), clockSecondaryColour(palette)};
+    const double width = card.width() - 2 * kSidePadding * scale;
+    style = figures_->fitted(style, width, kFiguresMinimumScale);
+    const QSizeF figures = figures_->size(style);
+    const bool dated = !dateText_.isEmpty();
+    const double dateHeight = dated ? ClockDateLine::height(scale) : 0;
+    const double column = figures.height() + (dated ? kColumnSpacing * scale + dateHeight : 0);
+    const double top = card.top() + (card.height() - column) / 2;
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    figures_->paint(painter, QPointF(card.left() + (card.width() - figures.width()) / 2, top), style);
+    if (dated)
+        ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale,
+                             top + figures.height() + kColumnSpacing * scale, width, scale, palette);
+}
+
+} // namespace pellorin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "dock/DockCardView.h"
+#include "features/clock/model/ClockSettings.h"
+#include "store/coding/Date.h"
+
+#include <QString>
+#include <QTimeZone>
+
+#include <functional>
+
+namespace pellorin {
+
+class AppStore;
+class ClockFigures;
+
+// The digital clock card: the local time in large figures, AM or PM beside them on the
+// 12-hour clock, seconds and a short date line under them as the clock's settings choose.
+// It reads the store's settings and clock at every change the store publishes (at least once
+// a second) and the current locale and time zone at every drawing; a click or right click
+// runs `onTap`.
+class ClockWidget final : public DockCardView {
+    Q_OBJECT
+
+public:
+    ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent = nullptr);
+    ~ClockWidget() override;
+
+    // "The time is 9:05 PM": the figures as the card shows them, the meridiem on the
+    // 12-hour clock; never the date.
+    static QString accessibilityText(Date now, ClockSettings::HourStyle hourStyle, bool showsSeconds,
+                                     const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    const ClockFigures& figures() const { return *figures_; }
+    // The date line as drawn, empty while it is off.
+    const QString& dateText() const { return dateText_; }
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& card) override;
+
+private:
+    void refresh();
+
+    AppStore& store_;
+    ClockFigures* figures_;
+    QString dateText_;
+    bool refreshed_ = false;
+};
+
+} // namespace pellorin

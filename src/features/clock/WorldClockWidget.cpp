@@ -1,0 +1,243 @@
+#include "features/clock/WorldClockWidget.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/RightClick.h"
+#include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
+#include "features/clock/ClockDateLine.h"
+#include "features/clock/ClockFigures.h"
+#include "features/clock/ClockFormat.h"
+#include "features/clock/model/WorldClockFormatting.h"
+#include "features/clock/model/WorldClockSettings.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/MarqueeText.h"
+#include "store/AppStore.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kSidePadding = 18;
+constexpr double kTopPadding = 18 * 0.6;
+
+QColor cityColour(const DockPalette& palette)
+{
+    return clockTertiaryColour(palette);
+}
+
+QColor invitationColour(const DockPalette& palette)
+{
+    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.4, 0.45)) : kit::lightInk(0.35);
+}
+
+QColor ruleColour(const DockPalette& palette)
+{
+    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.09, 0.16)) : kit::lightInk(0.1);
+}
+
+// One line of text in the system font at `size`, within `width`: shrunk down to
+// `minimumScale` of its size to fit, then cut off with an ellipsis.
+struct Line {
+    QFont font;
+    QString shown;
+    double width;
+    double height;
+    double ascent;
+};
+
+Line fitLine(const QString& text, double size, double width, double minimumScale,
+             QFont::Weight weight = QFont::Normal)
+{
+    QFont font = kit::systemFont(size, weight);
+    const double natural = QFontMetricsF(font).horizontalAdvance(text);
+    if (natural > width && natural > 0 && minimumScale < 1)
+        font = kit::systemFont(size * std::max(minimumScale, width / natural), weight);
+    const QFontMetricsF metrics(font);
+    const QString shown = metrics.elidedText(text, Qt::ElideRight, width);
+    // The line keeps the height of the unshrunk font, so the layout does not jump.
+    const QFontMetricsF full(kit::systemFont(size, weight));
+    return {font, shown, metrics.horizontalAdvance(shown), full.height(),
+            (full.height() - metrics.height()) / 2 + metrics.ascent()};
+}
+
+void drawLine(QPainter& painter, const Line& line, double left, double top, const QColor& colour)
+{
+    painter.setFont(line.font);
+    painter.setPen(colour);
+    painter.drawText(QPointF(left, top + line.ascent), line.shown);
+}
+
+ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double scale, const DockPalette& palette)
+{
+    const DockFont face = DockTypeface::current();
+    return {cachedDockFont(face, timeSize * scale), cachedDockFont(face, meridiemSize * scale), 3 * scale,
+            palette.ink(), clockSecondaryColour(palette)};
+}
+
+} // namespace
+
+WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::worldClock, Surface::slab, parent), store_(store)
+{
+    for (ClockFigures*& figures : figures_)
+        figures = new ClockFigures(this);
+    setOnTap(onTap);
+    new RightClick(this, std::move(onTap));
+    connect(&store_, &AppStore::changed, this, &WorldClockWidget::refresh);
+    refresh();
+}
+
+WorldClockWidget::~WorldClockWidget() = default;
+
+std::vector<QTimeZone> WorldClockWidget::cardZones(const std::vector<QString>& stored, bool preview)
+{
+    const std::vector<QString> ids =
+        preview && stored.empty() ? WorldClockSettings::defaultZones(Date::now(), QTimeZone::systemTimeZone())
+                                  : stored;
+    std::vector<QTimeZone> zones;
+    for (const QString& id : ids) {
+        if (zones.size() == 2)
+            break;
+        if (const std::optional<QTimeZone> zone = makeTimeZone(id))
+            zones.push_back(*zone);
+    }
+    return zones;
+}
+
+QString WorldClockWidget::spokenLine(const QTimeZone& zone, Date now, ClockSettings::HourStyle hourStyle)
+{
+    const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, hourStyle, false);
+    QString line = WorldClockFormatting::cityName(QString::fromUtf8(zone.id())) + QStringLiteral(", ") + text.time;
+    if (!text.meridiem.isEmpty())
+        line += QLatin1Char(' ') + text.meridiem;
+    return line + QStringLiteral(", ") +
+           WorldClockFormatting::relativeText(zone, QTimeZone::systemTimeZone(), now);
+}
+
+QString WorldClockWidget::accessibilityText(const std::vector<QTimeZone>& zones, Date now,
+                                            ClockSettings::HourStyle hourStyle)
+{
+    if (zones.empty())
+        return QStringLiteral("World Clock. Add a city to see the time there.");
+    QStringList lines;
+    for (const QTimeZone& zone : zones)
+        lines << spokenLine(zone, now, hourStyle);
+    return lines.join(QStringLiteral(". "));
+}
+
+void WorldClockWidget::refresh()
+{
+    const AppState& state = store_.state();
+    const Date now = store_.clock()();
+    const QTimeZone local = QTimeZone::systemTimeZone();
+    const std::vector<QTimeZone> zones = cardZones(state.worldClock.zones, ViewEnvironment::of(this).widgetPreview);
+    std::vector<City> cities;
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+        const QTimeZone& zone = zones[i];
+        const QString id = QString::fromUtf8(zone.id());
+        const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, state.clock.hourStyle, false);
+        // A city that stays in its place rolls its figures; one new to the place shows at once.
+        const bool stays = i < cities_.size() && cities_[i].id == id;
+        figures_[i]->setTexts(text.time, text.meridiem, stays);
+        cities.push_back({id, WorldClockFormatting::cityName(id), text.time, text.meridiem,
+                          WorldClockFormatting::relativeText(zone, local, now)});
+    }
+    cities_ = std::move(cities);
+    setAccessibleName(accessibilityText(zones, now, state.clock.hourStyle));
+    update();
+}
+
+void WorldClockWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double scale = DockScale::current();
+    const QRectF content = card.adjusted(kSidePadding * scale, kTopPadding * scale, -kSidePadding * scale,
+                                         -kTopPadding * scale);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    switch (cities_.size()) {
+    case 0:
+        paintInvitation(painter, content);
+        break;
+    case 1:
+        paintSolo(painter, content);
+        break;
+    default: {
+        // Two rows share the height equally around a one-point rule.
+        const double rowHeight = (content.height() - 1) / 2;
+        paintRow(painter, QRectF(content.left(), content.top(), content.width(), rowHeight), 0);
+        const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+        painter.fillRect(QRectF(content.left(), content.top() + rowHeight, content.width(), 1), ruleColour(palette));
+        paintRow(painter, QRectF(content.left(), content.top() + rowHeight + 1, content.width(), rowHeight), 1);
+        break;
+    }
+    }
+}
+
+void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content) const
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const QColor colour = invitationColour(palette);
+    const double symbol = 26 * scale;
+    const Line text = fitLine(tr("Add a city"), 16 * scale, content.width(), 1);
+    const double spacing = 8 * scale;
+    const double top = content.top() + (content.height() - symbol - spacing - text.height) / 2;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap globe = symbolPixmap(QStringLiteral("globe"), QSizeF(symbol, symbol), colour, ratio);
+    painter.drawPixmap(QPointF(content.center().x() - symbol / 2, top), globe);
+    drawLine(painter, text, content.center().x() - text.width / 2, top + symbol + spacing, colour);
+}
+
+void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const City& city = cities_.front();
+    const Line name = fitLine(city.name, 20 * scale, content.width(), 0.7);
+    const Line relative = fitLine(city.relative, 15 * scale, content.width(), 0.8);
+    const ClockFigures::Style style = figuresStyle(44, 14, scale, palette);
+    const QSizeF figures = figures_[0]->size(style);
+    const double spacing = 2 * scale;
+    const double column = name.height + spacing + figures.height() + spacing + relative.height;
+    double top = content.top() + (content.height() - column) / 2;
+    const double middle = content.center().x();
+    drawLine(painter, name, middle - name.width / 2, top, cityColour(palette));
+    top += name.height + spacing;
+    figures_[0]->paint(painter, QPointF(middle - figures.width() / 2, top), style);
+    top += figures.height() + spacing;
+    drawLine(painter, relative, middle - relative.width / 2, top, clockSecondaryColour(palette));
+}
+
+void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_t index) const
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const City& city = cities_.at(index);
+    const Line name = fitLine(city.name, 16 * scale, row.width(), 1);
+    const Line relative = fitLine(city.relative, 13 * scale, row.width(), 0.8);
+    const ClockFigures::Style style = figuresStyle(34, 12, scale, palette);
+    const QSizeF figures = figures_.at(index)->size(style);
+    double top = row.top() + (row.height() - name.height - figures.height() - relative.height) / 2;
+    drawLine(painter, name, row.left(), top, cityColour(palette));
+    top += name.height;
+    figures_.at(index)->paint(painter, QPointF(row.left(), top), style);
+    top += figures.height();
+    drawLine(painter, relative, row.left(), top, clockSecondaryColour(palette));
+}
+
+bool WorldClockWidget::event(QEvent* event)
+{
+    const bool handled = DockCardView::event(event);
+    // The gallery's preview flag changes which cities an empty list shows.
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+        refresh();
+    return handled;
+}
+
+} // namespace pellorin

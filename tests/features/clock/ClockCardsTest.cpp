@@ -1,0 +1,224 @@
+#include "ClockFixtures.h"
+
+#include "dock/ViewEnvironment.h"
+#include "features/clock/AnalogClockFace.h"
+#include "features/clock/AnalogClockWidget.h"
+#include "features/clock/ClockFigures.h"
+#include "features/clock/ClockFormat.h"
+#include "features/clock/ClockHero.h"
+#include "features/clock/ClockWidget.h"
+#include "features/clock/WorldClockWidget.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellorin;
+using namespace pellorin::test;
+using HourStyle = ClockSettings::HourStyle;
+
+namespace {
+
+double turn(double degrees)
+{
+    return std::fmod(degrees, 360.0);
+}
+
+} // namespace
+
+TEST(ClockWidget, ShowsTheTimeTheMeridiemAndTheDateAsChosen)
+{
+    ClockWorld world;
+    int taps = 0;
+    ClockWidget card(world.app(), [&] { ++taps; }, &world.window);
+    EXPECT_EQ(card.figures().time(), QStringLiteral("9:05"));
+    EXPECT_EQ(card.figures().meridiem(), QStringLiteral("PM"));
+    EXPECT_EQ(card.dateText(), QStringLiteral("Sat, Jan 10"));
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("The time is 9:05 PM"));
+
+    world.edit([](AppState& s) { s.clock = {HourStyle::twentyFour, true, false}; });
+    EXPECT_EQ(card.figures().time(), QStringLiteral("21:05:07"));
+    EXPECT_TRUE(card.figures().meridiem().isEmpty());
+    EXPECT_TRUE(card.dateText().isEmpty());
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("The time is 21:05:07"));
+
+    // The store's tick moves the figures.
+    world.tick();
+    EXPECT_EQ(card.figures().time(), QStringLiteral("21:05:08"));
+
+    card.setGeometry(QRect(QPoint(0, 0), card.sizeHint()));
+    world.window.show();
+    QTest::mouseClick(&card, Qt::LeftButton, {}, card.rect().center());
+    QTest::mouseClick(&card, Qt::RightButton, {}, card.rect().center());
+    EXPECT_EQ(taps, 2);
+}
+
+TEST(ClockWidget, TheLabelsOfTheTwoCardsFollowTheirOwnRules)
+{
+    ClockWorld world;
+    const Date evening = ClockWorld::local(2026, 1, 10, 21, 5, 30);
+    const QTimeZone berlin("Europe/Berlin");
+    EXPECT_EQ(ClockWidget::accessibilityText(evening, HourStyle::system, false, berlin),
+              QStringLiteral("The time is 9:05 PM"));
+    EXPECT_EQ(AnalogClockWidget::accessibilityText(evening, berlin), QStringLiteral("The time is 9:05"));
+    EXPECT_EQ(ClockWidget::accessibilityText(ClockWorld::local(2026, 1, 10, 9, 5, 7), HourStyle::twentyFour, true,
+                                             berlin),
+              QStringLiteral("The time is 09:05:07"));
+    {
+        ScopedEnvironment british({{"LC_ALL", QByteArray("en_GB.UTF-8")}});
+        EXPECT_EQ(AnalogClockWidget::accessibilityText(evening, berlin), QStringLiteral("The time is 21:05"));
+        EXPECT_EQ(ClockWidget::accessibilityText(evening, HourStyle::twelve, true, berlin),
+                  QStringLiteral("The time is 9:05:30 PM"));
+    }
+}
+
+TEST(ClockFormat, KoreanPrefersTheTwelveHourClock)
+{
+    // "a h시": a day period, so the 12-hour clock; the texts stay ASCII.
+    EXPECT_TRUE(uses12Hour(HourStyle::system, QStringLiteral("ko_KR")));
+    EXPECT_TRUE(uses12Hour(HourStyle::twelve, QStringLiteral("ko_KR")));
+    EXPECT_FALSE(uses12Hour(HourStyle::twentyFour, QStringLiteral("ko_KR")));
+}
+
+TEST(AnalogClockFace, HandAnglesFollowTheWallClockAndOnlyGrow)
+{
+    const QTimeZone utc("UTC");
+    const auto at = [&](int hour, int minute, int second) {
+        return AnalogClockFace::handAngles(
+            Date::fromQDateTime(QDateTime(QDate(2026, 1, 10), QTime(hour, minute, second), utc)), utc);
+    };
+    const struct {
+        int hour, minute, second;
+        double hourAngle, minuteAngle, secondAngle;
+    } cases[] = {
+        {3, 0, 0, 90, 0, 0},
+        {3, 30, 0, 105, 180, 0},
+        {0, 0, 0, 0, 0, 0},
+        {12, 0, 0, 0, 0, 0},
+        {21, 5, 30, 272.75, 33, 180},
+    };
+    for (const auto& c : cases) {
+        const AnalogClockFace::HandAngles angles = at(c.hour, c.minute, c.second);
+        EXPECT_NEAR(turn(angles.hour), c.hourAngle, 1e-6) << c.hour << ":" << c.minute;
+        EXPECT_NEAR(turn(angles.minute), c.minuteAngle, 1e-6) << c.hour << ":" << c.minute;
+        EXPECT_NEAR(turn(angles.second), c.secondAngle, 1e-6) << c.hour << ":" << c.minute;
+    }
+    // From the 59th second to the next minute the second hand turns 6° forward.
+    EXPECT_DOUBLE_EQ(at(10, 1, 0).second - at(10, 0, 59).second, 6);
+    // The same instant in another zone turns the hands by the zone's offset.
+    const Date instant = Date::fromQDateTime(QDateTime(QDate(2026, 1, 10), QTime(3, 0), utc));
+    EXPECT_NEAR(turn(AnalogClockFace::handAngles(instant, QTimeZone("Asia/Kolkata")).hour), 255, 1e-6);
+}
+
+TEST(AnalogClockFace, TheSecondHandSpringsForwardToEachNewSecond)
+{
+    const QTimeZone utc("UTC");
+    const Date before = Date::fromQDateTime(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 59), utc));
+    AnalogClockFace face;
+    face.resize(100, 100);
+    face.setTime(before, utc, true);
+    const double start = face.drawnSecondAngle();
+    face.setTime(before.addingSeconds(1), utc, true);
+    EXPECT_DOUBLE_EQ(face.angles().second, start + 6);
+    // It moves on its spring, forward, and settles on the new angle.
+    QTRY_VERIFY(face.drawnSecondAngle() > start);
+    QTRY_COMPARE(face.drawnSecondAngle(), start + 6);
+    // The clock set back, or the hand switched off and on again, stands at once.
+    face.setTime(before, utc, true);
+    EXPECT_DOUBLE_EQ(face.drawnSecondAngle(), start);
+}
+
+TEST(AnalogClockWidget, ShowsTheFaceAndTheDateLineAsChosen)
+{
+    ClockWorld world;
+    AnalogClockWidget card(world.app(), [] {}, &world.window);
+    card.setGeometry(QRect(QPoint(0, 0), card.sizeHint()));
+    EXPECT_EQ(card.dateText(), QStringLiteral("Sat, Jan 10"));
+    EXPECT_DOUBLE_EQ(card.faceSide(), 118);
+    EXPECT_TRUE(card.face()->showsSeconds());
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("The time is 9:05"));
+
+    world.edit([](AppState& s) { s.analogClock = {false, false}; });
+    EXPECT_TRUE(card.dateText().isEmpty());
+    EXPECT_DOUBLE_EQ(card.faceSide(), 142);
+    EXPECT_FALSE(card.face()->showsSeconds());
+    // Alone the face is centred in the square card.
+    const QRect face = card.face()->geometry();
+    EXPECT_NEAR(face.center().y(), card.rect().center().y(), 1);
+}
+
+TEST(ClockHero, WeeksFollowIsoNumbering)
+{
+    const QTimeZone utc("UTC");
+    const auto week = [&](int year, int month, int day, int hour) {
+        return ClockHero::weekNumber(Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), utc)),
+                                     QTimeZone("Europe/Berlin"));
+    };
+    EXPECT_EQ(week(2021, 1, 1, 12), 53);
+    EXPECT_EQ(week(2021, 1, 4, 12), 1);
+    // 23:30 UTC on Sunday 3 January is already Monday in Berlin.
+    EXPECT_EQ(week(2021, 1, 3, 23), 1);
+    EXPECT_EQ(ClockHero::dateText(Date::fromQDateTime(QDateTime(QDate(2021, 1, 4), QTime(12, 0), utc)),
+                                  QStringLiteral("en_GB"), utc),
+              QStringLiteral("Monday, 4 January 2021  ·  Week 1"));
+}
+
+TEST(WorldClockWidget, ShowsTheFirstTwoCitiesOrTheInvitation)
+{
+    ClockWorld world;
+    world.edit([](AppState& s) { s.worldClock.zones = {}; });
+    WorldClockWidget card(world.app(), [] {}, &world.window);
+    EXPECT_TRUE(card.cities().empty());
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("World Clock. Add a city to see the time there."));
+
+    // 21:05 in Berlin is 05:05 the next morning in Tokyo.
+    world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo"}; });
+    ASSERT_EQ(card.cities().size(), 1u);
+    EXPECT_EQ(card.cities()[0].name, QStringLiteral("Tokyo"));
+    EXPECT_EQ(card.cities()[0].time, QStringLiteral("5:05"));
+    EXPECT_EQ(card.cities()[0].meridiem, QStringLiteral("AM"));
+    EXPECT_EQ(card.cities()[0].relative, QStringLiteral("+8h · Tomorrow"));
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("Tokyo, 5:05 AM, +8h · Tomorrow"));
+
+    // Two rows of the first two; the world clock follows the digital clock's hour style.
+    world.edit([](AppState& s) {
+        s.worldClock.zones = {"America/New_York", "Europe/Paris", "Asia/Kathmandu"};
+        s.clock.hourStyle = HourStyle::twentyFour;
+    });
+    ASSERT_EQ(card.cities().size(), 2u);
+    EXPECT_EQ(card.cities()[0].time, QStringLiteral("15:05"));
+    EXPECT_TRUE(card.cities()[0].meridiem.isEmpty());
+    EXPECT_EQ(card.cities()[0].relative, QString(QChar(0x2212)) + QStringLiteral("6h"));
+    EXPECT_EQ(card.cities()[1].relative, QStringLiteral("Same time"));
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("New York, 15:05, ") + QChar(0x2212) +
+                                         QStringLiteral("6h. Paris, 21:05, Same time"));
+}
+
+TEST(WorldClockWidget, TheGalleryShowsTheDefaultCitiesForAnEmptyList)
+{
+    ClockWorld world;
+    world.edit([](AppState& s) { s.worldClock.zones = {}; });
+    EXPECT_TRUE(WorldClockWidget::cardZones({}, false).empty());
+    EXPECT_EQ(WorldClockWidget::cardZones({}, true).size(), 2u);
+    EXPECT_EQ(WorldClockWidget::cardZones({"Nowhere/City", "Asia/Tokyo", "UTC", "Europe/Paris"}, false).size(), 2u);
+
+    ViewEnvironment::setWidgetPreview(&world.window, true);
+    WorldClockWidget card(world.app(), [] {}, &world.window);
+    EXPECT_EQ(card.cities().size(), 2u);
+    EXPECT_TRUE(world.state().worldClock.zones.empty());
+}
+
+TEST(AnalogClockFace, HandsStayAtLeastAPointWideOnATinyFace)
+{
+    // A second hand on a face of radius 5: 0.022·R would be a tenth of a point.
+    const QRectF hand = AnalogClockFace::handPath(QPointF(0, 0), 5, 0.86, 0.2, 0.022, 0).boundingRect();
+    EXPECT_NEAR(hand.width(), 1, 1e-9);
+    EXPECT_NEAR(hand.top(), -0.86 * 5, 1e-9);
+    EXPECT_NEAR(hand.bottom(), 0.2 * 5, 1e-9);
+    // Turned to 3 o'clock it lies along the x axis.
+    const QRectF turned = AnalogClockFace::handPath(QPointF(0, 0), 100, 0.52, 0, 0.075, 90 + 360).boundingRect();
+    EXPECT_NEAR(turned.right(), 52, 1e-6);
+    EXPECT_NEAR(turned.height(), 7.5, 1e-6);
+}
