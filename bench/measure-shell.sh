@@ -211,17 +211,29 @@ for _ in $(seq "$launches"); do
 done
 
 # Idle: after the start has settled, the CPU time used over the period and the memory held.
-launch
-await taken_at app.pellorin.Pellorin "$started" >/dev/null
-sleep 2
-# CPU time in nanoseconds, summed over the process's threads.
+# Writes "<cpu ns> <rss kB> <peak kB>" to the file $1.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-before="$(cpu_ns)"
-sleep "$idle_seconds"
-after="$(cpu_ns)"
-rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
-hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
-stop
+idle_run() {
+    launch
+    await taken_at app.pellorin.Pellorin "$started" >/dev/null
+    sleep 2
+    local before after
+    before="$(cpu_ns)"
+    sleep "$idle_seconds"
+    after="$(cpu_ns)"
+    echo "$((after - before)) $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status") $(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")" >"$1"
+    stop
+}
+idle_run "$work/idle"
+read -r used rss_kb hwm_kb <"$work/idle"
+
+# The same with the battery and System cards on the dock (the System card samples every 2 s).
+state_dir="$XDG_DATA_HOME/Pellorin"
+mkdir -p "$state_dir"
+hidden='"focus","clock","analogClock","status","weather","calendar","worldClock","habits","hydration","notes","stickies","assets","expenses","privacy","clipboard"'
+printf '{"appearance":{"hiddenCards":[%s]}}\n' "$hidden" >"$state_dir/state.json"
+idle_run "$work/idle-cards"
+read -r cards_used cards_rss_kb cards_hwm_kb <"$work/idle-cards"
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
 
@@ -235,6 +247,10 @@ else
     echo "exec -> first window mapped:    none at a plain start"
 fi
 echo "exec -> Settings mapped (--open-settings): $(list "${window_ms[@]}")"
-awk -v used="$((after - before))" -v seconds="$idle_seconds" -v rss="$rss_kb" -v hwm="$hwm_kb" 'BEGIN {
-    printf "idle over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
-        seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
+idle_line() {
+    awk -v label="$1" -v used="$2" -v seconds="$idle_seconds" -v rss="$3" -v hwm="$4" 'BEGIN {
+        printf "idle%s over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
+            label, seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
+}
+idle_line "" "$used" "$rss_kb" "$hwm_kb"
+idle_line " with the battery and System cards" "$cards_used" "$cards_rss_kb" "$cards_hwm_kb"

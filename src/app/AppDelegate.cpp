@@ -3,6 +3,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
+#include "features/status/BatteryMonitor.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
@@ -10,6 +11,7 @@
 #include "store/DebugLog.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTimer>
 
 #include <utility>
@@ -84,15 +86,27 @@ void AppDelegate::startUpdater()
 
 void AppDelegate::followBatteryReadings()
 {
-    // Not built yet: the battery monitor. Follow BatteryMonitor.shared's readings on the main
-    // thread; each one with a battery present goes to store_.recordBatteryReading.
+    // Every reading with a battery present goes into the battery log, the current one first.
+    BatteryMonitor& monitor = battery_ ? *battery_ : BatteryMonitor::shared();
+    const auto record = [this](const BatteryState& state) {
+        if (state.isPresent)
+            store_.recordBatteryReading(state.percentage, state.isCharging);
+    };
+    connect(&monitor, &BatteryMonitor::stateChanged, this, record);
+    record(monitor.state());
 }
 
 void AppDelegate::importBatteryHistory()
 {
-    // Not built yet: the power-log reader. Away from the main thread, read the samples of the
-    // last 172,800 s at 300 s spacing; when there are any, hand them to
-    // store_.mergeBatteryHistory on the main thread.
+    // The power service's charge history of the last 48 hours, asked without blocking; its
+    // samples at 300 s spacing join the log when there are any.
+    BatteryMonitor& monitor = battery_ ? *battery_ : BatteryMonitor::shared();
+    const Date since = store_.clock()().addingSeconds(-BatteryLog::retention);
+    QPointer<AppDelegate> self(this);
+    monitor.importHistory(since, BatteryLog::minimumSpacing, [self](std::vector<BatterySample> samples) {
+        if (self && !samples.empty())
+            self->store_.mergeBatteryHistory(samples);
+    });
 }
 
 void AppDelegate::startPrivacyCover()

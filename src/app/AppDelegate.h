@@ -12,6 +12,7 @@
 namespace pellorin {
 
 class AppStore;
+class BatteryMonitor;
 class DistributedNotifications;
 class SettingsWindowController;
 
@@ -33,6 +34,8 @@ public:
     void setHooks(DistributedNotifications* hooks) { hooks_ = hooks; }
     // Takes the place of the dock window the launch would make.
     void setDockActions(std::unique_ptr<DockActionsSink> dock) { dock_ = std::move(dock); }
+    // Takes the place of the program's battery monitor from the launch on.
+    void setBatteryMonitor(BatteryMonitor* monitor) { battery_ = monitor; }
 
     // Runs the launch sequence, once.
     void applicationDidFinishLaunching();
@@ -76,6 +79,7 @@ private:
     QStringList arguments_;
     DistributedNotifications* hooks_ = nullptr;
     std::unique_ptr<DockActionsSink> dock_;
+    BatteryMonitor* battery_ = nullptr;
     bool dockMade_ = false;
     bool launched_ = false;
     std::optional<bool> showsDockIcon_;

@@ -1,10 +1,15 @@
 #include "shell/CardSwitch.h"
 
+#include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
 #include "features/focus/FocusWidget.h"
+#include "features/status/BatteryMonitor.h"
+#include "features/status/BatteryWidget.h"
+#include "features/status/SystemMonitor.h"
+#include "features/status/SystemWidget.h"
 
 namespace pellorin {
 
@@ -14,6 +19,14 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     switch (card) {
     case DockCard::focus:
         view = new FocusWidget(store, open, parent);
+        break;
+    case DockCard::battery:
+        view = new BatteryWidget(store, BatteryMonitor::shared(), &BackdropMonitor::shared(), open, parent);
+        break;
+    case DockCard::system:
+        // The monitor samples while this store has the card on the dock.
+        SystemMonitor::shared().follow(store);
+        view = new SystemWidget(store, SystemMonitor::shared(), open, parent);
         break;
     case DockCard::clock:
         view = new ClockWidget(store, open, parent);
@@ -27,11 +40,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
-    case DockCard::battery:
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
-    case DockCard::system:
     case DockCard::habits:
     case DockCard::hydration:
     case DockCard::notes:

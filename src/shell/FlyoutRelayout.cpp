@@ -73,9 +73,12 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
     case FlyoutKind::analogClock:
         return [s] { return recordText(s->state().analogClock.toJson()); };
     case FlyoutKind::battery:
-        // The battery's own readings join this key when the battery monitor is part of the
-        // program.
+        // The battery's own readings (a battery coming or going, its facts) are the flyout's
+        // to report.
         return [s] { return recordText(s->state().battery.toJson()); };
+    case FlyoutKind::system:
+        // The card's rows; memory and disk being read or not are the flyout's to report.
+        return [s] { return recordText(s->state().system.toJson()); };
     case FlyoutKind::weather:
         // The weather service's search results and problem join it with the weather service.
         return [s] {
@@ -89,7 +92,6 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
         return [s] { return WorldClockFlyout::relayoutKey(*s, WorldClockSearch::shared()); };
     case FlyoutKind::status:
     case FlyoutKind::calendar:
-    case FlyoutKind::system:
     case FlyoutKind::expenses:
     case FlyoutKind::clipboard:
         // These follow their services and features' own keys, which come with them.

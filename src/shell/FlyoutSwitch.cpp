@@ -5,6 +5,10 @@
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/focus/TaskListFlyout.h"
+#include "features/status/BatteryFlyout.h"
+#include "features/status/BatteryMonitor.h"
+#include "features/status/SystemFlyout.h"
+#include "features/status/SystemMonitor.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -44,6 +48,17 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::battery: {
+        auto* flyout = new BatteryFlyout(store, BatteryMonitor::shared());
+        QObject::connect(flyout, &BatteryFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::system: {
+        SystemMonitor::shared().follow(store);
+        auto* flyout = new SystemFlyout(store, SystemMonitor::shared());
+        QObject::connect(flyout, &SystemFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::clock:
         return new ClockFlyout(store);
     case FlyoutKind::analogClock:
@@ -52,11 +67,9 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return new WorldClockFlyout(store, WorldClockSearch::shared());
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
-    case FlyoutKind::battery:
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::system:
     case FlyoutKind::notes:
     case FlyoutKind::stickies:
     case FlyoutKind::habits:

@@ -1,6 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
+#include "features/status/BatteryMonitor.h"
 #include "settings/SettingsWindowController.h"
+#include "support/FakePowerSources.h"
 #include "support/StoreFixtures.h"
 #include "support/WaitPast.h"
 
@@ -52,11 +54,17 @@ struct Launch {
         , delegate(*harness.store, settings, arguments)
     {
         delegate.setDockActions(std::make_unique<RecordingDock>(calls));
+        auto sources = std::make_unique<pellorin::test::FakePowerSources>();
+        power = sources.get();
+        battery = std::make_unique<pellorin::BatteryMonitor>(std::move(sources));
+        delegate.setBatteryMonitor(battery.get());
     }
 
     bool settingsShown() const { return settings.panel() && settings.panel()->isVisible(); }
 
     StoreHarness harness;
+    std::unique_ptr<pellorin::BatteryMonitor> battery;
+    pellorin::test::FakePowerSources* power = nullptr;
     SettingsWindowController settings;
     AppDelegate delegate;
     QStringList calls;
@@ -194,3 +202,27 @@ TEST(AppDelegate, TheTaskbarEntryFollowsTheStoredSetting)
 }
 
 } // namespace
+
+TEST(AppDelegate, LaunchLogsBatteryReadingsAndMergesTheChargeHistory)
+{
+    Launch launch({});
+    const pellorin::Date now = launch.harness.store->clock()();
+    const auto epoch = static_cast<std::int64_t>(now.secondsSinceEpoch());
+    // Newest first, as the power service answers; one point before the 48 hours.
+    launch.power->history = {{epoch - 3600, 60, 2}, {epoch - 7200, 70, 1}, {epoch - 200'000, 90, 2}};
+    launch.power->setBattery(pellorin::test::dischargingBattery(55, 3900));
+    launch.delegate.applicationDidFinishLaunching();
+
+    const auto& samples = launch.harness.store->state().batteryLog.samples;
+    QTRY_COMPARE(samples.size(), std::size_t(3));
+    EXPECT_EQ(samples[0].percentage, 70);
+    EXPECT_TRUE(samples[0].isCharging);
+    EXPECT_EQ(samples[1].percentage, 60);
+    EXPECT_EQ(samples[2].percentage, 55);
+    EXPECT_EQ(samples[2].at, now);
+    EXPECT_EQ(launch.power->askedSeconds, 172'800u);
+
+    // Without a battery nothing more is written.
+    launch.power->setBattery(std::nullopt);
+    EXPECT_EQ(launch.harness.store->state().batteryLog.samples.size(), 3u);
+}

@@ -47,6 +47,12 @@ TEST(FlyoutRelayout, EachChangeMeasuresAgainExactlyTheFlyoutsItCanResize)
         {"show the clock's seconds", [](TaskStore& s) { s.store->setClockShowsSeconds(true); }, {FlyoutKind::clock}},
         {"add an asset", [](TaskStore& s) { s.store->addAsset(QStringLiteral("a"), Decimal::fromText("1").value()); },
          {FlyoutKind::assets}},
+        {"show the disk row", [](TaskStore& s) { s.store->toggleSystemDetail(SystemSettings::CardDetail::disk); },
+         {FlyoutKind::system}},
+        {"record a battery reading", [](TaskStore& s) { s.store->recordBatteryReading(50, false); }, {}},
+        {"hide the battery figures",
+         [](TaskStore& s) { s.store->toggleBatteryDetail(BatterySettings::CardDetail::percentage); },
+         {FlyoutKind::battery}},
         {"add a world clock city",
          [](TaskStore& s) {
              WorldClockSettings list = s.store->state().worldClock;

@@ -29,6 +29,9 @@ inline QProcessEnvironment programEnvironment(const QString& home, const QString
     environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    // Never the machine's system bus: a test that wants one puts its own address here.
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + home
+                                                                      + QStringLiteral("/no-system-bus"));
     environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));

@@ -35,6 +35,9 @@ int main(int argc, char** argv)
     setenv("XDG_STATE_HOME", (root + "/.local/state").constData(), 1);
     setenv("XDG_CACHE_HOME", (root + "/.cache").constData(), 1);
     setenv("PELLORIN_UNDER_TEST", "1", 1);
+    // No test reaches the machine's system bus: this address leads nowhere; tests that need a
+    // system bus start their own and hand its connection over.
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + root + "/no-system-bus").constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 

@@ -89,4 +89,32 @@ BatteryLog BatteryLog::normalised(const std::vector<BatterySample>& adding, Date
     return result;
 }
 
+std::vector<BatteryLog::Column> BatteryLog::columns(Date now, int count, double span) const
+{
+    if (count <= 0)
+        return {};
+    std::vector<Column> result(static_cast<std::size_t>(count));
+    const Date start = now.addingSeconds(-span);
+    const double width = span / count;
+    for (const BatterySample& sample : samples) {
+        if (sample.at < start)
+            continue;
+        const double offset = sample.at.secondsSince(start) / width;
+        const auto index = static_cast<std::int64_t>(std::clamp(offset, 0.0, static_cast<double>(count - 1)));
+        Column& column = result[static_cast<std::size_t>(index)];
+        column.percentage = sample.percentage;
+        column.charging = column.charging || sample.isCharging;
+    }
+    return result;
+}
+
+std::optional<Date> BatteryLog::lastFullCharge() const
+{
+    for (auto sample = samples.rbegin(); sample != samples.rend(); ++sample) {
+        if (sample->percentage >= 100)
+            return sample->at;
+    }
+    return std::nullopt;
+}
+
 } // namespace pellorin

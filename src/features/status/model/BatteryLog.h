@@ -4,6 +4,7 @@
 #include "store/coding/Json.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace pellorin {
@@ -44,6 +45,22 @@ struct BatteryLog {
     // every sample already logged, sorted by time and trimmed relative to `now`. An empty
     // import returns the log unchanged.
     BatteryLog normalised(const std::vector<BatterySample>& adding, Date now) const;
+
+    // One column of a chart.
+    struct Column {
+        std::optional<std::int64_t> percentage{}; // the newest sample's in the column; none when empty
+        bool charging = false;                    // some sample in the column was charging
+
+        bool operator==(const Column&) const = default;
+    };
+
+    // `count` columns covering the `span` seconds that end at `now`, oldest first. A sample
+    // goes to the column its time falls in (one dated after `now` to the last); samples
+    // before the span are left out. A count of 0 or less gives no columns.
+    std::vector<Column> columns(Date now, int count, double span) const;
+
+    // The time of the newest sample at 100 per cent or more.
+    std::optional<Date> lastFullCharge() const;
 };
 
 } // namespace pellorin

@@ -146,3 +146,32 @@ TEST(BatteryLog, NormalisedSortIsStableOnEqualTimes)
         percentages.push_back(s.percentage);
     EXPECT_EQ(percentages, (std::vector<std::int64_t>{10, 2, 1, 3}));
 }
+
+TEST(BatteryLog, ColumnsCoverTheSpanOldestFirst)
+{
+    const Date now = at(86'400);
+    const BatteryLog log{.samples = {
+                             sample(-1, 10),               // a second before the window: left out
+                             sample(0, 20),                // exactly at the start: column 0
+                             sample(1'800 * 3 + 10, 30, true),
+                             sample(1'800 * 3 + 900, 35),  // same column, later: its percentage wins
+                             sample(86'400, 40),           // at now: the last column
+                             sample(90'000, 45),           // after now: the last column too
+                         }};
+    const std::vector<BatteryLog::Column> columns = log.columns(now, 48, 86'400);
+    ASSERT_EQ(columns.size(), 48u);
+    EXPECT_EQ(columns[0], (BatteryLog::Column{.percentage = 20, .charging = false}));
+    EXPECT_EQ(columns[3], (BatteryLog::Column{.percentage = 35, .charging = true}));
+    EXPECT_EQ(columns[47], (BatteryLog::Column{.percentage = 45, .charging = false}));
+    EXPECT_EQ(columns[1], BatteryLog::Column{});
+    EXPECT_TRUE(log.columns(now, 0, 86'400).empty());
+    EXPECT_TRUE(log.columns(now, -2, 86'400).empty());
+}
+
+TEST(BatteryLog, LastFullChargeIsTheNewestSampleAtOrAboveAHundred)
+{
+    EXPECT_EQ((BatteryLog{.samples = {sample(0, 100), sample(10, 99), sample(20, 100)}}).lastFullCharge(), at(20));
+    EXPECT_EQ((BatteryLog{.samples = {sample(0, 101), sample(10, 99)}}).lastFullCharge(), at(0));
+    EXPECT_EQ((BatteryLog{.samples = {sample(0, 99)}}).lastFullCharge(), std::nullopt);
+    EXPECT_EQ(BatteryLog{}.lastFullCharge(), std::nullopt);
+}

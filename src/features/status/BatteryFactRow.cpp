@@ -1,0 +1,77 @@
+#include "features/status/BatteryFactRow.h"
+
+#include "dock/DockTypeface.h"
+#include "features/status/StatusTones.h"
+#include "flyout/EnvironmentSized.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QPainter>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kHeight = 40;
+constexpr double kPadding = 12;
+constexpr double kTitleSize = 13;
+constexpr double kValueSize = 12;
+
+} // namespace
+
+BatteryFactRow::BatteryFactRow(const QString& title, const QString& value, QWidget* parent)
+    : FlyoutRowCard(parent)
+    , title_(title)
+    , value_(value)
+{
+    setTracksHover(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void BatteryFactRow::setValue(const QString& value)
+{
+    if (value_ == value)
+        return;
+    value_ = value;
+    update();
+}
+
+void BatteryFactRow::setTint(std::optional<QColor> tint)
+{
+    tint_ = std::move(tint);
+    update();
+}
+
+QSize BatteryFactRow::sizeHint() const
+{
+    return {200, static_cast<int>(std::ceil(kit::scaled(this, kHeight)))};
+}
+
+QSize BatteryFactRow::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+bool BatteryFactRow::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        updateGeometry();
+    return FlyoutRowCard::event(event);
+}
+
+void BatteryFactRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const DockPalette palette = kit::palette(this);
+    const double padding = kit::scaled(this, kPadding);
+    const QRectF area = QRectF(rect()).adjusted(padding, 0, -padding, 0);
+    painter.setFont(kit::systemFont(kit::scaled(this, kTitleSize)));
+    painter.setPen(palette.ink());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, title_);
+    painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kValueSize)));
+    painter.setPen(tint_.value_or(StatusTones::secondary(palette)));
+    painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, value_);
+}
+
+} // namespace pellorin

@@ -1,0 +1,160 @@
+#include "features/status/BatteryWidget.h"
+
+#include "dock/BackdropMonitor.h"
+#include "dock/ContinuousShape.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/HoverWatcher.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/status/BatteryGlyph.h"
+#include "features/status/BatteryMonitor.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
+#include "store/AppStore.h"
+#include "store/DebugLog.h"
+#include "dock/AnimatedValue.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kCardHeight = 108;
+constexpr double kRowGap = 6;
+constexpr double kStatusSize = 16;
+constexpr double kHoverRadius = 45;
+
+} // namespace
+
+BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropMonitor* backdrop,
+                             std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::battery, Surface::none, parent)
+    , store_(store)
+    , monitor_(monitor)
+    , backdrop_(backdrop)
+    , bar_(new AnimatedValue(this, BatteryGlyph::barWidth(monitor.state().percentage)))
+    , hover_(new AnimatedValue(this, 0))
+    , figuresShown_(new AnimatedValue(this, store.state().battery.showsPercentage ? 1 : 0))
+    , figures_(new RollingText(this, 0.45, 0.85))
+{
+    setOnTap(onTap);
+    new RightClick(this, [this, onTap] {
+        if (onTap && !ViewEnvironment::of(this).widgetPreview)
+            onTap();
+    });
+    new HoverWatcher(this, [this](bool hovered) { setHovered(hovered); });
+    connect(&monitor_, &BatteryMonitor::stateChanged, this, [this] { refresh(true); });
+    connect(&store_, &AppStore::stateChanged, this, [this] {
+        const double shown = store_.state().battery.showsPercentage ? 1 : 0;
+        if (shown != figuresShown_->target())
+            figuresShown_->animateTo(shown, kit::springMilliseconds(0.45, 0.85), kit::springEasing(0.45, 0.85));
+        update();
+    });
+    if (backdrop_)
+        connect(backdrop_, &BackdropMonitor::inksChanged, this, [this] { update(); });
+    refresh(false);
+}
+
+BatteryWidget::~BatteryWidget() = default;
+
+BackdropInk BatteryWidget::inkFor(DockTheme theme, BackdropInk backdrop, bool hovered, bool preview)
+{
+    if (theme == DockTheme::dark)
+        return hovered || preview ? BackdropInk::light : backdrop;
+    return DockPalette(theme).isDark() ? BackdropInk::light : BackdropInk::dark;
+}
+
+BackdropInk BatteryWidget::ink() const
+{
+    const EnvironmentValues environment = ViewEnvironment::of(this);
+    const BackdropInk backdrop = backdrop_ ? backdrop_->ink(DockCard::battery) : BackdropInk::light;
+    return inkFor(environment.dockTheme, backdrop, hovered_, environment.widgetPreview);
+}
+
+double BatteryWidget::drawnBarWidth() const
+{
+    return bar_->value();
+}
+
+QString BatteryWidget::statusLine() const
+{
+    return BatteryState::statusLine(monitor_.state());
+}
+
+void BatteryWidget::refresh(bool animated)
+{
+    const BatteryState& state = monitor_.state();
+    const double width = BatteryGlyph::barWidth(state.percentage);
+    if (animated)
+        bar_->animateTo(width, kit::springMilliseconds(0.5, 0.85), kit::springEasing(0.5, 0.85));
+    else
+        bar_->setValue(width);
+    figures_->setText(QStringLiteral("%1%").arg(state.percentage), animated);
+    const QString spoken = BatteryState::accessibilityText(state);
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        debugLog(QStringLiteral("battery card ") + spoken + QStringLiteral(" | ") + BatteryState::statusLine(state));
+    }
+    update();
+}
+
+void BatteryWidget::setHovered(bool hovered)
+{
+    if (hovered_ == hovered)
+        return;
+    hovered_ = hovered;
+    hover_->animateTo(hovered ? 1 : 0, 180, QEasingCurve::OutCubic);
+    update();
+}
+
+void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double s = DockScale::current();
+    const EnvironmentValues environment = ViewEnvironment::of(this);
+    const DockPalette palette(environment.dockTheme);
+    const BackdropInk cardInk = ink();
+    const BatteryState& state = monitor_.state();
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (hover_->value() > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kit::withOpacity(palette.controlHoverFill(), hover_->value()));
+        painter.drawPath(continuousRoundedRect(card, kHoverRadius * s));
+    }
+
+    const QFont statusFont = kit::systemFont(kStatusSize * s);
+    const QFontMetricsF statusMetrics(statusFont);
+    const double contentHeight = BatteryGlyph::bodyHeight * s + kRowGap * s + statusMetrics.height();
+    const double top = card.top() + (std::min(card.height(), kCardHeight * s) - contentHeight) / 2;
+    const QPointF glyphOrigin(card.center().x() - BatteryGlyph::width * s / 2, top);
+
+    BatteryGlyph::Look look;
+    look.state = state;
+    // Figures on their way out are still drawn, fading.
+    look.showsPercentage = store_.state().battery.showsPercentage || figuresShown_->value() > 0;
+    look.lit = hover_->value();
+    look.ink = cardInk;
+    look.barWidth = bar_->value();
+    look.figures = figures_;
+    look.figuresShown = figuresShown_->value();
+    BatteryGlyph::paint(painter, glyphOrigin, s, look);
+
+    // The status line: shrinks down to 0.7 of its size before it is cut.
+    const QString line = BatteryState::statusLine(state);
+    const double room = card.width() - 12 * s;
+    QFont font = statusFont;
+    const double natural = QFontMetricsF(font).horizontalAdvance(line);
+    if (natural > room)
+        font.setPixelSize(std::max(1, qRound(kStatusSize * s * std::max(0.7, room / natural))));
+    painter.setFont(font);
+    painter.setPen(kit::withOpacity(BatteryGlyph::inkColor(cardInk), 0.5));
+    const QRectF lineRect(card.left() + 6 * s, top + (BatteryGlyph::bodyHeight + kRowGap) * s, room,
+                          statusMetrics.height());
+    painter.drawText(lineRect, Qt::AlignHCenter | Qt::AlignTop,
+                     QFontMetricsF(font).elidedText(line, Qt::ElideRight, room));
+}
+
+} // namespace pellorin

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "dock/BackdropInk.h"
+#include "dock/DockCardView.h"
+#include "store/model/DockTheme.h"
+
+#include <functional>
+
+namespace pellorin {
+
+class AnimatedValue;
+class AppStore;
+class BackdropMonitor;
+class BatteryMonitor;
+class RollingText;
+
+// The battery card: the battery glyph with the charge and, under it, the status line, drawn
+// straight over the desktop in the ink the backdrop calls for (light while hovered and in the
+// widget gallery on the dark look). A click or right click runs the tap action. It follows the
+// monitor, the store's battery settings and the backdrop's inks.
+class BatteryWidget final : public DockCardView {
+    Q_OBJECT
+
+public:
+    // `backdrop` may be null: the card then takes light ink on the dark look.
+    BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropMonitor* backdrop, std::function<void()> onTap,
+                  QWidget* parent = nullptr);
+    ~BatteryWidget() override;
+
+    // The card's ink for its look, the backdrop's ink, the hover and the preview flag.
+    BackdropInk ink() const;
+    static BackdropInk inkFor(DockTheme theme, BackdropInk backdrop, bool hovered, bool preview);
+
+    bool isHovered() const { return hovered_; }
+    // The bar's width in points before scaling, as drawn now.
+    double drawnBarWidth() const;
+    QString statusLine() const;
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& card) override;
+
+private:
+    void refresh(bool animated);
+    void setHovered(bool hovered);
+
+    AppStore& store_;
+    BatteryMonitor& monitor_;
+    BackdropMonitor* backdrop_;
+    bool hovered_ = false;
+    AnimatedValue* bar_;
+    AnimatedValue* hover_;
+    AnimatedValue* figuresShown_;
+    RollingText* figures_;
+};
+
+} // namespace pellorin

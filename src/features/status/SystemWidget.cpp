@@ -1,0 +1,240 @@
+#include "features/status/SystemWidget.h"
+
+#include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/status/StatusTones.h"
+#include "features/status/SystemBar.h"
+#include "features/status/SystemMonitor.h"
+#include "features/status/model/SystemFormat.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
+#include "store/AppStore.h"
+#include "store/DebugLog.h"
+#include "store/coding/WholeNumber.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kCardSide = 190.674;
+constexpr double kStackSpacing = 2;
+constexpr double kSideSpacing = 8;
+const QString kDash = QStringLiteral("\u2013");
+
+std::size_t indexOf(SystemSettings::CardDetail detail)
+{
+    return static_cast<std::size_t>(detail);
+}
+
+} // namespace
+
+SystemArt::Rows SystemArt::Rows::forCount(std::size_t count)
+{
+    if (count <= 1)
+        return {20, 60, 10, 12, 0, 24, true};
+    if (count == 2)
+        return {17, 34, 8, 10, 26, 24, false};
+    return {15, 25, 6, 7, 17, 24, false};
+}
+
+SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::system, Surface::slab, parent)
+    , store_(store)
+    , monitor_(monitor)
+{
+    for (std::size_t i = 0; i < bars_.size(); ++i) {
+        bars_[i] = new AnimatedValue(this, 0);
+        fills_[i] = new AnimatedValue(this, 1);
+        figures_[i] = new RollingText(this, 0.4, 1.0);
+    }
+    setOnTap(onTap);
+    new RightClick(this, [this, onTap] {
+        if (onTap && !ViewEnvironment::of(this).widgetPreview)
+            onTap();
+    });
+    connect(&monitor_, &SystemMonitor::readingChanged, this, [this] { refresh(true); });
+    connect(&store_, &AppStore::stateChanged, this, [this] { refresh(true); });
+    refresh(false);
+}
+
+SystemWidget::~SystemWidget() = default;
+
+std::optional<double> SystemWidget::fraction(SystemSettings::CardDetail detail, const SystemReading& reading)
+{
+    switch (detail) {
+    case SystemSettings::CardDetail::cpu:
+        return reading.cpu;
+    case SystemSettings::CardDetail::memory: {
+        if (!reading.memory)
+            return std::nullopt;
+        const MemoryReading& m = *reading.memory;
+        if (m.total == 0)
+            return 0.0;
+        return std::min(static_cast<double>(m.app + m.wired + m.compressed) / static_cast<double>(m.total), 1.0);
+    }
+    case SystemSettings::CardDetail::disk: {
+        if (!reading.disk)
+            return std::nullopt;
+        const DiskReading& d = *reading.disk;
+        if (d.total < 1)
+            return 0.0;
+        return std::min(static_cast<double>(std::max<std::int64_t>(d.total - d.available, 0))
+                            / static_cast<double>(d.total),
+                        1.0);
+    }
+    }
+    return std::nullopt;
+}
+
+QString SystemWidget::accessibilityText(const std::vector<SystemSettings::CardDetail>& details,
+                                        const SystemReading& reading)
+{
+    QStringList phrases;
+    for (SystemSettings::CardDetail detail : details) {
+        const QString name = title(detail);
+        const std::optional<double> share = fraction(detail, reading);
+        if (!share) {
+            phrases << tr("%1 not read yet").arg(name);
+            continue;
+        }
+        const std::int64_t n = roundedWhole(*share * 100);
+        phrases << (detail == SystemSettings::CardDetail::cpu ? tr("CPU %1 per cent").arg(n)
+                                                              : tr("%1 %2 per cent used").arg(name).arg(n));
+    }
+    return tr("System: %1").arg(phrases.join(QStringLiteral(", ")));
+}
+
+int SystemWidget::level(std::optional<double> share)
+{
+    if (!share)
+        return 0;
+    if (*share >= 0.9)
+        return 2;
+    return *share >= 0.75 ? 1 : 0;
+}
+
+const SystemReading& SystemWidget::shownReading() const
+{
+    return ViewEnvironment::of(this).widgetPreview ? SystemReading::preview() : monitor_.reading();
+}
+
+std::vector<std::pair<QString, QString>> SystemWidget::rowTexts() const
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (SystemSettings::CardDetail detail : shown_) {
+        const std::optional<double> share = fraction(detail, shownReading());
+        rows.emplace_back(title(detail), share ? SystemFormat::percent(*share) : kDash);
+    }
+    return rows;
+}
+
+bool SystemWidget::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+        refresh(false);
+    return DockCardView::event(event);
+}
+
+void SystemWidget::refresh(bool animated)
+{
+    shown_ = store_.state().system.shownDetails();
+    const SystemReading& reading = shownReading();
+    for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
+                                              SystemSettings::CardDetail::disk}) {
+        const std::size_t i = indexOf(detail);
+        const std::optional<double> share = fraction(detail, reading);
+        const double target = share ? std::clamp(*share, 0.0, 1.0) : 0.0;
+        if (animated)
+            bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
+        else
+            bars_[i]->setValue(target);
+        figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, animated ? 400 : 0,
+                             QEasingCurve::OutCubic);
+        const int next = level(share);
+        if (next != toLevel_[i]) {
+            fromLevel_[i] = animated ? toLevel_[i] : next;
+            toLevel_[i] = next;
+            fills_[i]->setValue(0);
+            fills_[i]->animateTo(1, animated ? 300 : 0, QEasingCurve::OutCubic);
+        }
+    }
+    const QString spoken = accessibilityText(shown_, reading);
+    if (spoken != accessibleName()) {
+        setAccessibleName(spoken);
+        if (!ViewEnvironment::of(this).widgetPreview)
+            debugLog(QStringLiteral("system card ") + spoken);
+    }
+    update();
+}
+
+void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double s = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const SystemReading& reading = shownReading();
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QFont labelFont = kit::systemFont(rows.labelSize * s);
+    const QFont baseFigureFont = dockFontFace(DockTypeface::current(), rows.figureSize * s);
+    const QFontMetricsF label(labelFont);
+    const QFontMetricsF figure(baseFigureFont);
+    const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
+                                           : std::max(label.ascent(), figure.ascent())
+            + std::max(label.descent(), figure.descent());
+    const double rowHeight = textHeight + rows.barGap * s + rows.barHeight * s;
+    const double total = rowHeight * static_cast<double>(shown_.size())
+        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
+    const double left = card.left() + rows.horizontalPadding * s;
+    const double width = card.width() - 2 * rows.horizontalPadding * s;
+    double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
+
+    for (SystemSettings::CardDetail detail : shown_) {
+        const std::size_t i = indexOf(detail);
+        const std::optional<double> share = fraction(detail, reading);
+        const QString figureText = figures_[i]->text();
+        QFont figureFont = baseFigureFont;
+        const double natural = QFontMetricsF(figureFont).horizontalAdvance(figureText);
+        const double room = rows.stacked ? width : width - label.horizontalAdvance(title(detail)) - kSideSpacing * s;
+        if (natural > room && natural > 0)
+            figureFont.setPixelSize(std::max(1, qRound(rows.figureSize * s * std::max(0.7, room / natural))));
+        const QFontMetricsF figureMetrics(figureFont);
+
+        painter.setFont(labelFont);
+        painter.setPen(StatusTones::tertiary(palette));
+        if (rows.stacked) {
+            painter.drawText(QPointF(left, top + label.ascent()), title(detail));
+            figures_[i]->paint(painter, QPointF(left, top + label.height() + kStackSpacing * s + figure.ascent()),
+                               figureFont, palette.ink(), -figureMetrics.height() * 0.6);
+        } else {
+            const double baseline = top + std::max(label.ascent(), figure.ascent());
+            painter.drawText(QPointF(left, baseline), title(detail));
+            const double figureWidth = figureMetrics.horizontalAdvance(figureText);
+            figures_[i]->paint(painter, QPointF(left + width - figureWidth, baseline), figureFont, palette.ink(),
+                               -figureMetrics.height() * 0.6);
+        }
+
+        const auto colourOf = [&palette](int meterLevel) {
+            return meterLevel == 2 ? alertRedColor() : meterLevel == 1 ? warningAmberColor() : palette.ink();
+        };
+        const QColor fill = kit::mix(colourOf(fromLevel_[i]), colourOf(toLevel_[i]), fills_[i]->value());
+        painter.save();
+        painter.setOpacity(share ? 1.0 : 0.5);
+        SystemBar::paint(painter, QRectF(left, top + textHeight + rows.barGap * s, width, rows.barHeight * s),
+                         bars_[i]->value(), fill, palette.track());
+        painter.restore();
+        top += rowHeight + rows.rowGap * s;
+    }
+}
+
+} // namespace pellorin

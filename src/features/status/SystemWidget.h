@@ -1,0 +1,79 @@
+#pragma once
+
+#include "dock/DockCardView.h"
+#include "features/status/model/SystemReading.h"
+#include "features/status/model/SystemSettings.h"
+
+#include <QColor>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace pellorin {
+
+class AnimatedValue;
+class AppStore;
+class RollingText;
+class SystemMonitor;
+
+namespace SystemArt {
+
+// The metrics of the card's rows, in card points, by the number of rows shown.
+struct Rows {
+    double labelSize;
+    double figureSize;
+    double barHeight;
+    double barGap;
+    double rowGap;
+    double horizontalPadding;
+    bool stacked;
+
+    static Rows forCount(std::size_t count);
+};
+
+} // namespace SystemArt
+
+// The System card: one row per shown detail (processor, memory, disk), each a label, a
+// percentage and a meter that turns amber from 75 % and red from 90 %; "–" and a faint empty
+// meter while a value is not read yet. It reads the monitor's reading (the fixed preview
+// reading in the widget gallery) and the store's System settings.
+class SystemWidget final : public DockCardView {
+    Q_OBJECT
+
+public:
+    SystemWidget(AppStore& store, SystemMonitor& monitor, std::function<void()> onTap, QWidget* parent = nullptr);
+    ~SystemWidget() override;
+
+    // The share a detail shows, none while its value is unread.
+    static std::optional<double> fraction(SystemSettings::CardDetail detail, const SystemReading& reading);
+    // "System: CPU 23 per cent, Memory 61 per cent used".
+    static QString accessibilityText(const std::vector<SystemSettings::CardDetail>& details,
+                                     const SystemReading& reading);
+    // 0 below 75 %, 1 from 75 %, 2 from 90 % (0 while unread).
+    static int level(std::optional<double> fraction);
+
+    // What each shown row shows now: its title and figure text.
+    std::vector<std::pair<QString, QString>> rowTexts() const;
+    const SystemReading& shownReading() const;
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& card) override;
+    bool event(QEvent* event) override;
+
+private:
+    void refresh(bool animated);
+
+    AppStore& store_;
+    SystemMonitor& monitor_;
+    std::array<AnimatedValue*, 3> bars_{};
+    std::array<RollingText*, 3> figures_{};
+    // Each row's meter colour moves from the level it had to the one it has.
+    std::array<AnimatedValue*, 3> fills_{};
+    std::array<int, 3> fromLevel_{};
+    std::array<int, 3> toLevel_{};
+    std::vector<SystemSettings::CardDetail> shown_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,195 @@
+#include "platform/HostStatistics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStorageInfo>
+#include <QThread>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace pellorin {
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::optional<qint64> readInteger(const QString& path)
+{
+    bool ok = false;
+    const qint64 value = readFile(path).trimmed().toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+QString readWord(const QString& path)
+{
+    return QString::fromUtf8(readFile(path).trimmed());
+}
+
+// The number of CPUs named by a list such as "0-3,5".
+int countList(const QString& list)
+{
+    int count = 0;
+    for (const QString& part : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList ends = part.split(QLatin1Char('-'));
+        bool okFirst = false;
+        bool okLast = false;
+        const int first = ends.value(0).toInt(&okFirst);
+        const int last = ends.size() > 1 ? ends.value(1).toInt(&okLast) : first;
+        if (okFirst && (ends.size() == 1 || okLast) && last >= first)
+            count += last - first + 1;
+    }
+    return count;
+}
+
+} // namespace
+
+HostStatistics::HostStatistics(QString procRoot, QString sysRoot)
+    : procRoot_(std::move(procRoot))
+    , sysRoot_(std::move(sysRoot))
+{
+}
+
+std::optional<ProcessorTimes> HostStatistics::processorTimes() const
+{
+    const QByteArray text = readFile(procRoot_ + QStringLiteral("/stat"));
+    const QByteArray line = text.left(text.indexOf('\n'));
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 5 || fields.front() != "cpu")
+        return std::nullopt;
+    std::uint64_t values[8] = {};
+    for (int i = 0; i < 8; ++i) {
+        if (i + 1 >= fields.size())
+            break;
+        bool ok = false;
+        values[i] = fields[i + 1].toULongLong(&ok);
+        if (!ok)
+            return std::nullopt;
+    }
+    // user nice system idle iowait irq softirq steal
+    return ProcessorTimes{
+        .user = values[0],
+        .system = values[2] + values[5] + values[6] + values[7],
+        .idle = values[3] + values[4],
+        .nice = values[1],
+    };
+}
+
+std::optional<MemoryUse> HostStatistics::memory() const
+{
+    const QByteArray text = readFile(procRoot_ + QStringLiteral("/meminfo"));
+    std::map<QByteArray, std::uint64_t> kilobytes;
+    for (const QByteArray& line : text.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon <= 0)
+            continue;
+        bool ok = false;
+        const QList<QByteArray> rest = line.mid(colon + 1).simplified().split(' ');
+        const std::uint64_t value = rest.value(0).toULongLong(&ok);
+        if (ok)
+            kilobytes[line.left(colon)] = value;
+    }
+    const auto total = kilobytes.find("MemTotal");
+    if (total == kilobytes.end())
+        return std::nullopt;
+    const auto kb = [&kilobytes](const char* key) {
+        const auto found = kilobytes.find(key);
+        return found == kilobytes.end() ? std::uint64_t{0} : found->second * 1024;
+    };
+
+    std::uint64_t zram = 0;
+    const QDir block(sysRoot_ + QStringLiteral("/block"));
+    for (const QString& device : block.entryList({QStringLiteral("zram*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> stat = readFile(block.filePath(device + QStringLiteral("/mm_stat"))).simplified().split(' ');
+        bool ok = false;
+        const std::uint64_t used = stat.value(2).toULongLong(&ok);
+        if (ok)
+            zram += used;
+    }
+
+    return MemoryUse{
+        .app = kb("AnonPages"),
+        .wired = kb("Unevictable") + kb("SUnreclaim") + kb("KernelStack") + kb("PageTables"),
+        .compressed = kb("Zswap") + zram,
+        .total = total->second * 1024,
+    };
+}
+
+std::optional<double> HostStatistics::uptime() const
+{
+    const QList<QByteArray> fields = readFile(procRoot_ + QStringLiteral("/uptime")).simplified().split(' ');
+    bool ok = false;
+    const double seconds = fields.value(0).toDouble(&ok);
+    return ok ? std::optional<double>(seconds) : std::nullopt;
+}
+
+int HostStatistics::activeProcessors() const
+{
+    const int online = countList(readWord(sysRoot_ + QStringLiteral("/devices/system/cpu/online")));
+    if (online > 0)
+        return online;
+    return std::max(1, QThread::idealThreadCount());
+}
+
+ThermalPressure HostStatistics::thermalPressure() const
+{
+    ThermalPressure worst = ThermalPressure::nominal;
+    const auto raise = [&worst](ThermalPressure level) { worst = std::max(worst, level); };
+
+    const QDir thermal(sysRoot_ + QStringLiteral("/class/thermal"));
+    for (const QString& zone :
+         thermal.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QDir dir(thermal.filePath(zone));
+        const std::optional<qint64> temperature = readInteger(dir.filePath(QStringLiteral("temp")));
+        if (!temperature)
+            continue;
+        std::optional<qint64> lowestActive;
+        for (int trip = 0;; ++trip) {
+            const QString prefix = QStringLiteral("trip_point_%1_").arg(trip);
+            const QString type = readWord(dir.filePath(prefix + QStringLiteral("type")));
+            if (type.isEmpty())
+                break;
+            const std::optional<qint64> at = readInteger(dir.filePath(prefix + QStringLiteral("temp")));
+            if (!at || *at <= 0)
+                continue;
+            if (type == QLatin1String("active")) {
+                lowestActive = lowestActive ? std::min(*lowestActive, *at) : *at;
+            } else if (*temperature >= *at) {
+                if (type == QLatin1String("hot") || type == QLatin1String("critical"))
+                    raise(ThermalPressure::critical);
+                else if (type == QLatin1String("passive"))
+                    raise(ThermalPressure::serious);
+            }
+        }
+        if (lowestActive && *temperature >= *lowestActive)
+            raise(ThermalPressure::fair);
+    }
+
+    for (const QString& device :
+         thermal.entryList({QStringLiteral("cooling_device*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir dir(thermal.filePath(device));
+        if (readWord(dir.filePath(QStringLiteral("type"))) == QLatin1String("Processor")
+            && readInteger(dir.filePath(QStringLiteral("cur_state"))).value_or(0) > 0)
+            raise(ThermalPressure::serious);
+    }
+    return worst;
+}
+
+std::optional<VolumeSpace> HostStatistics::volumeSpace(const QString& path)
+{
+    const QStorageInfo storage(path);
+    if (!storage.isValid() || !storage.isReady())
+        return std::nullopt;
+    const std::int64_t total = std::max<qint64>(storage.bytesTotal(), 0);
+    const std::int64_t available = std::min<std::int64_t>(total, std::max<qint64>(storage.bytesAvailable(), 0));
+    return VolumeSpace{.total = total, .available = available};
+}
+
+} // namespace pellorin

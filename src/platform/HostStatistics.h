@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+namespace pellorin {
+
+// Processor time summed over every processor since start-up, in scheduler ticks.
+struct ProcessorTimes {
+    std::uint64_t user = 0;
+    std::uint64_t system = 0; // system, interrupts, soft interrupts and stolen time
+    std::uint64_t idle = 0;   // idle and waiting for input or output
+    std::uint64_t nice = 0;
+
+    bool operator==(const ProcessorTimes&) const = default;
+};
+
+// Memory in use, in bytes.
+struct MemoryUse {
+    std::uint64_t app = 0;        // anonymous memory of processes
+    std::uint64_t wired = 0;      // memory that cannot be paged out
+    std::uint64_t compressed = 0; // held compressed (zswap and zram)
+    std::uint64_t total = 0;      // physical memory
+
+    bool operator==(const MemoryUse&) const = default;
+};
+
+// The capacity of a volume, in bytes.
+struct VolumeSpace {
+    std::int64_t total = 0;
+    std::int64_t available = 0; // what an ordinary user may still write
+
+    bool operator==(const VolumeSpace&) const = default;
+};
+
+// How hot the machine runs, mildest first.
+enum class ThermalPressure { nominal, fair, serious, critical };
+
+// The statistics of the running system, read from /proc and /sys. Both roots can be moved
+// so that a fixture tree stands in for the machine. Every read is a fresh look at the files;
+// none fails: a missing or unreadable file gives none (or the mildest value).
+class HostStatistics {
+public:
+    explicit HostStatistics(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
+
+    // The first line of stat.
+    std::optional<ProcessorTimes> processorTimes() const;
+    // meminfo: app = AnonPages; wired = Unevictable + SUnreclaim + KernelStack + PageTables;
+    // compressed = Zswap plus every zram device's memory in use; total = MemTotal.
+    std::optional<MemoryUse> memory() const;
+    // Seconds since start-up (the first field of uptime).
+    std::optional<double> uptime() const;
+    // The processors online; at least 1.
+    int activeProcessors() const;
+    // The thermal zones of class/thermal against their trip points: at or above a hot or
+    // critical trip is critical; at or above a passive trip, or a processor cooling device
+    // at work, serious; at or above the lowest active trip, fair; else nominal.
+    ThermalPressure thermalPressure() const;
+
+    // The capacity of the volume holding `path`. It may block on a slow file system: call it
+    // away from the main thread. Safe from any thread.
+    static std::optional<VolumeSpace> volumeSpace(const QString& path = QStringLiteral("/"));
+
+private:
+    QString procRoot_;
+    QString sysRoot_;
+};
+
+} // namespace pellorin

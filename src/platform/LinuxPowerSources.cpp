@@ -1,0 +1,249 @@
+#include "platform/LinuxPowerSources.h"
+
+#include "platform/SysfsPowerSupply.h"
+
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+
+namespace pellorin {
+
+namespace {
+
+const QString kService = QStringLiteral("org.freedesktop.UPower");
+const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
+const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Signals that arrive within this time of each other are read once.
+constexpr int kCoalesceMs = 40;
+// More points than 48 hours can hold, so the service averages nothing.
+constexpr std::uint32_t kHistoryPoints = 100000;
+
+// Runs `handle` with the reply of `message` once it arrives.
+template <class Handler>
+void callAsync(QDBusConnection& bus, const QDBusMessage& message, QObject* context, Handler handle)
+{
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), context);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context, [watcher, handle] {
+        watcher->deleteLater();
+        handle(watcher->reply());
+    });
+}
+
+QDBusMessage getAll(const QString& path, const QString& interface)
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("GetAll"));
+    message << interface;
+    return message;
+}
+
+QVariantMap propertiesOf(const QDBusMessage& reply)
+{
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+}
+
+QVariant plain(const QVariant& value)
+{
+    if (value.canConvert<QDBusVariant>() && value.userType() == qMetaTypeId<QDBusVariant>())
+        return value.value<QDBusVariant>().variant();
+    return value;
+}
+
+bool serviceMissing(const QDBusMessage& reply)
+{
+    const QString name = reply.errorName();
+    return name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner")
+        || name == QLatin1String("org.freedesktop.DBus.Error.Disconnected");
+}
+
+} // namespace
+
+// One reading of UPower: the daemon's properties and every device's, gathered as they come.
+struct LinuxPowerSources::Round {
+    quint64 generation = 0;
+    int outstanding = 0;
+    bool onBattery = false;
+    std::vector<QString> paths;
+    std::vector<QVariantMap> devices;
+};
+
+LinuxPowerSources::LinuxPowerSources(QDBusConnection bus, QString sysfsRoot, QObject* parent)
+    : PowerSources(parent)
+    , bus_(std::move(bus))
+    , sysfsRoot_(std::move(sysfsRoot))
+{
+    coalesce_.setSingleShot(true);
+    coalesce_.setInterval(kCoalesceMs);
+    connect(&coalesce_, &QTimer::timeout, this, &LinuxPowerSources::refresh);
+    if (bus_.isConnected()) {
+        bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+                     SLOT(busSignal(QDBusMessage)));
+        bus_.connect(kService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceAdded"), this,
+                     SLOT(busSignal(QDBusMessage)));
+        bus_.connect(kService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceRemoved"), this,
+                     SLOT(busSignal(QDBusMessage)));
+        watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &LinuxPowerSources::scheduleRefresh);
+    }
+    refresh();
+}
+
+LinuxPowerSources::~LinuxPowerSources() = default;
+
+void LinuxPowerSources::busSignal(const QDBusMessage&)
+{
+    scheduleRefresh();
+}
+
+void LinuxPowerSources::scheduleRefresh()
+{
+    if (!coalesce_.isActive())
+        coalesce_.start();
+}
+
+void LinuxPowerSources::refresh()
+{
+    const quint64 generation = ++generation_;
+    if (!bus_.isConnected()) {
+        readSysfs();
+        return;
+    }
+    const QDBusMessage enumerate =
+        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("EnumerateDevices"));
+    callAsync(bus_, enumerate, this, [this, generation](const QDBusMessage& reply) {
+        if (generation != generation_)
+            return;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            if (serviceMissing(reply))
+                readSysfs();
+            return;
+        }
+        auto round = std::make_shared<Round>();
+        round->generation = generation;
+        const auto paths = reply.arguments().isEmpty()
+            ? QList<QDBusObjectPath>()
+            : qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().constFirst());
+        for (const QDBusObjectPath& path : paths)
+            round->paths.push_back(path.path());
+        round->devices.resize(round->paths.size());
+        round->outstanding = static_cast<int>(round->paths.size()) + 1;
+        callAsync(bus_, getAll(kDaemonPath, kDaemonInterface), this, [this, round](const QDBusMessage& daemon) {
+            round->onBattery = plain(propertiesOf(daemon).value(QStringLiteral("OnBattery"))).toBool();
+            finishRound(round);
+        });
+        for (std::size_t i = 0; i < round->paths.size(); ++i) {
+            callAsync(bus_, getAll(round->paths[i], kDeviceInterface), this,
+                      [this, round, i](const QDBusMessage& device) {
+                          round->devices[i] = propertiesOf(device);
+                          finishRound(round);
+                      });
+        }
+    });
+}
+
+void LinuxPowerSources::finishRound(const std::shared_ptr<Round>& round)
+{
+    if (--round->outstanding > 0 || round->generation != generation_)
+        return;
+    QString path;
+    std::optional<PowerSupplyReading> reading = pickBattery(round->devices, round->paths, round->onBattery, &path);
+    delete events_;
+    events_ = nullptr;
+    publish(reading, path);
+}
+
+void LinuxPowerSources::readSysfs()
+{
+    if (!events_) {
+        events_ = new PowerSupplyEvents(this);
+        connect(events_, &PowerSupplyEvents::changed, this, &LinuxPowerSources::scheduleRefresh);
+    }
+    publish(readSysfsBattery(sysfsRoot_), QString());
+}
+
+void LinuxPowerSources::publish(std::optional<PowerSupplyReading> reading, QString path)
+{
+    devicePath_ = std::move(path);
+    const bool first = !hasRead_;
+    hasRead_ = true;
+    if (first || reading != battery_) {
+        battery_ = std::move(reading);
+        emit changed();
+    }
+    for (auto& [seconds, done] : std::exchange(waitingHistory_, {}))
+        readHistory(seconds, std::move(done));
+}
+
+std::optional<PowerSupplyReading> LinuxPowerSources::pickBattery(const std::vector<QVariantMap>& devices,
+                                                                 const std::vector<QString>& paths, bool onBattery,
+                                                                 QString* path)
+{
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const QVariantMap& device = devices[i];
+        const auto value = [&device](const char* key) { return plain(device.value(QLatin1String(key))); };
+        if (value("Type").toUInt() != 2 || !value("PowerSupply").toBool())
+            continue;
+        if (device.contains(QStringLiteral("IsPresent")) && !value("IsPresent").toBool())
+            continue;
+        PowerSupplyReading reading;
+        reading.percentage = value("Percentage").toDouble();
+        reading.state = value("State").toUInt();
+        reading.onBattery = onBattery;
+        reading.timeToEmpty = value("TimeToEmpty").toLongLong();
+        reading.timeToFull = value("TimeToFull").toLongLong();
+        reading.energyFull = value("EnergyFull").toDouble();
+        reading.energyFullDesign = value("EnergyFullDesign").toDouble();
+        reading.chargeCycles = device.contains(QStringLiteral("ChargeCycles")) ? value("ChargeCycles").toInt() : -1;
+        if (path && i < paths.size())
+            *path = paths[i];
+        return reading;
+    }
+    return std::nullopt;
+}
+
+void LinuxPowerSources::readHistory(std::uint32_t seconds, HistoryHandler done)
+{
+    // Before the first reading the battery is not known yet: ask once it is.
+    if (!hasRead_) {
+        waitingHistory_.emplace_back(seconds, std::move(done));
+        return;
+    }
+    if (devicePath_.isEmpty() || !bus_.isConnected()) {
+        QTimer::singleShot(0, this, [done = std::move(done)] { done({}); });
+        return;
+    }
+    QDBusMessage message =
+        QDBusMessage::createMethodCall(kService, devicePath_, kDeviceInterface, QStringLiteral("GetHistory"));
+    message << QStringLiteral("charge") << seconds << kHistoryPoints;
+    callAsync(bus_, message, this, [done = std::move(done)](const QDBusMessage& reply) {
+        std::vector<ChargeHistoryPoint> points;
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && reply.arguments().constFirst().userType() == qMetaTypeId<QDBusArgument>()) {
+            const QDBusArgument argument = reply.arguments().constFirst().value<QDBusArgument>();
+            if (argument.currentSignature() == QLatin1String("a(udu)")) {
+                argument.beginArray();
+                while (!argument.atEnd()) {
+                    uint time = 0;
+                    double value = 0;
+                    uint state = 0;
+                    argument.beginStructure();
+                    argument >> time >> value >> state;
+                    argument.endStructure();
+                    points.push_back({static_cast<std::int64_t>(time), value, state});
+                }
+                argument.endArray();
+            }
+        }
+        done(std::move(points));
+    });
+}
+
+} // namespace pellorin

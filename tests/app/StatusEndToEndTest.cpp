@@ -1,0 +1,135 @@
+// The battery and System cards in the built program, over a private system bus where a mock
+// power service holds a discharging battery with a charge history: the card shows the charge,
+// the state file keeps the imported and the live samples, the card follows the battery into
+// charging, the flyout's option reaches the state file, and the System card fills in.
+
+#include "ProgramChild.h"
+#include "platform/UPowerMock.h"
+#include "support/StoreFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+constexpr auto kChildVariable = "PELLORIN_STATUS_END_TO_END_CHILD";
+constexpr int kTimeoutMs = kProgramTimeoutMs;
+
+TEST(StatusEndToEndTest, TheBatteryAndSystemCardsFollowTheMachine)
+{
+    runProgramChild(kChildVariable, "StatusEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("/usr/bin/python3")});
+}
+
+class StatusEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+
+protected:
+    // The centre of the largest patch of the accent colour in `area` of the screen.
+    static std::optional<QPoint> accentIn(const QRect& area)
+    {
+        const QImage image =
+            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+        QRect found;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 220 && c.red() < 70 && c.green() > 90 && c.green() < 150)
+                    found = found.united(QRect(x, y, 1, 1));
+            }
+        }
+        if (found.isEmpty())
+            return std::nullopt;
+        return area.topLeft() + found.center();
+    }
+};
+
+const bool childRegistered =
+    registerChildTest<StatusEndToEndChild>(kChildVariable, "StatusEndToEndChild", __FILE__, __LINE__);
+
+void StatusEndToEndChild::TestBody()
+{
+    UPowerMock power(QStringLiteral("status end to end"));
+    ASSERT_TRUE(power.isRunning() && power.serviceRunning()) << "the mock power service did not start";
+    power.setDaemonProperty(QStringLiteral("OnBattery"), true);
+    const QString battery = power.addDischargingBattery(55, 3900);
+    const auto now = static_cast<qint64>(Date::now().secondsSinceEpoch());
+    // Newest first, as the service answers; all on battery.
+    power.addHistory(battery, QStringLiteral("[(%1, 58.0, 2), (%2, 64.0, 2), (%3, 70.0, 2)]")
+                                  .arg(now - 1800)
+                                  .arg(now - 3600)
+                                  .arg(now - 7200));
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), power.address());
+
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(withCards({DockCard::battery, DockCard::system}));
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    const auto logged = [&](const QString& text) { return debugLog().contains(text); };
+
+    // The card shows the charge; the System card fills in with its first processor share.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("battery card Battery 55 per cent, On battery")); },
+                                kTimeoutMs))
+        << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QRegularExpression(QStringLiteral("system card System: CPU \\d+ per cent")).match(debugLog()).hasMatch(); },
+        kTimeoutMs))
+        << debugLog().toStdString();
+
+    // The log holds the imported samples and the live one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> saved = savedState();
+            return saved && saved->batteryLog.samples.size() == 4;
+        },
+        kTimeoutMs))
+        << output();
+    const std::vector<BatterySample> samples = savedState()->batteryLog.samples;
+    EXPECT_EQ(samples[0].percentage, 70);
+    EXPECT_EQ(samples[2].percentage, 58);
+    EXPECT_EQ(samples[3].percentage, 55);
+    EXPECT_FALSE(samples[3].isCharging);
+
+    // The flyout's "Percentage" option (its one accent chip) switches the figures off.
+    QProcess second;
+    launch(second, {QStringLiteral("--open-flyout=battery")});
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
+        << debugLog().toStdString();
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"))
+            .match(debugLog());
+    ASSERT_TRUE(shown.hasMatch());
+    const QRect frame = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
+                               shown.captured(3).toDouble(), shown.captured(4).toDouble())
+                            .toRect();
+    const auto off = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && !saved->battery.showsPercentage;
+    };
+    for (int attempt = 0; attempt < 10 && !off(); ++attempt) {
+        if (const std::optional<QPoint> chip = accentIn(frame))
+            click(*chip);
+        (void)QTest::qWaitFor(off, 2000);
+    }
+    ASSERT_TRUE(off()) << debugLog().toStdString();
+
+    // The battery starts charging: the card says so.
+    power.setDeviceProperties(battery, {{QStringLiteral("State"), QVariant::fromValue(uint(1))}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("battery card Battery 55 per cent, Charging")); },
+                                kTimeoutMs))
+        << debugLog().toStdString();
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "dock/AccentColors.h"
+#include "dock/ViewEnvironment.h"
+#include "features/status/StatusTones.h"
+#include "features/status/SystemBar.h"
+#include "features/status/SystemFlyout.h"
+#include "features/status/SystemFlyoutRows.h"
+#include "features/status/SystemMonitor.h"
+#include "features/status/SystemWidget.h"
+#include "features/status/model/SystemFormat.h"
+#include "flyout/ChoiceRows.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutHeader.h"
+#include "support/StoreFixtures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using Detail = SystemSettings::CardDetail;
+
+namespace {
+
+const QString dash = QStringLiteral("\u2013");
+
+// A monitor whose reading the test sets through its readers and one sample.
+struct Rig {
+    Rig()
+    {
+        SystemMonitor::Readers readers;
+        readers.ticks = [this] { return ticks; };
+        readers.memory = [this] { return memory; };
+        readers.thermal = [this] { return thermal; };
+        readers.uptime = [] { return std::optional<double>(); };
+        readers.processors = [] { return 4; };
+        monitor = std::make_unique<SystemMonitor>(readers);
+    }
+
+    std::optional<CPUTicks> ticks;
+    std::optional<MemoryReading> memory;
+    SystemThermal thermal = SystemThermal::nominal;
+    test::StoreHarness harness;
+    std::unique_ptr<SystemMonitor> monitor;
+};
+
+SystemReading withHistory(const std::vector<double>& values)
+{
+    SystemReading reading;
+    for (double value : values)
+        reading.history.append(value);
+    reading.cpu = values.empty() ? std::nullopt : std::optional<double>(values.back());
+    return reading;
+}
+
+} // namespace
+
+TEST(SystemWidget, FractionsLevelsAndSpokenText)
+{
+    const SystemReading& preview = SystemReading::preview();
+    EXPECT_EQ(SystemFormat::percent(*SystemWidget::fraction(Detail::cpu, preview)), QStringLiteral("23%"));
+    EXPECT_EQ(SystemFormat::percent(*SystemWidget::fraction(Detail::memory, preview)), QStringLiteral("61%"));
+    EXPECT_EQ(SystemFormat::percent(*SystemWidget::fraction(Detail::disk, preview)), QStringLiteral("57%"));
+
+    SystemReading odd;
+    odd.memory = MemoryReading{.total = 0};
+    odd.disk = DiskReading{.total = 100, .available = 150};
+    EXPECT_EQ(SystemWidget::fraction(Detail::memory, odd), 0.0);
+    EXPECT_EQ(SystemWidget::fraction(Detail::disk, odd), 0.0);
+    EXPECT_EQ(SystemWidget::fraction(Detail::cpu, odd), std::nullopt);
+
+    EXPECT_EQ(SystemWidget::level(0.749), 0);
+    EXPECT_EQ(SystemWidget::level(0.75), 1);
+    EXPECT_EQ(SystemWidget::level(0.9), 2);
+    EXPECT_EQ(SystemWidget::level(std::nullopt), 0);
+    EXPECT_DOUBLE_EQ(SystemBar::fillWidth(0.001, 100, 6), 6);
+    EXPECT_DOUBLE_EQ(SystemBar::fillWidth(0, 100, 6), 0);
+    EXPECT_DOUBLE_EQ(SystemBar::fillWidth(1.4, 100, 6), 100);
+
+    EXPECT_EQ(SystemWidget::accessibilityText({Detail::cpu, Detail::memory}, preview),
+              QStringLiteral("System: CPU 23 per cent, Memory 61 per cent used"));
+    EXPECT_EQ(SystemWidget::accessibilityText({Detail::cpu, Detail::disk}, SystemReading{}),
+              QStringLiteral("System: CPU not read yet, Disk not read yet"));
+
+    const SystemArt::Rows one = SystemArt::Rows::forCount(1);
+    const SystemArt::Rows three = SystemArt::Rows::forCount(3);
+    EXPECT_TRUE(one.stacked);
+    EXPECT_EQ(one.figureSize, 60);
+    EXPECT_EQ(SystemArt::Rows::forCount(2).rowGap, 26);
+    EXPECT_EQ(three.labelSize, 15);
+    EXPECT_FALSE(three.stacked);
+}
+
+TEST(SystemWidget, RowsFollowTheSettingsAndShowADashUntilRead)
+{
+    Rig rig;
+    SystemWidget card(*rig.harness.store, *rig.monitor, [] {});
+    using Rows = std::vector<std::pair<QString, QString>>;
+    EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", dash}, {"Memory", dash}}));
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("System: CPU not read yet, Memory not read yet"));
+
+    rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
+    rig.harness.store->toggleSystemDetail(Detail::disk);
+    EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", dash}, {"Memory", "50%"}, {"Disk", dash}}));
+
+    ViewEnvironment::setWidgetPreview(&card, true);
+    EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", "23%"}, {"Memory", "61%"}, {"Disk", "57%"}}));
+}
+
+TEST(SystemFlyout, BeforeTheFirstSample)
+{
+    Rig rig;
+    SystemFlyout flyout(*rig.harness.store, *rig.monitor);
+    EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("Up 0 m"));
+    EXPECT_EQ(flyout.hero()->percentText(), dash);
+    EXPECT_EQ(flyout.hero()->coreLine(), QStringLiteral("CPU, 4 cores"));
+    EXPECT_EQ(flyout.hero()->peakText(), QString());
+    for (int i = 0; i < 60; ++i)
+        EXPECT_EQ(SystemCPUChart::barHeight(SystemReading{}.history, i, 52), std::nullopt);
+    EXPECT_EQ(flyout.memory()->usedText(), dash);
+    EXPECT_EQ(flyout.memory()->legendTexts(), (QStringList{dash, dash, dash}));
+    EXPECT_TRUE(flyout.memory()->segments().empty());
+    EXPECT_EQ(flyout.disk()->freeText(), dash);
+    EXPECT_EQ(flyout.disk()->bar()->fraction(), 0);
+    EXPECT_EQ(flyout.thermal()->value(), QStringLiteral("Normal"));
+    EXPECT_EQ(flyout.thermal()->tint(), std::nullopt);
+
+    // Memory read for the first time: one relayout; its figures changing: none.
+    QSignalSpy relayout(&flyout, &SystemFlyout::needsRelayout);
+    rig.memory = MemoryReading{.app = 6'442'450'944, .wired = 2'147'483'648, .compressed = 1'932'735'283,
+                               .total = 17'179'869'184};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
+    EXPECT_EQ(relayout.count(), 1);
+    EXPECT_EQ(flyout.memory()->usedText(), QStringLiteral("9.8 of 16 GB"));
+    EXPECT_EQ(flyout.memory()->legendTexts(), (QStringList{"6 GB", "2 GB", "1.8 GB"}));
+    rig.memory->app += 1'000'000;
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
+    EXPECT_EQ(relayout.count(), 1);
+}
+
+TEST(SystemFlyout, ChartFillsFromTheRightAndThePeakIsTheLargestHeld)
+{
+    const SystemReading one = withHistory({0.0});
+    EXPECT_EQ(SystemCPUChart::barHeight(one.history, 58, 52), std::nullopt);
+    EXPECT_EQ(SystemCPUChart::barHeight(one.history, 59, 52), 1.0); // a 0 sample still shows
+
+    std::vector<double> values(61, 0.1);
+    values[1] = 0.9;  // two minutes ago, still held after the ring wrapped
+    values[60] = 1.0; // the newest fills the plot
+    const SystemReading full = withHistory(values);
+    EXPECT_EQ(SystemCPUChart::barHeight(full.history, 0, 52), 0.9 * 52);
+    EXPECT_EQ(SystemCPUChart::barHeight(full.history, 59, 52), 52.0);
+
+    SystemCPUHero hero({});
+    hero.setReading(withHistory({0.9, 0.1}), false);
+    EXPECT_EQ(hero.peakText(), QStringLiteral("Peak 90%"));
+    EXPECT_EQ(hero.percentText(), QStringLiteral("10%"));
+
+    const std::vector<double> widths = SystemStackedBar::widths({{4, Qt::red}, {4, Qt::blue}}, 16, 101);
+    EXPECT_EQ(widths, (std::vector<double>{24.25, 24.25}));
+}
+
+TEST(SystemFlyout, DiskMeterAndThermalTints)
+{
+    const DockPalette dark(DockTheme::dark);
+    const DockPalette light(DockTheme::light);
+    const auto disk = [](std::int64_t total, std::int64_t available) {
+        return std::optional<DiskReading>(DiskReading{.total = total, .available = available});
+    };
+    EXPECT_EQ(SystemDiskRow::fill(disk(100, 25), light), warningAmberColor());
+    EXPECT_EQ(SystemDiskRow::fill(disk(100, 10), dark), alertRedColor());
+    EXPECT_EQ(SystemDiskRow::fill(disk(100, 26), dark), StatusTones::barFill(dark));
+    EXPECT_EQ(SystemDiskRow::usedFraction(disk(100, 150)), 0.0);
+    EXPECT_EQ(SystemDiskRow::usedFraction(disk(0, 0)), 0.0);
+
+    EXPECT_EQ(SystemFlyout::thermalTint(SystemThermal::serious, DockTheme::light), QColor(168, 95, 0));
+    EXPECT_EQ(SystemFlyout::thermalTint(SystemThermal::serious, DockTheme::glass), warningAmberColor());
+    EXPECT_EQ(SystemFlyout::thermalTint(SystemThermal::critical, DockTheme::flatWhite), alertRedColor());
+    EXPECT_EQ(SystemFlyout::thermalTint(SystemThermal::fair, DockTheme::dark), std::nullopt);
+    EXPECT_EQ(SystemFlyout::thermalText(SystemThermal::critical), QStringLiteral("Very hot, slowed down"));
+}
+
+TEST(SystemFlyout, OptionsKeepOneRowAndSizesScale)
+{
+    Rig rig;
+    SystemFlyout flyout(*rig.harness.store, *rig.monitor);
+    FlyoutChoiceRow& options = *flyout.options();
+    emit options.picked(0); // CPU off
+    EXPECT_FALSE(rig.harness.store->state().system.showsCPU);
+    EXPECT_FALSE(options.isOn(0));
+    emit options.picked(1); // the only row left stays on
+    EXPECT_TRUE(rig.harness.store->state().system.showsMemory);
+    EXPECT_TRUE(options.isOn(1));
+
+    ViewEnvironment::setFlyoutSize(&flyout, FlyoutSize::compact);
+    EXPECT_DOUBLE_EQ(flyout.card()->bodyWidth(), 323);
+    ViewEnvironment::setFlyoutSize(&flyout, FlyoutSize::wide);
+    EXPECT_DOUBLE_EQ(flyout.card()->bodyWidth(), 437);
+}

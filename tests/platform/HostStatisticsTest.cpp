@@ -1,0 +1,105 @@
+#include "platform/HostStatistics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+class HostStatisticsTest : public ::testing::Test {
+protected:
+    QString proc() const { return dir_.path() + "/proc"; }
+    QString sys() const { return dir_.path() + "/sys"; }
+    HostStatistics host() const { return HostStatistics(proc(), sys()); }
+
+    // A zone at `temperature` with the trips given as (type, temp).
+    void zone(int index, int temperature, const std::vector<std::pair<QByteArray, int>>& trips)
+    {
+        const QString base = sys() + QStringLiteral("/class/thermal/thermal_zone%1/").arg(index);
+        writeFile(base + "temp", QByteArray::number(temperature) + "\n");
+        for (std::size_t i = 0; i < trips.size(); ++i) {
+            writeFile(base + QStringLiteral("trip_point_%1_type").arg(i), trips[i].first + "\n");
+            writeFile(base + QStringLiteral("trip_point_%1_temp").arg(i), QByteArray::number(trips[i].second) + "\n");
+        }
+    }
+
+    QTemporaryDir dir_;
+};
+
+} // namespace
+
+TEST_F(HostStatisticsTest, ReadsProcessorTimesMemoryUptimeAndProcessors)
+{
+    writeFile(proc() + "/stat", "cpu  100 5 40 800 20 3 2 1 7 0\ncpu0 50 2 20 400 10 1 1 0 3 0\n");
+    writeFile(proc() + "/meminfo",
+              "MemTotal:       16000000 kB\nMemFree:  1000 kB\nAnonPages:       4000000 kB\n"
+              "Unevictable:        100 kB\nSUnreclaim:   200 kB\nKernelStack:  300 kB\nPageTables:  400 kB\n"
+              "Zswap:   1000 kB\n");
+    writeFile(sys() + "/block/zram0/mm_stat", "1000 500 2048 0 4096 0 0 0 0\n");
+    writeFile(proc() + "/uptime", "273600.42 900000.00\n");
+    writeFile(sys() + "/devices/system/cpu/online", "0-3,6\n");
+
+    EXPECT_EQ(host().processorTimes(), (ProcessorTimes{.user = 100, .system = 46, .idle = 820, .nice = 5}));
+    EXPECT_EQ(host().memory(), (MemoryUse{.app = 4'096'000'000,
+                                          .wired = 1000 * 1024,
+                                          .compressed = 1000 * 1024 + 2048,
+                                          .total = 16'384'000'000}));
+    EXPECT_DOUBLE_EQ(*host().uptime(), 273600.42);
+    EXPECT_EQ(host().activeProcessors(), 5);
+}
+
+TEST_F(HostStatisticsTest, MissingFilesGiveNothing)
+{
+    EXPECT_EQ(host().processorTimes(), std::nullopt);
+    EXPECT_EQ(host().memory(), std::nullopt);
+    EXPECT_EQ(host().uptime(), std::nullopt);
+    EXPECT_GE(host().activeProcessors(), 1);
+    EXPECT_EQ(host().thermalPressure(), ThermalPressure::nominal);
+    writeFile(proc() + "/stat", "intr 1 2 3\n");
+    EXPECT_EQ(host().processorTimes(), std::nullopt);
+}
+
+TEST_F(HostStatisticsTest, ThermalPressureFromTripPoints)
+{
+    const std::vector<std::pair<QByteArray, int>> trips{
+        {"active", 60000}, {"active", 50000}, {"passive", 85000}, {"hot", 95000}, {"critical", 105000}};
+    const std::pair<int, ThermalPressure> cases[] = {
+        {40000, ThermalPressure::nominal},
+        {50000, ThermalPressure::fair},
+        {85000, ThermalPressure::serious},
+        {95000, ThermalPressure::critical},
+    };
+    for (const auto& [temperature, expected] : cases) {
+        zone(0, temperature, trips);
+        EXPECT_EQ(host().thermalPressure(), expected) << temperature;
+    }
+    // The hottest zone decides; a throttling processor is serious.
+    zone(0, 40000, trips);
+    zone(1, 120000, {{"critical", 110000}});
+    EXPECT_EQ(host().thermalPressure(), ThermalPressure::critical);
+    zone(1, 20000, {{"critical", 110000}});
+    writeFile(sys() + "/class/thermal/cooling_device0/type", "Processor\n");
+    writeFile(sys() + "/class/thermal/cooling_device0/cur_state", "2\n");
+    EXPECT_EQ(host().thermalPressure(), ThermalPressure::serious);
+}
+
+TEST(HostStatistics, VolumeSpaceOfTheRoot)
+{
+    const std::optional<VolumeSpace> space = HostStatistics::volumeSpace(QStringLiteral("/"));
+    ASSERT_TRUE(space);
+    EXPECT_GT(space->total, 0);
+    EXPECT_LE(space->available, space->total);
+    EXPECT_GE(space->available, 0);
+}

@@ -1,0 +1,144 @@
+#include "GalleryEntry.h"
+
+#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
+#include "features/status/SystemFlyout.h"
+#include "features/status/SystemMonitor.h"
+#include "features/status/SystemWidget.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using namespace pellorin;
+
+const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+
+ThemeChoice choiceFor(DockTheme theme)
+{
+    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
+}
+
+// Readers that replay a fixed machine: the preview's memory and disk, a warm processor
+// whose share climbs, and 60 samples of history once sampled.
+SystemMonitor::Readers fixedReaders(SystemThermal thermal, DiskReading disk)
+{
+    SystemMonitor::Readers readers;
+    auto step = std::make_shared<std::uint64_t>(0);
+    readers.ticks = [step] {
+        ++*step;
+        const std::uint64_t busy = 40 * *step + (*step * *step) % 37;
+        return std::optional<CPUTicks>(CPUTicks{.user = busy, .system = 10 * *step, .idle = 100 * *step, .nice = 0});
+    };
+    readers.memory = [] { return SystemReading::preview().memory; };
+    readers.thermal = [thermal] { return thermal; };
+    readers.uptime = [] { return std::optional<double>(273'600); };
+    readers.disk = [disk] { return std::optional<DiskReading>(disk); };
+    readers.processors = [] { return 8; };
+    readers.clock = [] { return kNow; };
+    return readers;
+}
+
+class Sample : public QWidget {
+public:
+    explicit Sample(SystemSettings settings)
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
+    {
+        AppState state = store_->state();
+        state.system = settings;
+        store_->setState(state);
+    }
+    ~Sample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+    std::unique_ptr<AppStore> store_;
+};
+
+class CardSample : public Sample {
+public:
+    CardSample(SystemSettings settings, double scale)
+        : Sample(settings)
+        , previousScale_(DockScale::current())
+        , monitor_(SystemMonitor::Readers{})
+    {
+        DockScale::setCurrent(scale);
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* card = new SystemWidget(*store_, monitor_, [] {}, this);
+        card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
+        setFixedSize(card->sizeHint() + QSize(24, 24));
+    }
+    ~CardSample() override
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        DockScale::setCurrent(previousScale_);
+    }
+
+private:
+    double previousScale_;
+    SystemMonitor monitor_;
+};
+
+class FlyoutSample : public Sample {
+public:
+    FlyoutSample(int samples, SystemThermal thermal, DiskReading disk)
+        : Sample({})
+        , monitor_(fixedReaders(thermal, disk))
+    {
+        if (samples > 0) {
+            monitor_.start();
+            for (int i = 1; i < samples + 1; ++i)
+                monitor_.sample(kNow.addingSeconds(2.0 * i));
+        }
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new SystemFlyout(*store_, monitor_, this));
+    }
+    ~FlyoutSample() override
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        monitor_.stop();
+    }
+
+private:
+    SystemMonitor monitor_;
+};
+
+SystemSettings rows(bool cpu, bool memory, bool disk)
+{
+    return {.showsCPU = cpu, .showsMemory = memory, .showsDisk = disk};
+}
+
+} // namespace
+
+PELLORIN_GALLERY_ENTRY(systemCardOne, {"system-card-1-row", "card",
+                                       [] { return std::make_unique<CardSample>(rows(false, false, true), 0.8); }, {},
+                                       false});
+PELLORIN_GALLERY_ENTRY(systemCardTwo, {"system-card-2-rows", "card",
+                                       [] { return std::make_unique<CardSample>(rows(true, true, false), 0.8); }, {},
+                                       false});
+PELLORIN_GALLERY_ENTRY(systemCardThree, {"system-card-3-rows", "card",
+                                         [] { return std::make_unique<CardSample>(rows(true, true, true), 0.8); }, {},
+                                         false});
+PELLORIN_GALLERY_ENTRY(systemFlyoutEmpty,
+                       {"system-flyout-before-sampling", "flyout", [] {
+                            return std::make_unique<FlyoutSample>(0, SystemThermal::nominal, DiskReading{});
+                        }});
+PELLORIN_GALLERY_ENTRY(systemFlyoutFull,
+                       {"system-flyout-sampled", "flyout", [] {
+                            return std::make_unique<FlyoutSample>(
+                                70, SystemThermal::serious,
+                                DiskReading{.total = 494'000'000'000, .available = 80'000'000'000});
+                        }});
