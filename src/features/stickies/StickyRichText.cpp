@@ -192,6 +192,66 @@ StickyStyle selectionStyle(const QTextCursor& cursor)
     return met ? result : StickyStyle{};
 }
 
+std::vector<Stretch> stretches(const QTextDocument& document, int from, int to)
+{
+    std::vector<Stretch> result;
+    forEachStretch(
+        document,
+        [&](int position, int length, const QTextCharFormat& format) {
+            if (position >= to)
+                return false;
+            const int start = std::max(position, from);
+            const int end = std::min(position + length, to);
+            if (end > start)
+                result.push_back({start, end - start, format});
+            return true;
+        },
+        from);
+    return result;
+}
+
+namespace {
+
+// Characters that stand for something other than text in a document.
+bool isObjectMark(QChar c)
+{
+    return c == QChar::ObjectReplacementCharacter || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1
+        || c.unicode() == 0xFDEF;
+}
+
+QString withoutObjectMarks(QString text)
+{
+    text.removeIf(isObjectMark);
+    return text;
+}
+
+} // namespace
+
+void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size)
+{
+    const Formats formats(ink, size);
+    cursor.beginEditBlock();
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+                continue;
+            const QString piece = withoutObjectMarks(fragment.text());
+            if (!piece.isEmpty())
+                cursor.insertText(piece, formats[style(fragment.charFormat())]);
+        }
+        const QTextBlock next = block.next();
+        if (next.isValid())
+            cursor.insertText(QStringLiteral("\n"), formats[style(next.charFormat())]);
+    }
+    cursor.endEditBlock();
+}
+
+void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+{
+    cursor.insertText(withoutObjectMarks(text), format);
+}
+
 std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs)
 {
     StickyNote model;

@@ -50,6 +50,22 @@ bool matches(const QTextDocument& document, const QString& text, const std::vect
 // all off for an empty selection (the caller reads the typing format then).
 StickyStyle selectionStyle(const QTextCursor& cursor);
 
+// One stretch of the document: a fragment, or the separator between two blocks.
+struct Stretch {
+    int position = 0;
+    int length = 0;
+    QTextCharFormat format;
+};
+// The stretches that meet [from, to), in order, cut to that range.
+std::vector<Stretch> stretches(const QTextDocument& document, int from, int to);
+
+// Inserts at the cursor the text and traits of `source` (another document, say from pasted
+// rich text) in the editor's own formats: objects (images and the like) and frame marks are
+// left out, so only text and the three traits come in.
+void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size);
+// The same for plain text, in `style`; object replacement characters are left out.
+void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+
 // The runs written in canonical form: lengths summing to the text's length, no two equal
 // neighbours, none at all when nothing is styled.
 std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs);
