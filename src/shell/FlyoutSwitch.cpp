@@ -1,6 +1,7 @@
 #include "shell/FlyoutSwitch.h"
 
 #include "features/focus/TaskListFlyout.h"
+#include "features/notes/NotesFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -40,6 +41,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::notes: {
+        auto* flyout = new NotesFlyout(store);
+        QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::clock:
@@ -50,7 +56,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::calendar:
     case FlyoutKind::worldClock:
     case FlyoutKind::system:
-    case FlyoutKind::notes:
     case FlyoutKind::stickies:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:

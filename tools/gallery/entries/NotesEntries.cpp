@@ -2,13 +2,18 @@
 
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
+#include "features/notes/NotesFlyout.h"
 #include "features/notes/NotesWidget.h"
+#include "flyout/FlyoutField.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/coding/EnumCoding.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -84,7 +89,34 @@ public:
     }
 };
 
+// The notes flyout over `count` sample notes, drawn at rest.
+class NotesFlyoutSample : public QWidget {
+public:
+    explicit NotesFlyoutSample(int count) : store_(storeWith(count))
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new NotesFlyout(*store_, this));
+        for (QLineEdit* field : findChildren<QLineEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+        for (QPlainTextEdit* field : findChildren<QPlainTextEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+    }
+    ~NotesFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    std::unique_ptr<AppStore> store_;
+};
+
 } // namespace
+
+PELLORIN_GALLERY_ENTRY(notesFlyoutEmpty,
+                       {"notes-flyout-empty", "flyout", [] { return std::make_unique<NotesFlyoutSample>(0); }});
+PELLORIN_GALLERY_ENTRY(notesFlyoutFour,
+                       {"notes-flyout-four", "flyout", [] { return std::make_unique<NotesFlyoutSample>(4); }});
+PELLORIN_GALLERY_ENTRY(notesFlyoutScrolling,
+                       {"notes-flyout-scrolling", "flyout", [] { return std::make_unique<NotesFlyoutSample>(7); }});
 
 #define NOTES_CARD_ENTRY(id, name, count, scale)                                                                    \
     PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<NotesCardSample>(count, scale); }, {}, false})

@@ -1,0 +1,391 @@
+#include "features/notes/NoteRow.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutKit.h"
+#include "platform/RelativeTime.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kMaxLines = 3;
+constexpr double kTrailingHeight = 20;
+constexpr double kButtonSize = 20;
+
+// The field's text as typed: block separators as line feeds, every other character as it is.
+QString rawText(const QTextDocument& document)
+{
+    QString raw = document.toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+// The note's text field: no frame, no fill, no scroll bars; it grows to three lines and then
+// scrolls.
+class NoteTextField final : public QPlainTextEdit {
+public:
+    explicit NoteTextField(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setFrameStyle(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        viewport()->setCursor(Qt::IBeamCursor);
+    }
+};
+
+} // namespace
+
+NoteRow::NoteRow(const Note& note, Actions actions, QWidget* parent)
+    : FlyoutRowCard(parent), note_(note), actions_(std::move(actions))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCursor(Qt::ArrowCursor);
+    connect(this, &FlyoutRowCard::hoveredChanged, this, &NoteRow::onHover);
+    updateDetail();
+}
+
+QFont NoteRow::textFont() const
+{
+    return kit::systemFont(kit::scaled(this, 13));
+}
+
+QFont NoteRow::timeFont() const
+{
+    return dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+}
+
+QString NoteRow::timeText() const
+{
+    if (hoveredRow_)
+        return {};
+    return RelativeTime::format(note_.updatedAt.secondsSince(now_));
+}
+
+double NoteRow::trailingWidth() const
+{
+    const QFontMetricsF metrics(timeFont());
+    const double time = metrics.horizontalAdvance(RelativeTime::format(note_.updatedAt.secondsSince(now_)));
+    const double buttons = showsDetail() ? kButtonSize : 2 * kButtonSize + kit::scaled(this, 6);
+    return std::ceil(std::max(time, buttons));
+}
+
+QRectF NoteRow::textRect(double width) const
+{
+    const double left = kit::scaled(this, 12);
+    const double top = kit::scaled(this, 9);
+    const double gap = kit::scaled(this, 8);
+    const double textWidth = std::max(10.0, width - 2 * left - gap - kit::scaled(this, 6) - gap - trailingWidth());
+    const double lineHeight = QFontMetricsF(textFont()).lineSpacing();
+    const double textHeight = textLines(textWidth) * lineHeight;
+    const double firstLine = std::max(textHeight, kTrailingHeight);
+    return QRectF(left, top + (firstLine - textHeight) / 2, textWidth, textHeight);
+}
+
+int NoteRow::textLines(double width) const
+{
+    // Lines of the text wrapped at `width`, one to three.
+    if (width == linesWidth_ && note_.text == linesText_)
+        return lines_;
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(textFont());
+    document.setPlainText(note_.text);
+    document.setTextWidth(width);
+    // Lays the text out.
+    document.documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next())
+        lines += std::max(1, block.layout()->lineCount());
+    linesText_ = note_.text;
+    linesWidth_ = width;
+    lines_ = std::clamp(lines, 1, kMaxLines);
+    return lines_;
+}
+
+int NoteRow::heightForWidth(int width) const
+{
+    const QRectF text = textRect(width);
+    double height = 2 * kit::scaled(this, 9) + std::max(text.height(), kTrailingHeight);
+    if (showsDetail() && detail_ != nullptr)
+        height += kit::scaled(this, 3) + detail_->sizeHint().height();
+    return static_cast<int>(std::ceil(height));
+}
+
+QSize NoteRow::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 300;
+    return QSize(width, heightForWidth(width));
+}
+
+void NoteRow::setNote(const Note& note, Date now)
+{
+    const bool timeChanged = now != now_ || note.updatedAt != note_.updatedAt;
+    const bool same = note == note_;
+    note_ = note;
+    now_ = now;
+    if (!same) {
+        if (editor_ != nullptr && rawText(*editor_->document()) != note_.text) {
+            // Changed elsewhere: show it, keeping the caret where it was as far as it goes.
+            const int position = std::min<int>(editor_->textCursor().position(), static_cast<int>(note_.text.size()));
+            const QSignalBlocker blocker(editor_);
+            editor_->setPlainText(note_.text);
+            QTextCursor cursor = editor_->textCursor();
+            cursor.setPosition(std::min(position, editor_->document()->characterCount() - 1));
+            editor_->setTextCursor(cursor);
+        }
+        if (detail_ != nullptr && detail_->text() != note_.detail)
+            detail_->setValue(note_.detail);
+        updateDetail();
+    }
+    if (!same || timeChanged) {
+        layOut();
+        update();
+    }
+}
+
+bool NoteRow::isEditing() const
+{
+    return editor_ != nullptr && editor_->hasFocus();
+}
+
+bool NoteRow::isDetailFocused() const
+{
+    return detail_ != nullptr && detail_->hasFocus();
+}
+
+QPlainTextEdit* NoteRow::editor()
+{
+    if (editor_ != nullptr)
+        return editor_;
+    editor_ = new NoteTextField(this);
+    editor_->setFont(textFont());
+    QPalette colours = editor_->palette();
+    colours.setColor(QPalette::Text, kit::palette(this).ink());
+    colours.setColor(QPalette::Base, Qt::transparent);
+    editor_->setPalette(colours);
+    editor_->setPlainText(note_.text);
+    editor_->installEventFilter(this);
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = rawText(*editor_->document());
+        if (text == note_.text)
+            return;
+        // Counted as shown at once; the store's copy follows.
+        note_.text = text;
+        layOut();
+        update();
+        if (actions_.onChange)
+            actions_.onChange(text);
+    });
+    layOut();
+    editor_->show();
+    update();
+    return editor_;
+}
+
+void NoteRow::addDetail()
+{
+    if (showsDetail())
+        return;
+    addingDetail_ = true;
+    updateDetail();
+}
+
+void NoteRow::updateDetail()
+{
+    const bool shows = showsDetail();
+    if (shows && detail_ == nullptr) {
+        detail_ = new FlyoutDetailLine(note_.detail, tr("Add a description"), false, note_.detail.isEmpty(), this);
+        connect(detail_, &FlyoutDetailLine::edited, this, [this](const QString& text) {
+            note_.detail = text;
+            if (actions_.onDetail)
+                actions_.onDetail(text);
+        });
+        connect(detail_, &FlyoutDetailLine::focusChanged, this, [this](bool focused) {
+            selectionChanged();
+            // An empty description line closes when it loses the focus.
+            if (!focused && note_.detail.isEmpty() && addingDetail_) {
+                addingDetail_ = false;
+                updateDetail();
+            }
+        });
+        detail_->show();
+    } else if (!shows && detail_ != nullptr) {
+        detail_->hide();
+        detail_->deleteLater();
+        detail_ = nullptr;
+    }
+    if (addDetail_ != nullptr)
+        addDetail_->setVisible(hoveredRow_ && !shows);
+    layOut();
+}
+
+void NoteRow::makeButtons()
+{
+    if (delete_ != nullptr)
+        return;
+    addDetail_ = new FlyoutIconButton(QStringLiteral("text.alignleft"), kButtonSize, false, tr("Add description"), this);
+    delete_ = new FlyoutIconButton(QStringLiteral("trash"), kButtonSize, false, tr("Delete note"), this);
+    addDetail_->hide();
+    delete_->hide();
+    connect(addDetail_, &QAbstractButton::clicked, this, &NoteRow::addDetail);
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onDelete)
+            actions_.onDelete();
+    });
+}
+
+void NoteRow::onHover(bool hovered)
+{
+    if (hovered == hoveredRow_)
+        return;
+    hoveredRow_ = hovered;
+    makeButtons();
+    layOut();
+    const bool animate = !ViewEnvironment::of(this).widgetPreview;
+    int index = 0;
+    for (FlyoutIconButton* button : {addDetail_, delete_}) {
+        const bool shown = hovered && (button != addDetail_ || !showsDetail());
+        if (shown) {
+            button->show();
+            if (animate)
+                HoverReveal::reveal(button, index);
+            ++index;
+        } else if (button->isVisible()) {
+            if (animate)
+                HoverReveal::conceal(button);
+            else
+                button->hide();
+        }
+    }
+    update();
+}
+
+void NoteRow::selectionChanged()
+{
+    setSelected(isEditing() || isDetailFocused());
+}
+
+void NoteRow::layOut()
+{
+    const double width = this->width();
+    if (width <= 0)
+        return;
+    const QRectF text = textRect(width);
+    if (editor_ != nullptr)
+        editor_->setGeometry(text.toAlignedRect());
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = kit::scaled(this, 9);
+    const double right = width - kit::scaled(this, 12);
+    const double slotTop = top + (firstLine - kTrailingHeight) / 2;
+    double x = right;
+    for (FlyoutIconButton* button : {delete_, addDetail_}) {
+        if (button == nullptr || (button == addDetail_ && showsDetail()))
+            continue;
+        x -= kButtonSize;
+        button->setGeometry(QRectF(x, slotTop, kButtonSize, kButtonSize).toAlignedRect());
+        x -= kit::scaled(this, 6);
+    }
+    if (detail_ != nullptr) {
+        const double detailTop = top + firstLine + kit::scaled(this, 3);
+        detail_->setGeometry(QRectF(text.left(), detailTop, right - text.left(), detail_->sizeHint().height())
+                                 .toAlignedRect());
+    }
+    const int height = heightForWidth(static_cast<int>(width));
+    if (height != lastHeight_) {
+        lastHeight_ = height;
+        updateGeometry();
+        emit heightChanged();
+    }
+}
+
+bool NoteRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        selectionChanged();
+    if (kit::environmentChanged(event)) {
+        if (editor_ != nullptr)
+            editor_->setFont(textFont());
+        layOut();
+    }
+    return FlyoutRowCard::event(event);
+}
+
+bool NoteRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        selectionChanged();
+    return FlyoutRowCard::eventFilter(watched, event);
+}
+
+void NoteRow::mousePressEvent(QMouseEvent* event)
+{
+    const QRectF text = textRect(width());
+    if (event->button() == Qt::LeftButton && text.adjusted(0, -4, 0, 4).contains(event->position())) {
+        QPlainTextEdit* field = editor();
+        field->setFocus(Qt::MouseFocusReason);
+        field->setTextCursor(field->cursorForPosition(field->mapFrom(this, event->position().toPoint())));
+        selectionChanged();
+        event->accept();
+        return;
+    }
+    FlyoutRowCard::mousePressEvent(event);
+}
+
+void NoteRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    const DockPalette palette = kit::palette(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF text = textRect(width());
+    if (editor_ == nullptr) {
+        // The text as the field would show it: wrapped, at most three lines.
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(textFont());
+        document.setPlainText(note_.text);
+        document.setTextWidth(text.width());
+        painter.save();
+        painter.translate(text.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), text.size()));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, palette.ink());
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    if (hoveredRow_)
+        return;
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = kit::scaled(this, 9);
+    const QRectF slot(0, top + (firstLine - kTrailingHeight) / 2, width() - kit::scaled(this, 12), kTrailingHeight);
+    painter.setFont(timeFont());
+    painter.setPen(palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5));
+    painter.drawText(slot, Qt::AlignRight | Qt::AlignVCenter, timeText());
+}
+
+void NoteRow::resizeEvent(QResizeEvent* event)
+{
+    FlyoutRowCard::resizeEvent(event);
+    layOut();
+}
+
+} // namespace pellorin
