@@ -3,6 +3,7 @@
 #include "dock/CardStandIn.h"
 #include "features/focus/FocusWidget.h"
 #include "features/notes/NotesWidget.h"
+#include "features/stickies/StickyWidget.h"
 
 namespace pellorin {
 
@@ -15,6 +16,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
         break;
     case DockCard::notes:
         view = new NotesWidget(store, open, parent);
+        break;
+    case DockCard::stickies:
+        view = new StickyWidget(store, open, parent);
         break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
@@ -29,7 +33,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::system:
     case DockCard::habits:
     case DockCard::hydration:
-    case DockCard::stickies:
     case DockCard::assets:
     case DockCard::expenses:
     case DockCard::privacy:
