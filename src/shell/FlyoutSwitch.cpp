@@ -2,6 +2,7 @@
 
 #include "features/focus/TaskListFlyout.h"
 #include "features/notes/NotesFlyout.h"
+#include "features/stickies/StickyFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -41,6 +42,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::stickies: {
+        auto* flyout = new StickyFlyout(store);
+        QObject::connect(flyout, &StickyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::notes: {
         auto* flyout = new NotesFlyout(store);
         QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -56,7 +62,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::calendar:
     case FlyoutKind::worldClock:
     case FlyoutKind::system:
-    case FlyoutKind::stickies:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
     case FlyoutKind::assets:

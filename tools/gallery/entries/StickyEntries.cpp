@@ -2,6 +2,7 @@
 
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
+#include "features/stickies/StickyFlyout.h"
 #include "features/stickies/StickyWidget.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
@@ -9,6 +10,8 @@
 #include "store/coding/JsonCoding.h"
 
 #include <QEvent>
+#include <QTextEdit>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -23,7 +26,7 @@ ThemeChoice choiceFor(DockTheme theme)
     return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
 }
 
-enum class Stickies { none, styled, followsLook, long_, pinnedEmpty };
+enum class Stickies { none, styled, followsLook, long_, pinnedEmpty, many };
 
 StickyNote sticky(const QString& text, std::int64_t colorIndex, std::vector<StickyRun> runs, double age)
 {
@@ -56,6 +59,13 @@ std::unique_ptr<AppStore> storeWith(Stickies which)
     case Stickies::long_:
         app.stickies = {sticky(QStringLiteral("one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten"), 4, {},
                                60)};
+        break;
+    case Stickies::many:
+        for (int index = 0; index < 7; ++index)
+            app.stickies.push_back(sticky(index == 2 ? QString() : QStringLiteral("Sticky number %1\nwith a second line").arg(index + 1),
+                                          index % 9, index == 0 ? std::vector<StickyRun>{{6, true, false, false}} : std::vector<StickyRun>{},
+                                          600 - index * 60));
+        app.pinnedStickyID = app.stickies[1].id;
         break;
     case Stickies::pinnedEmpty:
         app.stickies = {sticky(QString(), 5, {}, 60), sticky(QStringLiteral("Other"), 1, {}, 10)};
@@ -95,7 +105,35 @@ private:
     std::unique_ptr<AppStore> store_;
 };
 
+// The stickies flyout in a layout over sample stickies, drawn at rest.
+class StickyFlyoutSample : public QWidget {
+public:
+    StickyFlyoutSample(Stickies which, StickyLayout layout) : store_(storeWith(which))
+    {
+        store_->setStickyLayout(layout);
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->addWidget(new StickyFlyout(*store_, this));
+        for (QTextEdit* field : findChildren<QTextEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+    }
+    ~StickyFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    std::unique_ptr<AppStore> store_;
+};
+
 } // namespace
+
+#define STICKY_FLYOUT_ENTRY(id, name, which, layout)                                                                \
+    PELLORIN_GALLERY_ENTRY(id, {name, "flyout", [] { return std::make_unique<StickyFlyoutSample>(which, layout); }})
+
+STICKY_FLYOUT_ENTRY(stickyFlyoutSheetEmpty, "sticky-flyout-sheet-empty", Stickies::none, StickyLayout::sheet);
+STICKY_FLYOUT_ENTRY(stickyFlyoutWallEmpty, "sticky-flyout-wall-empty", Stickies::none, StickyLayout::wall);
+STICKY_FLYOUT_ENTRY(stickyFlyoutSheet, "sticky-flyout-sheet", Stickies::styled, StickyLayout::sheet);
+STICKY_FLYOUT_ENTRY(stickyFlyoutSheetMany, "sticky-flyout-sheet-many", Stickies::many, StickyLayout::sheet);
+STICKY_FLYOUT_ENTRY(stickyFlyoutWall, "sticky-flyout-wall", Stickies::many, StickyLayout::wall);
 
 #define STICKY_CARD_ENTRY(id, name, which, scale)                                                                   \
     PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<StickyCardSample>(which, scale); }, {}, false})
