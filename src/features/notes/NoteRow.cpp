@@ -63,38 +63,72 @@ NoteRow::NoteRow(const Note& note, Actions actions, QWidget* parent)
     updateDetail();
 }
 
+const NoteRow::Metrics& NoteRow::metrics() const
+{
+    // Reading the environment walks up the tree: the lengths are kept until it changes.
+    if (!metrics_) {
+        Metrics made;
+        made.padH = kit::scaled(this, 12);
+        made.padV = kit::scaled(this, 9);
+        made.gap = kit::scaled(this, 8);
+        made.spacer = kit::scaled(this, 6);
+        made.detailGap = kit::scaled(this, 3);
+        made.text = kit::systemFont(kit::scaled(this, 13));
+        made.time = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+        made.lineHeight = QFontMetricsF(made.text).lineSpacing();
+        metrics_ = made;
+    }
+    return *metrics_;
+}
+
 QFont NoteRow::textFont() const
 {
-    return kit::systemFont(kit::scaled(this, 13));
+    return metrics().text;
 }
 
 QFont NoteRow::timeFont() const
 {
-    return dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+    return metrics().time;
+}
+
+const QString& NoteRow::relativeTime() const
+{
+    // Kept until the note changes or time moves on.
+    if (timeNow_ != now_ || timeUpdated_ != note_.updatedAt || timeWidth_ < 0) {
+        timeNow_ = now_;
+        timeUpdated_ = note_.updatedAt;
+        const QString text = RelativeTime::format(note_.updatedAt.secondsSince(now_));
+        if (text != timeText_ || timeWidth_ < 0) {
+            timeText_ = text;
+            timeWidth_ = QFontMetricsF(timeFont()).horizontalAdvance(timeText_);
+        }
+    }
+    return timeText_;
 }
 
 QString NoteRow::timeText() const
 {
     if (hoveredRow_)
         return {};
-    return RelativeTime::format(note_.updatedAt.secondsSince(now_));
+    return relativeTime();
 }
 
 double NoteRow::trailingWidth() const
 {
-    const QFontMetricsF metrics(timeFont());
-    const double time = metrics.horizontalAdvance(RelativeTime::format(note_.updatedAt.secondsSince(now_)));
-    const double buttons = showsDetail() ? kButtonSize : 2 * kButtonSize + kit::scaled(this, 6);
+    relativeTime();
+    const double time = timeWidth_;
+    const double buttons = showsDetail() ? kButtonSize : 2 * kButtonSize + metrics().spacer;
     return std::ceil(std::max(time, buttons));
 }
 
 QRectF NoteRow::textRect(double width) const
 {
-    const double left = kit::scaled(this, 12);
-    const double top = kit::scaled(this, 9);
-    const double gap = kit::scaled(this, 8);
-    const double textWidth = std::max(10.0, width - 2 * left - gap - kit::scaled(this, 6) - gap - trailingWidth());
-    const double lineHeight = QFontMetricsF(textFont()).lineSpacing();
+    const Metrics& sizes = metrics();
+    const double left = sizes.padH;
+    const double top = sizes.padV;
+    const double gap = sizes.gap;
+    const double textWidth = std::max(10.0, width - 2 * left - gap - sizes.spacer - gap - trailingWidth());
+    const double lineHeight = sizes.lineHeight;
     const double textHeight = textLines(textWidth) * lineHeight;
     const double firstLine = std::max(textHeight, kTrailingHeight);
     return QRectF(left, top + (firstLine - textHeight) / 2, textWidth, textHeight);
@@ -105,6 +139,13 @@ int NoteRow::textLines(double width) const
     // Lines of the text wrapped at `width`, one to three.
     if (width == linesWidth_ && note_.text == linesText_)
         return lines_;
+    linesText_ = note_.text;
+    linesWidth_ = width;
+    // One line that fits needs no layout.
+    if (!note_.text.contains(u'\n') && QFontMetricsF(metrics().text).horizontalAdvance(note_.text) <= width) {
+        lines_ = 1;
+        return lines_;
+    }
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(textFont());
@@ -124,9 +165,9 @@ int NoteRow::textLines(double width) const
 int NoteRow::heightForWidth(int width) const
 {
     const QRectF text = textRect(width);
-    double height = 2 * kit::scaled(this, 9) + std::max(text.height(), kTrailingHeight);
+    double height = 2 * metrics().padV + std::max(text.height(), kTrailingHeight);
     if (showsDetail() && detail_ != nullptr)
-        height += kit::scaled(this, 3) + detail_->sizeHint().height();
+        height += metrics().detailGap + detail_->sizeHint().height();
     return static_cast<int>(std::ceil(height));
 }
 
@@ -293,8 +334,8 @@ void NoteRow::layOut()
     if (editor_ != nullptr)
         editor_->setGeometry(text.toAlignedRect());
     const double firstLine = std::max(text.height(), kTrailingHeight);
-    const double top = kit::scaled(this, 9);
-    const double right = width - kit::scaled(this, 12);
+    const double top = metrics().padV;
+    const double right = width - metrics().padH;
     const double slotTop = top + (firstLine - kTrailingHeight) / 2;
     double x = right;
     for (FlyoutIconButton* button : {delete_, addDetail_}) {
@@ -302,10 +343,10 @@ void NoteRow::layOut()
             continue;
         x -= kButtonSize;
         button->setGeometry(QRectF(x, slotTop, kButtonSize, kButtonSize).toAlignedRect());
-        x -= kit::scaled(this, 6);
+        x -= metrics().spacer;
     }
     if (detail_ != nullptr) {
-        const double detailTop = top + firstLine + kit::scaled(this, 3);
+        const double detailTop = top + firstLine + metrics().detailGap;
         detail_->setGeometry(QRectF(text.left(), detailTop, right - text.left(), detail_->sizeHint().height())
                                  .toAlignedRect());
     }
@@ -322,6 +363,9 @@ bool NoteRow::event(QEvent* event)
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
         selectionChanged();
     if (kit::environmentChanged(event)) {
+        metrics_.reset();
+        timeWidth_ = -1;
+        linesWidth_ = -1;
         if (editor_ != nullptr)
             editor_->setFont(textFont());
         layOut();
@@ -375,8 +419,8 @@ void NoteRow::paintEvent(QPaintEvent* event)
     if (hoveredRow_)
         return;
     const double firstLine = std::max(text.height(), kTrailingHeight);
-    const double top = kit::scaled(this, 9);
-    const QRectF slot(0, top + (firstLine - kTrailingHeight) / 2, width() - kit::scaled(this, 12), kTrailingHeight);
+    const double top = metrics().padV;
+    const QRectF slot(0, top + (firstLine - kTrailingHeight) / 2, width() - metrics().padH, kTrailingHeight);
     painter.setFont(timeFont());
     painter.setPen(palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5));
     painter.drawText(slot, Qt::AlignRight | Qt::AlignVCenter, timeText());

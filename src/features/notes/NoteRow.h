@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <optional>
 
 class QPlainTextEdit;
 
@@ -77,7 +78,19 @@ private:
     QRectF textRect(double width) const;
     int textLines(double width) const;
     double trailingWidth() const;
+    struct Metrics {
+        double padH = 0;
+        double padV = 0;
+        double gap = 0;
+        double spacer = 0;
+        double detailGap = 0;
+        double lineHeight = 0;
+        QFont text;
+        QFont time;
+    };
+    const Metrics& metrics() const;
     QFont textFont() const;
+    const QString& relativeTime() const;
     QFont timeFont() const;
 
     Note note_;
@@ -94,6 +107,12 @@ private:
     mutable QString linesText_;
     mutable double linesWidth_ = -1;
     mutable int lines_ = 1;
+    // The time label for the note's change and now, and its width.
+    mutable Date timeNow_;
+    mutable Date timeUpdated_;
+    mutable QString timeText_;
+    mutable double timeWidth_ = -1;
+    mutable std::optional<Metrics> metrics_;
 };
 
 } // namespace pellorin

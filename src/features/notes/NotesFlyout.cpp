@@ -186,8 +186,13 @@ void NotesFlyout::setScrolling(bool scrolling, bool rebuild)
         column_->setParent(body_);
         bodyLayout_->insertWidget(1, column_);
     }
-    for (const QUuid& id : order_)
-        rows_.at(id)->show();
+    // The rows now stand in the flyout's tree: they read its look and size again.
+    for (const QUuid& id : order_) {
+        NoteRow* moved = rows_.at(id);
+        ViewEnvironment::ChangeEvent change;
+        QCoreApplication::sendEvent(moved, &change);
+        moved->show();
+    }
     column_->show();
 }
 

@@ -58,6 +58,11 @@ StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
         editor_->setView(this);
 }
 
+StickyEditor* StickyTextEdit::editor() const
+{
+    return editor_;
+}
+
 void StickyTextEdit::setModel(const QString& text, const std::vector<StickyRun>& runs)
 {
     // A change of our own is being written: the store shows the text before the runs arrive.

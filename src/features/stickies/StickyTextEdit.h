@@ -29,7 +29,7 @@ class StickyTextEdit final : public QTextEdit {
 public:
     StickyTextEdit(StickyEditor* editor, QWidget* parent = nullptr);
 
-    StickyEditor* editor() const { return editor_; }
+    StickyEditor* editor() const;
 
     // Shows the model; see above.
     void setModel(const QString& text, const std::vector<StickyRun>& runs);
