@@ -9,6 +9,7 @@
 #include "platform/RelativeTime.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace pellorin {
 
@@ -52,6 +54,22 @@ public:
     }
 };
 
+// The height of a description line in `font`, measured once per font.
+int detailLineHeight(const QFont& font)
+{
+    static std::map<QString, int> heights;
+    const QString key = font.key();
+    const auto found = heights.find(key);
+    if (found != heights.end())
+        return found->second;
+    QLineEdit probe;
+    probe.setFrame(false);
+    probe.setFont(font);
+    const int height = probe.sizeHint().height();
+    heights.emplace(key, height);
+    return height;
+}
+
 } // namespace
 
 NoteRow::NoteRow(const Note& note, Actions actions, QWidget* parent)
@@ -76,6 +94,8 @@ const NoteRow::Metrics& NoteRow::metrics() const
         made.text = kit::systemFont(kit::scaled(this, 13));
         made.time = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
         made.lineHeight = QFontMetricsF(made.text).lineSpacing();
+        made.detail = kit::systemFont(kit::scaled(this, 12));
+        made.detailHeight = detailLineHeight(made.detail);
         metrics_ = made;
     }
     return *metrics_;
@@ -166,8 +186,8 @@ int NoteRow::heightForWidth(int width) const
 {
     const QRectF text = textRect(width);
     double height = 2 * metrics().padV + std::max(text.height(), kTrailingHeight);
-    if (showsDetail() && detail_ != nullptr)
-        height += metrics().detailGap + detail_->sizeHint().height();
+    if (showsDetail())
+        height += metrics().detailGap + (detail_ != nullptr ? detail_->sizeHint().height() : metrics().detailHeight);
     return static_cast<int>(std::ceil(height));
 }
 
@@ -253,7 +273,23 @@ void NoteRow::addDetail()
 void NoteRow::updateDetail()
 {
     const bool shows = showsDetail();
-    if (shows && detail_ == nullptr) {
+    // A description is drawn by the row until it is clicked; the line is made for typing.
+    if (shows && detail_ == nullptr && addingDetail_) {
+        makeDetailLine();
+    } else if (!shows && detail_ != nullptr) {
+        detail_->hide();
+        detail_->deleteLater();
+        detail_ = nullptr;
+    }
+    if (addDetail_ != nullptr)
+        addDetail_->setVisible(hoveredRow_ && !shows);
+    layOut();
+    update();
+}
+
+void NoteRow::makeDetailLine()
+{
+    {
         detail_ = new FlyoutDetailLine(note_.detail, tr("Add a description"), false, note_.detail.isEmpty(), this);
         connect(detail_, &FlyoutDetailLine::edited, this, [this](const QString& text) {
             note_.detail = text;
@@ -263,20 +299,13 @@ void NoteRow::updateDetail()
         connect(detail_, &FlyoutDetailLine::focusChanged, this, [this](bool focused) {
             selectionChanged();
             // An empty description line closes when it loses the focus.
-            if (!focused && note_.detail.isEmpty() && addingDetail_) {
+            if (!focused && note_.detail.isEmpty()) {
                 addingDetail_ = false;
                 updateDetail();
             }
         });
         detail_->show();
-    } else if (!shows && detail_ != nullptr) {
-        detail_->hide();
-        detail_->deleteLater();
-        detail_ = nullptr;
     }
-    if (addDetail_ != nullptr)
-        addDetail_->setVisible(hoveredRow_ && !shows);
-    layOut();
 }
 
 void NoteRow::makeButtons()
@@ -345,11 +374,8 @@ void NoteRow::layOut()
         button->setGeometry(QRectF(x, slotTop, kButtonSize, kButtonSize).toAlignedRect());
         x -= metrics().spacer;
     }
-    if (detail_ != nullptr) {
-        const double detailTop = top + firstLine + metrics().detailGap;
-        detail_->setGeometry(QRectF(text.left(), detailTop, right - text.left(), detail_->sizeHint().height())
-                                 .toAlignedRect());
-    }
+    if (detail_ != nullptr)
+        detail_->setGeometry(detailRect().toAlignedRect());
     const int height = heightForWidth(static_cast<int>(width));
     if (height != lastHeight_) {
         lastHeight_ = height;
@@ -380,8 +406,27 @@ bool NoteRow::eventFilter(QObject* watched, QEvent* event)
     return FlyoutRowCard::eventFilter(watched, event);
 }
 
+QRectF NoteRow::detailRect() const
+{
+    const QRectF text = textRect(width());
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = metrics().padV + firstLine + metrics().detailGap;
+    const double height = detail_ != nullptr ? detail_->sizeHint().height() : metrics().detailHeight;
+    return QRectF(text.left(), top, width() - metrics().padH - text.left(), height);
+}
+
 void NoteRow::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::LeftButton && showsDetail() && detail_ == nullptr
+        && detailRect().contains(event->position())) {
+        makeDetailLine();
+        layOut();
+        detail_->setFocus(Qt::MouseFocusReason);
+        detail_->setCursorPosition(detail_->cursorPositionAt(detail_->mapFrom(this, event->position().toPoint())));
+        update();
+        event->accept();
+        return;
+    }
     const QRectF text = textRect(width());
     if (event->button() == Qt::LeftButton && text.adjusted(0, -4, 0, 4).contains(event->position())) {
         QPlainTextEdit* field = editor();
@@ -415,6 +460,14 @@ void NoteRow::paintEvent(QPaintEvent* event)
         context.palette.setColor(QPalette::Text, palette.ink());
         document.documentLayout()->draw(&painter, context);
         painter.restore();
+    }
+    if (showsDetail() && detail_ == nullptr) {
+        // The description as its line would show it.
+        painter.setFont(metrics().detail);
+        painter.setPen(kit::mutedText(palette));
+        const QRectF line = detailRect().adjusted(2, 0, -2, 0);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(metrics().detail).elidedText(note_.detail, Qt::ElideRight, line.width()));
     }
     if (hoveredRow_)
         return;

@@ -46,11 +46,14 @@ public:
     // The text field, made on first use.
     QPlainTextEdit* editor();
     bool hasEditor() const { return editor_ != nullptr; }
+    // The description line, made when the user asks for one or clicks the description.
     FlyoutDetailLine* detailLine() const { return detail_; }
     FlyoutIconButton* addDetailButton() const { return addDetail_; }
     FlyoutIconButton* deleteButton() const { return delete_; }
     // The time label's text; empty while the pointer is over the row.
     QString timeText() const;
+    // Where the description line stands, in the row's coordinates.
+    QRectF detailRect() const;
     // Asks for a description line on a note without one.
     void addDetail();
 
@@ -73,6 +76,7 @@ private:
     void onHover(bool hovered);
     void makeButtons();
     void updateDetail();
+    void makeDetailLine();
     void layOut();
     void selectionChanged();
     QRectF textRect(double width) const;
@@ -87,6 +91,8 @@ private:
         double lineHeight = 0;
         QFont text;
         QFont time;
+        QFont detail;
+        int detailHeight = 0;
     };
     const Metrics& metrics() const;
     QFont textFont() const;

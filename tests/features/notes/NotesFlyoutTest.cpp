@@ -205,13 +205,26 @@ TEST(NotesFlyout, ADescriptionIsEditedOnItsLine)
     ShownNotes shown(1);
     shown.store().updateNote(shown.store().state().notes.front().id, std::nullopt, QStringLiteral("shop"));
     NoteRow* row = shown.flyout->rows().front();
+    // The row draws its description until it is clicked.
+    EXPECT_EQ(row->detailLine(), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->detailRect().center().toPoint());
     ASSERT_NE(row->detailLine(), nullptr);
     EXPECT_EQ(row->detailLine()->text(), "shop");
-    row->detailLine()->setFocus();
+    EXPECT_TRUE(row->detailLine()->hasFocus());
+    EXPECT_TRUE(row->isSelected());
     QTest::keyClick(row->detailLine(), Qt::Key_End);
     QTest::keyClicks(row->detailLine(), QStringLiteral("ping"));
     EXPECT_EQ(shown.store().state().notes.front().detail, "shopping");
+    // Emptied, the line stays while it has the focus and closes when it loses it.
+    row->detailLine()->selectAll();
+    QTest::keyClick(row->detailLine(), Qt::Key_Delete);
+    EXPECT_EQ(shown.store().state().notes.front().detail, "");
+    EXPECT_NE(row->detailLine(), nullptr);
+    shown.flyout->composer()->field()->editor()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->detailLine() == nullptr; }));
+    EXPECT_FALSE(row->showsDetail());
     // Hovering a note with a description shows only the delete button.
+    shown.store().updateNote(shown.store().state().notes.front().id, std::nullopt, QStringLiteral("again"));
     sendEnter(row, QPointF(5, 5));
     EXPECT_FALSE(row->addDetailButton()->isVisible());
     EXPECT_TRUE(row->deleteButton()->isVisible());
