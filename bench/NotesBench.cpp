@@ -107,7 +107,7 @@ void BM_NotesFlyoutOpen(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_NotesFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NotesFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NotesKeystroke(benchmark::State& state)
 {
