@@ -175,17 +175,22 @@ void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette
     painter.restore();
 }
 
+void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+{
+    const QColor highlight = palette.cardHighlight();
+    if (highlight.alpha() == 0)
+        return;
+    const qreal dpr = densityOf(painter);
+    const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
+                                 [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
+    painter.drawImage(card.topLeft() + band.origin, band.image);
+}
+
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor highlight = palette.cardHighlight();
-    if (highlight.alpha() > 0) {
-        const qreal dpr = densityOf(painter);
-        const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
-                                     [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
-        painter.drawImage(card.topLeft() + band.origin, band.image);
-    }
+    paintHighlight(painter, card, palette, scale);
     const double width = kOutlineWidth * scale;
     QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);

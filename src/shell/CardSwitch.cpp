@@ -10,6 +10,8 @@
 #include "features/status/BatteryWidget.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/SystemWidget.h"
+#include "features/notes/NotesWidget.h"
+#include "features/stickies/StickyWidget.h"
 
 namespace pellorin {
 
@@ -37,6 +39,12 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::worldClock:
         view = new WorldClockWidget(store, open, parent);
         break;
+    case DockCard::notes:
+        view = new NotesWidget(store, open, parent);
+        break;
+    case DockCard::stickies:
+        view = new StickyWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -45,8 +53,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:
-    case DockCard::notes:
-    case DockCard::stickies:
     case DockCard::assets:
     case DockCard::expenses:
     case DockCard::privacy:

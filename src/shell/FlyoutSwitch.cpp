@@ -9,6 +9,8 @@
 #include "features/status/BatteryMonitor.h"
 #include "features/status/SystemFlyout.h"
 #include "features/status/SystemMonitor.h"
+#include "features/notes/NotesFlyout.h"
+#include "features/stickies/StickyFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -65,13 +67,21 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return new AnalogClockFlyout(store);
     case FlyoutKind::worldClock:
         return new WorldClockFlyout(store, WorldClockSearch::shared());
+    case FlyoutKind::stickies: {
+        auto* flyout = new StickyFlyout(store);
+        QObject::connect(flyout, &StickyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::notes: {
+        auto* flyout = new NotesFlyout(store);
+        QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::notes:
-    case FlyoutKind::stickies:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
     case FlyoutKind::assets:
