@@ -2,6 +2,7 @@
 
 #include "dock/CardStandIn.h"
 #include "features/focus/FocusWidget.h"
+#include "features/money/AssetsWidget.h"
 
 namespace pellorin {
 
@@ -11,6 +12,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     switch (card) {
     case DockCard::focus:
         view = new FocusWidget(store, open, parent);
+        break;
+    case DockCard::assets:
+        view = new AssetsWidget(store, open, parent);
         break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
@@ -27,7 +31,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::hydration:
     case DockCard::notes:
     case DockCard::stickies:
-    case DockCard::assets:
     case DockCard::expenses:
     case DockCard::privacy:
     case DockCard::clipboard:
