@@ -1,6 +1,7 @@
 #include "shell/FlyoutSwitch.h"
 
 #include "features/focus/TaskListFlyout.h"
+#include "features/money/AssetsFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -40,6 +41,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &TaskListFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::assets: {
+        auto* flyout = new AssetsFlyout(store);
+        QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::clock:
@@ -54,7 +60,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::stickies:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
-    case FlyoutKind::assets:
     case FlyoutKind::expenses:
     case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
