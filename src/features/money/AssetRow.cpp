@@ -56,6 +56,9 @@ AssetRow::AssetRow(const Asset& asset, Actions actions, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     name_->setFrame(false);
+    // The name takes whatever the amount leaves.
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name_->setMinimumWidth(0);
     name_->setAttribute(Qt::WA_MacShowFocusRect, false);
     name_->setPlaceholderText(tr("Name"));
     name_->installEventFilter(this);
@@ -66,6 +69,9 @@ AssetRow::AssetRow(const Asset& asset, Actions actions, QWidget* parent)
     });
 
     amount_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // As wide as its text (amountFieldWidth), no more and no less.
+    amount_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    dollar_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     amount_->setTypeSize(kAmountSize);
     amount_->setMono(true);
     connect(amount_, &AmountField::amountChanged, this, [this](const QString& text) {

@@ -65,10 +65,20 @@ std::vector<double> AssetsBar::segmentWidths(const std::vector<double>& amounts,
     return widths;
 }
 
+void AssetsBar::setOverhang(double overhang)
+{
+    overhang_ = overhang;
+    update();
+}
+
+QRectF AssetsBar::barRect() const
+{
+    return ExactGeometry::localRect(this).adjusted(0, 0, -overhang_, 0);
+}
+
 std::vector<double> AssetsBar::drawnWidths() const
 {
-    const std::vector<double> target =
-        segmentWidths(amounts_, ExactGeometry::localRect(this).width(), DockScale::current());
+    const std::vector<double> target = segmentWidths(amounts_, barRect().width(), DockScale::current());
     const double t = progress_->value();
     std::vector<double> drawn = target;
     for (std::size_t i = 0; i < drawn.size() && i < fromWidths_.size(); ++i)
@@ -84,8 +94,7 @@ void AssetsBar::setAmounts(const std::vector<double>& amounts)
     const std::vector<double> drawn = drawnWidths();
     amounts_ = amounts;
     fromWidths_ = drawn;
-    const std::vector<double> next =
-        segmentWidths(amounts_, ExactGeometry::localRect(this).width(), DockScale::current());
+    const std::vector<double> next = segmentWidths(amounts_, barRect().width(), DockScale::current());
     const bool animate = isVisible() && !drawn.empty() && !next.empty() && !ViewEnvironment::of(this).widgetPreview;
     for (std::size_t i = fromWidths_.size(); i < next.size(); ++i)
         fromWidths_.push_back(next[i]);
@@ -103,7 +112,7 @@ void AssetsBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bar = ExactGeometry::localRect(this);
+    const QRectF bar = barRect();
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const std::vector<double> widths = drawnWidths();
     if (widths.empty()) {

@@ -33,6 +33,11 @@ public:
     // The capsules' widths for `amounts` in a bar `width` wide at the dock scale `scale`;
     // empty when the bar shows the track alone. The row may be wider than the bar.
     static std::vector<double> segmentWidths(const std::vector<double>& amounts, double width, double scale);
+    // Room the widget has past the bar's right end, where a row wider than the bar goes on.
+    void setOverhang(double overhang);
+    // The bar's own rectangle in the widget.
+    QRectF barRect() const;
+
     // The widths as drawn now, part way through a change.
     std::vector<double> drawnWidths() const;
 
@@ -43,6 +48,7 @@ private:
     std::vector<double> amounts_;
     std::vector<double> fromWidths_;
     AnimatedValue* progress_;
+    double overhang_ = 0;
 };
 
 } // namespace pellorin

@@ -144,7 +144,11 @@ QRectF AssetsWidget::barRect() const
 
 void AssetsWidget::layOut()
 {
-    ExactGeometry::place(bar_, barRect());
+    // The bar's widget reaches to the card's edge: a row of least widths may pass the bar.
+    const QRectF bar = barRect();
+    const double overhang = cardRect().right() - bar.right();
+    ExactGeometry::place(bar_, bar.adjusted(0, 0, overhang, 0));
+    bar_->setOverhang(overhang);
 }
 
 void AssetsWidget::paintContent(QPainter& painter, const QRectF&)

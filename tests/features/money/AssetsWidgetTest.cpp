@@ -51,7 +51,7 @@ struct CardHarness {
     {
         const QImage image = card->bar()->grab().toImage();
         const double ratio = card->bar()->devicePixelRatioF();
-        const QRectF bar = ExactGeometry::localRect(card->bar());
+        const QRectF bar = card->bar()->barRect();
         return image.pixelColor(QPointF((bar.left() + x) * ratio, bar.center().y() * ratio).toPoint());
     }
 
