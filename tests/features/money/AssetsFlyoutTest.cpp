@@ -182,7 +182,7 @@ TEST(AssetsFlyout, TheAmountIsStoredOnceOnReturnFocusChangeOrClosing)
         ShownAssets shown({asset(QStringLiteral("Cash"), "1234.5")});
         AssetRow* row = shown.row(0);
         EXPECT_EQ(row->amountField()->text(), QStringLiteral("1,234.5"));
-        row->amountField()->setFocus();
+        QTest::mouseClick(row->amountField(), Qt::LeftButton, {}, row->amountField()->rect().center());
         QTRY_VERIFY(row->isEditingAmount());
         row->amountField()->selectAll();
         const auto changes = countChanges(shown.store());
