@@ -17,6 +17,7 @@
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -37,6 +38,7 @@ constexpr double kTotalPaddingX = 12;
 constexpr double kTotalPaddingY = 10;
 constexpr double kCaptionToFigure = 2;
 constexpr double kFigureSize = 20;
+constexpr double kLeastFigureScale = 0.6;
 constexpr double kRowGap = 6;
 constexpr double kRowHeight = 40;
 constexpr double kComposerGap = 8;
@@ -118,6 +120,9 @@ AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     totalCaption_ = new FlyoutCaption(tr("Total"), totalCard_);
     total_ = new QLabel(totalCard_);
     total_->setTextFormat(Qt::PlainText);
+    // The figure takes the column's width and shrinks its type to fit it (fitTotal).
+    total_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    total_->installEventFilter(this);
     totalColumn_->addWidget(totalCaption_);
     totalColumn_->addWidget(total_);
     totalRow->addLayout(totalColumn_, 1);
@@ -207,6 +212,7 @@ void AssetsFlyout::refresh()
     const std::size_t count = state.assets.size();
     header_->setTrailing(count == 0 ? QString() : tr("%1 items").arg(count));
     total_->setText(assetAmountText(store_.assetsTotal()));
+    fitTotal();
     const bool hidden = state.assetsSettings.hiddenOnDock;
     hide_->setSystemName(hidden ? QStringLiteral("eye.slash") : QStringLiteral("eye"));
     hide_->setLabel(hidden ? tr("Show on dock") : tr("Hide on dock"));
@@ -307,6 +313,26 @@ void AssetsFlyout::commitRows()
     }
 }
 
+void AssetsFlyout::fitTotal()
+{
+    // The figure's size, down to 0.6 of it while the text does not fit; past that it is cut.
+    const double size = scaled(kit::flyoutSize(this), kFigureSize);
+    QFont font = dockFontFace(DockTypeface::current(), size);
+    const double natural = QFontMetricsF(font).horizontalAdvance(total_->text());
+    const double room = total_->width();
+    if (room > 0 && natural > room)
+        font = dockFontFace(DockTypeface::current(), std::max(size * room / natural, size * kLeastFigureScale));
+    if (font != total_->font())
+        total_->setFont(font);
+}
+
+bool AssetsFlyout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == total_ && event->type() == QEvent::Resize)
+        fitTotal();
+    return QWidget::eventFilter(watched, event);
+}
+
 void AssetsFlyout::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
@@ -318,7 +344,10 @@ void AssetsFlyout::applyMetrics()
     totalRow->setContentsMargins(padX, padY, padX, padY);
     totalRow->setSpacing(padY);
     totalColumn_->setSpacing(whole(scaled(size, kCaptionToFigure)));
-    total_->setFont(dockFontFace(DockTypeface::current(), scaled(size, kFigureSize)));
+    // The figure's line keeps the height of its full size.
+    total_->setFixedHeight(static_cast<int>(
+        std::ceil(QFontMetricsF(dockFontFace(DockTypeface::current(), scaled(size, kFigureSize))).height())));
+    fitTotal();
     QPalette colors = total_->palette();
     colors.setColor(QPalette::WindowText, kit::palette(this).ink());
     total_->setPalette(colors);

@@ -66,6 +66,7 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
@@ -74,6 +75,7 @@ private:
     void applyMetrics();
     void followEnvironment();
     void commitRows();
+    void fitTotal();
 
     AppStore& store_;
     QString newName_;

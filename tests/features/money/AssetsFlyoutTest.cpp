@@ -13,6 +13,7 @@
 #include "support/StoreFixtures.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -309,4 +310,19 @@ TEST(AssetsFlyout, FortyAssetsScrollWithinTheScreen)
     ASSERT_NE(few.flyout->rowList(), nullptr);
     EXPECT_FALSE(few.flyout->rowList()->geometryNow().isScrollable());
     EXPECT_NEAR(few.flyout->rowList()->listHeight(), 2 * 40 + 6, 1);
+}
+
+TEST(AssetsFlyout, ALongTotalShrinksToNoLessThanSixTenths)
+{
+    ShownAssets small({asset(QStringLiteral("Cash"), "12")});
+    const double full = small.flyout->totalLabel()->font().pixelSize() > 0
+                            ? small.flyout->totalLabel()->font().pixelSize()
+                            : small.flyout->totalLabel()->font().pointSizeF();
+    ShownAssets large({asset(QStringLiteral("Fund"), "123456789012345678901234.5")});
+    QLabel* total = large.flyout->totalLabel();
+    EXPECT_EQ(total->text(), QStringLiteral("$123,456,789,012,345,678,901,234.50"));
+    const double shrunk = total->font().pixelSize() > 0 ? total->font().pixelSize() : total->font().pointSizeF();
+    EXPECT_LT(shrunk, full);
+    EXPECT_GE(shrunk, full * 0.6 - 1);
+    EXPECT_LE(QFontMetricsF(total->font()).horizontalAdvance(total->text()), total->width() + 1);
 }
