@@ -1,6 +1,5 @@
 #include "features/money/AssetsWidget.h"
 
-#include "dock/AnimatedValue.h"
 #include "dock/DockPalette.h"
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
@@ -11,6 +10,7 @@
 #include "features/money/AssetsBar.h"
 #include "features/money/model/AmountText.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 #include "store/AppStore.h"
 
 #include <QFontMetricsF>
@@ -33,6 +33,8 @@ constexpr double kBarHeight = 12;
 constexpr double kTotalResponse = 0.6;
 constexpr double kTotalDamping = 0.8;
 constexpr int kHiddenMs = 200;
+// How far a changing character travels, as a share of the figure size.
+constexpr double kTravel = 0.5;
 
 QString hiddenFigure()
 {
@@ -54,7 +56,7 @@ AssetsWidget::AssetsWidget(AppStore& store, std::function<void()> onOpen, QWidge
     , store_(store)
     , onOpen_(std::move(onOpen))
     , bar_(new AssetsBar(this))
-    , figureChange_(new AnimatedValue(this, 1))
+    , figureText_(new RollingText(this, kTotalResponse, kTotalDamping))
 {
     setOnTap(onOpen_);
     new RightClick(this, [this] {
@@ -78,22 +80,21 @@ void AssetsWidget::refresh()
         amounts.push_back(asset.amount.toDouble());
     bar_->setAmounts(amounts);
 
+    const double total = store_.assetsTotal().toDouble();
     if (figure == figure_)
         return;
     const bool wasHidden = figure_ == hiddenFigure();
     const bool animate = !figure_.isEmpty() && isVisible() && !ViewEnvironment::of(this).widgetPreview;
-    previousFigure_ = figure_;
+    // A growing total rolls its changed characters up, a shrinking one down.
+    rollsUp_ = total > shownTotal_;
+    shownTotal_ = total;
     figure_ = figure;
-    if (!animate) {
-        figureChange_->setValue(1);
-    } else if (hidden || wasHidden) {
-        figureChange_->setValue(0);
-        figureChange_->animateTo(1, kHiddenMs, easeInOutCurve());
-    } else {
-        figureChange_->setValue(0);
-        figureChange_->animateTo(1, kit::springMilliseconds(kTotalResponse, kTotalDamping),
-                                 kit::springEasing(kTotalResponse, kTotalDamping));
-    }
+    if (!animate)
+        figureText_->setText(figure, false);
+    else if (hidden || wasHidden)
+        figureText_->setText(figure, kHiddenMs, easeInOutCurve());
+    else
+        figureText_->setText(figure, true);
     setAccessibleDescription(figure_);
     update();
 }
@@ -158,19 +159,16 @@ void AssetsWidget::paintContent(QPainter& painter, const QRectF&)
     painter.setPen(fadedInk(palette, 0.4, 0.45, 0.35));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, tr("Assets"));
 
+    // The figure, its changed characters rolling; cut at the card's padding past its least size.
     const QRectF figure = figureRect();
-    const auto drawFigure = [&](const QString& text, double opacity) {
-        if (text.isEmpty() || opacity <= 0)
-            return;
-        const QFont font = figureFont(text);
-        painter.setFont(font);
-        painter.setPen(kit::withOpacity(palette.ink(), opacity));
-        const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, figure.width());
-        painter.drawText(figure, Qt::AlignLeft | Qt::AlignVCenter, shown);
-    };
-    const double t = std::clamp(figureChange_->value(), 0.0, 1.0);
-    drawFigure(previousFigure_, 1 - t);
-    drawFigure(figure_, t);
+    const QFont font = figureFont(figure_);
+    const QFontMetricsF metrics(font);
+    const double baseline = figure.top() + (figure.height() - metrics.height()) / 2 + metrics.ascent();
+    const double travel = kTravel * kFigureSize * DockScale::current() * (rollsUp_ ? -1 : 1);
+    painter.save();
+    painter.setClipRect(figure.adjusted(0, -figure.height(), 0, figure.height()), Qt::IntersectClip);
+    figureText_->paint(painter, QPointF(figure.left(), baseline), font, palette.ink(), travel);
+    painter.restore();
 }
 
 bool AssetsWidget::event(QEvent* event)

@@ -6,9 +6,9 @@
 
 namespace pellorin {
 
-class AnimatedValue;
 class AppStore;
 class AssetsBar;
+class RollingText;
 
 // The assets card: the title "Assets", the compact total of everything owned (or "••••"
 // while the amount is hidden on the dock) and under it the bar of each asset's share. It
@@ -43,9 +43,10 @@ private:
     std::function<void()> onOpen_;
     AssetsBar* bar_;
     QString figure_;
-    QString previousFigure_;
-    // 0 shows the previous figure, 1 the current one.
-    AnimatedValue* figureChange_;
+    // The figure's characters roll to each new one.
+    RollingText* figureText_;
+    double shownTotal_ = 0;
+    bool rollsUp_ = false;
 };
 
 } // namespace pellorin
