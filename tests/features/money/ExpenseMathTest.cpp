@@ -179,7 +179,7 @@ TEST(ExpenseMath, BudgetFractionIsUnclampedAndNeedsABudgetAboveZero)
     EXPECT_FALSE(ExpenseMath::budgetFraction(dec("30"), std::nullopt).has_value());
 }
 
-TEST(ExpenseCalendar, CurrentReadsTheZoneAtEachCall)
+TEST(ExpenseCalendar, CurrentReadsTheZoneAndTheFirstWeekdayAtEachCall)
 {
     const QByteArray saved = qgetenv("TZ");
     qputenv("TZ", "Europe/Berlin");
@@ -192,6 +192,19 @@ TEST(ExpenseCalendar, CurrentReadsTheZoneAtEachCall)
         qputenv("TZ", saved);
     EXPECT_EQ(first.timeZone.id(), QByteArray("Europe/Berlin"));
     EXPECT_EQ(second.timeZone.id(), QByteArray("America/New_York"));
+
+    // The first weekday is the time locale's.
+    const QByteArray savedLocale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "en_US.UTF-8");
+    const Qt::DayOfWeek american = ExpenseCalendar::current().firstWeekday;
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    const Qt::DayOfWeek german = ExpenseCalendar::current().firstWeekday;
+    if (savedLocale.isNull())
+        qunsetenv("LC_ALL");
+    else
+        qputenv("LC_ALL", savedLocale);
+    EXPECT_EQ(american, Qt::Sunday);
+    EXPECT_EQ(german, Qt::Monday);
 
     // 01:00 on Tuesday in Berlin is Monday evening in New York.
     const std::vector<Expense> log{spend("7", local(kBerlin, 2026, 3, 3, 1))};
