@@ -12,6 +12,7 @@
 #include "features/status/SystemWidget.h"
 #include "features/notes/NotesWidget.h"
 #include "features/stickies/StickyWidget.h"
+#include "features/money/AssetsWidget.h"
 
 namespace pellorin {
 
@@ -45,6 +46,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::stickies:
         view = new StickyWidget(store, open, parent);
         break;
+    case DockCard::assets:
+        view = new AssetsWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -53,7 +57,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:
-    case DockCard::assets:
     case DockCard::expenses:
     case DockCard::privacy:
     case DockCard::clipboard:

@@ -11,6 +11,7 @@
 #include "features/status/SystemMonitor.h"
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
+#include "features/money/AssetsFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -77,6 +78,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::assets: {
+        auto* flyout = new AssetsFlyout(store);
+        QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
@@ -84,7 +90,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::calendar:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
-    case FlyoutKind::assets:
     case FlyoutKind::expenses:
     case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
