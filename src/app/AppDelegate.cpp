@@ -9,6 +9,7 @@
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -187,6 +188,13 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::handleCommandLine(const QStringList& arguments)
 {
     const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (options.help)
+        return;
+    if (options.quit) {
+        // As the tray menu's "Quit Pellorin": the pending save is written on the way out.
+        QCoreApplication::quit();
+        return;
+    }
     if (options.openSettings || options.isPlainReopen())
         applicationShouldHandleReopen();
     if (options.openFlyout && dockMade_)

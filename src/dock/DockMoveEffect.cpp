@@ -57,14 +57,18 @@ QRectF DockMoveEffect::boundingRectFor(const QRectF& sourceRect) const
                                sourceRect.width() * grow + glow, sourceRect.height() * grow + glow);
 }
 
+QTransform DockMoveEffect::swellAbout(QPointF centre, double progress)
+{
+    return scaledAbout(centre, 1 + (kMovingScale - 1) * progress);
+}
+
 void DockMoveEffect::draw(QPainter* painter)
 {
     if (progress_ == 0) {
         drawSource(painter);
         return;
     }
-    const double scale = 1 + (kMovingScale - 1) * progress_;
-    const QTransform about = scaledAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), scale);
+    const QTransform about = swellAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), progress_);
     drawSourceScaled(painter, about);
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
