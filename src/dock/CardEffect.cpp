@@ -70,7 +70,10 @@ QRectF CardEffect::boundingRectFor(const QRectF& sourceRect) const
 void CardEffect::draw(QPainter* painter)
 {
     const double scale = visualScale();
-    if (scale == 1 && opacity_ == 1) {
+    // Inside the dock's own effect (its swell while it moves) Qt hands a card's effect a
+    // painter that cannot paint, as the dock's painter holds the window; the card is then
+    // drawn as it stands, through the dock's painter.
+    if ((scale == 1 && opacity_ == 1) || !painter->isActive()) {
         drawSource(painter);
         return;
     }

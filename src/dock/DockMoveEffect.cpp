@@ -69,7 +69,13 @@ void DockMoveEffect::draw(QPainter* painter)
         return;
     }
     const QTransform about = swellAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), progress_);
-    drawSourceScaled(painter, about);
+    // Straight onto the painter, through the swell: drawn into a picture of its own first, the
+    // cards (which carry effects of their own) would be laid out again relative to the wrong
+    // origin by Qt, and vanish or shift while the dock moves.
+    painter->save();
+    painter->setTransform(about, true);
+    drawSource(painter);
+    painter->restore();
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
     if (!column_)

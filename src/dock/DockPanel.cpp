@@ -1,5 +1,7 @@
 #include "dock/DockPanel.h"
 
+#include "store/DebugLog.h"
+
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -159,6 +161,8 @@ void DockPanel::holdPointer(bool hold)
         return;
     if (hold) {
         holdingPointer_ = windowHandle()->setMouseGrabEnabled(true);
+        debugLog(holdingPointer_ ? QStringLiteral("dock holds the pointer")
+                                 : QStringLiteral("dock could not hold the pointer"));
     } else {
         windowHandle()->setMouseGrabEnabled(false);
         holdingPointer_ = false;
