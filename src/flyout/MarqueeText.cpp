@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
+#include <QScreen>
 
 #include <array>
 #include <charconv>
@@ -23,8 +23,9 @@ namespace pellorin {
 
 namespace {
 
-constexpr int kTickMs = 33; // the scrolling repaints at most 30 times a second
 constexpr int kImageCacheLimit = 24;
+// Repaints come no closer together than this (60 a second) however fast the strip moves.
+constexpr double kShortestFrame = 1.0 / 60;
 
 QString rawFace(DockFont face)
 {
@@ -39,23 +40,6 @@ double steadySeconds()
         return started;
     }();
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// One timer drives every scrolling marquee; it runs only while one is scrolling.
-QTimer* ticker()
-{
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(kTickMs);
-    }
-    return timer;
-}
-
-int& tickingCount()
-{
-    static int count = 0;
-    return count;
 }
 
 QHash<QString, MarqueeImageCache::Rendered>& images()
@@ -163,22 +147,18 @@ void clear()
 } // namespace MarqueeImageCache
 
 MarqueeText::MarqueeText(Values values, QWidget* parent)
-    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds)
+    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    frame_->setSingleShot(true);
+    frame_->setTimerType(Qt::PreciseTimer);
+    connect(frame_, &QTimer::timeout, this, &MarqueeText::tick);
     startTime_ = clock_();
     lastRuns_ = runs();
 }
 
-MarqueeText::~MarqueeText()
-{
-    if (tick_) {
-        disconnect(tick_);
-        if (--tickingCount() == 0)
-            ticker()->stop();
-    }
-}
+MarqueeText::~MarqueeText() = default;
 
 void MarqueeText::setValues(Values values)
 {
@@ -246,26 +226,97 @@ QSize MarqueeText::sizeHint() const
 void MarqueeText::restart()
 {
     startTime_ = clock_();
+    // The next repaint is timed for the new cycle.
+    if (frame_->isActive()) {
+        frame_->stop();
+        tick();
+    }
+}
+
+bool MarqueeText::isTicking() const
+{
+    return frame_->isActive();
+}
+
+int MarqueeText::nextFrameMs() const
+{
+    return frame_->isActive() ? frame_->interval() : -1;
+}
+
+qint64 MarqueeText::devicePixelOffset() const
+{
+    return static_cast<qint64>(std::llround(offset() * devicePixelRatioF()));
+}
+
+bool MarqueeText::windowOnScreen() const
+{
+    const QWidget* top = window();
+    const QRect frame(top->mapToGlobal(QPoint(0, 0)), top->size());
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen->geometry().intersects(frame))
+            return true;
+    }
+    return QGuiApplication::screens().isEmpty();
+}
+
+void MarqueeText::watchWindow()
+{
+    QWidget* top = window();
+    if (top == watchedWindow_)
+        return;
+    if (watchedWindow_)
+        watchedWindow_->removeEventFilter(this);
+    watchedWindow_ = top != this ? top : nullptr;
+    if (watchedWindow_)
+        watchedWindow_->installEventFilter(this);
 }
 
 void MarqueeText::updateTicking()
 {
-    const bool wanted = isVisible() && isScrolling();
-    if (wanted == static_cast<bool>(tick_))
+    watchWindow();
+    const bool wanted = isVisible() && isScrolling() && windowOnScreen();
+    if (!wanted) {
+        frame_->stop();
         return;
-    if (wanted) {
-        tick_ = connect(ticker(), &QTimer::timeout, this, [this] {
-            if (offset() != paintedOffset_)
-                update();
-        });
-        if (++tickingCount() == 1)
-            ticker()->start();
-    } else {
-        disconnect(tick_);
-        tick_ = {};
-        if (--tickingCount() == 0)
-            ticker()->stop();
     }
+    if (!frame_->isActive())
+        tick();
+}
+
+void MarqueeText::tick()
+{
+    if (!isVisible() || !isScrolling() || !windowOnScreen()) {
+        frame_->stop();
+        return;
+    }
+    if (devicePixelOffset() != paintedPixels_)
+        update();
+    // The next moment the strip stands on another device pixel: the end of the rest, or one
+    // pixel's travel into the pass.
+    const MarqueeRun strip = run();
+    const double cycle = strip.cycle();
+    if (!(cycle > 0) || !(strip.passDuration > 0)) {
+        frame_->stop();
+        return;
+    }
+    const double phase = std::fmod(std::max(0.0, clock_() - strip.start), cycle);
+    double wait = 0;
+    if (phase < strip.pause) {
+        wait = strip.pause - phase;
+    } else {
+        const double pixelsPerSecond = strip.travel / strip.passDuration * devicePixelRatioF();
+        wait = pixelsPerSecond > 0 ? 1 / pixelsPerSecond : cycle;
+        wait = std::min(wait, cycle - phase);
+    }
+    frame_->start(static_cast<int>(std::ceil(std::max(wait, kShortestFrame) * 1000)));
+}
+
+bool MarqueeText::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window moving onto or off the screens (the dock sliding out of or into its edge).
+    if (watched == watchedWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Show))
+        updateTicking();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool MarqueeText::event(QEvent* event)
@@ -341,11 +392,15 @@ void MarqueeText::paintEvent(QPaintEvent*)
         if (overflow) {
             const MarqueeRun strip = run();
             paintedOffset_ = offset();
+            paintedPixels_ = devicePixelOffset();
+            // Whole device pixels, so that a repaint is due only when the strip moved by one.
+            paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
             const double y = std::round((frame.height() - label.size.height()) / 2);
             painter.drawPixmap(QPointF(paintedOffset_, y), label.image);
             painter.drawPixmap(QPointF(paintedOffset_ + strip.travel, y), label.image);
         } else {
             paintedOffset_ = 0;
+            paintedPixels_ = 0;
             const Qt::Alignment align = values_.restAlignment;
             double x = 0;
             if (align & Qt::AlignRight)

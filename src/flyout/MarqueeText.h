@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -82,6 +84,12 @@ void clear();
 // DockTypeface::current(). The text stands still at its start in a widget preview, and
 // while the environment's marqueeRunning is false (unless alwaysRuns); with `now` given the
 // caller's clock drives the offset instead. Clicks go through to the card beneath.
+//
+// Scrolling costs what moving a cached picture costs: the text is rendered once (the image
+// cache), and the label repaints only when the strip has moved by a whole device pixel, its
+// next repaint timed for that moment (a text moving ten pixels a second repaints ten times a
+// second, and not at all while it rests). It does not repaint at all while it is hidden or
+// its window stands wholly off the screens (the dock hidden in its edge).
 class MarqueeText : public QWidget {
     Q_OBJECT
 
@@ -119,6 +127,10 @@ public:
     bool overflows() const;
     // Whether the text scrolls by itself now (overflowing, own clock, running, no preview).
     bool isScrolling() const;
+    // Whether a repaint is scheduled: scrolling, shown, and its window on a screen.
+    bool isTicking() const;
+    // When the next look is due, in milliseconds; -1 while not ticking.
+    int nextFrameMs() const;
     MarqueeRun run() const;
     // The strip's offset as it would be painted now.
     double offset() const;
@@ -127,12 +139,19 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     bool runs() const;
     void restart();
     void updateTicking();
+    // Repaints if the strip moved by a device pixel, and times the next look.
+    void tick();
+    // The strip's offset in whole device pixels.
+    qint64 devicePixelOffset() const;
+    bool windowOnScreen() const;
+    void watchWindow();
     const MarqueeImageCache::Rendered& rendered() const;
 
     Values values_;
@@ -140,7 +159,9 @@ private:
     double startTime_ = 0;
     bool lastRuns_ = true;
     double paintedOffset_ = 0;
-    QMetaObject::Connection tick_;
+    qint64 paintedPixels_ = 0;
+    QTimer* frame_;
+    QPointer<QWidget> watchedWindow_;
 };
 
 } // namespace pellorin
