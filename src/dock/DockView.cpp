@@ -90,7 +90,7 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     new PanelOutline(this, [this] {
         const QTransform swell = DockMoveEffect::swellAbout(QRectF(rect()).center(), moveEffect_->progress());
         return swell.map(stack_->columnShape());
-    });
+    }, PanelOutline::Follow::geometry);
     connect(moving_, &AnimatedValue::changed, this, [this] { PanelOutline::changed(this); });
 
     connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::layOut);

@@ -7,8 +7,8 @@
 
 namespace pellorin {
 
-PanelOutline::PanelOutline(QWidget* widget, Source outline)
-    : QObject(widget), outline_(std::move(outline))
+PanelOutline::PanelOutline(QWidget* widget, Source outline, Follow follow)
+    : QObject(widget), outline_(std::move(outline)), follow_(follow)
 {
     widget->installEventFilter(this);
     changed(widget);
@@ -38,9 +38,12 @@ bool PanelOutline::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Show:
     case QEvent::Hide:
     case QEvent::ParentChange:
-    // A swell or a sliding arrow repaints: what is painted is read again.
-    case QEvent::Paint:
         changed(static_cast<QWidget*>(watched));
+        break;
+    case QEvent::Paint:
+        // A swell or a sliding arrow repaints: what is painted is read again.
+        if (follow_ == Follow::paints)
+            changed(static_cast<QWidget*>(watched));
         break;
     default:
         break;

@@ -30,8 +30,12 @@ class PanelOutline : public QObject {
 public:
     using Source = std::function<QPainterPath()>;
 
+    // Whether the widget's paints may change its outline (a swell, a sliding arrow), or only
+    // its geometry and its own calls to changed() do (a column repainted for what it holds).
+    enum class Follow { paints, geometry };
+
     // Becomes a child of `widget`; `outline` is in the widget's own coordinates.
-    PanelOutline(QWidget* widget, Source outline);
+    PanelOutline(QWidget* widget, Source outline, Follow follow = Follow::paints);
 
     QWidget* widget() const;
     QPainterPath outline() const;
@@ -44,6 +48,7 @@ protected:
 
 private:
     Source outline_;
+    Follow follow_;
 };
 
 } // namespace pellorin
