@@ -4,16 +4,15 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 #include "store/coding/EnumCoding.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QScreen>
 
 #include <array>
 #include <charconv>
@@ -154,6 +153,9 @@ MarqueeText::MarqueeText(Values values, QWidget* parent)
     frame_->setSingleShot(true);
     frame_->setTimerType(Qt::PreciseTimer);
     connect(frame_, &QTimer::timeout, this, &MarqueeText::tick);
+    // The window moving onto or off the screens (the dock sliding out of or into its edge).
+    onScreen_ = new WindowOnScreen(this);
+    connect(onScreen_, &WindowOnScreen::changed, this, &MarqueeText::updateTicking);
     startTime_ = clock_();
     lastRuns_ = runs();
 }
@@ -183,8 +185,14 @@ double MarqueeText::textWidth() const
 {
     if (values_.text.isEmpty())
         return 0;
+    // Asked several times a frame while scrolling: measured once per text, face and size.
+    const DockFont face = DockTypeface::current();
     const double fontSize = values_.size * DockScale::current();
-    return QFontMetricsF(cachedDockFont(DockTypeface::current(), fontSize)).horizontalAdvance(values_.text);
+    if (!measured_ || measured_->text != values_.text || measured_->face != face || measured_->size != fontSize) {
+        const double width = QFontMetricsF(cachedDockFont(face, fontSize)).horizontalAdvance(values_.text);
+        measured_ = Measured{values_.text, face, fontSize, width};
+    }
+    return measured_->width;
 }
 
 bool MarqueeText::overflows() const
@@ -248,33 +256,9 @@ qint64 MarqueeText::devicePixelOffset() const
     return static_cast<qint64>(std::llround(offset() * devicePixelRatioF()));
 }
 
-bool MarqueeText::windowOnScreen() const
-{
-    const QWidget* top = window();
-    const QRect frame(top->mapToGlobal(QPoint(0, 0)), top->size());
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        if (screen->geometry().intersects(frame))
-            return true;
-    }
-    return QGuiApplication::screens().isEmpty();
-}
-
-void MarqueeText::watchWindow()
-{
-    QWidget* top = window();
-    if (top == watchedWindow_)
-        return;
-    if (watchedWindow_)
-        watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = top != this ? top : nullptr;
-    if (watchedWindow_)
-        watchedWindow_->installEventFilter(this);
-}
-
 void MarqueeText::updateTicking()
 {
-    watchWindow();
-    const bool wanted = isVisible() && isScrolling() && windowOnScreen();
+    const bool wanted = isVisible() && isScrolling() && onScreen_->onScreen();
     if (!wanted) {
         frame_->stop();
         return;
@@ -285,7 +269,7 @@ void MarqueeText::updateTicking()
 
 void MarqueeText::tick()
 {
-    if (!isVisible() || !isScrolling() || !windowOnScreen()) {
+    if (!isVisible() || !isScrolling() || !onScreen_->onScreen()) {
         frame_->stop();
         return;
     }
@@ -309,14 +293,6 @@ void MarqueeText::tick()
         wait = std::min(wait, cycle - phase);
     }
     frame_->start(static_cast<int>(std::ceil(std::max(wait, kShortestFrame) * 1000)));
-}
-
-bool MarqueeText::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window moving onto or off the screens (the dock sliding out of or into its edge).
-    if (watched == watchedWindow_ && (event->type() == QEvent::Move || event->type() == QEvent::Show))
-        updateTicking();
-    return QWidget::eventFilter(watched, event);
 }
 
 bool MarqueeText::event(QEvent* event)

@@ -6,7 +6,6 @@
 #include <QFont>
 #include <QMetaObject>
 #include <QPixmap>
-#include <QPointer>
 #include <QTimer>
 #include <QSizeF>
 #include <QString>
@@ -17,6 +16,8 @@
 #include <vector>
 
 namespace pellorin {
+
+class WindowOnScreen;
 
 // One stop of a marquee's fade: opacity from 0 (transparent) to 1 at a location from 0 (the
 // leading edge) to 1 (the trailing edge).
@@ -139,7 +140,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -150,8 +150,6 @@ private:
     void tick();
     // The strip's offset in whole device pixels.
     qint64 devicePixelOffset() const;
-    bool windowOnScreen() const;
-    void watchWindow();
     const MarqueeImageCache::Rendered& rendered() const;
 
     Values values_;
@@ -161,7 +159,15 @@ private:
     double paintedOffset_ = 0;
     qint64 paintedPixels_ = 0;
     QTimer* frame_;
-    QPointer<QWidget> watchedWindow_;
+    WindowOnScreen* onScreen_ = nullptr;
+    // The last text measured and its width.
+    struct Measured {
+        QString text;
+        DockFont face;
+        double size;
+        double width;
+    };
+    mutable std::optional<Measured> measured_;
 };
 
 } // namespace pellorin
