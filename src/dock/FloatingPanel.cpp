@@ -71,21 +71,6 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
     applyWindowHints();
 }
 
-QPainterPath FloatingPanel::opaqueOutline() const
-{
-    QPainterPath united;
-    united.setFillRule(Qt::WindingFill);
-    if (!content_)
-        return united;
-    for (const PanelOutline* outline : content_->findChildren<PanelOutline*>()) {
-        QWidget* widget = outline->widget();
-        if (!widget->isVisibleTo(this))
-            continue;
-        united.addPath(outline->outline().translated(QPointF(widget->mapTo(this, QPoint(0, 0)))));
-    }
-    return united;
-}
-
 void FloatingPanel::outlinesChanged()
 {
     if (opaque_ && !reshape_.isActive())

@@ -66,9 +66,6 @@ public:
     void setIgnoresMouseEvents(bool ignores);
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
 
-    // The union of the content's visible outlines (PanelOutline), in the panel's coordinates;
-    // empty when the content declares none.
-    QPainterPath opaqueOutline() const;
     // What the panel shows of itself without a compositor (its bounding shape); empty for
     // "all of it", which is the case with a compositor.
     QRegion boundingShape() const { return boundingShape_; }
