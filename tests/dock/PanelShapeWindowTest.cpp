@@ -195,15 +195,19 @@ void PanelShapeWindowChild::TestBody()
     panels.push_back(std::make_unique<CalloutPanel>(content()));
     panels.push_back(std::make_unique<FlyoutPanel>(content()));
     const char* names[] = {"FloatingPanel", "DockPanel", "CalloutPanel", "FlyoutPanel"};
+    const auto frameOf = [](std::size_t i) { return QRect(100 + 250 * static_cast<int>(i), 200, 160, 300); };
     for (std::size_t i = 0; i < panels.size(); ++i) {
-        panels[i]->setGeometry(100 + 250 * static_cast<int>(i), 200, 160, 300);
+        panels[i]->setGeometry(frameOf(i));
         panels[i]->setInputShape(QRect(30, 30, 100, 236));
         ASSERT_NO_FATAL_FAILURE(showManaged(*panels[i]));
+        // Where the X server has it, whatever Qt has heard from the window manager yet.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(*panels[i])) == frameOf(i); }, 5000))
+            << names[i];
     }
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(panels[i]->opaque());
-        expectShapedToBodies(samplesAt(panels[i]->pos()), names[i]);
+        expectShapedToBodies(samplesAt(frameOf(i).topLeft()), names[i]);
     }
 
     // The notch: its pill alone, in the dark look's notch fill; the rest of its base (which
@@ -211,18 +215,20 @@ void PanelShapeWindowChild::TestBody()
     auto* notch = new DockNotch(pellorin::DockEdge::left, [](bool) {});
     ViewEnvironment::setDockTheme(notch, DockTheme::dark);
     CalloutPanel notchPanel(notch);
-    notchPanel.setGeometry(QRect(QPoint(0, 600), notch->sizeHint()));
+    const QRect notchFrame(QPoint(0, 600), notch->sizeHint());
+    notchPanel.setGeometry(notchFrame);
     ASSERT_NO_FATAL_FAILURE(showManaged(notchPanel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(notchPanel)) == notchFrame; }, 5000));
     {
         SCOPED_TRACE("notch");
         const QRectF pill = notch->pillRect(0);
-        const QPoint inPill = notchPanel.pos() + QPoint(2, static_cast<int>(pill.center().y()));
+        const QPoint inPill = notchFrame.topLeft() + QPoint(2, static_cast<int>(pill.center().y()));
         EXPECT_TRUE(waitForColour(inPill, DockPalette(DockTheme::dark).notchFill()))
             << screenColour(inPill).name().toStdString();
         for (const QPoint at : {QPoint(static_cast<int>(pill.right()) + 4, static_cast<int>(pill.center().y())),
                                 QPoint(static_cast<int>(pill.right()) + 2, static_cast<int>(pill.top()) + 2)})
-            EXPECT_TRUE(waitForColour(notchPanel.pos() + at, kBelowColour))
-                << at.x() << "," << at.y() << " shows " << screenColour(notchPanel.pos() + at).name().toStdString();
+            EXPECT_TRUE(waitForColour(notchFrame.topLeft() + at, kBelowColour))
+                << at.x() << "," << at.y() << " shows " << screenColour(notchFrame.topLeft() + at).name().toStdString();
     }
 
     if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
@@ -238,7 +244,7 @@ void PanelShapeWindowChild::TestBody()
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(panels[i]->boundingShape().isEmpty());
         // The translucent white over the window below, no longer over the backdrop.
-        const QPoint inside = samplesAt(panels[i]->pos()).inside.front();
+        const QPoint inside = samplesAt(frameOf(i).topLeft()).inside.front();
         EXPECT_TRUE(QTest::qWaitFor([&] { const QColor c = screenColour(inside); return c != QColor(255, 255, 255) && c.green() > c.red(); }, 5000))
             << screenColour(inside).name().toStdString();
     }
@@ -247,7 +253,7 @@ void PanelShapeWindowChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor([&] { return panels.front()->opaque(); }, 10000)) << "picom's end was not noticed";
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        expectShapedToBodies(samplesAt(panels[i]->pos()), names[i]);
+        expectShapedToBodies(samplesAt(frameOf(i).topLeft()), names[i]);
     }
 }
 
