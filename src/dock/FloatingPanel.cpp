@@ -91,7 +91,7 @@ void FloatingPanel::followCompositor(bool present)
 
 void FloatingPanel::paintEvent(QPaintEvent* event)
 {
-    if (!opaque_ || !content_)
+    if (!opaque_)
         return;
     // The neutral backdrop under every painted body, so that translucent fills show the
     // colours they would over a plain desktop rather than over black.
@@ -216,8 +216,9 @@ QRegion FloatingPanel::readShape()
 {
     QRegion shape;
     std::vector<Body> bodies;
-    if (opaque_ && content_) {
-        const QList<PanelOutline*> outlines = content_->findChildren<PanelOutline*>();
+    if (opaque_) {
+        // The content's outlines and those of any other view laid on the panel (a toast's).
+        const QList<PanelOutline*> outlines = findChildren<PanelOutline*>();
         for (const PanelOutline* outline : outlines) {
             QWidget* widget = outline->widget();
             if (!widget->isVisibleTo(this))
