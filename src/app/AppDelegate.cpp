@@ -10,6 +10,7 @@
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -201,6 +202,13 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::handleCommandLine(const QStringList& arguments)
 {
     const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (options.help)
+        return;
+    if (options.quit) {
+        // As the tray menu's "Quit Pellorin": the pending save is written on the way out.
+        QCoreApplication::quit();
+        return;
+    }
     if (options.openSettings || options.isPlainReopen())
         applicationShouldHandleReopen();
     if (options.openFlyout && dockMade_)

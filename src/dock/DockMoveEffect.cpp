@@ -57,15 +57,25 @@ QRectF DockMoveEffect::boundingRectFor(const QRectF& sourceRect) const
                                sourceRect.width() * grow + glow, sourceRect.height() * grow + glow);
 }
 
+QTransform DockMoveEffect::swellAbout(QPointF centre, double progress)
+{
+    return scaledAbout(centre, 1 + (kMovingScale - 1) * progress);
+}
+
 void DockMoveEffect::draw(QPainter* painter)
 {
     if (progress_ == 0) {
         drawSource(painter);
         return;
     }
-    const double scale = 1 + (kMovingScale - 1) * progress_;
-    const QTransform about = scaledAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), scale);
-    drawSourceScaled(painter, about);
+    const QTransform about = swellAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), progress_);
+    // Straight onto the painter, through the swell: drawn into a picture of its own first, the
+    // cards (which carry effects of their own) would be laid out again relative to the wrong
+    // origin by Qt, and vanish or shift while the dock moves.
+    painter->save();
+    painter->setTransform(about, true);
+    drawSource(painter);
+    painter->restore();
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
     if (!column_)

@@ -29,8 +29,9 @@ QPainterPath capsule(const QRectF& rect)
     return path;
 }
 
-// The icon set has no bold weight; its plus looks thin beside a bold symbol, so the plus is
-// drawn here with a bold stroke: two bars 72 % of the glyph box long, 15 % thick, round caps.
+// The buttons' symbols are bold. Without the icon set's bold weight the plus would look thin
+// beside them, so it is then drawn here: two bars 72 % of the glyph box long, 15 % thick,
+// round caps.
 void drawBoldPlus(QPainter& painter, const QRectF& box, const QColor& color)
 {
     const double arm = box.width() * 0.36;
@@ -202,11 +203,12 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
     const QColor ink = isProminent() ? QColor(Qt::white) : palette.ink();
     const double glyph = size_ * 0.45;
     const QColor symbolColor = kit::withOpacity(ink, isEnabled() ? 1.0 : 0.3);
-    if (systemName_ == QLatin1String("plus")) {
+    if (systemName_ == QLatin1String("plus") && !symbolAvailable(systemName_, SymbolWeight::bold)) {
         drawBoldPlus(painter, QRectF(-glyph / 2, -glyph / 2, glyph, glyph), symbolColor);
         return;
     }
-    const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(glyph, glyph), symbolColor, devicePixelRatioF());
+    const QPixmap pixmap =
+        symbolPixmap(systemName_, QSizeF(glyph, glyph), symbolColor, devicePixelRatioF(), SymbolWeight::bold);
     painter.drawPixmap(QRectF(-glyph / 2, -glyph / 2, glyph, glyph), pixmap, QRectF(pixmap.rect()));
 }
 
@@ -300,10 +302,11 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     if (!systemName_.isEmpty()) {
         const double side = symbolSize();
         const QRectF box(x, middle - side / 2, side, side);
-        if (systemName_ == QLatin1String("plus")) {
+        if (systemName_ == QLatin1String("plus") && !symbolAvailable(systemName_, SymbolWeight::bold)) {
             drawBoldPlus(painter, box, ink);
         } else {
-            const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF());
+            const QPixmap pixmap =
+                symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF(), SymbolWeight::bold);
             painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
         }
         x += side + spacing();

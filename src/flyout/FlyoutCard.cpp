@@ -1,6 +1,7 @@
 #include "flyout/FlyoutCard.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutChrome.h"
@@ -12,6 +13,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +48,14 @@ FlyoutCard::FlyoutCard(double width, QWidget* content, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(appearance_, &AnimatedValue::changed, this, [this] { placeContent(); });
     setContent(content);
+    // The bubble with its arrow, its outline stroke included, is what the panel shows.
+    new PanelOutline(this, [this] {
+        QPainterPath outline = bubble().path(QRectF(rect()));
+        QPainterPathStroker stroke;
+        stroke.setWidth(kit::scaled(this, 1));
+        outline.addPath(stroke.createStroke(outline));
+        return outline;
+    });
 }
 
 void FlyoutCard::setContent(QWidget* content)

@@ -1,5 +1,6 @@
 #include "platform/X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
@@ -8,6 +9,7 @@
 
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <array>
@@ -298,12 +300,100 @@ bool setBoundingShape(QWindow* window, const QRegion& region)
     return setShape(window, XCB_SHAPE_SK_BOUNDING, region);
 }
 
+namespace {
+
+bool selectionOwned(xcb_connection_t* c, int screenNumber)
+{
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+} // namespace
+
+class CompositorWatch::Filter : public QAbstractNativeEventFilter {
+public:
+    explicit Filter(CompositorWatch& watch) : watch_(watch) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != watch_.firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection != watch_.selection_)
+            return false;
+        watch_.reread();
+        // Qt's own clipboard may watch selections too; this one is ours alone.
+        return false;
+    }
+
+private:
+    CompositorWatch& watch_;
+};
+
+CompositorWatch& CompositorWatch::shared()
+{
+    static CompositorWatch* watch = new CompositorWatch;
+    return *watch;
+}
+
+CompositorWatch::CompositorWatch()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return;
+    // XFixes answers requests only after its version was asked.
+    const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    if (!version)
+        return;
+    firstEvent_ = xfixes->first_event;
+    selection_ = atom(c, "_NET_WM_CM_S" + QByteArray::number(defaultScreenNumber()));
+    filter_ = new Filter(*this);
+    qGuiApp->installNativeEventFilter(filter_);
+    xcb_xfixes_select_selection_input(c, defaultRoot(c), selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+    watching_ = true;
+    present_ = selectionOwned(c, defaultScreenNumber());
+}
+
+CompositorWatch::~CompositorWatch()
+{
+    if (filter_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(filter_);
+    delete filter_;
+}
+
+void CompositorWatch::reread()
+{
+    xcb_connection_t* c = connection();
+    const bool present = c && selectionOwned(c, defaultScreenNumber());
+    if (present == present_)
+        return;
+    present_ = present;
+    emit changed(present_);
+}
+
 bool compositorPresent(QWindow* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
         return false;
+    const CompositorWatch& watch = CompositorWatch::shared();
     int screenNumber = defaultScreenNumber();
+    // One X screen (nearly always): the watch's reading, without a request.
+    if (watch.watching() && (!window || xcb_setup_roots_length(xcb_get_setup(c)) == 1))
+        return watch.present();
     if (const xcb_window_t id = nativeWindow(window); id != XCB_WINDOW_NONE) {
         const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
         int index = 0;
@@ -312,10 +402,9 @@ bool compositorPresent(QWindow* window)
                 screenNumber = index;
         }
     }
-    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
-    const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    if (watch.watching() && screenNumber == defaultScreenNumber())
+        return watch.present();
+    return selectionOwned(c, screenNumber);
 }
 
 bool blurBehindAvailable()

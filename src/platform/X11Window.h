@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QRegion>
 #include <QStringList>
@@ -61,7 +62,40 @@ bool setBoundingShape(QWindow* window, const QRegion& region);
 
 // A compositing manager runs on the window's X screen (or the default one): the
 // selection _NET_WM_CM_S<n> has an owner, so translucent pixels blend with what is below.
+// Answered from CompositorWatch's last reading where the watch runs, without a request.
 bool compositorPresent(QWindow* window = nullptr);
+
+// Follows the compositing manager of the default X screen while the program runs: the
+// owner of the selection _NET_WM_CM_S<n>, watched through the XFixes extension, so that a
+// compositor that starts or stops is seen at once without asking the server again. The
+// shared watch starts on first use; off the xcb platform (or without XFixes) it never
+// reports a change and `watching` is false.
+class CompositorWatch : public QObject {
+    Q_OBJECT
+
+public:
+    static CompositorWatch& shared();
+    ~CompositorWatch() override;
+
+    bool watching() const { return watching_; }
+    // The last reading: a compositor runs on the default screen.
+    bool present() const { return present_; }
+
+signals:
+    void changed(bool present);
+
+private:
+    CompositorWatch();
+    void reread();
+    class Filter;
+    friend class Filter;
+
+    bool watching_ = false;
+    bool present_ = false;
+    quint32 selection_ = 0;
+    int firstEvent_ = -1;
+    Filter* filter_ = nullptr;
+};
 
 // The compositor offers blur behind windows (KWin announces _KDE_NET_WM_BLUR_BEHIND_REGION
 // on the root window).

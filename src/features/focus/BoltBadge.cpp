@@ -1,6 +1,7 @@
 #include "features/focus/BoltBadge.h"
 
 #include "dock/AccentColors.h"
+#include "dock/WindowOnScreen.h"
 #include "dock/AnimatedValue.h"
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
@@ -85,6 +86,9 @@ BoltBadge::BoltBadge(QWidget* parent)
     setMouseTracking(true);
     pulse_.setInterval(kPulseIntervalMs);
     connect(&pulse_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // The ring pulses only where it can be seen: not while the dock is hidden in its edge.
+    onScreen_ = new WindowOnScreen(this);
+    connect(onScreen_, &WindowOnScreen::changed, this, &BoltBadge::updatePulse);
     refreshTexts();
 }
 
@@ -180,7 +184,7 @@ double BoltBadge::pulse(double urgency, std::optional<Date> endDate, Date now)
 
 void BoltBadge::updatePulse()
 {
-    const bool wanted = values_.urgency > 0 && isVisible() && !isPreview();
+    const bool wanted = values_.urgency > 0 && isVisible() && !isPreview() && onScreen_->onScreen();
     if (wanted && !pulse_.isActive())
         pulse_.start();
     else if (!wanted)

@@ -60,7 +60,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         const QPixmap symbol =
-            symbolPixmap(QStringLiteral("calendar.badge.plus"), box.size(), accentColor(), devicePixelRatioF());
+            symbolPixmap(QStringLiteral("calendar.badge.plus"), box.size(), accentColor(), devicePixelRatioF(),
+                         SymbolWeight::bold);
         painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
     }
 };

@@ -4,6 +4,7 @@
 #include "dock/Blur.h"
 #include "dock/DockPalette.h"
 #include "dock/DockScale.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/CalloutShape.h"
@@ -68,6 +69,30 @@ TaskCallout::TaskCallout(DockEdge edge, QWidget* parent)
     , rollingTime_(new RollingText(this, 0.42, 0.82))
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    new PanelOutline(this, [this] { return paintedOutline(); });
+}
+
+QTransform TaskCallout::groupTransform(double shown) const
+{
+    const double hidden = 1 - shown;
+    const QRectF frame = frameRect();
+    const bool right = tailOnRight();
+    const QPointF anchor(right ? frame.right() : frame.left(), frame.center().y());
+    const double groupScale = 1 - (1 - kHiddenScale) * hidden;
+    QTransform transform;
+    transform.translate((right ? 1 : -1) * kHiddenOffset * hidden, 0);
+    transform.translate(anchor.x(), anchor.y());
+    transform.scale(groupScale, groupScale);
+    transform.translate(-anchor.x(), -anchor.y());
+    return transform;
+}
+
+QPainterPath TaskCallout::paintedOutline() const
+{
+    const double shown = bubble_->value();
+    if (shown <= 0)
+        return {};
+    return groupTransform(shown).map(CalloutShape(DockScale::current(), tailOnRight()).path(frameRect()));
 }
 
 bool TaskCallout::tailOnRight() const
@@ -200,17 +225,11 @@ void TaskCallout::paintEvent(QPaintEvent*)
         return;
     const double hidden = 1 - shown;
     const QRectF frame = frameRect();
-    const bool right = tailOnRight();
-    const QPointF anchor(right ? frame.right() : frame.left(), frame.center().y());
-    const double groupScale = 1 - (1 - kHiddenScale) * hidden;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate((right ? 1 : -1) * kHiddenOffset * hidden, 0);
-    painter.translate(anchor);
-    painter.scale(groupScale, groupScale);
-    painter.translate(-anchor);
+    painter.setTransform(groupTransform(shown), true);
     painter.setOpacity(opacity);
 
     const double shadowOpacity = std::clamp(kShadowOpacity * shown, 0.0, 1.0);
