@@ -92,6 +92,25 @@ TEST(DBusMock, UpowerBatteryReadsThroughQtDBus)
     EXPECT_TRUE(upower.calls().isEmpty());
 }
 
+TEST(DBusMock, EveryKnownTemplateTakesItsNameOnItsBus)
+{
+    const struct {
+        const char* name;
+        bool system;
+    } templates[] = {{"upower", true}, {"networkmanager", true}, {"logind", true}, {"timedated", true},
+                     {"notification_daemon", false}};
+    for (const auto& known : templates) {
+        SCOPED_TRACE(known.name);
+        DBusMock mock;
+        ASSERT_TRUE(mock.startTemplate(QString::fromLatin1(known.name))) << mock.errorString().toStdString();
+        const QDBusConnection bus = known.system ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+        EXPECT_TRUE(bus.interface()->isServiceRegistered(mock.name()).value());
+        EXPECT_TRUE(mock.clearCalls()) << mock.errorString().toStdString();
+    }
+    DBusMock unknown;
+    EXPECT_FALSE(unknown.startTemplate(QStringLiteral("no_such_template")));
+}
+
 TEST(DBusMock, HandAddedObjectsAnswerLogAndSignal)
 {
     const QString service = QStringLiteral("org.example.Mocked");
