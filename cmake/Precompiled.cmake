@@ -20,7 +20,7 @@ function(pellorin_precompile target set)
         target_precompile_headers(${target} PRIVATE ${widgets})
     elseif(set STREQUAL "TEST")
         target_precompile_headers(${target} PRIVATE ${widgets} <gtest/gtest.h> <QSignalSpy> <QTest>
-            "${PROJECT_SOURCE_DIR}/tests/support/QtTryMacros.h")
+            "${PROJECT_SOURCE_DIR}/tests/support/TestPrelude.h")
     else()
         message(FATAL_ERROR "pellorin_precompile: unknown set ${set}")
     endif()

@@ -8,14 +8,44 @@ option(PELLORIN_UNITY "Compile each library and test program in batches of files
 
 set(PELLORIN_UNITY_SKIP
     src/app/StatusMenu.cpp
+    src/features/clock/ClockFlyoutFrame.cpp
+    src/features/clock/ClockHero.cpp
+    src/features/clock/ClockWidget.cpp
+    src/features/clock/WorldClockWidget.cpp
+    src/features/focus/TaskCallout.cpp
+    src/features/money/AssetsBar.cpp
+    src/features/money/AssetsFlyout.cpp
+    src/features/money/AssetsWidget.cpp
+    src/features/status/BatteryFactRow.cpp
+    src/features/status/BatteryHistory.cpp
+    src/features/status/SystemWidget.cpp
+    src/features/stickies/StickySheet.cpp
+    src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
+    tests/app/AssetsEndToEndTest.cpp
+    tests/app/ClockEndToEndTest.cpp
+    tests/app/DockAltDragEndToEndTest.cpp
     tests/app/DockEndToEndTest.cpp
     tests/app/FocusEndToEndTest.cpp
+    tests/app/NotesEndToEndTest.cpp
+    tests/app/StatusEndToEndTest.cpp
+    tests/app/XServerLossEndToEndTest.cpp
     tests/dock/BackdropMonitorTest.cpp
     tests/dock/CardStackGeometryTest.cpp
     tests/dock/PanelWindowTest.cpp
     tests/dock/RightClickTest.cpp
+    tests/features/clock/ClockFormatTest.cpp
+    tests/features/clock/model/WorldClockSettingsTest.cpp
+    tests/features/money/ExpenseFormatTest.cpp
+    tests/features/money/ExpenseMathTest.cpp
+    tests/features/status/SystemViewsTest.cpp
+    tests/features/status/model/BatteryLogTest.cpp
+    tests/platform/DesktopPictureTest.cpp
+    tests/platform/HostStatisticsTest.cpp
+    tests/platform/NumberFormatsTest.cpp
+    tests/platform/PowerSourcesTest.cpp
+    tests/platform/SystemEventsTest.cpp
     tests/settings/SettingsHandleTest.cpp
     tests/store/FileStatePersistenceTest.cpp
     tests/store/StateFixturesTest.cpp

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <vector>
 #include <cmath>
 
 using namespace pellorin;
@@ -42,17 +44,20 @@ protected:
 const bool childRegistered =
     registerChildTest<DockAltDragEndToEndChild>(kChildVariable, "DockAltDragEndToEndChild", __FILE__, __LINE__);
 
-// The light pixels (the cards' white titles) in `area` of `screen`.
-int lightPixels(const QImage& screen, const QRect& area)
+// The detail pixels in `area` of `screen`: those that stand out from the area's middle grey by
+// more than 60 (a card's texts and figures on its face, whatever the card draws).
+int detailPixels(const QImage& screen, const QRect& area)
 {
-    int count = 0;
+    std::vector<int> greys;
     for (int y = area.top(); y <= area.bottom(); ++y) {
-        for (int x = area.left(); x <= area.right(); ++x) {
-            if (qGray(screen.pixel(x, y)) > 180)
-                ++count;
-        }
+        for (int x = area.left(); x <= area.right(); ++x)
+            greys.push_back(qGray(screen.pixel(x, y)));
     }
-    return count;
+    if (greys.empty())
+        return 0;
+    std::nth_element(greys.begin(), greys.begin() + greys.size() / 2, greys.end());
+    const int middle = greys[greys.size() / 2];
+    return int(std::count_if(greys.begin(), greys.end(), [middle](int grey) { return std::abs(grey - middle) > 60; }));
 }
 
 QImage screen()
@@ -76,15 +81,15 @@ void DockAltDragEndToEndChild::TestBody()
         cards.push_back(QRectF(12 + 11 * kScale, dockTop + top * kScale, 190.674 * kScale, height * kScale).toRect());
         top += height + 10;
     }
-    std::vector<int> titles;
-    const auto titlesShown = [&] {
+    std::vector<int> faces;
+    const auto facesShown = [&] {
         const QImage atRest = screen();
-        titles.clear();
+        faces.clear();
         for (const QRect& card : cards)
-            titles.push_back(lightPixels(atRest, card));
-        return std::all_of(titles.begin(), titles.end(), [](int light) { return light > 10; });
+            faces.push_back(detailPixels(atRest, card));
+        return std::all_of(faces.begin(), faces.end(), [](int detail) { return detail > 10; });
     };
-    ASSERT_TRUE(QTest::qWaitFor(titlesShown, kTimeoutMs)) << "the cards' titles show at rest" << output();
+    ASSERT_TRUE(QTest::qWaitFor(facesShown, kTimeoutMs)) << "the cards' faces show at rest" << output();
 
     // Hover a card, hold Alt: the dock takes the pointer before anything moves.
     const QPoint start = cards[1].center();
@@ -100,7 +105,7 @@ void DockAltDragEndToEndChild::TestBody()
         xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y() - step * kLift / 10)});
 
     // While the button is held: the dock stands 100 higher, swollen by 2 % about its stack's
-    // centre, and every card shows its title in its own place.
+    // centre, and every card shows its face in its own place.
     const QPointF centre(12 + dock.width() / 2.0, dockTop + column / 2 - kLift);
     const auto movedCard = [&](const QRect& card) {
         const QRectF lifted = QRectF(card).translated(0, -kLift);
@@ -111,8 +116,8 @@ void DockAltDragEndToEndChild::TestBody()
     const auto cardsInPlace = [&] {
         const QImage during = screen();
         for (std::size_t i = 0; i < cards.size(); ++i) {
-            const int light = lightPixels(during, movedCard(cards[i]));
-            if (light < titles[i] / 2 || light > titles[i] * 2)
+            const int detail = detailPixels(during, movedCard(cards[i]));
+            if (detail < faces[i] / 2 || detail > faces[i] * 2)
                 return false;
         }
         return true;
@@ -121,7 +126,7 @@ void DockAltDragEndToEndChild::TestBody()
     // Nothing of a card below the moved dock.
     const QImage during = screen();
     const QRect below(12, int(dockTop + column - kLift + 30), dock.width(), 200);
-    EXPECT_EQ(lightPixels(during, below), 0);
+    EXPECT_EQ(detailPixels(during, below), 0);
 
     xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
     xdo({QStringLiteral("keyup"), QStringLiteral("alt")});

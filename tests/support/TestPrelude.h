@@ -1,12 +1,23 @@
 #pragma once
 
+// What every test program sees first (through its precompiled header).
+//
 // QtTest's QTRY_* macros report a failure to QtTest's own logger and return, which under
 // GoogleTest ends the test quietly as a pass. These versions wait the same way and fail the
 // GoogleTest test instead. Every test program includes this header first (through its
 // precompiled header), so the definitions below are the ones the tests see.
 
+#include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 #undef QTRY_VERIFY_WITH_TIMEOUT
 #undef QTRY_VERIFY
