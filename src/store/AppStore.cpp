@@ -2,6 +2,7 @@
 
 #include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
+#include "store/SaveWorker.h"
 #include "store/model/DayKey.h"
 
 #include <QCoreApplication>
@@ -74,8 +75,13 @@ AppStore::~AppStore() = default;
 
 AppStore& AppStore::shared()
 {
-    static AppStore* const store = new AppStore(std::make_unique<FileStatePersistence>(FileStatePersistence::defaultURL()),
-                                                &Date::now, true, QCoreApplication::instance());
+    static AppStore* const store = [] {
+        auto* made = new AppStore(std::make_unique<FileStatePersistence>(FileStatePersistence::defaultURL()),
+                                  &Date::now, true, QCoreApplication::instance());
+        // The dock never waits for the disk; the save at quit is written before the program ends.
+        made->saveInBackground();
+        return made;
+    }();
     return *store;
 }
 
@@ -90,6 +96,7 @@ std::unique_ptr<AppStore> AppStore::makePreviewStore() const
 void AppStore::setState(AppState state)
 {
     state_ = std::move(state);
+    ++revision_;
     StatusFlags::refresh(state_.status);
     emit stateChanged();
     emit changed();
@@ -100,18 +107,21 @@ void AppStore::setFocusHovered(bool hovered)
     if (focusHovered_ == hovered)
         return;
     focusHovered_ = hovered;
+    ++revision_;
     emit changed();
 }
 
 void AppStore::setTaskFilterDay(std::optional<QString> day)
 {
     taskFilterDay_ = std::move(day);
+    ++revision_;
     emit changed();
 }
 
 void AppStore::setSchedulingTaskID(std::optional<QUuid> id)
 {
     schedulingTaskID_ = id;
+    ++revision_;
     emit changed();
 }
 
@@ -123,6 +133,10 @@ void AppStore::scheduleSave()
 void AppStore::flushSave()
 {
     saveTimer_.stop();
+    if (saveWorker_) {
+        saveWorker_->submit(state_);
+        return;
+    }
     try {
         persistence_->save(state_);
     } catch (const PersistenceError&) {
@@ -132,8 +146,27 @@ void AppStore::flushSave()
 
 void AppStore::flushPendingSave()
 {
-    if (hasPendingSave())
-        flushSave();
+    if (!saveWorker_) {
+        if (hasPendingSave())
+            flushSave();
+        return;
+    }
+    if (!hasPendingSave()) {
+        saveWorker_->waitUntilIdle();
+        return;
+    }
+    saveTimer_.stop();
+    try {
+        saveWorker_->saveNow(state_);
+    } catch (const PersistenceError&) {
+        // Logged by the persistence, as for any save.
+    }
+}
+
+void AppStore::saveInBackground()
+{
+    if (!saveWorker_)
+        saveWorker_ = std::make_unique<SaveWorker>(*persistence_);
 }
 
 void AppStore::startTicker()

@@ -218,13 +218,13 @@ private:
 
     void paintColumns(QPainter& painter, const DockPalette& palette, const BoardMetrics& metrics) const;
     void paintCard(QPainter& painter, const DockPalette& palette, FlyoutSize size, const BoardColumns& preview,
-                   const FocusTask& task) const;
+                   const FocusTask& task, const QRect& exposed) const;
     void paintPreview(QPainter& painter, const DockPalette& palette, FlyoutSize size) const;
 
     TaskBoard* board_;
 };
 
-void TaskBoardCanvas::paintEvent(QPaintEvent*)
+void TaskBoardCanvas::paintEvent(QPaintEvent* event)
 {
     const DockPalette palette = kit::palette(this);
     const FlyoutSize size = kit::flyoutSize(this);
@@ -237,7 +237,7 @@ void TaskBoardCanvas::paintEvent(QPaintEvent*)
     for (const bool lifted : {false, true}) {
         for (const FocusTask& task : board_->tasks_) {
             if ((board_->flying_ == task.id) == lifted)
-                paintCard(painter, palette, size, preview, task);
+                paintCard(painter, palette, size, preview, task, event->rect());
         }
     }
     paintPreview(painter, palette, size);
@@ -288,13 +288,18 @@ void TaskBoardCanvas::paintColumns(QPainter& painter, const DockPalette& palette
 }
 
 void TaskBoardCanvas::paintCard(QPainter& painter, const DockPalette& palette, FlyoutSize size,
-                                const BoardColumns& preview, const FocusTask& task) const
+                                const BoardColumns& preview, const FocusTask& task, const QRect& exposed) const
 {
     const auto found = board_->motions_.find(task.id);
     if (found == board_->motions_.end())
         return;
     const TaskBoard::CardMotion& motion = found->second;
     const QRectF card = board_->cardRect(task.id);
+    // Cards out of the part being drawn (a long column scrolled away) cost nothing; the margin
+    // holds a lifted card's shadow, tilt and rise.
+    const double reach = scaled(size, 40) + kEntranceRise;
+    if (!card.adjusted(-reach, -reach, reach, reach).intersects(QRectF(exposed)))
+        return;
     const std::optional<BoardPlace> place = boardPlace(task.id, preview);
     const int column = place ? place->column : boardColumn(task.status);
     const double entrance = board_->entrance_[static_cast<std::size_t>(column)]->value();
@@ -477,14 +482,12 @@ void TaskBoard::rebuildList()
 {
     const BoardMetrics metrics(kit::flyoutSize(this));
     layout_->setSpacing(static_cast<int>(std::lround(metrics.gap)));
-    FlyoutScrollList* old = list_;
-    list_ = new FlyoutScrollList(metrics.visibleHeight(), canvas_, false, this);
-    OverhangItem::insert(layout_, -1, list_, FlyoutScrollList::overhang());
-    if (old != nullptr) {
-        canvas_->removeEventFilter(old);
-        layout_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+    // The list keeps its canvas and where it is scrolled to; only its height follows the size.
+    if (list_ == nullptr) {
+        list_ = new FlyoutScrollList(metrics.visibleHeight(), canvas_, false, this);
+        OverhangItem::insert(layout_, -1, list_, FlyoutScrollList::overhang());
+    } else {
+        list_->setListHeight(metrics.visibleHeight());
     }
     header_->updateGeometry();
     updateGeometry();
