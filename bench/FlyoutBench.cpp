@@ -7,6 +7,7 @@
 #include "store/model/AppState.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -19,6 +20,19 @@ using namespace pellorin;
 namespace {
 
 const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
+
+// The resident memory of this process in MiB, from the kernel's own account.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
 
 void BM_OpenTaskFlyout(benchmark::State& run)
 {
@@ -35,6 +49,9 @@ void BM_OpenTaskFlyout(benchmark::State& run)
     auto persistence = std::make_unique<InMemoryStatePersistence>();
     persistence->save(state);
     AppStore store(std::move(persistence), [] { return kNow; });
+    // What the first opening adds to the resident memory (later ones reuse what it took).
+    const double before = residentMiB();
+    double added = -1;
     for (auto _ : run) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -44,9 +61,12 @@ void BM_OpenTaskFlyout(benchmark::State& run)
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(window.grab());
         run.PauseTiming();
+        if (added < 0)
+            added = residentMiB() - before;
         window.hide();
         run.ResumeTiming();
     }
+    run.counters["added_MiB"] = added;
 }
 BENCHMARK(BM_OpenTaskFlyout)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

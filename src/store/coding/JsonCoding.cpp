@@ -180,7 +180,8 @@ std::optional<QUuid> uuidFromText(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphenPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphenPlace ? c != '-' : !hex)
             return std::nullopt;
     }
     const QUuid id = QUuid::fromString(QAnyStringView(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size()))));
