@@ -164,4 +164,7 @@ TEST(JsonScanner, ParseJsonStillNamesErrorsAndReadsExactNumbers)
     const Json read = parseJson("{\"amount\": 12.10, \"big\": 123456789012345678901234567890}");
     EXPECT_EQ(rawNumberText(read["amount"]), std::optional<std::string_view>("12.10"));
     EXPECT_EQ(rawNumberText(read["big"]), std::optional<std::string_view>("123456789012345678901234567890"));
+    // A repeated key keeps its last value, and keys out of order all land.
+    const Json repeated = parseJson("{\"b\": 1, \"a\": [1], \"b\": {\"c\": 2}, \"a\": 3}");
+    EXPECT_EQ(repeated, Json({{"a", 3}, {"b", {{"c", 2}}}}));
 }
