@@ -34,9 +34,10 @@ double residentMiB()
     return 0;
 }
 
-void BM_OpenTaskFlyout(benchmark::State& run)
+void openTaskFlyout(benchmark::State& run, TaskLayout taskLayout)
 {
     AppState state = AppState::defaultState(kNow);
+    state.appearance.taskLayout = taskLayout;
     state.tasks.clear();
     for (int i = 0; i < run.range(0); ++i) {
         FocusTask task;
@@ -68,7 +69,18 @@ void BM_OpenTaskFlyout(benchmark::State& run)
     }
     run.counters["added_MiB"] = added;
 }
+void BM_OpenTaskFlyout(benchmark::State& run)
+{
+    openTaskFlyout(run, TaskLayout::list);
+}
 BENCHMARK(BM_OpenTaskFlyout)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same in the board layout, whose cards are drawn rather than made.
+void BM_OpenTaskBoard(benchmark::State& run)
+{
+    openTaskFlyout(run, TaskLayout::board);
+}
+BENCHMARK(BM_OpenTaskBoard)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

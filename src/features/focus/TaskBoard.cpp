@@ -294,9 +294,10 @@ void TaskBoardCanvas::paintCard(QPainter& painter, const DockPalette& palette, F
     if (found == board_->motions_.end())
         return;
     const TaskBoard::CardMotion& motion = found->second;
-    const QRectF card = board_->cardRect(task.id);
     // Cards out of the part being drawn (a long column scrolled away) cost nothing; the margin
     // holds a lifted card's shadow, tilt and rise.
+    const BoardMetrics metrics(size);
+    const QRectF card(motion.x->value(), motion.y->value(), metrics.cardWidth(), metrics.cardHeight);
     const double reach = scaled(size, 40) + kEntranceRise;
     if (!card.adjusted(-reach, -reach, reach, reach).intersects(QRectF(exposed)))
         return;
@@ -437,11 +438,19 @@ std::optional<QUuid> TaskBoard::cardAt(QPointF point) const
     const FlyoutSize size = kit::flyoutSize(this);
     std::optional<QUuid> hit;
     // The last drawn is on top: lifted cards after the others, each in list order.
+    const BoardMetrics metrics(size);
     for (const bool lifted : {false, true}) {
         for (const FocusTask& each : tasks_) {
             if ((flying_ == each.id) != lifted)
                 continue;
-            if (TaskBoardCard::shape(size, cardRect(each.id)).contains(point))
+            // The card's shape lies inside its rectangle: only a card whose rectangle holds
+            // the point costs a shape.
+            const auto found = motions_.find(each.id);
+            if (found == motions_.end())
+                continue;
+            const QRectF rect(found->second.x->value(), found->second.y->value(), metrics.cardWidth(),
+                              metrics.cardHeight);
+            if (rect.contains(point) && TaskBoardCard::shape(size, rect).contains(point))
                 hit = each.id;
         }
     }
@@ -537,6 +546,13 @@ void TaskBoard::relayout(bool animated)
             ++it;
         }
     }
+    // Every card's place in one pass over the columns.
+    std::map<QUuid, BoardPlace> places;
+    for (int column = 0; column < boardColumnCount; ++column) {
+        const std::vector<FocusTask>& cards = preview[static_cast<std::size_t>(column)];
+        for (std::size_t row = 0; row < cards.size(); ++row)
+            places.try_emplace(cards[row].id, BoardPlace{column, static_cast<std::int64_t>(row)});
+    }
     for (const FocusTask& each : tasks_) {
         CardMotion& motion = motions_[each.id];
         const bool fresh = motion.x == nullptr;
@@ -547,7 +563,8 @@ void TaskBoard::relayout(bool animated)
             motion.dim = new AnimatedValue(canvas_, 1);
             motion.lift = new AnimatedValue(canvas_, 0);
         }
-        const BoardPlace place = boardPlace(each.id, preview).value_or(BoardPlace{boardColumn(each.status), 0});
+        const auto placed = places.find(each.id);
+        const BoardPlace place = placed != places.end() ? placed->second : BoardPlace{boardColumn(each.status), 0};
         const QPointF target((metrics.columnWidth + metrics.spacing) * place.column + metrics.inset,
                              metrics.inset + metrics.pitch() * static_cast<double>(place.row));
         if (motion.target != target) {
