@@ -218,18 +218,29 @@ private:
         return 0;
     }
 
+    // Whether a byte stands for itself in a string: not a quote, a backslash, a control
+    // character or part of a multi-byte sequence.
+    static bool plain(unsigned char c)
+    {
+        static constexpr auto table = [] {
+            struct Table {
+                bool plain[256] = {};
+            } result;
+            for (int each = 0x20; each < 0x80; ++each)
+                result.plain[each] = each != '"' && each != '\\';
+            return result;
+        }();
+        return table.plain[c];
+    }
+
     bool string(std::string& out)
     {
         ++at_;
         for (;;) {
             // The plain run up to the next quote, backslash, control or non-ASCII byte.
             const char* run = at_;
-            while (at_ != end_) {
-                const auto c = static_cast<unsigned char>(*at_);
-                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
-                    break;
+            while (at_ != end_ && plain(static_cast<unsigned char>(*at_)))
                 ++at_;
-            }
             out.append(run, static_cast<std::size_t>(at_ - run));
             if (at_ == end_)
                 return false;
