@@ -12,6 +12,9 @@
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
 #   PELLORIN_BENCH_IDLE_ONLY=1 ...       measures the idle cost only
 #
+# It also times the start to the dock mapped over state files of 0 and 10,000 open tasks,
+# written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
+#
 # Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
 # development files (for the stand-in tray host).
 set -euo pipefail
@@ -24,9 +27,10 @@ if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
     if [[ -z "${PELLORIN_PROGRAM:-}" ]]; then
         build="$root/build/release"
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF -DPELLORIN_FUZZ=OFF >/dev/null
-        cmake --build "$build" --target pellorin >/dev/null
+            -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=ON -DPELLORIN_FUZZ=OFF >/dev/null
+        cmake --build "$build" --target pellorin make_state_file >/dev/null
         export PELLORIN_PROGRAM="$build/src/pellorin"
+        export PELLORIN_STATE_MAKER="${PELLORIN_STATE_MAKER:-$build/bench/make_state_file}"
     fi
     for tool in xvfb-run openbox dbus-run-session dbus-monitor xprop g++ pkg-config; do
         command -v "$tool" >/dev/null || { echo "measure-shell: $tool is missing" >&2; exit 1; }
@@ -217,6 +221,27 @@ if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" ]]; then
     done
 fi
 
+# Start-up to the dock mapped, over a state file of each size (the first launch of each only
+# warms the caches).
+declare -A dock_ms
+maker="${PELLORIN_STATE_MAKER:-}"
+if [[ -n "$maker" && -x "$maker" ]]; then
+    for tasks in 0 10000; do
+        "$maker" "$XDG_DATA_HOME/Pellorin/state.json" "$tasks"
+        runs=()
+        for run in $(seq $((launches + 1))); do
+            launch
+            window="$(await mapped_at "$started")"
+            if ((run > 1)) && [[ -n "$window" ]]; then
+                runs+=("$(milliseconds "$started" "$window")")
+            fi
+            stop
+        done
+        dock_ms[$tasks]="${runs[*]}"
+    done
+    rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
+fi
+
 # Idle: in a home of its own holding `state` (none: a fresh home), after the start has
 # settled, the CPU time used over the period and the memory held; prints one line.
 # CPU time in nanoseconds, summed over the process's threads.
@@ -260,4 +285,10 @@ else
     echo "exec -> first window mapped:    none at a plain start"
 fi
 echo "exec -> Settings mapped (--open-settings): $(list "${window_ms[@]}")"
+for tasks in 0 10000; do
+    # shellcheck disable=SC2086
+    if [[ -n "${dock_ms[$tasks]:-}" ]]; then
+        echo "exec -> dock mapped, $tasks tasks: $(list ${dock_ms[$tasks]})"
+    fi
+done
 printf '%s\n' "${idle_lines[@]}"

@@ -155,6 +155,11 @@ const Blurred& cached(const QString& cacheKey, Make make)
     if (Blurred* found = cache().object(cacheKey))
         return *found;
     auto* made = new Blurred(make());
+    // Kept in the format the raster painter lays over the dock's own at once. Any other
+    // (an alpha-only picture) goes through the generic fill on every paint, and Qt hands a fill
+    // that size to its thread pool: the idle dock would wake all of its threads each redraw.
+    if (made->image.format() != QImage::Format_ARGB32_Premultiplied)
+        made->image = made->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qsizetype cost = 1;
     cache().insert(cacheKey, made, cost);
     return *made;

@@ -8,6 +8,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 namespace pellorin {
 
 namespace {
@@ -103,9 +107,24 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
 
 RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, FlyoutController& controller)
 {
-    std::function<QString()> key = relayoutKey(kind, store);
-    if (!key)
+    std::function<QString()> full = relayoutKey(kind, store);
+    if (!full)
         return nullptr;
+    // The keys walk the state: they are worked out again only after the store's revision
+    // moved, never for a tick that changed nothing.
+    struct Memo {
+        std::optional<std::uint64_t> revision;
+        QString key;
+    };
+    auto memo = std::make_shared<Memo>();
+    const AppStore* s = &store;
+    std::function<QString()> key = [s, full, memo] {
+        if (memo->revision != s->revision()) {
+            memo->key = full();
+            memo->revision = s->revision();
+        }
+        return memo->key;
+    };
     auto* trigger = new RelayoutTrigger(std::move(key), &controller);
     trigger->watch(&store, &AppStore::changed);
     if (kind == FlyoutKind::worldClock) {
