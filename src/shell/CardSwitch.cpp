@@ -5,6 +5,8 @@
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
 #include "features/focus/FocusWidget.h"
+#include "features/privacy/PrivacyWidget.h"
+#include "features/privacy/ScreenBlur.h"
 
 namespace pellorin {
 
@@ -24,9 +26,11 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::worldClock:
         view = new WorldClockWidget(store, open, parent);
         break;
+    case DockCard::privacy:
+        // The switch's tap action does nothing; the card opens its flyout through `open`.
+        return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
     // Every other kind shows the plain card with its title until its feature's own card view is
-    // part of the program; each feature puts its card here when it comes (the privacy card
-    // takes a tap action that does nothing and opens its flyout through `open` itself).
+    // part of the program; each feature puts its card here when it comes.
     case DockCard::battery:
     case DockCard::status:
     case DockCard::weather:
@@ -38,7 +42,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::stickies:
     case DockCard::assets:
     case DockCard::expenses:
-    case DockCard::privacy:
     case DockCard::clipboard:
         view = new CardStandIn(card, parent);
         break;

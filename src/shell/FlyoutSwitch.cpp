@@ -5,9 +5,12 @@
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/focus/TaskListFlyout.h"
+#include "features/privacy/PrivacyFlyout.h"
+#include "features/privacy/ScreenBlur.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
+#include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 #include "store/model/DockCard.h"
 #include "store/model/FlyoutSize.h"
@@ -50,6 +53,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return new AnalogClockFlyout(store);
     case FlyoutKind::worldClock:
         return new WorldClockFlyout(store, WorldClockSearch::shared());
+    case FlyoutKind::privacy: {
+        auto* flyout = new PrivacyFlyout(store, ScreenBlur::shared(), ScreenLock::shared());
+        QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::battery:
@@ -63,7 +71,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::hydration:
     case FlyoutKind::assets:
     case FlyoutKind::expenses:
-    case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
         break;
     }
