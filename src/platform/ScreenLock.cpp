@@ -42,6 +42,7 @@ ScreenLock::ScreenLock(Buses buses, QObject* parent)
     , session_(buses.session ? *buses.session : QDBusConnection::sessionBus())
 {
     deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
     deadline_.setInterval(confirmTimeoutMs);
     connect(&deadline_, &QTimer::timeout, this, &ScreenLock::fail);
 }
