@@ -77,7 +77,7 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     case X11Window::NativeNote::Kind::none:
         return false;
     case X11Window::NativeNote::Kind::stacked:
-        if (!restackQueued_ && !isOwnWindow(note.window)) {
+        if (!restackQueued_ && !(ignored_ ? ignored_(note.window) : isOwnWindow(note.window))) {
             restackQueued_ = true;
             QMetaObject::invokeMethod(
                 this,

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
+
 namespace pellorin {
 
 // While the privacy covers are up: every press anywhere on the screen (XInput 2 raw key
@@ -26,6 +28,10 @@ public:
     void stop();
     bool isWatching() const { return watching_; }
 
+    // Which windows' mapping or restacking is not reported (by default the program's own):
+    // the covers themselves, whose raising would otherwise report itself.
+    void setIgnored(std::function<bool(quint32 window)> ignored) { ignored_ = std::move(ignored); }
+
     // The kind of press of a raw button (scroll wheels are buttons 4 to 7).
     static Press buttonPress(quint32 button);
 
@@ -43,6 +49,7 @@ private:
     bool watching_ = false;
     bool restackQueued_ = false;
     QList<quint32> modifiers_;
+    std::function<bool(quint32)> ignored_;
 };
 
 } // namespace pellorin

@@ -419,6 +419,18 @@ QList<quint32> stackingOrder()
     return QList<quint32>(windows.begin(), windows.end());
 }
 
+QList<quint32> rootChildren()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const Reply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, defaultRoot(c)), nullptr));
+    if (!reply)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    return QList<quint32>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
 std::optional<QRect> geometryOnScreen(quint32 windowId)
 {
     xcb_connection_t* c = connection();

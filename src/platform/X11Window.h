@@ -84,6 +84,9 @@ quint32 focusWindow();
 // The windows the window manager manages, from the bottom to the top of the stack
 // (_NET_CLIENT_LIST_STACKING).
 QList<quint32> stackingOrder();
+// The root window's children, from the bottom to the top of the X server's stack (the
+// window manager's frames and the override-redirect windows among them).
+QList<quint32> rootChildren();
 // The window's position on the screen in device pixels, as the X server has it
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);

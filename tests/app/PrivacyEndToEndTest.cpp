@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,25 @@ void PrivacyEndToEndChild::TestBody()
         },
         kTimeoutMs))
         << "the dark cover is not black over the screen";
+    // A window of another program mapped on top meanwhile goes under the covers again.
+    QWidget intruder(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    intruder.setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette red;
+    red.setColor(QPalette::Window, Qt::red);
+    intruder.setPalette(red);
+    intruder.setAutoFillBackground(true);
+    intruder.setGeometry(600, 400, 200, 200);
+    intruder.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kTimeoutMs));
+    const auto coversOnTop = [&] {
+        const QList<quint32> stack = X11Window::rootChildren();
+        const qsizetype below = stack.indexOf(quint32(intruder.winId()));
+        const QStringList ids = visibleWindows(QStringLiteral("Pellorin privacy cover"));
+        return below >= 0 && !ids.isEmpty() && std::all_of(ids.begin(), ids.end(), [&](const QString& id) {
+                   return stack.indexOf(id.toUInt()) > below;
+               });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(coversOnTop, kTimeoutMs)) << "another window stands above the cover";
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     ASSERT_TRUE(logged(QStringLiteral("screen blur "), 4)) << debugLog().toStdString();
 

@@ -8,6 +8,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace pellorin {
 
@@ -57,6 +60,14 @@ ScreenBlur& ScreenBlur::shared()
             return primary && LogindBacklight::isBuiltInPanel(primary->name());
         });
         auto* watch = new ScreenInputWatch();
+        // Any other window coming up, ours included (a callout), puts the covers on top again.
+        watch->setIgnored([](quint32 window) {
+            const QWidgetList widgets = QApplication::topLevelWidgets();
+            return std::any_of(widgets.begin(), widgets.end(), [window](const QWidget* widget) {
+                return qobject_cast<const CoverWindow*>(widget) && widget->windowHandle()
+                       && widget->winId() == window;
+            });
+        });
         Platform platform;
         platform.screens = machineScreens;
         platform.makePane = CoverWindow::make;
