@@ -30,7 +30,7 @@ QByteArray readSmall(const QString& path)
 } // namespace
 
 LogindBacklight::LogindBacklight(QString root, std::optional<QDBusConnection> bus)
-    : root_(std::move(root)), device_(pickDevice(root_)), bus_(bus ? *bus : systemBus())
+    : root_(std::move(root)), device_(pickDevice(root_)), bus_(std::move(bus))
 {
 }
 
@@ -64,10 +64,17 @@ std::optional<int> LogindBacklight::readNumber(const char* file) const
     return value;
 }
 
+QDBusConnection LogindBacklight::bus() const
+{
+    if (!bus_)
+        bus_ = systemBus();
+    return *bus_;
+}
+
 bool LogindBacklight::canSet() const
 {
     const std::optional<int> maximum = readNumber("max_brightness");
-    return maximum && *maximum > 0 && bus_.isConnected();
+    return maximum && *maximum > 0 && bus().isConnected();
 }
 
 std::optional<double> LogindBacklight::level() const
@@ -95,14 +102,14 @@ void LogindBacklight::setLevel(double level)
         return;
     // The answer is not awaited: a refusal leaves the level as it was, which is all there is
     // to do about it.
-    bus_.asyncCall(request(level));
+    bus().asyncCall(request(level));
 }
 
 void LogindBacklight::setLevelNow(double level)
 {
     if (!canSet())
         return;
-    bus_.call(request(level), QDBus::Block, 1000);
+    bus().call(request(level), QDBus::Block, 1000);
 }
 
 } // namespace pellorin

@@ -31,7 +31,8 @@ class LogindBacklight final : public Backlight {
 public:
     static constexpr const char* defaultRoot = "/sys/class/backlight";
 
-    // `root` holds one folder per device; `bus` is logind's bus (none: the system bus).
+    // `root` holds one folder per device; `bus` is logind's bus (none: the system bus, reached
+    // only once there is a device to set).
     explicit LogindBacklight(QString root = QString::fromLatin1(defaultRoot),
                              std::optional<QDBusConnection> bus = std::nullopt);
 
@@ -53,10 +54,12 @@ public:
 private:
     std::optional<int> readNumber(const char* file) const;
     QDBusMessage request(double level) const;
+    // logind's bus, connected on first need.
+    QDBusConnection bus() const;
 
     QString root_;
     QString device_;
-    QDBusConnection bus_;
+    mutable std::optional<QDBusConnection> bus_;
 };
 
 } // namespace pellorin

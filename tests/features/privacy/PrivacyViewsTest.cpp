@@ -11,6 +11,7 @@
 #include "platform/ScreenLock.h"
 #include "support/StoreFixtures.h"
 
+#include <QHoverEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -43,6 +44,11 @@ TEST(PrivacyViewsTest, TheSwitchTooltipsAndSymbolBlurFollowTheLookAndTheCover)
     EXPECT_EQ(card.toolTip(), QStringLiteral("Click the card, or two\u2011finger click it, for settings"));
     EXPECT_EQ(control.toolTip(), QStringLiteral("Frost every screen"));
     EXPECT_EQ(control.rightSymbolBlur(), 0.0);
+
+    // Over the card beside the switch, the card's hover fill shows.
+    QHoverEvent enter(QEvent::HoverEnter, QPointF(3, 3), card.mapToGlobal(QPointF(3, 3)), QPointF(-1, -1));
+    QCoreApplication::sendEvent(&card, &enter);
+    EXPECT_TRUE(card.showsHoverFill());
 
     // Over the switch: frost blurs its symbol a little and the card's own hover stays off.
     QTest::mouseMove(&control, control.trackRect().center().toPoint());
