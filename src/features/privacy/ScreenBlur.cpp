@@ -339,6 +339,16 @@ bool ScreenBlur::eventFilter(QObject*, QEvent* event)
 {
     if (mode_ == ScreenShade::off)
         return false;
+    // A key's shortcut is tried before the key itself is delivered: taking the override keeps
+    // the key from running a shortcut, so the key press that follows lifts the cover.
+    if (event->type() == QEvent::ShortcutOverride) {
+        QKeyEvent press(QEvent::KeyPress, static_cast<QKeyEvent*>(event)->key(), Qt::NoModifier);
+        if (pressNumber(&press)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
     const std::optional<int> number = pressNumber(event);
     if (!number)
         return false;

@@ -7,7 +7,9 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
+#include <QShortcut>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -81,6 +83,24 @@ TEST(ScreenBlurTest, PressesLiftTheCoverAndMovesReleasesAndModifiersDoNot)
             EXPECT_TRUE(dismissed.isEmpty());
         }
     }
+}
+
+TEST(ScreenBlurTest, AShortcutDoesNotRunWhileCoveredAndItsKeyLiftsTheCover)
+{
+    CoverHarness harness;
+    QWidget window;
+    int ran = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &window, [&] { ++ran; });
+    shortcut->setContext(Qt::ApplicationShortcut);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    harness.blur->setMode(ScreenShade::frost);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(ran, 1);
 }
 
 TEST(ScreenBlurTest, CoverWindowsGlobalPressesAndASecondDismiss)
