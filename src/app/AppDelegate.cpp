@@ -4,6 +4,7 @@
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/privacy/ScreenBlur.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
@@ -112,7 +113,7 @@ void AppDelegate::importBatteryHistory()
 
 void AppDelegate::startPrivacyCover()
 {
-    // Not built yet: the privacy cover. Start ScreenBlur.shared (it follows the stored mode).
+    ScreenBlur::shared().start(store_);
 }
 
 void AppDelegate::bindClipboard()
@@ -227,9 +228,10 @@ void AppDelegate::handleHook(const QString& name, const std::optional<QString>& 
         debugLog(QStringLiteral("debug hook open ") + *object);
         dock_->toggleFlyout(*kind);
     } else if (name == DistributedNotifications::blur) {
-        // Not built yet: the privacy cover. The object exactly "clear": ScreenBlur.shared
-        // dismisses with the reason "debug hook"; anything else or none: ScreenBlur.shared
-        // takes the mode stored in store_.state().privacy's cover.
+        if (object && *object == QLatin1String("clear"))
+            ScreenBlur::shared().dismiss(QStringLiteral("debug hook"));
+        else
+            ScreenBlur::shared().setMode(ScreenBlur::shared().settings().cover);
     } else if (name == DistributedNotifications::updateAvailable) {
         // Not built yet: the updater. Updater.shared previews an available update of the
         // object as version (none or not a string: "1.6.1") and build "9".

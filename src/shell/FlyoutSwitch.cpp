@@ -12,9 +12,12 @@
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/money/AssetsFlyout.h"
+#include "features/privacy/PrivacyFlyout.h"
+#include "features/privacy/ScreenBlur.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
+#include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 #include "store/model/DockCard.h"
 #include "store/model/FlyoutSize.h"
@@ -83,6 +86,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::privacy: {
+        auto* flyout = new PrivacyFlyout(store, ScreenBlur::shared(), ScreenLock::shared());
+        QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
@@ -91,7 +99,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
     case FlyoutKind::expenses:
-    case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
         break;
     }
