@@ -16,6 +16,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/money/AssetsBar.cpp
     src/features/money/AssetsFlyout.cpp
     src/features/money/AssetsWidget.cpp
+    src/features/privacy/PrivacySwitch.cpp
     src/features/status/BatteryFactRow.cpp
     src/features/status/BatteryHistory.cpp
     src/features/status/SystemWidget.cpp
@@ -29,6 +30,7 @@ set(PELLORIN_UNITY_SKIP
     tests/app/DockEndToEndTest.cpp
     tests/app/FocusEndToEndTest.cpp
     tests/app/NotesEndToEndTest.cpp
+    tests/app/PrivacyEndToEndTest.cpp
     tests/app/StatusEndToEndTest.cpp
     tests/app/XServerLossEndToEndTest.cpp
     tests/dock/BackdropMonitorTest.cpp
