@@ -82,8 +82,8 @@ void AppDelegate::registerTypeface()
 
 void AppDelegate::startUpdater()
 {
-    // Not built yet: the updater. Obtain Updater.shared; unless underTestRunner(), start the
-    // update framework through Updater.controller and ask it for a background check.
+    // Empty until the update checks exist: this step will start the shared updater and let it
+    // check the feed in the background, except in tests.
 }
 
 void AppDelegate::followBatteryReadings()
@@ -136,15 +136,15 @@ void AppDelegate::startDock()
 
 void AppDelegate::makeWhatsNew()
 {
-    // Not built yet: What's New. Always make the WhatsNewController over store_ (it answers
-    // "PellorinOpenWhatsNew"); when isApplicationBundle() and not underTestRunner(), run its
-    // check at launch.
+    // Empty until What's New exists: this step will make its window's controller (which answers
+    // the "PellorinOpenWhatsNew" hook) and, in an installed copy outside tests, show what
+    // changed once after an update.
 }
 
 void AppDelegate::makeUpdatePanel()
 {
-    // Not built yet: the update-available panel. Only when isApplicationBundle() and not
-    // underTestRunner(): make the UpdateAvailableController over Updater.shared.
+    // Empty until the update panel exists: this step will make the panel that announces an
+    // available update, in an installed copy outside tests.
 }
 
 void AppDelegate::followActivationPolicy()
