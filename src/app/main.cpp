@@ -53,6 +53,8 @@ int main(int argc, char** argv)
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
     // The dock, open flyouts and the toast restyle when the desktop turns dark or light, and the
     // cards drawn over the desktop read its dark picture then.
+    QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed, &store,
+                     &pellorin::AppStore::systemAppearanceChanged);
     QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed,
                      &pellorin::LookNotifier::shared(), &pellorin::LookNotifier::systemAppearanceChanged);
     pellorin::BackdropMonitor::shared().setDesktopIsDarkSource(
