@@ -5,6 +5,8 @@
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
 #include "features/focus/FocusWidget.h"
+#include "features/habits/ActivityGridWidget.h"
+#include "features/hydration/HydrationWidget.h"
 
 namespace pellorin {
 
@@ -24,6 +26,12 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::worldClock:
         view = new WorldClockWidget(store, open, parent);
         break;
+    case DockCard::habits:
+        view = new ActivityGridWidget(store, open, parent);
+        break;
+    case DockCard::hydration:
+        view = new HydrationWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -32,8 +40,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::weather:
     case DockCard::calendar:
     case DockCard::system:
-    case DockCard::habits:
-    case DockCard::hydration:
     case DockCard::notes:
     case DockCard::stickies:
     case DockCard::assets:

@@ -5,6 +5,8 @@
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/focus/TaskListFlyout.h"
+#include "features/habits/HabitsFlyout.h"
+#include "features/hydration/HydrationFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -50,6 +52,16 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return new AnalogClockFlyout(store);
     case FlyoutKind::worldClock:
         return new WorldClockFlyout(store, WorldClockSearch::shared());
+    case FlyoutKind::habits: {
+        auto* flyout = new HabitsFlyout(store);
+        QObject::connect(flyout, &HabitsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::hydration: {
+        auto* flyout = new HydrationFlyout(store);
+        QObject::connect(flyout, &HydrationFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::battery:
@@ -59,8 +71,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::system:
     case FlyoutKind::notes:
     case FlyoutKind::stickies:
-    case FlyoutKind::habits:
-    case FlyoutKind::hydration:
     case FlyoutKind::assets:
     case FlyoutKind::expenses:
     case FlyoutKind::privacy:
