@@ -31,9 +31,10 @@ constexpr double kDayRowPadding = 12;
 constexpr double kDayRowSpacing = 10;
 constexpr double kDayLineSpacing = 2;
 constexpr double kTaskSectionSpacing = 5;
-// The weekday column and its spacing beside the dot area, and the flyout's own margins.
+// The weekday column and its spacing beside the dot area, and the flyout card's padding on
+// either side (FlyoutCard pads its content by 20 points at the regular size).
 constexpr double kWeekdayColumns = 18;
-constexpr double kMargins = 36;
+constexpr double kCardPadding = 20;
 // From this many finished tasks on, the rows scroll, six showing.
 constexpr std::size_t kScrollingRows = 7;
 constexpr double kRowHeight = 20;
@@ -146,8 +147,9 @@ void HabitsFlyout::pick(Date day)
 
 double HabitsFlyout::flyoutWidth() const
 {
+    // The card is as wide as the year's dots need: they are never cut off.
     const std::size_t weeks = year_->grid()->values().weeks.size();
-    return ActivityYearGrid::areaWidth(this, weeks) + kWeekdayColumns + kMargins;
+    return ActivityYearGrid::areaWidth(this, weeks) + kWeekdayColumns + 2 * kit::scaled(this, kCardPadding);
 }
 
 void HabitsFlyout::refresh()

@@ -108,7 +108,7 @@ TEST(HydrationNotifier, AStartWhileOverdueNotifiesOnceUntilADrink)
     PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
     MockedDaemon daemon(bus);
-    QTRY_VERIFY_WITH_TIMEOUT(daemon.ready(), 20000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon.ready(); }, 20000));
 
     // A state whose reminder fell due ten minutes ago.
     AppState state;
@@ -126,7 +126,7 @@ TEST(HydrationNotifier, AStartWhileOverdueNotifiesOnceUntilADrink)
     harness.store->tick();
     ASSERT_EQ(ids.size(), 1);
     EXPECT_TRUE(ids.at(0).startsWith(QStringLiteral("hydration-")));
-    QTRY_COMPARE_WITH_TIMEOUT(daemon.notifyCalls().size(), std::size_t(1), 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return daemon.notifyCalls().size() == 1; }, 10000));
 
     const QVariantList arguments = daemon.notifyCalls().at(0);
     ASSERT_EQ(arguments.size(), 8);
@@ -147,7 +147,7 @@ TEST(HydrationNotifier, AStartWhileOverdueNotifiesOnceUntilADrink)
     harness.store->tick();
     ASSERT_EQ(ids.size(), 2);
     EXPECT_NE(ids.at(0), ids.at(1));
-    QTRY_COMPARE_WITH_TIMEOUT(daemon.notifyCalls().size(), std::size_t(2), 10000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return daemon.notifyCalls().size() == 2; }, 10000));
 }
 
 TEST(HydrationNotifier, NoBusNoServerNothingFails)
