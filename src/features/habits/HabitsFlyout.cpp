@@ -14,6 +14,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/model/DayKey.h"
 
 #include <QHBoxLayout>
@@ -142,6 +143,7 @@ void HabitsFlyout::pick(Date day)
     const Date today = calendar.startOfDay(calendar.date(store_.clock()()));
     const Date detailed = picked_.value_or(today);
     picked_ = HabitsRules::pick(day, detailed, detailed == today);
+    debugLog(QStringLiteral("habits pick %1 detailed=%2").arg(dayKey(day), picked_ ? dayKey(*picked_) : QStringLiteral("today")));
     refresh();
 }
 
@@ -217,8 +219,13 @@ void HabitsFlyout::refresh()
                             .arg(year_->grid()->values().weeks.size())
                             .arg(sentence_->text());
     applyMetrics();
-    if (!layoutKey_.isEmpty() && key != layoutKey_)
+    if (!layoutKey_.isEmpty() && key != layoutKey_) {
+        // The panel measures the widgets around the flyout again before their layouts have
+        // run: none of them may answer with the size it had before.
+        for (QWidget* widget = this; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget())
+            widget->updateGeometry();
         emit needsRelayout();
+    }
     layoutKey_ = key;
 }
 

@@ -146,6 +146,10 @@ void HydrationFlyout::refresh()
     if (open != historyOpen_) {
         historyOpen_ = open;
         applyMetrics();
+        // The panel measures the widgets around the flyout again before their layouts have
+        // run: none of them may answer with the width it had before.
+        for (QWidget* widget = this; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget())
+            widget->updateGeometry();
         emit needsRelayout();
     }
 }
