@@ -30,3 +30,19 @@ TEST(HydrationFlyoutPanel, OpeningTheHistoryWidensThePanel)
         << controller.panel()->width();
     controller.dismiss(QStringLiteral("programmatic"));
 }
+
+TEST(HabitsFlyoutPanel, TheFirstMeasureHolds)
+{
+    AppStore store(std::make_unique<InMemoryStatePersistence>(), [] { return Date::fromSecondsSinceEpoch(1'780'000'000); });
+    FlyoutController controller(
+        store, [&store](FlyoutController& owner) { return makeFlyoutContent(FlyoutKind::habits, store, owner); });
+    controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 500), DockEdge::left}; });
+    controller.show();
+    ASSERT_TRUE(controller.panel());
+    const QSize first = controller.panel()->size();
+    QCoreApplication::processEvents();
+    controller.setNeedsRelayout();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(controller.panel()->size(), first);
+    controller.dismiss(QStringLiteral("programmatic"));
+}

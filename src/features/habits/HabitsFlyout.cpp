@@ -219,12 +219,15 @@ void HabitsFlyout::refresh()
                             .arg(year_->grid()->values().weeks.size())
                             .arg(sentence_->text());
     applyMetrics();
-    if (!layoutKey_.isEmpty() && key != layoutKey_) {
-        // The panel measures the widgets around the flyout again before their layouts have
-        // run: none of them may answer with the size it had before.
+    if (key != layoutKey_) {
+        // The card's height follows its content, and the panel measures the widgets around
+        // the flyout before their layouts have run: none of them may answer with the size it
+        // had before.
+        card_->updateGeometry();
         for (QWidget* widget = this; widget != nullptr && !widget->isWindow(); widget = widget->parentWidget())
             widget->updateGeometry();
-        emit needsRelayout();
+        if (!layoutKey_.isEmpty())
+            emit needsRelayout();
     }
     layoutKey_ = key;
 }
@@ -248,7 +251,11 @@ bool HabitsFlyout::event(QEvent* event)
 {
     if (kit::environmentChanged(event))
         applyMetrics();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The card changed its size: the layout around the flyout measures it again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return handled;
 }
 
 } // namespace pellorin

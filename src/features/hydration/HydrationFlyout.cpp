@@ -182,7 +182,11 @@ bool HydrationFlyout::event(QEvent* event)
 {
     if (kit::environmentChanged(event))
         applyMetrics();
-    return QWidget::event(event);
+    const bool handled = QWidget::event(event);
+    // The card changed its size: the layout around the flyout measures it again.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return handled;
 }
 
 } // namespace pellorin

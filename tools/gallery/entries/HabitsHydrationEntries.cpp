@@ -105,6 +105,13 @@ protected:
     {
         if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
             store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        if (event->type() == QEvent::ParentChange && parentWidget()) {
+            // The views inside were made before the canvas's flyout size reached them: a
+            // passing size of our own, taken away again, tells every one of them.
+            const FlyoutSize size = ViewEnvironment::of(parentWidget()).flyoutSize;
+            ViewEnvironment::setFlyoutSize(this, size == FlyoutSize::compact ? FlyoutSize::wide : FlyoutSize::compact);
+            ViewEnvironment::clear(this);
+        }
         return QWidget::event(event);
     }
 
