@@ -57,7 +57,14 @@ ActivityYearGrid::ActivityYearGrid(QWidget* parent) : EnvironmentSized(parent)
 void ActivityYearGrid::setValues(Values values)
 {
     const bool resized = values.weeks.size() != values_.weeks.size();
+    if (values.year != values_.year || values.weeks != values_.weeks)
+        marks_ = HabitsRules::monthMarks(values.weeks, values.year);
     values_ = std::move(values);
+    levels_.assign(values_.weeks.size(), {});
+    for (std::size_t column = 0; column < values_.weeks.size(); ++column) {
+        for (const Date day : values_.weeks[column])
+            levels_[column].push_back(ActivityCell::level(values_.count ? values_.count(day) : 0));
+    }
     if (resized)
         updateGeometry();
     update();
@@ -90,6 +97,38 @@ QSize ActivityYearGrid::sizeHint() const
 {
     const QRectF area = dotArea();
     return {static_cast<int>(std::ceil(area.right())), static_cast<int>(std::ceil(area.bottom()))};
+}
+
+int ActivityYearGrid::levelAt(std::size_t column, std::size_t row) const
+{
+    return column < levels_.size() && row < levels_[column].size() ? levels_[column][row] : 0;
+}
+
+const std::array<QPixmap, 5>& ActivityYearGrid::dotSprites(double side, DockTheme theme, qreal ratio)
+{
+    const QString key = QStringLiteral("%1|%2|%3").arg(side).arg(static_cast<int>(theme)).arg(ratio);
+    if (key == spritesKey_)
+        return sprites_;
+    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    for (int level = 0; level <= 4; ++level) {
+        QPixmap sprite(pixels, pixels);
+        sprite.setDevicePixelRatio(ratio);
+        sprite.fill(Qt::transparent);
+        QPainter painter(&sprite);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF dot(0, 0, side, side);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(ActivityCell::levelColor(level, theme));
+        painter.drawEllipse(dot);
+        if (level == 0) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(QPen(ActivityCell::emptyRingColor(theme), 0.5));
+            painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
+        }
+        sprites_[static_cast<std::size_t>(level)] = sprite;
+    }
+    spritesKey_ = key;
+    return sprites_;
 }
 
 std::optional<Date> ActivityYearGrid::hoveredDate() const
@@ -178,7 +217,7 @@ void ActivityYearGrid::paintEvent(QPaintEvent*)
     const QFontMetricsF monthMetrics(monthFont);
     painter.setFont(monthFont);
     painter.setPen(small);
-    for (const HabitsRules::MonthMark& mark : HabitsRules::monthMarks(values_.weeks, values_.year))
+    for (const HabitsRules::MonthMark& mark : marks_)
         painter.drawText(QPointF(area.left() + p * mark.id, monthMetrics.ascent()), mark.text);
 
     // Weekday initials.
@@ -195,25 +234,18 @@ void ActivityYearGrid::paintEvent(QPaintEvent*)
     // The dots, in one pass.
     const HabitsRules::YearRange range = HabitsRules::yearRange(values_.year, values_.today);
     const double ring = kit::scaled(this, 1);
-    const QColor emptyRing = ActivityCell::emptyRingColor(theme);
+    const std::array<QPixmap, 5>& sprites = dotSprites(c, theme, devicePixelRatioF());
     for (std::size_t column = 0; column < values_.weeks.size(); ++column) {
         const auto& week = values_.weeks[column];
         for (std::size_t row = 0; row < week.size(); ++row) {
             const Date day = week[row];
-            const QRectF dot(area.left() + p * static_cast<double>(column), area.top() + p * static_cast<double>(row), c, c);
-            const int level = ActivityCell::level(values_.count ? values_.count(day) : 0);
+            const QPointF origin(area.left() + p * static_cast<double>(column), area.top() + p * static_cast<double>(row));
             painter.setOpacity(HabitsRules::dotOpacity(day, values_.today, range));
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(ActivityCell::levelColor(level, theme));
-            painter.drawEllipse(dot);
-            painter.setBrush(Qt::NoBrush);
-            if (level == 0) {
-                painter.setPen(QPen(emptyRing, 0.5));
-                painter.drawEllipse(dot.adjusted(0.25, 0.25, -0.25, -0.25));
-            }
+            painter.drawPixmap(origin, sprites[static_cast<std::size_t>(std::clamp(levelAt(column, row), 0, 4))]);
             if (day == values_.picked || day == values_.today) {
+                painter.setBrush(Qt::NoBrush);
                 painter.setPen(QPen(day == values_.picked ? palette.ink() : accentColor(), ring));
-                painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+                painter.drawEllipse(QRectF(origin, QSizeF(c, c)).adjusted(0.5, 0.5, -0.5, -0.5));
             }
         }
     }
@@ -226,7 +258,9 @@ void ActivityYearGrid::paintEvent(QPaintEvent*)
         const QRectF dot(centre.x() - side / 2, centre.y() - side / 2, side, side);
         const double border = kit::flyoutSize(this) == FlyoutSize::compact ? 0.5 : 1;
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ActivityCell::levelColor(ActivityCell::level(values_.count ? values_.count(*day) : 0), theme));
+        painter.setBrush(ActivityCell::levelColor(levelAt(static_cast<std::size_t>(hovered_->column),
+                                                          static_cast<std::size_t>(hovered_->row)),
+                                                  theme));
         painter.drawEllipse(dot);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(secondary(palette, 0.68, 0.74, 0.66), border));

@@ -2,8 +2,12 @@
 
 #include "features/habits/HabitsRules.h"
 #include "flyout/EnvironmentSized.h"
+#include "store/model/DockTheme.h"
 
+#include <QPixmap>
 #include <QWidget>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -60,8 +64,16 @@ protected:
 
 private:
     void setHovered(std::optional<HabitsRules::GridCell> cell);
+    int levelAt(std::size_t column, std::size_t row) const;
+    // The dot of each level (0 with its thin ring), drawn once per size, look and pixel ratio.
+    const std::array<QPixmap, 5>& dotSprites(double side, DockTheme theme, qreal ratio);
 
     Values values_;
+    // Worked out when the values change, so a repaint (a hover) asks nothing of the store.
+    std::vector<std::vector<int>> levels_;
+    std::vector<HabitsRules::MonthMark> marks_;
+    std::array<QPixmap, 5> sprites_;
+    QString spritesKey_;
     std::optional<HabitsRules::GridCell> hovered_;
 };
 
