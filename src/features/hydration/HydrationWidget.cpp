@@ -59,7 +59,8 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     setMouseTracking(true);
     connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
     connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
-    connect(&glassTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // Between ticks only the water moves.
+    connect(&glassTimer_, &QTimer::timeout, this, [this] { update(glassRect().toAlignedRect()); });
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&store_, &AppStore::changed, this, &HydrationWidget::refresh);
     layOut();
