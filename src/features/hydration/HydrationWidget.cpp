@@ -11,6 +11,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
+#include "flyout/RollingText.h"
 #include "store/AppStore.h"
 
 #include <QFontMetricsF>
@@ -49,6 +50,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     , store_(store)
     , onOpen_(std::move(onOpen))
     , button_(new DrinkButton(this))
+    , countdown_(new RollingText(this, 0.42, 0.82))
     , drinkCount_(store.drinkCount())
 {
     setOnTap(onOpen_);
@@ -127,6 +129,7 @@ void HydrationWidget::refresh()
     } else if (motion_ && !motion_->isActive(time())) {
         motion_.reset();
     }
+    countdown_->setText(countdownText(), isVisible() && !isPreview());
     updateTimers();
     update();
 }
@@ -271,12 +274,11 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     const QRectF row(inner.left(), inner.top(), inner.width(), kCountdownHeight * scale);
     const QFont font = dockFontFace(DockTypeface::current(), kCountdownSize * scale);
     const QFontMetricsF metrics(font);
-    const QString text = HydrationReadings::countdownText(now, due);
-    painter.setFont(font);
-    painter.setPen(HydrationReadings::countdownColor(palette.isDark(), urgent, pulse));
-    painter.drawText(QPointF(row.center().x() - metrics.horizontalAdvance(text) / 2,
-                             row.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
-                     text);
+    const QString& text = countdown_->text();
+    countdown_->paint(painter,
+                      QPointF(row.center().x() - metrics.horizontalAdvance(text) / 2,
+                              row.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
+                      font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse), 0.5 * kCountdownSize * scale);
 
     // The glass.
     liquid(t).paint(painter, glassRect(), scale);

@@ -14,6 +14,7 @@ namespace pellorin {
 
 class AppStore;
 class DrinkButton;
+class RollingText;
 
 // The hydration card: the countdown to the next drink over a glass of water that empties over
 // the reminder's interval. In the last 15 % and while due, the countdown turns red and pulses,
@@ -68,6 +69,7 @@ private:
     AppStore& store_;
     std::function<void()> onOpen_;
     DrinkButton* button_;
+    RollingText* countdown_;
     bool waterHovered_ = false;
     std::optional<LiquidMotion> motion_;
     std::int64_t drinkCount_ = 0;
