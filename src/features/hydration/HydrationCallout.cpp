@@ -7,6 +7,7 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsDropShadowEffect>
 #include <QPainter>
 
 #include <algorithm>
@@ -28,6 +29,9 @@ constexpr double kTail = 40.71;
 constexpr double kTailSide = 40.71 + 26;
 constexpr double kFarSide = 34;
 constexpr double kStroke = 1.94331;
+// Points, not scaled with the dock.
+constexpr double kShadowRadius = 18;
+constexpr double kShadowOffset = 8;
 
 // The disc grows out of the mark and fades over 1.4 s, again and again; the mark breathes
 // over 0.7 s each way.
@@ -54,6 +58,13 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent) : QWidget(par
     setAccessibleName(tr("Time to drink water"));
     connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     clock_.start();
+    // The callout as one layer with its shadow, in points whatever the dock's scale: the
+    // host's margin gives it room.
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setColor(QColor(0, 0, 0, 102));
+    shadow->setBlurRadius(2 * kShadowRadius);
+    shadow->setOffset(0, kShadowOffset);
+    setGraphicsEffect(shadow);
 }
 
 QString HydrationCallout::text() const
