@@ -5,6 +5,8 @@
 #include "dock/DockTypeface.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/privacy/ScreenBlur.h"
+#include "features/hydration/HydrationNotifier.h"
+#include "platform/DesktopNotifications.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
@@ -34,7 +36,12 @@ AppDelegate::AppDelegate(AppStore& store, SettingsWindowController& settings, QS
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The store outlives the delegate: it must not call a notifier that is gone.
+    if (notifier_)
+        store_.setHydrationDueHandler({});
+}
 
 bool AppDelegate::underTestRunner()
 {
@@ -186,9 +193,12 @@ void AppDelegate::handleOpenFlyoutSwitch()
 
 void AppDelegate::setUpHydrationNotifier()
 {
-    // Not built yet: the hydration notifier. Only when isApplicationBundle(): make a
-    // HydrationNotifier, ask for alerts and sounds (the answer is not looked at) and install
-    // store_.setHydrationDueHandler calling its post.
+    // Desktop notification servers ask for no authorisation: the notifier only sends.
+    if (!isApplicationBundle())
+        return;
+    notifications_ = std::make_unique<DesktopNotifications>();
+    notifier_ = std::make_unique<HydrationNotifier>(*notifications_);
+    store_.setHydrationDueHandler([notifier = notifier_.get()] { notifier->post(); });
 }
 
 // ---- Requests from outside ----

@@ -190,6 +190,9 @@ bool FlyoutCard::event(QEvent* event)
         placeContent();
     } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         followChrome();
+    } else if (event->type() == QEvent::LayoutRequest) {
+        // The content's height changed: the card's own size follows it.
+        updateGeometry();
     }
     return QWidget::event(event);
 }

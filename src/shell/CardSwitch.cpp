@@ -15,6 +15,8 @@
 #include "features/money/AssetsWidget.h"
 #include "features/privacy/PrivacyWidget.h"
 #include "features/privacy/ScreenBlur.h"
+#include "features/habits/ActivityGridWidget.h"
+#include "features/hydration/HydrationWidget.h"
 
 namespace pellorin {
 
@@ -54,13 +56,17 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::privacy:
         // The switch's tap action does nothing; the card opens its flyout through `open`.
         return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
+    case DockCard::habits:
+        view = new ActivityGridWidget(store, open, parent);
+        break;
+    case DockCard::hydration:
+        view = new HydrationWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
-    case DockCard::habits:
-    case DockCard::hydration:
     case DockCard::expenses:
     case DockCard::clipboard:
         view = new CardStandIn(card, parent);

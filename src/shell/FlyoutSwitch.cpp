@@ -14,6 +14,8 @@
 #include "features/money/AssetsFlyout.h"
 #include "features/privacy/PrivacyFlyout.h"
 #include "features/privacy/ScreenBlur.h"
+#include "features/habits/HabitsFlyout.h"
+#include "features/hydration/HydrationFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -91,13 +93,21 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::habits: {
+        auto* flyout = new HabitsFlyout(store);
+        QObject::connect(flyout, &HabitsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::hydration: {
+        auto* flyout = new HydrationFlyout(store);
+        QObject::connect(flyout, &HydrationFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::habits:
-    case FlyoutKind::hydration:
     case FlyoutKind::expenses:
     case FlyoutKind::clipboard:
         break;
