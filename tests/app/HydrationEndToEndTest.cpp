@@ -98,27 +98,7 @@ protected:
         return summaries;
     }
 
-    // The frame of the last flyout shown (the panel less its margins), from the debug log.
-    std::optional<QRectF> lastFlyout() const
-    {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
 
-    // The screen's pixels in `area`.
-    static QImage shot(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
 
     // The flyout's window: the largest of the program's windows standing beside the dock.
     std::optional<QRect> flyoutWindow() const
@@ -132,22 +112,7 @@ protected:
         return largest;
     }
 
-    // Clicks `at` until the debug log shows `line` one more time than before.
-    void clickUntilLogged(QPointF at, const QString& line)
-    {
-        const int before = static_cast<int>(debugLog().count(line));
-        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
-        }
-        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
-    }
 
-    static void moveTo(QPointF at)
-    {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
-                                            QString::number(qRound(at.y()))});
-    }
 
     QProcess daemon;
 };
