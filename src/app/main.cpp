@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppEvents.h"
 #include "app/MenuBarPresence.h"
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
@@ -53,7 +54,9 @@ int main(int argc, char** argv)
     pellorin::MenuBarPresence menuBarPresence(store);
     pellorin::StatusMenu statusMenu(menuBarPresence);
 
-    pellorin::SettingsWindowController settings(store);
+    pellorin::SettingsWindowController::Services settingsServices;
+    settingsServices.openWhatsNew = [] { emit pellorin::AppEvents::shared().openWhatsNew(); };
+    pellorin::SettingsWindowController settings(store, std::move(settingsServices));
     pellorin::DistributedNotifications hooks;
     pellorin::AppDelegate delegate(store, settings, QCoreApplication::arguments());
     delegate.setHooks(&hooks);
