@@ -120,9 +120,10 @@ DockPage::DockPage(AppStore& store, LoginItem& loginItem, QWidget* parent) : QWi
     const auto addToggle = [this](FormSection* section, QCheckBox*& box, const QString& title, const QString& info,
                                   void (AppStore::*setter)(bool)) {
         box = makeToggle(title);
-        connect(box, &QCheckBox::toggled, this, [this, setter](bool on) {
-            (store_.*setter)(on);
-            sync();
+        connect(box, &QCheckBox::toggled, this, [page = this, setter](bool on) {
+            AppStore& target = page->store_;
+            (target.*setter)(on);
+            page->sync();
         });
         section->addRow(new SettingLabel(title, info), box);
     };

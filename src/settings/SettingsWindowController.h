@@ -1,5 +1,6 @@
 #pragma once
 
+#include "settings/SettingsPage.h"
 #include "settings/WidgetGallery.h"
 
 #include <QObject>
@@ -57,6 +58,9 @@ public:
 
     // The desktop asks for less motion.
     void setReduceMotion(bool reduce);
+
+    // The body of `page` as the window shows it.
+    QWidget* pageFor(SettingsPage page, QWidget* parent) { return makePage(static_cast<int>(page), parent); }
 
     // Sets the window's colours and frame from the store's resolved look.
     void applyAppearance();

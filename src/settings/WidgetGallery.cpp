@@ -219,7 +219,7 @@ QImage WidgetGallery::portrait(DockCard card, AppStore& store)
     const bool finishing = AnimationClock::finishing();
     AnimationClock::setFinishing(true);
     view->ensurePolished();
-    view->adjustSize();
+    view->resize(view->sizeHint());
     const QSize size = view->size();
     const double scale = renderScale();
     QImage image(((QSizeF(size) + QSizeF(2, 2)) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
