@@ -219,16 +219,22 @@ QImage WidgetGallery::portrait(DockCard card, AppStore& store)
     const bool finishing = AnimationClock::finishing();
     AnimationClock::setFinishing(true);
     view->ensurePolished();
-    view->resize(view->sizeHint());
+    if (const QSize hint = view->sizeHint(); hint.isValid())
+        view->resize(hint);
     const QSize size = view->size();
     const double scale = renderScale();
     QImage image(((QSizeF(size) + QSizeF(2, 2)) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
+        // Scaled by the painter: rendering straight into an image of a fractional pixel ratio
+        // below 1 clips the card at its unscaled size.
         QPainter painter(&image);
-        view->render(&painter, QPoint(1, 1), QRegion(), QWidget::DrawChildren);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.scale(scale, scale);
+        view->render(&painter, QPoint(1, 1), QRegion(view->rect()), QWidget::DrawChildren);
     }
+    image.setDevicePixelRatio(scale);
     AnimationClock::setFinishing(finishing);
     return size.isEmpty() ? QImage() : image;
 }
