@@ -57,6 +57,10 @@ int main(int argc, char** argv)
     pellorin::SettingsWindowController::Services settingsServices;
     settingsServices.openWhatsNew = [] { emit pellorin::AppEvents::shared().openWhatsNew(); };
     pellorin::SettingsWindowController settings(store, std::move(settingsServices));
+    // Page changes cross-fade while the desktop asks for less motion.
+    settings.setReduceMotion(pellorin::SystemAppearance::shared().reducesMotion());
+    QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::reducesMotionChanged,
+                     &settings, &pellorin::SettingsWindowController::setReduceMotion);
     pellorin::DistributedNotifications hooks;
     pellorin::AppDelegate delegate(store, settings, QCoreApplication::arguments());
     delegate.setHooks(&hooks);

@@ -32,7 +32,6 @@ SettingsButton::SettingsButton(const QString& text, QWidget* parent)
     cursor_ = new CursorArea(this, Qt::PointingHandCursor);
     connect(this, &QAbstractButton::pressed, this, &SettingsButton::refresh);
     connect(this, &QAbstractButton::released, this, &SettingsButton::refresh);
-    connect(this, &QAbstractButton::toggled, this, &SettingsButton::refresh);
     refresh();
 }
 
@@ -64,11 +63,26 @@ void SettingsButton::changeEvent(QEvent* event)
     QPushButton::changeEvent(event);
 }
 
+void SettingsButton::checkStateSet()
+{
+    // Also when the check is set with the signals blocked (a picker showing the stored value).
+    QPushButton::checkStateSet();
+    refresh();
+}
+
 void SettingsButton::refresh()
 {
     cursor_->setEnabled(isEnabled());
-    hover_->animateTo(hovered_ && isEnabled() ? 1 : 0, 120, QEasingCurve::OutCubic);
-    press_->animateTo(isDown() || isChecked() ? 1 : 0, 80, QEasingCurve::OutCubic);
+    const double hover = hovered_ && isEnabled() ? 1 : 0;
+    const double press = isDown() || isChecked() ? 1 : 0;
+    // Nothing on screen to move: the new state shows at once when it comes.
+    if (!isVisible()) {
+        hover_->setValue(hover);
+        press_->setValue(press);
+    } else {
+        hover_->animateTo(hover, 120, QEasingCurve::OutCubic);
+        press_->animateTo(press, 80, QEasingCurve::OutCubic);
+    }
     update();
 }
 

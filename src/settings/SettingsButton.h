@@ -27,6 +27,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void checkStateSet() override;
 
 private:
     void refresh();
