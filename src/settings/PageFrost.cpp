@@ -28,6 +28,11 @@ PageFrost::PageFrost(const QPixmap& from, const QPixmap& to, bool reduceMotion, 
     progress_->start();
 }
 
+int PageFrost::duration() const
+{
+    return progress_->duration();
+}
+
 QPixmap PageFrost::blurred(const QPixmap& picture, double radius)
 {
     if (picture.isNull())

@@ -21,6 +21,9 @@ public:
     static constexpr int insertionMs = 420;
     static constexpr int fadeMs = 150;
 
+    // How long the whole change runs.
+    int duration() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

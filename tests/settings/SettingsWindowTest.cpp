@@ -2,6 +2,7 @@
 #include "dock/DockDropState.h"
 #include "settings/DockPage.h"
 #include "settings/LoginItem.h"
+#include "settings/PageFrost.h"
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
 #include "settings/SettingsForm.h"
@@ -104,6 +105,30 @@ TEST_F(SettingsWindowTest, BuiltOnceCentredOnlyWhenHiddenAndKeepsItsPage)
     EXPECT_EQ(controller->panel(), panel);
     EXPECT_NE(panel->pos(), moved);
     EXPECT_EQ(controller->view()->page(), SettingsPage::data);
+}
+
+TEST_F(SettingsWindowTest, PageChangesFrostOrCrossFade)
+{
+    AnimationClock::setFinishing(false);
+    controller->show();
+    SettingsView* view = controller->view();
+    QWidget* widgets = view->pageBody();
+    // The page shown already: nothing happens.
+    view->selectPage(SettingsPage::widgets);
+    EXPECT_EQ(view->pageBody(), widgets);
+    EXPECT_EQ(view->findChild<PageFrost*>(), nullptr);
+
+    view->selectPage(SettingsPage::dock);
+    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
+    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::insertionMs);
+    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Dock"));
+    QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
+
+    controller->setReduceMotion(true);
+    view->selectPage(SettingsPage::updates);
+    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
+    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::fadeMs);
+    QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
 }
 
 TEST_F(SettingsWindowTest, SidebarLeaveClearsOnlyItsOwnHover)
