@@ -3,6 +3,7 @@
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
 #include "settings/SettingsForm.h"
+#include "settings/SettingsToggle.h"
 #include "settings/StartupSection.h"
 #include "store/AppStore.h"
 
@@ -47,9 +48,8 @@ void setChecked(QCheckBox* box, bool checked)
 
 QCheckBox* makeToggle(const QString& accessibleName, QWidget* parent)
 {
-    auto* toggle = new QCheckBox(parent);
+    auto* toggle = new SettingsToggle(parent);
     toggle->setAccessibleName(accessibleName);
-    toggle->setCursor(Qt::PointingHandCursor);
     return toggle;
 }
 
