@@ -2,6 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
+#include "dock/LookNotifier.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/FlyoutKit.h"
@@ -222,6 +223,7 @@ SettingsView::SettingsView(AppStore& store, PageMaker makePage, std::function<vo
     layout->addWidget(detail_, 720 - sidebarIdealWidth);
 
     connect(&store_, &AppStore::stateChanged, this, &SettingsView::applyPalette);
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &SettingsView::applyPalette);
     applyPalette();
     showPage(false);
 }

@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockDropState.h"
 #include "dock/DockPalette.h"
+#include "dock/LookNotifier.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
@@ -187,6 +188,8 @@ WidgetGallery::WidgetGallery(AppStore& store, CardFactory makeCard, DockDropStat
         label->setFont(kit::systemFont(11, QFont::Medium));
     emptyText_->setFont(kit::systemFont(11.5));
     connect(&store_, &AppStore::stateChanged, this, &WidgetGallery::refresh);
+    // Under "Match system" the look follows the desktop without a change of the state.
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &WidgetGallery::refresh);
     refresh();
 }
 

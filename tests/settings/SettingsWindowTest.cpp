@@ -14,6 +14,7 @@
 #include "store/InMemoryStatePersistence.h"
 #include "updates/Updater.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -150,6 +151,22 @@ TEST_F(SettingsWindowTest, ThemeChangeRecoloursTheWindow)
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::dark().page);
     store->setTheme(ThemeChoice::flatWhite);
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::light().page);
+}
+
+TEST_F(SettingsWindowTest, AClickOnEmptySpaceEndsEditing)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->selectPage(SettingsPage::dock);
+    auto* page = qobject_cast<DockPage*>(view->pageBody());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+    page->theme()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page->theme());
+    // Between the sections, where no control is.
+    QWidget* section = page->waysBackIn();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(section->x() + 4, section->y() - 8));
+    EXPECT_NE(QApplication::focusWidget(), page->theme());
 }
 
 TEST(SettingInfoTest, PopoverTimingFollowsTheHover)
