@@ -125,4 +125,27 @@ void BM_StoreChangeAndSave(benchmark::State& run)
 }
 BENCHMARK(BM_StoreChangeAndSave)->Unit(benchmark::kMillisecond);
 
+// The same with the running program's background saving: what the main thread is held up
+// for (the copy handed to the worker); the write itself is waited for outside the timing.
+void BM_SaveBlocksMainThread(benchmark::State& run)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        run.SkipWithError("no temporary folder");
+        return;
+    }
+    const QString path = folder.path() + QStringLiteral("/Pellorin/state.json");
+    FileStatePersistence(path, [] { return kNow; }).save(sharedLargeState());
+    AppStore store(std::make_unique<FileStatePersistence>(path, [] { return kNow; }), [] { return kNow; });
+    store.saveInBackground();
+    for (auto _ : run) {
+        store.toggleBatteryDetail(BatterySettings::CardDetail::percentage);
+        store.flushSave();
+        run.PauseTiming();
+        store.flushPendingSave();
+        run.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SaveBlocksMainThread)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -1,12 +1,19 @@
 #!/usr/bin/env bash
 # Measures the application shell of a Release build: the time from exec to the session-bus
 # name being taken, to the tray item being created and to the first window being mapped,
-# and the resident memory and CPU time over 30 s of idling after start. Runs in an X server,
-# a window manager and a session bus of its own (Xvfb, openbox, dbus-run-session), with a
-# stand-in tray host so that the tray item is really made, and a fresh home folder.
+# and the resident memory and CPU time over 30 s of idling after start, in three states of
+# the dock: a fresh home (the seeded tasks: the first title is wider than the focus card and
+# scrolls), a short task title (nothing moves), and the focus timer running (its figures
+# and colon change every second). Runs in an X server, a window manager and a session bus of
+# its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so that the tray item
+# is really made, and a fresh home folder for each.
 #
 #   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
+#   PELLORIN_BENCH_IDLE_ONLY=1 ...       measures the idle cost only
+#
+# It also times the start to the dock mapped over state files of 0 and 10,000 open tasks,
+# written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
 #
 # Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
 # development files (for the stand-in tray host).
@@ -14,15 +21,16 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 launches=5
-idle_seconds=30
+idle_seconds="${PELLORIN_IDLE_SECONDS:-30}"
 
 if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
     if [[ -z "${PELLORIN_PROGRAM:-}" ]]; then
         build="$root/build/release"
         cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF -DPELLORIN_FUZZ=OFF >/dev/null
-        cmake --build "$build" --target pellorin >/dev/null
+            -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=ON -DPELLORIN_FUZZ=OFF >/dev/null
+        cmake --build "$build" --target pellorin make_state_file >/dev/null
         export PELLORIN_PROGRAM="$build/src/pellorin"
+        export PELLORIN_STATE_MAKER="${PELLORIN_STATE_MAKER:-$build/bench/make_state_file}"
     fi
     for tool in xvfb-run openbox dbus-run-session dbus-monitor xprop g++ pkg-config; do
         command -v "$tool" >/dev/null || { echo "measure-shell: $tool is missing" >&2; exit 1; }
@@ -187,53 +195,83 @@ await() {
 
 bus_ms=()
 tray_ms=()
-for _ in $(seq "$launches"); do
-    launch
-    name="$(await taken_at app.pellorin.Pellorin "$started")"
-    tray="$(await registered_at "$started")"
-    [[ -n "$name" ]] && bus_ms+=("$(milliseconds "$started" "$name")")
-    [[ -n "$tray" ]] && tray_ms+=("$(milliseconds "$started" "$tray")")
-    stop
-done
-
-# A plain start maps no window yet while there is no dock; "--open-settings" maps Settings.
-launch
-sleep 2
-first_window="$(mapped_at "$started")"
-[[ -n "$first_window" ]] && first_window="$(milliseconds "$started" "$first_window")"
-stop
 window_ms=()
-for _ in $(seq "$launches"); do
-    launch --open-settings
-    window="$(await mapped_at "$started")"
-    [[ -n "$window" ]] && window_ms+=("$(milliseconds "$started" "$window")")
-    stop
-done
+first_window=""
+if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" ]]; then
+    for _ in $(seq "$launches"); do
+        launch
+        name="$(await taken_at app.pellorin.Pellorin "$started")"
+        tray="$(await registered_at "$started")"
+        [[ -n "$name" ]] && bus_ms+=("$(milliseconds "$started" "$name")")
+        [[ -n "$tray" ]] && tray_ms+=("$(milliseconds "$started" "$tray")")
+        stop
+    done
 
-# Idle: after the start has settled, the CPU time used over the period and the memory held.
-# Writes "<cpu ns> <rss kB> <peak kB>" to the file $1.
+    # The dock is the first window a plain start maps; "--open-settings" maps Settings too.
+    launch
+    sleep 2
+    first_window="$(mapped_at "$started")"
+    [[ -n "$first_window" ]] && first_window="$(milliseconds "$started" "$first_window")"
+    stop
+    for _ in $(seq "$launches"); do
+        launch --open-settings
+        window="$(await mapped_at "$started")"
+        [[ -n "$window" ]] && window_ms+=("$(milliseconds "$started" "$window")")
+        stop
+    done
+fi
+
+# Start-up to the dock mapped, over a state file of each size (the first launch of each only
+# warms the caches).
+declare -A dock_ms
+maker="${PELLORIN_STATE_MAKER:-}"
+if [[ -n "$maker" && -x "$maker" ]]; then
+    for tasks in 0 10000; do
+        "$maker" "$XDG_DATA_HOME/Pellorin/state.json" "$tasks"
+        runs=()
+        for run in $(seq $((launches + 1))); do
+            launch
+            window="$(await mapped_at "$started")"
+            if ((run > 1)) && [[ -n "$window" ]]; then
+                runs+=("$(milliseconds "$started" "$window")")
+            fi
+            stop
+        done
+        dock_ms[$tasks]="${runs[*]}"
+    done
+    rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
+fi
+
+# Idle: in a home of its own holding `state` (none: a fresh home), after the start has
+# settled, the CPU time used over the period and the memory held; prints one line.
+# CPU time in nanoseconds, summed over the process's threads.
 cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
-idle_run() {
+idle() {
+    local label="$1" state="${2:-}" before after rss_kb hwm_kb
+    export XDG_DATA_HOME="$work/idle-$RANDOM/data"
+    mkdir -p "$XDG_DATA_HOME/Pellorin"
+    [[ -n "$state" ]] && printf '%s\n' "$state" >"$XDG_DATA_HOME/Pellorin/state.json"
     launch
     await taken_at app.pellorin.Pellorin "$started" >/dev/null
-    sleep 2
-    local before after
+    sleep 3
     before="$(cpu_ns)"
     sleep "$idle_seconds"
     after="$(cpu_ns)"
-    echo "$((after - before)) $(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status") $(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")" >"$1"
+    rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
+    hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
     stop
+    awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v rss="$rss_kb" -v hwm="$hwm_kb" 'BEGIN {
+        printf "idle, %s, over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
+            label, seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
 }
-idle_run "$work/idle"
-read -r used rss_kb hwm_kb <"$work/idle"
-
-# The same with the battery and System cards on the dock (the System card samples every 2 s).
-state_dir="$XDG_DATA_HOME/Pellorin"
-mkdir -p "$state_dir"
-hidden='"focus","clock","analogClock","status","weather","calendar","worldClock","habits","hydration","notes","stickies","assets","expenses","privacy","clipboard"'
-printf '{"appearance":{"hiddenCards":[%s]}}\n' "$hidden" >"$state_dir/state.json"
-idle_run "$work/idle-cards"
-read -r cards_used cards_rss_kb cards_hwm_kb <"$work/idle-cards"
+short_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001", "title": "Write"}'
+ends="$(date -u -d '+1 hour' +%Y-%m-%dT%H:%M:%SZ)"
+idle_lines=(
+    "$(idle "fresh home (seeded tasks, the title scrolls)")"
+    "$(idle "a short title (nothing moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\"}")"
+    "$(idle "the focus timer running" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
+    "$(idle "the battery and System cards alone (the System card samples every 2 s)" '{"appearance":{"hiddenCards":["focus","clock","analogClock","status","weather","calendar","worldClock","habits","hydration","notes","stickies","assets","expenses","privacy","clipboard"]}}')"
+)
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
 
@@ -247,10 +285,10 @@ else
     echo "exec -> first window mapped:    none at a plain start"
 fi
 echo "exec -> Settings mapped (--open-settings): $(list "${window_ms[@]}")"
-idle_line() {
-    awk -v label="$1" -v used="$2" -v seconds="$idle_seconds" -v rss="$3" -v hwm="$4" 'BEGIN {
-        printf "idle%s over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
-            label, seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
-}
-idle_line "" "$used" "$rss_kb" "$hwm_kb"
-idle_line " with the battery and System cards" "$cards_used" "$cards_rss_kb" "$cards_hwm_kb"
+for tasks in 0 10000; do
+    # shellcheck disable=SC2086
+    if [[ -n "${dock_ms[$tasks]:-}" ]]; then
+        echo "exec -> dock mapped, $tasks tasks: $(list ${dock_ms[$tasks]})"
+    fi
+done
+printf '%s\n' "${idle_lines[@]}"

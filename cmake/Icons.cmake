@@ -1,6 +1,7 @@
 # The symbol icons and the tray image. pellorin_add_icon_resource(<target>) puts into
 # <target>'s resources:
-#   :/icons/regular/<name>.svg and :/icons/fill/<name>-fill.svg: exactly the Phosphor files
+#   :/icons/regular/<name>.svg, :/icons/bold/<name>-bold.svg and :/icons/fill/<name>-fill.svg:
+#     exactly the Phosphor files
 #     listed in resources/icons.txt, taken from ${PELLORIN_DEPS_DIR}/icons/phosphor where
 #     scripts/setup fetches the set (never committed), with the set's licence as
 #     :/icons/LICENSE. Without the set the program draws placeholders instead.

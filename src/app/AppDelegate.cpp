@@ -4,12 +4,14 @@
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/privacy/ScreenBlur.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTimer>
@@ -80,8 +82,8 @@ void AppDelegate::registerTypeface()
 
 void AppDelegate::startUpdater()
 {
-    // Not built yet: the updater. Obtain Updater.shared; unless underTestRunner(), start the
-    // update framework through Updater.controller and ask it for a background check.
+    // Empty until the update checks exist: this step will start the shared updater and let it
+    // check the feed in the background, except in tests.
 }
 
 void AppDelegate::followBatteryReadings()
@@ -111,7 +113,7 @@ void AppDelegate::importBatteryHistory()
 
 void AppDelegate::startPrivacyCover()
 {
-    // Not built yet: the privacy cover. Start ScreenBlur.shared (it follows the stored mode).
+    ScreenBlur::shared().start(store_);
 }
 
 void AppDelegate::bindClipboard()
@@ -134,15 +136,15 @@ void AppDelegate::startDock()
 
 void AppDelegate::makeWhatsNew()
 {
-    // Not built yet: What's New. Always make the WhatsNewController over store_ (it answers
-    // "PellorinOpenWhatsNew"); when isApplicationBundle() and not underTestRunner(), run its
-    // check at launch.
+    // Empty until What's New exists: this step will make its window's controller (which answers
+    // the "PellorinOpenWhatsNew" hook) and, in an installed copy outside tests, show what
+    // changed once after an update.
 }
 
 void AppDelegate::makeUpdatePanel()
 {
-    // Not built yet: the update-available panel. Only when isApplicationBundle() and not
-    // underTestRunner(): make the UpdateAvailableController over Updater.shared.
+    // Empty until the update panel exists: this step will make the panel that announces an
+    // available update, in an installed copy outside tests.
 }
 
 void AppDelegate::followActivationPolicy()
@@ -201,6 +203,13 @@ bool AppDelegate::applicationShouldHandleReopen()
 void AppDelegate::handleCommandLine(const QStringList& arguments)
 {
     const LaunchOptions options = LaunchOptions::parse(arguments);
+    if (options.help)
+        return;
+    if (options.quit) {
+        // As the tray menu's "Quit Pellorin": the pending save is written on the way out.
+        QCoreApplication::quit();
+        return;
+    }
     if (options.openSettings || options.isPlainReopen())
         applicationShouldHandleReopen();
     if (options.openFlyout && dockMade_)
@@ -219,9 +228,10 @@ void AppDelegate::handleHook(const QString& name, const std::optional<QString>& 
         debugLog(QStringLiteral("debug hook open ") + *object);
         dock_->toggleFlyout(*kind);
     } else if (name == DistributedNotifications::blur) {
-        // Not built yet: the privacy cover. The object exactly "clear": ScreenBlur.shared
-        // dismisses with the reason "debug hook"; anything else or none: ScreenBlur.shared
-        // takes the mode stored in store_.state().privacy's cover.
+        if (object && *object == QLatin1String("clear"))
+            ScreenBlur::shared().dismiss(QStringLiteral("debug hook"));
+        else
+            ScreenBlur::shared().setMode(ScreenBlur::shared().settings().cover);
     } else if (name == DistributedNotifications::updateAvailable) {
         // Not built yet: the updater. Updater.shared previews an available update of the
         // object as version (none or not a string: "1.6.1") and build "9".

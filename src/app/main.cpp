@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
+#include "app/LaunchOptions.h"
 #include "app/MenuBarPresence.h"
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
@@ -14,6 +15,8 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -23,6 +26,12 @@ int main(int argc, char** argv)
 
     // Created before anything else, so a stop signal from the start on ends in good order.
     pellorin::UnixSignalWatcher signalWatcher;
+
+    const pellorin::LaunchOptions options = pellorin::LaunchOptions::parse(QCoreApplication::arguments());
+    if (options.help) {
+        std::fputs(pellorin::LaunchOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
 
     // One Pellorin per session: a later launch hands its command line over and leaves,
     // before it reads or writes any state.
@@ -36,6 +45,9 @@ int main(int argc, char** argv)
     case pellorin::SingleInstance::Role::alone:
         break;
     }
+    // Nothing runs that could be quit.
+    if (options.quit)
+        return 0;
 
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();

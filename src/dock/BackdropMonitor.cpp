@@ -6,14 +6,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
-#include <QTimer>
 
 namespace pellorin {
 
 namespace {
-
-constexpr int kCheckIntervalMs = 60 * 1000;
 
 // A screen's number is its name; a screen without a name has none.
 std::optional<QString> screenNumber(const QString& name)
@@ -44,13 +42,15 @@ BackdropMonitor::BackdropMonitor(std::unique_ptr<DesktopPicture> desktopPicture,
                                  DateReader modified, QObject* parent)
     : QObject(parent), desktopPicture_(std::move(desktopPicture)),
       screens_(screens ? std::move(screens) : ScreenLookup(qtScreens)),
-      modified_(modified ? std::move(modified) : DateReader(fileModified)), check_(new QTimer(this))
+      modified_(modified ? std::move(modified) : DateReader(fileModified))
 {
     auto* workspaces = new WorkspaceWatcher(this);
     connect(workspaces, &WorkspaceWatcher::currentDesktopChanged, this, [this] { refresh(true); });
-    check_->setInterval(kCheckIntervalMs);
-    connect(check_, &QTimer::timeout, this, [this] { refresh(false); });
-    check_->start();
+    QPointer<BackdropMonitor> self(this);
+    desktopPicture_->watch([self] {
+        if (self)
+            self->refresh(false);
+    });
 }
 
 BackdropMonitor::~BackdropMonitor() = default;
@@ -105,7 +105,20 @@ void BackdropMonitor::refresh(bool force)
     if (!screen)
         return;
     const bool dark = desktopIsDark_ && desktopIsDark_();
-    const std::optional<DesktopPicture::Picture> picture = desktopPicture_->picture(screen->name, dark);
+    const quint64 question = ++question_;
+    QPointer<BackdropMonitor> self(this);
+    desktopPicture_->requestPicture(screen->name, dark,
+                                    [self, question, screen = *screen, force](std::optional<DesktopPicture::Picture> picture) {
+                                        // A later question replaced this one: its answer is stale.
+                                        if (self && question == self->question_)
+                                            self->sample(picture, screen, force);
+                                    });
+}
+
+void BackdropMonitor::sample(const std::optional<DesktopPicture::Picture>& picture, const Screen& screen, bool force)
+{
+    if (placements_.empty())
+        return;
     if (!picture || picture->path.isEmpty()) {
         applyUniform(std::nullopt);
         return;
@@ -132,7 +145,7 @@ void BackdropMonitor::refresh(bool force)
 
     std::map<DockCard, BackdropInk> inks;
     for (const auto& [card, placement] : placements_) {
-        const QRectF rect = WallpaperSampler::pixelRect(placement.rect, QRectF(screen->frame), pixelSize, scaling);
+        const QRectF rect = WallpaperSampler::pixelRect(placement.rect, QRectF(screen.frame), pixelSize, scaling);
         const double luminance = WallpaperSampler::luminance(pixels, rect, placement.shade, fill.redF(),
                                                              fill.greenF(), fill.blueF());
         inks[card] = nextInk(currentInk(card), luminance);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/BackdropInk.h"
+#include "platform/DesktopPicture.h"
 #include "store/model/DockCard.h"
 
 #include <QDateTime>
@@ -16,11 +17,8 @@
 #include <vector>
 
 class QScreen;
-class QTimer;
 
 namespace pellorin {
-
-class DesktopPicture;
 
 // Decides, card by card, whether the desktop picture behind a card drawn straight over it is
 // bright enough to call for dark ink.
@@ -28,10 +26,12 @@ class DesktopPicture;
 // The dock window hands it where each such card sits and how strongly the dock's dark wash
 // covers it (updatePlacements); the monitor samples the picture under each card and publishes
 // a BackdropInk per card (inks(), inksChanged()). It samples again when the placements
-// change, every 60 seconds and, reloading the picture, when the desktop switches workspace.
-// The decoded picture is kept and decoded again only when its file or the file's
-// modification date changes, on a workspace switch, or after a failed load. No picture, or
-// one that cannot be read, makes every placed card light.
+// change, when the desktop's picture setting changes (DesktopPicture::watch) and, reloading
+// the picture, when the desktop switches workspace; nothing runs on a timer. The desktop is
+// asked without waiting (DesktopPicture::requestPicture); an answer to a question that a
+// later one replaced is dropped. The decoded picture is kept and decoded again only when its
+// file or the file's modification date changes, on a workspace switch, or after a failed
+// load. No picture, or one that cannot be read, makes every placed card light.
 //
 // The program uses the one shared() monitor; tests make their own over fakes. Main thread
 // only.
@@ -88,8 +88,9 @@ public:
     // The same with the screen given by name; none for no screen.
     void updatePlacements(std::map<DockCard, Placement> placements, std::optional<QString> screenName);
 
-    // Samples the picture under every placed card and publishes the inks when one changed.
-    // `force` decodes the picture again even when its file and date are unchanged.
+    // Asks for the picture, then samples it under every placed card and publishes the inks
+    // when one changed. `force` decodes the picture again even when its file and date are
+    // unchanged.
     void refresh(bool force);
 
     // Sets every placed card's ink from one luminance, or to light without one.
@@ -108,6 +109,8 @@ private:
     std::optional<BackdropInk> currentInk(DockCard card) const;
     std::optional<Screen> chosenScreen() const;
     void publish(std::map<DockCard, BackdropInk> inks);
+    // Samples `picture` on `screen`: the answer to a refresh.
+    void sample(const std::optional<DesktopPicture::Picture>& picture, const Screen& screen, bool force);
 
     std::unique_ptr<DesktopPicture> desktopPicture_;
     ScreenLookup screens_;
@@ -118,7 +121,8 @@ private:
     std::map<DockCard, Placement> placements_;
     std::optional<QString> screenName_;
     std::optional<Wallpaper> wallpaper_;
-    QTimer* check_;
+    // Counts the questions asked; only the answer to the last one counts.
+    quint64 question_ = 0;
 };
 
 } // namespace pellorin

@@ -11,7 +11,17 @@ constexpr double kLargestScale = 1.06;
 
 } // namespace
 
-CardEffect::CardEffect(QObject* parent) : ScalingEffect(parent) {}
+CardEffect::CardEffect(QObject* parent) : ScalingEffect(parent)
+{
+    followUse();
+}
+
+void CardEffect::followUse()
+{
+    // A card drawn as it stands needs no effect; an effect in use repaints the whole card for
+    // any change inside it (a scrolling title, a ticking figure).
+    setEnabled(visualScale() != 1 || opacity_ != 1);
+}
 
 void CardEffect::setCard(const QRectF& card)
 {
@@ -27,6 +37,7 @@ void CardEffect::setInteractionScale(double scale)
     if (scale == interactionScale_)
         return;
     interactionScale_ = scale;
+    followUse();
     update();
     emit visualChanged();
 }
@@ -37,6 +48,7 @@ void CardEffect::setLift(double scale, double shadowOpacity)
         return;
     liftScale_ = scale;
     liftShadow_ = shadowOpacity;
+    followUse();
     update();
     emit visualChanged();
 }
@@ -46,6 +58,7 @@ void CardEffect::setOpacity(double opacity)
     if (opacity == opacity_)
         return;
     opacity_ = opacity;
+    followUse();
     update();
     emit visualChanged();
 }
@@ -70,7 +83,10 @@ QRectF CardEffect::boundingRectFor(const QRectF& sourceRect) const
 void CardEffect::draw(QPainter* painter)
 {
     const double scale = visualScale();
-    if (scale == 1 && opacity_ == 1) {
+    // Inside the dock's own effect (its swell while it moves) Qt hands a card's effect a
+    // painter that cannot paint, as the dock's painter holds the window; the card is then
+    // drawn as it stands, through the dock's painter.
+    if ((scale == 1 && opacity_ == 1) || !painter->isActive()) {
         drawSource(painter);
         return;
     }

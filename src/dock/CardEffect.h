@@ -35,6 +35,8 @@ public:
     double opacity() const { return opacity_; }
     // The scale the card is drawn at.
     double visualScale() const { return interactionScale_ * liftScale_; }
+    // Enabled only while the card is drawn other than as it stands.
+    void followUse();
     // The card's rectangle as drawn (scaled about its centre), in the widget's coordinates.
     QRectF visualCard() const;
 

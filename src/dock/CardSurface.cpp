@@ -2,6 +2,7 @@
 
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 
 #include <QCache>
 #include <QImage>
@@ -66,7 +67,7 @@ qreal densityOf(const QPainter& painter)
 
 QImage alphaImage(const QSizeF& size, qreal dpr)
 {
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage image(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_Alpha8);
     image.setDevicePixelRatio(dpr);
     image.fill(0);
@@ -106,7 +107,7 @@ Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
 
 Blurred makeHighlight(const QSizeF& size, double scale, const QColor& colour, qreal dpr)
 {
-    QImage band(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage band(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                 QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(dpr);
     band.fill(Qt::transparent);
@@ -155,6 +156,11 @@ const Blurred& cached(const QString& cacheKey, Make make)
     if (Blurred* found = cache().object(cacheKey))
         return *found;
     auto* made = new Blurred(make());
+    // Kept in the format the raster painter lays over the dock's own at once. Any other
+    // (an alpha-only picture) goes through the generic fill on every paint, and Qt hands a fill
+    // that size to its thread pool: the idle dock would wake all of its threads each redraw.
+    if (made->image.format() != QImage::Format_ARGB32_Premultiplied)
+        made->image = made->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const qsizetype cost = 1;
     cache().insert(cacheKey, made, cost);
     return *made;
@@ -175,17 +181,22 @@ void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette
     painter.restore();
 }
 
+void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+{
+    const QColor highlight = palette.cardHighlight();
+    if (highlight.alpha() == 0)
+        return;
+    const qreal dpr = densityOf(painter);
+    const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
+                                 [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
+    painter.drawImage(card.topLeft() + band.origin, band.image);
+}
+
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor highlight = palette.cardHighlight();
-    if (highlight.alpha() > 0) {
-        const qreal dpr = densityOf(painter);
-        const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
-                                     [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
-        painter.drawImage(card.topLeft() + band.origin, band.image);
-    }
+    paintHighlight(painter, card, palette, scale);
     const double width = kOutlineWidth * scale;
     QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);

@@ -33,6 +33,10 @@ void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette
 // kept inside the card) and the outline drawn inside the border, 2 points wide.
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
 
+// The glow along the top edge alone (part of paintOverlays), for cards that draw an outline of
+// their own; nothing where the look has no highlight.
+void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
+
 // The four stacked shadows below a card, each cast by the card and the shadows before it;
 // `strength` multiplies their opacities (the look's shadow strength). Nothing at strength 0.
 void paintShadow(QPainter& painter, const QRectF& card, double scale, double strength);

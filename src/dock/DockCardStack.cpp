@@ -61,7 +61,11 @@ DockCardStack::DockCardStack(AppStore& store, DockDropState& dropState, CardFact
         updateGeometry();
         emit columnLengthChanged();
     });
-    connect(&store_, &AppStore::changed, this, &DockCardStack::sync);
+    // The tick announces the time every second; the cards follow only a change of the state.
+    connect(&store_, &AppStore::changed, this, [this] {
+        if (store_.revision() != syncedRevision_)
+            sync();
+    });
     connect(&dropState_, &DockDropState::changed, this, &DockCardStack::sync);
     sync();
 }
@@ -135,6 +139,7 @@ bool DockCardStack::removesDraggedCard(const std::vector<DockCard>& cards) const
 void DockCardStack::sync()
 {
     Q_ASSERT(onMainThread(this));
+    syncedRevision_ = store_.revision();
     const std::vector<DockCard> cards = visibleCards();
     const bool compact = StatusFlags::showsPercentage() && StatusFlags::showsWiFi();
     const std::optional<int> dropIndex = dropState_.dropIndex();

@@ -10,6 +10,7 @@
 #include <QPainterPath>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -123,6 +124,7 @@ private:
     bool compactStatus_ = false;
     std::optional<int> dropIndex_;
     bool synced_ = false;
+    std::uint64_t syncedRevision_ = 0;
 
     std::optional<DockCard> dragging_;
     double pickup_ = 0;

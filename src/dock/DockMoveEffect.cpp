@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -57,15 +58,25 @@ QRectF DockMoveEffect::boundingRectFor(const QRectF& sourceRect) const
                                sourceRect.width() * grow + glow, sourceRect.height() * grow + glow);
 }
 
+QTransform DockMoveEffect::swellAbout(QPointF centre, double progress)
+{
+    return scaledAbout(centre, 1 + (kMovingScale - 1) * progress);
+}
+
 void DockMoveEffect::draw(QPainter* painter)
 {
     if (progress_ == 0) {
         drawSource(painter);
         return;
     }
-    const double scale = 1 + (kMovingScale - 1) * progress_;
-    const QTransform about = scaledAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), scale);
-    drawSourceScaled(painter, about);
+    const QTransform about = swellAbout(sourceBoundingRect(Qt::LogicalCoordinates).center(), progress_);
+    // Straight onto the painter, through the swell: drawn into a picture of its own first, the
+    // cards (which carry effects of their own) would be laid out again relative to the wrong
+    // origin by Qt, and vanish or shift while the dock moves.
+    painter->save();
+    painter->setTransform(about, true);
+    drawSource(painter);
+    painter->restore();
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
 
     if (!column_)
@@ -87,7 +98,7 @@ void DockMoveEffect::draw(QPainter* painter)
         const double reach = kBlurReach * kGlowRadius * dockScale_ + width;
         glowOrigin_ = column.topLeft() - QPointF(reach, reach);
         const QSizeF size = column.size() + QSizeF(2 * reach, 2 * reach);
-        glow_ = QImage(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+        glow_ = QImage(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                        QImage::Format_ARGB32_Premultiplied);
         glow_.setDevicePixelRatio(dpr);
         glow_.fill(Qt::transparent);

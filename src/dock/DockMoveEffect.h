@@ -26,6 +26,9 @@ public:
 
     QRectF boundingRectFor(const QRectF& sourceRect) const override;
 
+    // How the dock is swollen about `centre` at `progress`.
+    static QTransform swellAbout(QPointF centre, double progress);
+
 protected:
     void draw(QPainter* painter) override;
 

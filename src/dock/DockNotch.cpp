@@ -6,10 +6,12 @@
 #include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/HoverWatcher.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 
 #include <QPainter>
+#include <QTransform>
 
 namespace pellorin {
 
@@ -34,6 +36,20 @@ DockNotch::DockNotch(DockEdge edge, std::function<void(bool)> onHover, QWidget* 
 {
     setFocusPolicy(Qt::NoFocus);
     new HoverWatcher(this, [this](bool hovered) { setHovered(hovered); });
+    new PanelOutline(this, [this] { return pillPath(); });
+}
+
+QPainterPath DockNotch::pillPath() const
+{
+    const double growth = hoverGrowth();
+    const QRectF rest = pillRect(0);
+    const QPointF anchor(edge_ == DockEdge::right ? rest.right() : rest.left(), rest.center().y());
+    // Scaling the resting pill about its anchor swells its corners with it.
+    QTransform swell;
+    swell.translate(anchor.x(), anchor.y());
+    swell.scale(1 + (kHoverWidthScale - 1) * growth, 1 + (kHoverHeightScale - 1) * growth);
+    swell.translate(-anchor.x(), -anchor.y());
+    return swell.map(continuousRoundedRect(rest, kPillRadius * DockScale::current()));
 }
 
 double DockNotch::hoverGrowth() const
@@ -70,20 +86,11 @@ QRectF DockNotch::pillRect(double growth) const
 
 void DockNotch::paintEvent(QPaintEvent*)
 {
-    const double s = DockScale::current();
-    const double growth = hoverGrowth();
-    const QRectF rest = pillRect(0);
-    const QPointF anchor(edge_ == DockEdge::right ? rest.right() : rest.left(), rest.center().y());
-
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(DockPalette(ViewEnvironment::of(this).dockTheme).notchFill());
-    // Scaling the resting pill about its anchor swells its corners with it.
-    painter.translate(anchor);
-    painter.scale(1 + (kHoverWidthScale - 1) * growth, 1 + (kHoverHeightScale - 1) * growth);
-    painter.translate(-anchor);
-    painter.drawPath(continuousRoundedRect(rest, kPillRadius * s));
+    painter.drawPath(pillPath());
 }
 
 void DockNotch::setHovered(bool hovered)

@@ -2,6 +2,7 @@
 
 #include "store/model/DockEdge.h"
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QWidget>
 
@@ -43,6 +44,8 @@ public:
     // The pill at `growth` (0 at rest, 1 hovered), reaching beyond the widget towards the
     // screen edge.
     QRectF pillRect(double growth) const;
+    // The pill as painted now (swollen by the hover), in the widget's coordinates.
+    QPainterPath pillPath() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

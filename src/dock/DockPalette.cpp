@@ -286,6 +286,11 @@ QColor DockPalette::panelTint() const
     return materialTint(0.55, 0.72, 0.2);
 }
 
+QColor DockPalette::opaqueBackdrop() const
+{
+    return isDark() ? rgb(48, 48, 50) : white();
+}
+
 QColor DockPalette::calloutTint() const
 {
     return materialTint(0.92, 0.95, 0.3);

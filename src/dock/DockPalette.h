@@ -70,6 +70,10 @@ public:
     QColor water() const;
     QColor warning() const;
     QColor panelTint() const;
+    // What shows behind a panel where no compositor blends it with the desktop: a plain
+    // desktop in the look's brightness (white under the light looks), so that translucent
+    // fills come out in the colours they would show over a neutral desktop.
+    QColor opaqueBackdrop() const;
     QColor calloutTint() const;
     QColor veilFill() const;
     QColor veilFillHovered() const;

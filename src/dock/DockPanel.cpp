@@ -1,5 +1,7 @@
 #include "dock/DockPanel.h"
 
+#include "store/DebugLog.h"
+
 #include <QCursor>
 #include <QEnterEvent>
 #include <QGuiApplication>
@@ -8,10 +10,26 @@
 
 namespace pellorin {
 
+namespace {
+
+// How often the modifiers are read while the pointer rests over the panel.
+constexpr int kHoverPollMs = 40;
+
+} // namespace
+
 DockPanel::DockPanel(QWidget* content)
     : FloatingPanel(content, Behaviour{X11Window::Type::dock, false}),
-      modifierSource_([] { return QGuiApplication::queryKeyboardModifiers(); })
+      modifierSource_([] { return QGuiApplication::queryKeyboardModifiers(); }),
+      hoverPoll_(new QTimer(this))
 {
+    hoverPoll_->setInterval(kHoverPollMs);
+    connect(hoverPoll_, &QTimer::timeout, this, [this] {
+        const QPoint pointer = mapFromGlobal(QCursor::pos());
+        updateHoverCursor(pointer);
+        // A leave that went unseen (the pointer was held) ends the polling too.
+        if (!rect().contains(pointer) && !optionDragStart_)
+            hoverPoll_->stop();
+    });
 }
 
 DockPanel::~DockPanel()
@@ -86,10 +104,13 @@ bool DockPanel::handleOptionDrag(QEvent* event)
         return true;
     }
     case QEvent::Enter:
+        if (optionDragEnabled())
+            hoverPoll_->start();
         updateHoverCursor(static_cast<QEnterEvent*>(event)->position());
         return false;
     case QEvent::Leave:
         // Outside the panel the open hand has nothing to offer.
+        hoverPoll_->stop();
         updateHoverCursor(QPointF(-1, -1));
         return false;
     default:
@@ -140,6 +161,8 @@ void DockPanel::holdPointer(bool hold)
         return;
     if (hold) {
         holdingPointer_ = windowHandle()->setMouseGrabEnabled(true);
+        debugLog(holdingPointer_ ? QStringLiteral("dock holds the pointer")
+                                 : QStringLiteral("dock could not hold the pointer"));
     } else {
         windowHandle()->setMouseGrabEnabled(false);
         holdingPointer_ = false;

@@ -3,6 +3,7 @@
 #include "dock/FloatingPanel.h"
 
 #include <QPointF>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -25,8 +26,11 @@ namespace pellorin {
 // While the pointer is over the panel with Alt held (and dragging enabled) the open hand
 // shows, and the panel holds the pointer, so that an Alt-press reaches the dock rather than
 // the window manager's own Alt-drag; a drag shows the closed hand; once both end, the
-// content's own cursors come back. The hover check runs when the pointer enters the panel
-// and, with mouse tracking on (the owner switches it on), whenever it moves over it.
+// content's own cursors come back. The hover check runs when the pointer enters the panel,
+// with mouse tracking on (the owner switches it on) whenever it moves over it, and, while
+// the pointer rests over the panel, every few hundredths of a second: the panel never has
+// the keyboard, so Alt going down or up over it comes with no event of its own, and the
+// pointer must be held before the press, not at the next movement.
 class DockPanel : public FloatingPanel {
     Q_OBJECT
 
@@ -66,6 +70,8 @@ private:
     bool cursorOverridden_ = false;
     bool holdingPointer_ = false;
     std::function<Qt::KeyboardModifiers()> modifierSource_;
+    // Reads the modifiers while the pointer is over the panel.
+    QTimer* hoverPoll_;
 };
 
 } // namespace pellorin

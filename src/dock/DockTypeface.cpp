@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <optional>
 
 namespace pellorin {
 
@@ -37,6 +38,17 @@ bool hasEvenDigits(const QFont& font)
     return even;
 }
 
+// Whether the carried figure face is installed; looked up once, and again after a font is
+// added (the font database's lookup is far too slow for every row of a list).
+std::optional<bool> g_hasPlexMono;
+
+bool hasPlexMono()
+{
+    if (!g_hasPlexMono)
+        g_hasPlexMono = QFontDatabase::hasFamily(QString::fromLatin1(dockFontFamily));
+    return *g_hasPlexMono;
+}
+
 } // namespace
 
 DockFont DockTypeface::current()
@@ -61,7 +73,7 @@ QFont dockFontFace(DockFont face, double size)
     QFont font;
     switch (face) {
     case DockFont::plexMono:
-        if (QFontDatabase::hasFamily(QString::fromLatin1(dockFontFamily))) {
+        if (hasPlexMono()) {
             font = QFont(QString::fromLatin1(dockFontFamily));
             font.setStyleHint(QFont::Monospace);
         } else {
@@ -103,6 +115,7 @@ bool registerDockFont(const QString& path)
 {
     if (!QFile::exists(path))
         return false;
+    g_hasPlexMono.reset();
     return QFontDatabase::addApplicationFont(path) >= 0;
 }
 

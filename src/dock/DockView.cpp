@@ -10,6 +10,7 @@
 #include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/LookNotifier.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
@@ -85,6 +86,12 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * DockScale::current(), DockScale::current());
     setGraphicsEffect(moveEffect_);
     connect(moving_, &AnimatedValue::changed, moveEffect_, &DockMoveEffect::setProgress);
+    // The column (swollen while the dock moves) is what the panel shows; the handle says its own.
+    new PanelOutline(this, [this] {
+        const QTransform swell = DockMoveEffect::swellAbout(QRectF(rect()).center(), moveEffect_->progress());
+        return swell.map(stack_->columnShape());
+    }, PanelOutline::Follow::geometry);
+    connect(moving_, &AnimatedValue::changed, this, [this] { PanelOutline::changed(this); });
 
     connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::layOut);
     connect(&store_, &AppStore::changed, this, &DockView::followState);
@@ -204,6 +211,7 @@ void DockView::layOut()
         resize(size);
         emit sizeChanged();
     }
+    PanelOutline::changed(this);
     update();
 }
 

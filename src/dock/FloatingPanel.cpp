@@ -1,6 +1,12 @@
 #include "dock/FloatingPanel.h"
 
+#include "dock/DockPalette.h"
+#include "dock/PanelOutline.h"
+#include "dock/ViewEnvironment.h"
+
 #include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QWindow>
@@ -20,6 +26,16 @@ Qt::WindowFlags flagsFor(bool canBecomeKey)
     if (!canBecomeKey)
         flags |= Qt::WindowDoesNotAcceptFocus;
     return flags;
+}
+
+// The pixels whose centres lie inside `path`: what an antialiased fill of it covers at
+// least half of.
+QRegion pixelsInside(const QPainterPath& path)
+{
+    QRegion region;
+    for (const QPolygonF& polygon : path.toSubpathPolygons())
+        region += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    return region;
 }
 
 } // namespace
@@ -42,11 +58,48 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
         content_->setParent(this);
         content_->setGeometry(rect());
     }
+    reshape_.setSingleShot(true);
+    reshape_.setInterval(0);
+    connect(&reshape_, &QTimer::timeout, this, &FloatingPanel::reshape);
+    X11Window::CompositorWatch& compositor = X11Window::CompositorWatch::shared();
+    connect(&compositor, &X11Window::CompositorWatch::changed, this, &FloatingPanel::followCompositor);
+    opaque_ = X11Window::available() && !X11Window::compositorPresent();
     // The native window exists from the start, so its hints are in place before it is
     // ever shown.
     winId();
     windowHandle()->installEventFilter(this);
     applyWindowHints();
+}
+
+void FloatingPanel::outlinesChanged()
+{
+    if (opaque_ && !reshape_.isActive())
+        reshape_.start();
+}
+
+void FloatingPanel::followCompositor(bool present)
+{
+    if (opaque_ == !present)
+        return;
+    opaque_ = !present;
+    applyShapes();
+    // Every view that draws an opaque variant draws again.
+    update();
+    for (QWidget* widget : findChildren<QWidget*>())
+        widget->update();
+}
+
+void FloatingPanel::paintEvent(QPaintEvent* event)
+{
+    if (!opaque_)
+        return;
+    // The neutral backdrop under every painted body, so that translucent fills show the
+    // colours they would over a plain desktop rather than over black.
+    QPainter painter(this);
+    for (const Body& body : bodies_) {
+        painter.setClipRegion(event->region() & body.pixels);
+        painter.fillRect(rect(), body.backdrop);
+    }
 }
 
 void FloatingPanel::setLevel(Level level)
@@ -87,6 +140,7 @@ void FloatingPanel::resizeEvent(QResizeEvent* event)
     if (content_)
         content_->setGeometry(rect());
     QWidget::resizeEvent(event);
+    outlinesChanged();
 }
 
 bool FloatingPanel::event(QEvent* event)
@@ -140,16 +194,62 @@ void FloatingPanel::applyLevel()
 
 void FloatingPanel::applyShapes()
 {
+    reshape_.stop();
     QWindow* window = windowHandle();
     // An empty (but not null) rectangle is an input shape of nothing.
     X11Window::setInputShape(window, ignoresMouseEvents_ ? QRect(0, 0, 1, 0) : inputShape_);
-    if (inputShape_.isNull() || X11Window::compositorPresent(window)) {
-        X11Window::setBoundingShape(window, QRegion());
+    const QRegion shape = readShape();
+    boundingShape_ = shape;
+    X11Window::setBoundingShape(window, shape);
+}
+
+void FloatingPanel::reshape()
+{
+    const QRegion shape = readShape();
+    if (shape == boundingShape_)
         return;
+    boundingShape_ = shape;
+    X11Window::setBoundingShape(windowHandle(), shape);
+}
+
+QRegion FloatingPanel::readShape()
+{
+    QRegion shape;
+    std::vector<Body> bodies;
+    if (opaque_) {
+        // The content's outlines and those of any other view laid on the panel (a toast's).
+        const QList<PanelOutline*> outlines = findChildren<PanelOutline*>();
+        for (const PanelOutline* outline : outlines) {
+            QWidget* widget = outline->widget();
+            if (!widget->isVisibleTo(this))
+                continue;
+            const QPainterPath path = outline->outline().translated(QPointF(widget->mapTo(this, QPoint(0, 0))));
+            const QRegion pixels = pixelsInside(path);
+            if (pixels.isEmpty())
+                continue;
+            bodies.push_back({pixels, DockPalette(ViewEnvironment::of(widget).dockTheme).opaqueBackdrop()});
+            shape += pixels;
+        }
+        if (outlines.isEmpty() && !inputShape_.isNull()) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(QRectF(inputShape_), inputShapeRadius_, inputShapeRadius_);
+            shape = pixelsInside(rounded);
+        }
+        // Outlines that cover nothing show nothing (an empty shape would show everything).
+        if (shape.isEmpty() && !outlines.isEmpty())
+            shape = QRegion(-1, -1, 1, 1);
     }
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(inputShape_), inputShapeRadius_, inputShapeRadius_);
-    X11Window::setBoundingShape(window, QRegion(outline.toFillPolygon().toPolygon()));
+    if (bodies != bodies_) {
+        // Only where a backdrop came or went.
+        QRegion changed;
+        for (const Body& body : bodies_)
+            changed += body.pixels;
+        for (const Body& body : bodies)
+            changed += body.pixels;
+        bodies_ = std::move(bodies);
+        update(changed);
+    }
+    return shape;
 }
 
 } // namespace pellorin

@@ -2,8 +2,13 @@
 
 #include "platform/X11Window.h"
 
+#include <QPainterPath>
 #include <QRect>
+#include <QRegion>
+#include <QTimer>
 #include <QWidget>
+
+#include <vector>
 
 namespace pellorin {
 
@@ -20,8 +25,12 @@ namespace pellorin {
 // activating; the kinds that do (FlyoutPanel) say so when they are made.
 //
 // The panel's background is clear: the content draws everything, shadows included. Where no
-// compositor runs, translucent pixels show black, so the content draws its opaque variant
-// and the panel clips its transparent margins away (see setInputShape).
+// compositor runs, translucent pixels would show black, so the panel shows only what its
+// content declares as painted bodies (PanelOutline: an X11 bounding shape of their union)
+// and lays the look's neutral backdrop under them, so that translucent fills show their
+// opaque variant. Content without outlines is cut to the input shape's rounded rectangle
+// instead (see setInputShape). A compositor that starts or stops while the panel is up is
+// followed at once.
 class FloatingPanel : public QWidget {
     Q_OBJECT
 
@@ -57,6 +66,14 @@ public:
     void setIgnoresMouseEvents(bool ignores);
     bool ignoresMouseEvents() const { return ignoresMouseEvents_; }
 
+    // What the panel shows of itself without a compositor (its bounding shape); empty for
+    // "all of it", which is the case with a compositor.
+    QRegion boundingShape() const { return boundingShape_; }
+    // Whether the panel draws its opaque variant now: no compositor runs.
+    bool opaque() const { return opaque_; }
+    // An outline of the content changed: the shape is read again before the next frame.
+    void outlinesChanged();
+
 protected:
     // What a kind of panel is to the window manager.
     struct Behaviour {
@@ -70,6 +87,7 @@ protected:
     FloatingPanel(QWidget* content, Behaviour behaviour);
 
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     // Watches the panel's own window (windowHandle()); kinds that watch it too pass on what
@@ -86,6 +104,12 @@ private:
     void applyStatesAndShapes();
     void applyLevel();
     void applyShapes();
+    // The bounding shape again, sent only when it changed.
+    void reshape();
+    // Reads the outlines: the bounding shape they make (empty for none) and the bodies the
+    // backdrop goes under.
+    QRegion readShape();
+    void followCompositor(bool present);
 
     QWidget* content_;
     X11Window::Type windowType_;
@@ -95,6 +119,16 @@ private:
     qreal inputShapeRadius_ = 0;
     bool ignoresMouseEvents_ = false;
     bool shownButNotMapped_ = false;
+    bool opaque_ = false;
+    QRegion boundingShape_;
+    // The painted bodies without a compositor: their pixels and the backdrop laid under them.
+    struct Body {
+        QRegion pixels;
+        QColor backdrop;
+        bool operator==(const Body&) const = default;
+    };
+    std::vector<Body> bodies_;
+    QTimer reshape_;
 };
 
 } // namespace pellorin

@@ -132,11 +132,17 @@ bool isFillName(const QString& name)
     return name.endsWith(QLatin1String(".fill"));
 }
 
-// The resource path of a table name's icon, or an empty text.
-QString resourceOf(const QString& name)
+// The resource path of a table name's icon, or an empty text; a bold weight that is not in
+// the resources gives the regular one.
+QString resourceOf(const QString& name, SymbolWeight weight = SymbolWeight::regular)
 {
-    const QString file = symbolFile(name);
-    return file.isEmpty() ? QString() : QStringLiteral(":/icons/") + file;
+    const QString file = symbolFile(name, weight);
+    if (file.isEmpty())
+        return {};
+    const QString resource = QStringLiteral(":/icons/") + file;
+    if (weight == SymbolWeight::bold && !QFile::exists(resource))
+        return resourceOf(name);
+    return resource;
 }
 
 // The largest square centred in `area`.
@@ -235,7 +241,7 @@ const std::vector<SymbolMapping>& symbolTable()
     return table;
 }
 
-QString symbolFile(const QString& name)
+QString symbolFile(const QString& name, SymbolWeight weight)
 {
     static const QHash<QString, QString> files = [] {
         QHash<QString, QString> made;
@@ -247,18 +253,22 @@ QString symbolFile(const QString& name)
         }
         return made;
     }();
-    return files.value(name);
+    const QString file = files.value(name);
+    if (weight == SymbolWeight::bold && file.startsWith(QLatin1String("regular/")))
+        return QStringLiteral("bold/") + file.mid(8).chopped(4) + QStringLiteral("-bold.svg");
+    return file;
 }
 
-bool symbolAvailable(const QString& name)
+bool symbolAvailable(const QString& name, SymbolWeight weight)
 {
-    const QString resource = resourceOf(name);
-    return !resource.isEmpty() && QFile::exists(resource);
+    const QString file = symbolFile(name, weight);
+    return !file.isEmpty() && QFile::exists(QStringLiteral(":/icons/") + file);
 }
 
-QPixmap symbolPixmap(const QString& name, const QSizeF& size, const QColor& color, qreal devicePixelRatio)
+QPixmap symbolPixmap(const QString& name, const QSizeF& size, const QColor& color, qreal devicePixelRatio,
+                     SymbolWeight weight)
 {
-    return renderTinted(resourceOf(name), size, color, devicePixelRatio);
+    return renderTinted(resourceOf(name, weight), size, color, devicePixelRatio);
 }
 
 QIcon symbolIcon(const QString& name, const QColor& color)

@@ -5,8 +5,10 @@
 #include "dock/DockTypeface.h"
 #include "dock/FloatingPanel.h"
 #include "dock/LookNotifier.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutGeometry.h"
 #include "store/AppStore.h"
 
@@ -17,6 +19,7 @@
 #include <QPainterPath>
 #include <QPropertyAnimation>
 #include <QScreen>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -45,10 +48,29 @@ ToastView::ToastView(AppStore& store, QString text, QString symbol, QWidget* par
         shown_ = value.toDouble();
         update();
     });
-    // A switch of the look, or of the desktop's appearance under "system", redraws it.
-    connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
-            qOverload<>(&QWidget::update));
+    // A switch of the look, or of the desktop's appearance under "system", redraws it (and
+    // tells its panel which backdrop the look takes without a compositor).
+    const auto followLook = [this] {
+        ViewEnvironment::setDockTheme(this, store_.resolvedTheme());
+        update();
+    };
+    connect(&store_, &AppStore::changed, this, followLook);
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, followLook);
+    ViewEnvironment::setDockTheme(this, store_.resolvedTheme());
+    // The capsule, swollen as it is drawn, is what the panel shows.
+    new PanelOutline(this, [this] {
+        if (shown_ <= 0)
+            return QPainterPath();
+        const QRectF capsule = QRectF(rect()).adjusted(kOuterPadding, kOuterPadding, -kOuterPadding, -kOuterPadding);
+        const double scale = kHiddenScale + (1 - kHiddenScale) * shown_;
+        QTransform swell;
+        swell.translate(capsule.center().x(), capsule.center().y());
+        swell.scale(scale, scale);
+        swell.translate(-capsule.center().x(), -capsule.center().y());
+        QPainterPath outline;
+        outline.addRoundedRect(capsule, capsule.height() / 2, capsule.height() / 2);
+        return swell.map(outline);
+    });
 }
 
 QFont ToastView::textFont() const

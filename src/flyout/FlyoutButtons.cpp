@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QEnterEvent>
@@ -29,8 +30,9 @@ QPainterPath capsule(const QRectF& rect)
     return path;
 }
 
-// The icon set has no bold weight; its plus looks thin beside a bold symbol, so the plus is
-// drawn here with a bold stroke: two bars 72 % of the glyph box long, 15 % thick, round caps.
+// The buttons' symbols are bold. Without the icon set's bold weight the plus would look thin
+// beside them, so it is then drawn here: two bars 72 % of the glyph box long, 15 % thick,
+// round caps.
 void drawBoldPlus(QPainter& painter, const QRectF& box, const QColor& color)
 {
     const double arm = box.width() * 0.36;
@@ -143,7 +145,7 @@ FlyoutIconButton::FlyoutIconButton(const QString& systemName, double size, bool 
     : FlyoutButtonBase(parent, 1.09, 0.55), systemName_(systemName), size_(size), label_(label)
 {
     setProminent(prominent);
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     setFixedSize(side, side);
     updateAccessibility();
 }
@@ -169,7 +171,7 @@ void FlyoutIconButton::updateAccessibility()
 
 QSize FlyoutIconButton::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     return {side, side};
 }
 
@@ -202,11 +204,12 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
     const QColor ink = isProminent() ? QColor(Qt::white) : palette.ink();
     const double glyph = size_ * 0.45;
     const QColor symbolColor = kit::withOpacity(ink, isEnabled() ? 1.0 : 0.3);
-    if (systemName_ == QLatin1String("plus")) {
+    if (systemName_ == QLatin1String("plus") && !symbolAvailable(systemName_, SymbolWeight::bold)) {
         drawBoldPlus(painter, QRectF(-glyph / 2, -glyph / 2, glyph, glyph), symbolColor);
         return;
     }
-    const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(glyph, glyph), symbolColor, devicePixelRatioF());
+    const QPixmap pixmap =
+        symbolPixmap(systemName_, QSizeF(glyph, glyph), symbolColor, devicePixelRatioF(), SymbolWeight::bold);
     painter.drawPixmap(QRectF(-glyph / 2, -glyph / 2, glyph, glyph), pixmap, QRectF(pixmap.rect()));
 }
 
@@ -268,8 +271,8 @@ QSize FlyoutButton::sizeHint() const
     const QSizeF content = contentSize();
     const double horizontal = compact_ ? 8 : 12;
     const double vertical = compact_ ? 3 : 7;
-    return {static_cast<int>(std::ceil(content.width() + 2 * horizontal)),
-            static_cast<int>(std::ceil(content.height() + 2 * vertical))};
+    return {wholePixels(content.width() + 2 * horizontal),
+            wholePixels(content.height() + 2 * vertical)};
 }
 
 bool FlyoutButton::hitButton(const QPoint& pos) const
@@ -300,10 +303,11 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     if (!systemName_.isEmpty()) {
         const double side = symbolSize();
         const QRectF box(x, middle - side / 2, side, side);
-        if (systemName_ == QLatin1String("plus")) {
+        if (systemName_ == QLatin1String("plus") && !symbolAvailable(systemName_, SymbolWeight::bold)) {
             drawBoldPlus(painter, box, ink);
         } else {
-            const QPixmap pixmap = symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF());
+            const QPixmap pixmap =
+                symbolPixmap(systemName_, QSizeF(side, side), ink, devicePixelRatioF(), SymbolWeight::bold);
             painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
         }
         x += side + spacing();

@@ -1,7 +1,9 @@
 #include "flyout/FlyoutCard.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutChromeHost.h"
@@ -12,6 +14,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPathStroker>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +49,14 @@ FlyoutCard::FlyoutCard(double width, QWidget* content, QWidget* parent)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(appearance_, &AnimatedValue::changed, this, [this] { placeContent(); });
     setContent(content);
+    // The bubble with its arrow, its outline stroke included, is what the panel shows.
+    new PanelOutline(this, [this] {
+        QPainterPath outline = bubble().path(QRectF(rect()));
+        QPainterPathStroker stroke;
+        stroke.setWidth(kit::scaled(this, 1));
+        outline.addPath(stroke.createStroke(outline));
+        return outline;
+    });
 }
 
 void FlyoutCard::setContent(QWidget* content)
@@ -115,7 +126,7 @@ QSize FlyoutCard::sizeHint() const
     const double width = width_ + (sideways ? kit::scaled(this, 12) : 0);
     const int inner = static_cast<int>(std::lround(width - margins.left() - margins.right()));
     return {static_cast<int>(std::lround(width)),
-            static_cast<int>(std::ceil(contentHeight(inner) + margins.top() + margins.bottom()))};
+            wholePixels(contentHeight(inner) + margins.top() + margins.bottom())};
 }
 
 void FlyoutCard::placeContent()

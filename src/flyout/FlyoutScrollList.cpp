@@ -3,6 +3,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -186,8 +187,31 @@ QSize FlyoutScrollList::sizeHint() const
     return {content_->sizeHint().width() + 2 * overhang(), static_cast<int>(std::lround(height_)) + 2 * overhang()};
 }
 
+void FlyoutScrollList::setListHeight(double height)
+{
+    if (height == height_)
+        return;
+    height_ = height;
+    // The scroll bar keeps its value: the rows stay where they are unless the end moves up.
+    setFixedHeight(static_cast<int>(std::lround(height_)) + 2 * overhang());
+    updateGeometry();
+    lastFrame_ = {};
+    refresh();
+}
+
+void FlyoutScrollList::showVisibleRange()
+{
+    auto* lazy = qobject_cast<FlyoutLazyColumn*>(content_);
+    if (lazy == nullptr)
+        return;
+    // The viewport shows the list and its overhang; the content sits in the frame.
+    const double top = -static_cast<double>(frame_->y()) - content_->y();
+    lazy->setVisibleRange(top, area_->viewport()->height());
+}
+
 void FlyoutScrollList::refresh()
 {
+    showVisibleRange();
     const ScrollListGeometry now = geometryNow();
     // Only a changed frame costs a redraw.
     if (now.contentFrame == lastFrame_)

@@ -27,7 +27,7 @@ struct ScrollListGeometry {
     double thumbOffset() const;
 };
 
-// A vertical list of fixed height with soft fades at the edges that have more content beyond
+// A vertical list of fixed height (setListHeight changes it in place, keeping the position) with soft fades at the edges that have more content beyond
 // them and a slim thumb of its own (no system scroll bar). With `anchorBottom` it opens
 // scrolled to the end.
 //
@@ -36,6 +36,9 @@ struct ScrollListGeometry {
 // nothing beyond it shows the overhang, an edge with more content fades its rows out over the
 // last 20 points inside the list and hides the overhang. A caller lines the list up with its
 // neighbours by placing the widget overhang() further out (listRect() is where the list is).
+//
+// For a long list, make the content a FlyoutLazyColumn: the scroll list tells it what is in
+// view as it scrolls, and it makes row widgets only there.
 class FlyoutScrollList final : public QWidget {
     Q_OBJECT
 public:
@@ -44,6 +47,8 @@ public:
     QWidget* content() const { return content_; }
     QScrollArea* scrollArea() const { return area_; }
     double listHeight() const { return height_; }
+    // Gives the list a new height; the content and where it is scrolled to stay.
+    void setListHeight(double height);
     ScrollListGeometry geometryNow() const;
     bool isHovered() const { return hovered_; }
     // Room past every edge of the list, and where the list itself sits in the widget.
@@ -69,6 +74,7 @@ protected:
 private:
     void refresh();
     void applyMask();
+    void showVisibleRange();
 
     double height_;
     bool anchorBottom_;

@@ -4,6 +4,8 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
+#include "dock/WindowOnScreen.h"
 #include "store/coding/EnumCoding.h"
 
 #include <QCoreApplication>
@@ -12,8 +14,6 @@
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
 
 #include <array>
 #include <charconv>
@@ -23,8 +23,9 @@ namespace pellorin {
 
 namespace {
 
-constexpr int kTickMs = 33; // the scrolling repaints at most 30 times a second
 constexpr int kImageCacheLimit = 24;
+// Repaints come no closer together than this (60 a second) however fast the strip moves.
+constexpr double kShortestFrame = 1.0 / 60;
 
 QString rawFace(DockFont face)
 {
@@ -39,23 +40,6 @@ double steadySeconds()
         return started;
     }();
     return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
-// One timer drives every scrolling marquee; it runs only while one is scrolling.
-QTimer* ticker()
-{
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(QCoreApplication::instance());
-        timer->setInterval(kTickMs);
-    }
-    return timer;
-}
-
-int& tickingCount()
-{
-    static int count = 0;
-    return count;
 }
 
 QHash<QString, MarqueeImageCache::Rendered>& images()
@@ -163,22 +147,21 @@ void clear()
 } // namespace MarqueeImageCache
 
 MarqueeText::MarqueeText(Values values, QWidget* parent)
-    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds)
+    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_(new QTimer(this))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    frame_->setSingleShot(true);
+    frame_->setTimerType(Qt::PreciseTimer);
+    connect(frame_, &QTimer::timeout, this, &MarqueeText::tick);
+    // The window moving onto or off the screens (the dock sliding out of or into its edge).
+    onScreen_ = new WindowOnScreen(this);
+    connect(onScreen_, &WindowOnScreen::changed, this, &MarqueeText::updateTicking);
     startTime_ = clock_();
     lastRuns_ = runs();
 }
 
-MarqueeText::~MarqueeText()
-{
-    if (tick_) {
-        disconnect(tick_);
-        if (--tickingCount() == 0)
-            ticker()->stop();
-    }
-}
+MarqueeText::~MarqueeText() = default;
 
 void MarqueeText::setValues(Values values)
 {
@@ -203,8 +186,14 @@ double MarqueeText::textWidth() const
 {
     if (values_.text.isEmpty())
         return 0;
+    // Asked several times a frame while scrolling: measured once per text, face and size.
+    const DockFont face = DockTypeface::current();
     const double fontSize = values_.size * DockScale::current();
-    return QFontMetricsF(cachedDockFont(DockTypeface::current(), fontSize)).horizontalAdvance(values_.text);
+    if (!measured_ || measured_->text != values_.text || measured_->face != face || measured_->size != fontSize) {
+        const double width = QFontMetricsF(cachedDockFont(face, fontSize)).horizontalAdvance(values_.text);
+        measured_ = Measured{values_.text, face, fontSize, width};
+    }
+    return measured_->width;
 }
 
 bool MarqueeText::overflows() const
@@ -240,32 +229,71 @@ double MarqueeText::offset() const
 QSize MarqueeText::sizeHint() const
 {
     const double k = DockScale::current();
-    return {static_cast<int>(std::ceil(values_.width * k)), static_cast<int>(std::ceil(values_.height * k))};
+    return {wholePixels(values_.width * k), wholePixels(values_.height * k)};
 }
 
 void MarqueeText::restart()
 {
     startTime_ = clock_();
+    // The next repaint is timed for the new cycle.
+    if (frame_->isActive()) {
+        frame_->stop();
+        tick();
+    }
+}
+
+bool MarqueeText::isTicking() const
+{
+    return frame_->isActive();
+}
+
+int MarqueeText::nextFrameMs() const
+{
+    return frame_->isActive() ? frame_->interval() : -1;
+}
+
+qint64 MarqueeText::devicePixelOffset() const
+{
+    return static_cast<qint64>(std::llround(offset() * devicePixelRatioF()));
 }
 
 void MarqueeText::updateTicking()
 {
-    const bool wanted = isVisible() && isScrolling();
-    if (wanted == static_cast<bool>(tick_))
+    const bool wanted = isVisible() && isScrolling() && onScreen_->onScreen();
+    if (!wanted) {
+        frame_->stop();
         return;
-    if (wanted) {
-        tick_ = connect(ticker(), &QTimer::timeout, this, [this] {
-            if (offset() != paintedOffset_)
-                update();
-        });
-        if (++tickingCount() == 1)
-            ticker()->start();
-    } else {
-        disconnect(tick_);
-        tick_ = {};
-        if (--tickingCount() == 0)
-            ticker()->stop();
     }
+    if (!frame_->isActive())
+        tick();
+}
+
+void MarqueeText::tick()
+{
+    if (!isVisible() || !isScrolling() || !onScreen_->onScreen()) {
+        frame_->stop();
+        return;
+    }
+    if (devicePixelOffset() != paintedPixels_)
+        update();
+    // The next moment the strip stands on another device pixel: the end of the rest, or one
+    // pixel's travel into the pass.
+    const MarqueeRun strip = run();
+    const double cycle = strip.cycle();
+    if (!(cycle > 0) || !(strip.passDuration > 0)) {
+        frame_->stop();
+        return;
+    }
+    const double phase = std::fmod(std::max(0.0, clock_() - strip.start), cycle);
+    double wait = 0;
+    if (phase < strip.pause) {
+        wait = strip.pause - phase;
+    } else {
+        const double pixelsPerSecond = strip.travel / strip.passDuration * devicePixelRatioF();
+        wait = pixelsPerSecond > 0 ? 1 / pixelsPerSecond : cycle;
+        wait = std::min(wait, cycle - phase);
+    }
+    frame_->start(wholePixels(std::max(wait, kShortestFrame) * 1000));
 }
 
 bool MarqueeText::event(QEvent* event)
@@ -306,8 +334,8 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
     const QFont font = cachedDockFont(face, fontSize);
     const QFontMetricsF metrics(font);
     const QSizeF size(std::ceil(metrics.horizontalAdvance(values_.text)), std::ceil(metrics.height()));
-    QPixmap image(std::max(1, static_cast<int>(std::ceil(size.width() * scale))),
-                  std::max(1, static_cast<int>(std::ceil(size.height() * scale))));
+    QPixmap image(std::max(1, wholePixels(size.width() * scale)),
+                  std::max(1, wholePixels(size.height() * scale)));
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
@@ -332,8 +360,8 @@ void MarqueeText::paintEvent(QPaintEvent*)
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
     const double scale = devicePixelRatioF();
-    QPixmap layer(std::max(1, static_cast<int>(std::ceil(frame.width() * scale))),
-                  std::max(1, static_cast<int>(std::ceil(frame.height() * scale))));
+    QPixmap layer(std::max(1, wholePixels(frame.width() * scale)),
+                  std::max(1, wholePixels(frame.height() * scale)));
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {
@@ -341,11 +369,15 @@ void MarqueeText::paintEvent(QPaintEvent*)
         if (overflow) {
             const MarqueeRun strip = run();
             paintedOffset_ = offset();
+            paintedPixels_ = devicePixelOffset();
+            // Whole device pixels, so that a repaint is due only when the strip moved by one.
+            paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
             const double y = std::round((frame.height() - label.size.height()) / 2);
             painter.drawPixmap(QPointF(paintedOffset_, y), label.image);
             painter.drawPixmap(QPointF(paintedOffset_ + strip.travel, y), label.image);
         } else {
             paintedOffset_ = 0;
+            paintedPixels_ = 0;
             const Qt::Alignment align = values_.restAlignment;
             double x = 0;
             if (align & Qt::AlignRight)

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QTimer>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <vector>
 
 namespace pellorin {
+
+class WindowOnScreen;
 
 // One stop of a marquee's fade: opacity from 0 (transparent) to 1 at a location from 0 (the
 // leading edge) to 1 (the trailing edge).
@@ -82,6 +85,12 @@ void clear();
 // DockTypeface::current(). The text stands still at its start in a widget preview, and
 // while the environment's marqueeRunning is false (unless alwaysRuns); with `now` given the
 // caller's clock drives the offset instead. Clicks go through to the card beneath.
+//
+// Scrolling costs what moving a cached picture costs: the text is rendered once (the image
+// cache), and the label repaints only when the strip has moved by a whole device pixel, its
+// next repaint timed for that moment (a text moving ten pixels a second repaints ten times a
+// second, and not at all while it rests). It does not repaint at all while it is hidden or
+// its window stands wholly off the screens (the dock hidden in its edge).
 class MarqueeText : public QWidget {
     Q_OBJECT
 
@@ -119,6 +128,10 @@ public:
     bool overflows() const;
     // Whether the text scrolls by itself now (overflowing, own clock, running, no preview).
     bool isScrolling() const;
+    // Whether a repaint is scheduled: scrolling, shown, and its window on a screen.
+    bool isTicking() const;
+    // When the next look is due, in milliseconds; -1 while not ticking.
+    int nextFrameMs() const;
     MarqueeRun run() const;
     // The strip's offset as it would be painted now.
     double offset() const;
@@ -133,6 +146,10 @@ private:
     bool runs() const;
     void restart();
     void updateTicking();
+    // Repaints if the strip moved by a device pixel, and times the next look.
+    void tick();
+    // The strip's offset in whole device pixels.
+    qint64 devicePixelOffset() const;
     const MarqueeImageCache::Rendered& rendered() const;
 
     Values values_;
@@ -140,7 +157,17 @@ private:
     double startTime_ = 0;
     bool lastRuns_ = true;
     double paintedOffset_ = 0;
-    QMetaObject::Connection tick_;
+    qint64 paintedPixels_ = 0;
+    QTimer* frame_;
+    WindowOnScreen* onScreen_ = nullptr;
+    // The last text measured and its width.
+    struct Measured {
+        QString text;
+        DockFont face;
+        double size;
+        double width;
+    };
+    mutable std::optional<Measured> measured_;
 };
 
 } // namespace pellorin

@@ -3,8 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QMap>
+#include <QObject>
+#include <QPointer>
 #include <QProcess>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
@@ -45,6 +49,75 @@ std::optional<QString> toolOutput(const QString& tool, const QStringList& argume
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The same without waiting: `output` runs once, when the process ends or is given up on.
+void runToolAsync(QObject* owner, const QString& tool, const QStringList& arguments,
+                  std::function<void(std::optional<QString>)> output)
+{
+    auto done = std::make_shared<std::function<void(std::optional<QString>)>>(std::move(output));
+    const auto finish = [done](std::optional<QString> text) {
+        if (!*done)
+            return;
+        const auto call = std::move(*done);
+        *done = nullptr;
+        call(std::move(text));
+    };
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty()) {
+        QTimer::singleShot(0, owner, [finish] { finish(std::nullopt); });
+        return;
+    }
+    auto* process = new QProcess(owner);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* patience = new QTimer(process);
+    patience->setSingleShot(true);
+    QObject::connect(patience, &QTimer::timeout, process, [process, finish] {
+        finish(std::nullopt);
+        process->kill();
+    });
+    QObject::connect(process, &QProcess::finished, process, [process, finish](int code, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && code == 0)
+            finish(QString::fromUtf8(process->readAllStandardOutput()));
+        else
+            finish(std::nullopt);
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, finish](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        finish(std::nullopt);
+        process->deleteLater();
+    });
+    process->start();
+    patience->start(kToolTimeoutMs);
+}
+
+// A tool that prints a line for every change, kept running; every line calls `changed`.
+void followTool(QObject* owner, const QString& tool, const QStringList& arguments, std::function<void()> changed)
+{
+    const QString program = QStandardPaths::findExecutable(tool);
+    if (program.isEmpty())
+        return;
+    auto* process = new QProcess(owner);
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::readyReadStandardOutput, process, [process, changed] {
+        process->readAllStandardOutput();
+        changed();
+    });
+    process->start();
+}
+
+QString plasmaConfigPath()
+{
+    const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return QDir(configFolder).filePath(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc"));
 }
 
 // A string as GVariant text prints it: in single or double quotes, with backslash escapes.
@@ -169,35 +242,94 @@ std::optional<QString> xfceOptions(const QString& style)
 
 } // namespace
 
+LinuxDesktopPicture::LinuxDesktopPicture() : owner_(std::make_unique<QObject>()) {}
+
+LinuxDesktopPicture::~LinuxDesktopPicture() = default;
+
 std::optional<DesktopPicture::Picture> LinuxDesktopPicture::picture(const QString& screenName, bool dark) const
 {
+    std::optional<Picture> result;
+    const ToolRunner blocking = [](const QString& tool, const QStringList& arguments,
+                                   std::function<void(std::optional<QString>)> output) {
+        output(toolOutput(tool, arguments));
+    };
+    ask(screenName, dark, blocking, [&result](std::optional<Picture> picture) { result = std::move(picture); });
+    return result;
+}
+
+void LinuxDesktopPicture::requestPicture(const QString& screenName, bool dark, Answer answer)
+{
+    QObject* owner = owner_.get();
+    const ToolRunner inBackground = [owner](const QString& tool, const QStringList& arguments,
+                                            std::function<void(std::optional<QString>)> output) {
+        runToolAsync(owner, tool, arguments, std::move(output));
+    };
+    ask(screenName, dark, inBackground, std::move(answer));
+}
+
+void LinuxDesktopPicture::watch(std::function<void()> changed)
+{
+    QObject* owner = owner_.get();
     switch (sourceFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
-    case Source::gsettings: {
-        const std::optional<QString> listing
-            = toolOutput(QStringLiteral("gsettings"), {QStringLiteral("list-recursively"), kGnomeSchema});
-        return listing ? fromGSettings(*listing, dark) : std::nullopt;
-    }
+    case Source::gsettings:
+        followTool(owner, QStringLiteral("gsettings"), {QStringLiteral("monitor"), kGnomeSchema}, std::move(changed));
+        return;
+    case Source::xfconf:
+        followTool(owner, QStringLiteral("xfconf-query"),
+                   {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-m")}, std::move(changed));
+        return;
     case Source::plasma: {
-        const QString configFolder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-        QFile file(QDir(configFolder).filePath(QStringLiteral("plasma-org.kde.plasma.desktop-appletsrc")));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return std::nullopt;
+        // The folder too: Plasma writes the file anew, which ends a watch on the file alone.
+        auto* watcher = new QFileSystemWatcher(owner);
+        const QString path = plasmaConfigPath();
+        watcher->addPath(QFileInfo(path).absolutePath());
+        if (QFile::exists(path))
+            watcher->addPath(path);
+        QObject::connect(watcher, &QFileSystemWatcher::fileChanged, owner, [changed](const QString&) { changed(); });
+        QObject::connect(watcher, &QFileSystemWatcher::directoryChanged, owner, [watcher, path, changed](const QString&) {
+            if (QFile::exists(path) && !watcher->files().contains(path))
+                watcher->addPath(path);
+            changed();
+        });
+        return;
+    }
+    }
+}
+
+void LinuxDesktopPicture::ask(const QString& screenName, bool dark, const ToolRunner& run, Answer answer) const
+{
+    switch (sourceFor(qEnvironmentVariable("XDG_CURRENT_DESKTOP"))) {
+    case Source::gsettings:
+        run(QStringLiteral("gsettings"), {QStringLiteral("list-recursively"), kGnomeSchema},
+            [dark, answer](std::optional<QString> listing) {
+                answer(listing ? fromGSettings(*listing, dark) : std::nullopt);
+            });
+        return;
+    case Source::plasma: {
+        // A small local file: read at once.
+        QFile file(plasmaConfigPath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            answer(std::nullopt);
+            return;
+        }
         std::optional<Picture> found = fromPlasmaAppletsConfig(QString::fromUtf8(file.readAll()));
         if (found && QFileInfo(found->path).isDir()) {
             found->path = plasmaPackageImage(found->path, dark);
             if (found->path.isEmpty())
-                return std::nullopt;
+                found.reset();
         }
-        return found;
+        answer(std::move(found));
+        return;
     }
-    case Source::xfconf: {
-        const std::optional<QString> listing = toolOutput(
-            QStringLiteral("xfconf-query"),
-            {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l"), QStringLiteral("-v")});
-        return listing ? fromXfconf(*listing, screenName) : std::nullopt;
+    case Source::xfconf:
+        run(QStringLiteral("xfconf-query"),
+            {QStringLiteral("-c"), QStringLiteral("xfce4-desktop"), QStringLiteral("-l"), QStringLiteral("-v")},
+            [screenName, answer](std::optional<QString> listing) {
+                answer(listing ? fromXfconf(*listing, screenName) : std::nullopt);
+            });
+        return;
     }
-    }
-    return std::nullopt;
+    answer(std::nullopt);
 }
 
 LinuxDesktopPicture::Source LinuxDesktopPicture::sourceFor(const QString& currentDesktop)

@@ -2,8 +2,13 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+class QObject;
 
 namespace pellorin {
 
@@ -24,13 +29,30 @@ public:
     // the desktop has one and `dark` is set. None when the desktop shows no picture or cannot
     // be asked.
     virtual std::optional<Picture> picture(const QString& screenName, bool dark) const = 0;
+
+    using Answer = std::function<void(std::optional<Picture>)>;
+    // The same without waiting: `answer` runs once, later, on the main thread (a reading that
+    // needs no tool may answer at once). The default answers at once from picture().
+    virtual void requestPicture(const QString& screenName, bool dark, Answer answer)
+    {
+        answer(picture(screenName, dark));
+    }
+
+    // Calls `changed` from now on whenever the desktop's picture setting may have changed;
+    // the default watches nothing.
+    virtual void watch(std::function<void()> changed) { (void)changed; }
 };
 
 // Asks the running desktop: Plasma through its applets configuration file, Xfce through
 // `xfconf-query`, every other desktop through `gsettings` (org.gnome.desktop.background). A
-// missing tool or file means no picture.
+// missing tool or file means no picture. requestPicture runs the tool as a process of its
+// own and answers when it finishes (or after a second, with none); watch follows the setting
+// with `gsettings monitor`, `xfconf-query -m` or a watch on Plasma's file.
 class LinuxDesktopPicture final : public DesktopPicture {
 public:
+    LinuxDesktopPicture();
+    ~LinuxDesktopPicture() override;
+
     enum class Source {
         gsettings,
         plasma,
@@ -38,6 +60,8 @@ public:
     };
 
     std::optional<Picture> picture(const QString& screenName, bool dark) const override;
+    void requestPicture(const QString& screenName, bool dark, Answer answer) override;
+    void watch(std::function<void()> changed) override;
 
     // Which desktop to ask, from XDG_CURRENT_DESKTOP (names separated by colons).
     static Source sourceFor(const QString& currentDesktop);
@@ -58,6 +82,15 @@ public:
     // The output of `xfconf-query -c xfce4-desktop -l -v`: the first workspace's picture on the
     // monitor called `screenName`, failing that on the first monitor, by name, with one.
     static std::optional<Picture> fromXfconf(const QString& listing, const QString& screenName);
+
+private:
+    // Runs a tool and hands its output on (none when it is missing, fails or hangs).
+    using ToolRunner = std::function<void(const QString& tool, const QStringList& arguments,
+                                          std::function<void(std::optional<QString>)> output)>;
+    void ask(const QString& screenName, bool dark, const ToolRunner& run, Answer answer) const;
+
+    // Owns the running tools and watches; they end with this object.
+    std::unique_ptr<QObject> owner_;
 };
 
 } // namespace pellorin

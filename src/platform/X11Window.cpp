@@ -1,5 +1,6 @@
 #include "platform/X11Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QHash>
@@ -7,7 +8,9 @@
 #include <QWindow>
 
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 
 #include <algorithm>
 #include <array>
@@ -311,12 +314,100 @@ bool setBoundingShape(QWindow* window, const QRegion& region)
     return setShape(window, XCB_SHAPE_SK_BOUNDING, region);
 }
 
+namespace {
+
+bool selectionOwned(xcb_connection_t* c, int screenNumber)
+{
+    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
+    const Reply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
+    return owner && owner->owner != XCB_WINDOW_NONE;
+}
+
+} // namespace
+
+class CompositorWatch::Filter : public QAbstractNativeEventFilter {
+public:
+    explicit Filter(CompositorWatch& watch) : watch_(watch) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != watch_.firstEvent_ + XCB_XFIXES_SELECTION_NOTIFY)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection != watch_.selection_)
+            return false;
+        watch_.reread();
+        // Qt's own clipboard may watch selections too; this one is ours alone.
+        return false;
+    }
+
+private:
+    CompositorWatch& watch_;
+};
+
+CompositorWatch& CompositorWatch::shared()
+{
+    static CompositorWatch* watch = new CompositorWatch;
+    return *watch;
+}
+
+CompositorWatch::CompositorWatch()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c, &xcb_xfixes_id);
+    if (!xfixes || !xfixes->present)
+        return;
+    // XFixes answers requests only after its version was asked.
+    const Reply<xcb_xfixes_query_version_reply_t> version(xcb_xfixes_query_version_reply(
+        c, xcb_xfixes_query_version(c, XCB_XFIXES_MAJOR_VERSION, XCB_XFIXES_MINOR_VERSION), nullptr));
+    if (!version)
+        return;
+    firstEvent_ = xfixes->first_event;
+    selection_ = atom(c, "_NET_WM_CM_S" + QByteArray::number(defaultScreenNumber()));
+    filter_ = new Filter(*this);
+    qGuiApp->installNativeEventFilter(filter_);
+    xcb_xfixes_select_selection_input(c, defaultRoot(c), selection_,
+                                      XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                                          | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+    xcb_flush(c);
+    watching_ = true;
+    present_ = selectionOwned(c, defaultScreenNumber());
+}
+
+CompositorWatch::~CompositorWatch()
+{
+    if (filter_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(filter_);
+    delete filter_;
+}
+
+void CompositorWatch::reread()
+{
+    xcb_connection_t* c = connection();
+    const bool present = c && selectionOwned(c, defaultScreenNumber());
+    if (present == present_)
+        return;
+    present_ = present;
+    emit changed(present_);
+}
+
 bool compositorPresent(QWindow* window)
 {
     xcb_connection_t* c = connection();
     if (!c)
         return false;
+    const CompositorWatch& watch = CompositorWatch::shared();
     int screenNumber = defaultScreenNumber();
+    // One X screen (nearly always): the watch's reading, without a request.
+    if (watch.watching() && (!window || xcb_setup_roots_length(xcb_get_setup(c)) == 1))
+        return watch.present();
     if (const xcb_window_t id = nativeWindow(window); id != XCB_WINDOW_NONE) {
         const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
         int index = 0;
@@ -325,10 +416,9 @@ bool compositorPresent(QWindow* window)
                 screenNumber = index;
         }
     }
-    const xcb_atom_t selection = atom(c, "_NET_WM_CM_S" + QByteArray::number(screenNumber));
-    const Reply<xcb_get_selection_owner_reply_t> owner(
-        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
-    return owner && owner->owner != XCB_WINDOW_NONE;
+    if (watch.watching() && screenNumber == defaultScreenNumber())
+        return watch.present();
+    return selectionOwned(c, screenNumber);
 }
 
 bool blurBehindAvailable()
@@ -431,6 +521,18 @@ QList<quint32> stackingOrder()
     return QList<quint32>(windows.begin(), windows.end());
 }
 
+QList<quint32> rootChildren()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const Reply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, defaultRoot(c)), nullptr));
+    if (!reply)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    return QList<quint32>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
 std::optional<QRect> geometryOnScreen(quint32 windowId)
 {
     xcb_connection_t* c = connection();
@@ -445,6 +547,133 @@ std::optional<QRect> geometryOnScreen(quint32 windowId)
     if (!origin)
         return std::nullopt;
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+namespace {
+
+// The XInput extension's major opcode, when the server has version 2.2 or later.
+std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
+{
+    static std::optional<uint8_t> opcode;
+    static bool asked = false;
+    if (asked)
+        return opcode;
+    asked = true;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+    if (!extension || !extension->present)
+        return opcode;
+    const Reply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2)))
+        opcode = extension->major_opcode;
+    return opcode;
+}
+
+uint32_t rootStackingMaskBefore = 0;
+bool rootStackingSelected = false;
+
+} // namespace
+
+bool selectRawPresses(bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !xinputOpcode(c))
+        return false;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
+    xcb_input_xi_select_events(c, defaultRoot(c), 1, &mask.head);
+    xcb_flush(c);
+    return true;
+}
+
+bool selectRootStacking(bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || on == rootStackingSelected)
+        return c != nullptr;
+    const xcb_window_t root = defaultRoot(c);
+    uint32_t mask = 0;
+    if (on) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+        rootStackingMaskBefore = attributes ? attributes->your_event_mask : 0;
+        mask = rootStackingMaskBefore | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    } else {
+        mask = rootStackingMaskBefore;
+    }
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    rootStackingSelected = on;
+    return true;
+}
+
+NativeNote readNative(const void* message)
+{
+    NativeNote note;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_GE_GENERIC) {
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+        xcb_connection_t* c = connection();
+        const std::optional<uint8_t> opcode = c ? xinputOpcode(c) : std::nullopt;
+        if (!opcode || generic->extension != *opcode)
+            return note;
+        const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+        if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+            note.kind = NativeNote::Kind::keyPress;
+        else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+            note.kind = NativeNote::Kind::buttonPress;
+        else
+            return note;
+        note.detail = raw->detail;
+    } else if (type == XCB_MAP_NOTIFY) {
+        const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
+        if (map->event == map->window)
+            return note;
+        note.kind = NativeNote::Kind::stacked;
+        note.window = map->window;
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        if (configure->event == configure->window)
+            return note;
+        note.kind = NativeNote::Kind::stacked;
+        note.window = configure->window;
+    }
+    return note;
+}
+
+QList<quint32> modifierKeycodes()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const Reply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (!reply)
+        return {};
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.get());
+    const int count = xcb_get_modifier_mapping_keycodes_length(reply.get());
+    QList<quint32> result;
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] != 0 && !result.contains(codes[i]))
+            result << codes[i];
+    }
+    return result;
+}
+
+bool raiseWindow(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return true;
 }
 
 } // namespace pellorin::X11Window

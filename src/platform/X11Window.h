@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QRect>
 #include <QRegion>
 #include <QStringList>
@@ -63,7 +64,40 @@ bool setBoundingShape(QWindow* window, const QRegion& region);
 
 // A compositing manager runs on the window's X screen (or the default one): the
 // selection _NET_WM_CM_S<n> has an owner, so translucent pixels blend with what is below.
+// Answered from CompositorWatch's last reading where the watch runs, without a request.
 bool compositorPresent(QWindow* window = nullptr);
+
+// Follows the compositing manager of the default X screen while the program runs: the
+// owner of the selection _NET_WM_CM_S<n>, watched through the XFixes extension, so that a
+// compositor that starts or stops is seen at once without asking the server again. The
+// shared watch starts on first use; off the xcb platform (or without XFixes) it never
+// reports a change and `watching` is false.
+class CompositorWatch : public QObject {
+    Q_OBJECT
+
+public:
+    static CompositorWatch& shared();
+    ~CompositorWatch() override;
+
+    bool watching() const { return watching_; }
+    // The last reading: a compositor runs on the default screen.
+    bool present() const { return present_; }
+
+signals:
+    void changed(bool present);
+
+private:
+    CompositorWatch();
+    void reread();
+    class Filter;
+    friend class Filter;
+
+    bool watching_ = false;
+    bool present_ = false;
+    quint32 selection_ = 0;
+    int firstEvent_ = -1;
+    Filter* filter_ = nullptr;
+};
 
 // The compositor offers blur behind windows (KWin announces _KDE_NET_WM_BLUR_BEHIND_REGION
 // on the root window).
@@ -86,8 +120,34 @@ quint32 focusWindow();
 // The windows the window manager manages, from the bottom to the top of the stack
 // (_NET_CLIENT_LIST_STACKING).
 QList<quint32> stackingOrder();
+// The root window's children, from the bottom to the top of the X server's stack (the
+// window manager's frames and the override-redirect windows among them).
+QList<quint32> rootChildren();
 // The window's position on the screen in device pixels, as the X server has it
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);
+
+// Watching the whole screen while the privacy covers are up.
+
+// Asks the X server for the raw key and button presses of every master device (XInput 2
+// raw events on the default root window), wherever they go, or stops asking.
+bool selectRawPresses(bool on);
+// Asks for the root window's substructure notifications (windows mapped, moved or
+// restacked), or stops asking; the program's other root events are kept.
+bool selectRootStacking(bool on);
+// What an event from the connection says, as far as the covers care.
+struct NativeNote {
+    enum class Kind { none, keyPress, buttonPress, stacked };
+    Kind kind = Kind::none;
+    quint32 detail = 0; // the keycode or button number
+    quint32 window = 0; // the window mapped or restacked
+};
+// Reads an xcb event handed to a native event filter ("xcb_generic_event_t").
+NativeNote readNative(const void* event);
+// The keycodes the server maps to modifiers (Shift, Control, Alt, Super, Lock, ...).
+QList<quint32> modifierKeycodes();
+// Keeps the window above its siblings (a plain restack; for override-redirect windows,
+// which the window manager does not stack).
+bool raiseWindow(QWindow* window);
 
 } // namespace pellorin::X11Window

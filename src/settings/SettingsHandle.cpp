@@ -9,6 +9,7 @@
 #include "dock/DockScale.h"
 #include "dock/DockView.h"
 #include "dock/ExactGeometry.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
@@ -19,6 +20,7 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QTimer>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -89,6 +91,7 @@ SettingsHandle::SettingsHandle(DockDropState& dropState, std::function<void()> o
     connect(this, &QAbstractButton::clicked, this, &SettingsHandle::tapped);
     connect(&dropState_, &DockDropState::changed, this, &SettingsHandle::refresh);
     refresh();
+    new PanelOutline(this, [this] { return capsulePath(look()); });
 }
 
 SettingsHandle::~SettingsHandle()
@@ -121,6 +124,17 @@ QRectF SettingsHandle::frameRect() const
 bool SettingsHandle::hitButton(const QPoint& pos) const
 {
     return frameRect().contains(pos);
+}
+
+QPainterPath SettingsHandle::capsulePath(const SettingsHandleLook& now) const
+{
+    const QRectF frame = frameRect();
+    const QSizeF size = now.capsule;
+    QTransform place;
+    place.translate(frame.center().x(), frame.top() + size.height() / 2);
+    place.scale(now.scale, now.scale);
+    const QRectF capsule(-size.width() / 2, -size.height() / 2, size.width(), size.height());
+    return place.map(continuousRoundedRect(capsule, std::min(size.width(), size.height()) / 2));
 }
 
 SettingsHandleLook SettingsHandle::look() const
@@ -362,11 +376,9 @@ void SettingsHandle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.fillPath(capsulePath(now), now.fill);
     painter.translate(centre);
     painter.scale(now.scale, now.scale);
-
-    const QRectF capsule(-size.width() / 2, -size.height() / 2, size.width(), size.height());
-    painter.fillPath(continuousRoundedRect(capsule, std::min(size.width(), size.height()) / 2), now.fill);
 
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const double typeSize = symbolTypeSize * DockScale::current();

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QColor>
 #include <QEasingCurve>
+#include <QPainterPath>
 #include <QPointer>
 #include <QRectF>
 #include <QSizeF>
@@ -67,6 +68,8 @@ public:
 
     // What is drawn now, and what the running animations are heading for.
     SettingsHandleLook look() const;
+    // The capsule as painted with `now`, in the handle's coordinates: what its panel shows.
+    QPainterPath capsulePath(const SettingsHandleLook& now) const;
     SettingsHandleLook settledLook() const;
 
     // The whole pixels holding the frame and its overhang at the current dock scale.

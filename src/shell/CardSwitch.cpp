@@ -10,6 +10,11 @@
 #include "features/status/BatteryWidget.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/SystemWidget.h"
+#include "features/notes/NotesWidget.h"
+#include "features/stickies/StickyWidget.h"
+#include "features/money/AssetsWidget.h"
+#include "features/privacy/PrivacyWidget.h"
+#include "features/privacy/ScreenBlur.h"
 
 namespace pellorin {
 
@@ -37,19 +42,26 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::worldClock:
         view = new WorldClockWidget(store, open, parent);
         break;
+    case DockCard::notes:
+        view = new NotesWidget(store, open, parent);
+        break;
+    case DockCard::stickies:
+        view = new StickyWidget(store, open, parent);
+        break;
+    case DockCard::assets:
+        view = new AssetsWidget(store, open, parent);
+        break;
+    case DockCard::privacy:
+        // The switch's tap action does nothing; the card opens its flyout through `open`.
+        return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
     // Every other kind shows the plain card with its title until its feature's own card view is
-    // part of the program; each feature puts its card here when it comes (the privacy card
-    // takes a tap action that does nothing and opens its flyout through `open` itself).
+    // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:
-    case DockCard::notes:
-    case DockCard::stickies:
-    case DockCard::assets:
     case DockCard::expenses:
-    case DockCard::privacy:
     case DockCard::clipboard:
         view = new CardStandIn(card, parent);
         break;

@@ -8,6 +8,10 @@
 
 #include <QStringList>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 namespace pellorin {
 
 namespace {
@@ -103,9 +107,29 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
 
 RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, FlyoutController& controller)
 {
-    std::function<QString()> key = relayoutKey(kind, store);
-    if (!key)
+    std::function<QString()> full = relayoutKey(kind, store);
+    if (!full)
         return nullptr;
+    // The keys walk the state: they are worked out again only after the store's revision
+    // moved, never for a tick that changed nothing. The world clock's key also follows the
+    // city search, which lives outside the store, so it is worked out every time (it covers
+    // at most eight cities and the search's results).
+    std::function<QString()> key = full;
+    if (kind != FlyoutKind::worldClock) {
+        struct Memo {
+            std::optional<std::uint64_t> revision;
+            QString key;
+        };
+        auto memo = std::make_shared<Memo>();
+        const AppStore* s = &store;
+        key = [s, full, memo] {
+            if (memo->revision != s->revision()) {
+                memo->key = full();
+                memo->revision = s->revision();
+            }
+            return memo->key;
+        };
+    }
     auto* trigger = new RelayoutTrigger(std::move(key), &controller);
     trigger->watch(&store, &AppStore::changed);
     if (kind == FlyoutKind::worldClock) {

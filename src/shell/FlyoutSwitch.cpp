@@ -9,9 +9,15 @@
 #include "features/status/BatteryMonitor.h"
 #include "features/status/SystemFlyout.h"
 #include "features/status/SystemMonitor.h"
+#include "features/notes/NotesFlyout.h"
+#include "features/stickies/StickyFlyout.h"
+#include "features/money/AssetsFlyout.h"
+#include "features/privacy/PrivacyFlyout.h"
+#include "features/privacy/ScreenBlur.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
+#include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 #include "store/model/DockCard.h"
 #include "store/model/FlyoutSize.h"
@@ -65,18 +71,34 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return new AnalogClockFlyout(store);
     case FlyoutKind::worldClock:
         return new WorldClockFlyout(store, WorldClockSearch::shared());
+    case FlyoutKind::stickies: {
+        auto* flyout = new StickyFlyout(store);
+        QObject::connect(flyout, &StickyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::notes: {
+        auto* flyout = new NotesFlyout(store);
+        QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::assets: {
+        auto* flyout = new AssetsFlyout(store);
+        QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::privacy: {
+        auto* flyout = new PrivacyFlyout(store, ScreenBlur::shared(), ScreenLock::shared());
+        QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::notes:
-    case FlyoutKind::stickies:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
-    case FlyoutKind::assets:
     case FlyoutKind::expenses:
-    case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
         break;
     }

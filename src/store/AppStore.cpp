@@ -3,6 +3,7 @@
 #include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/PersistenceLog.h"
+#include "store/SaveWorker.h"
 #include "store/model/DayKey.h"
 
 #include <QCoreApplication>
@@ -75,8 +76,13 @@ AppStore::~AppStore() = default;
 
 AppStore& AppStore::shared()
 {
-    static AppStore* const store = new AppStore(std::make_unique<FileStatePersistence>(FileStatePersistence::defaultURL()),
-                                                &Date::now, true, QCoreApplication::instance());
+    static AppStore* const store = [] {
+        auto* made = new AppStore(std::make_unique<FileStatePersistence>(FileStatePersistence::defaultURL()),
+                                  &Date::now, true, QCoreApplication::instance());
+        // The dock never waits for the disk; the save at quit is written before the program ends.
+        made->saveInBackground();
+        return made;
+    }();
     return *store;
 }
 
@@ -92,6 +98,7 @@ void AppStore::setState(AppState state)
 {
     state_ = std::move(state);
     ++stateWrites_;
+    ++revision_;
     StatusFlags::refresh(state_.status);
     emit stateChanged();
     emit changed();
@@ -102,18 +109,21 @@ void AppStore::setFocusHovered(bool hovered)
     if (focusHovered_ == hovered)
         return;
     focusHovered_ = hovered;
+    ++revision_;
     emit changed();
 }
 
 void AppStore::setTaskFilterDay(std::optional<QString> day)
 {
     taskFilterDay_ = std::move(day);
+    ++revision_;
     emit changed();
 }
 
 void AppStore::setSchedulingTaskID(std::optional<QUuid> id)
 {
     schedulingTaskID_ = id;
+    ++revision_;
     emit changed();
 }
 
@@ -126,6 +136,10 @@ void AppStore::scheduleSave()
 void AppStore::flushSave()
 {
     saveTimer_.stop();
+    if (saveWorker_) {
+        saveWorker_->submit(state_);
+        return;
+    }
     try {
         persistence_->save(state_);
     } catch (const PersistenceError&) {
@@ -135,8 +149,27 @@ void AppStore::flushSave()
 
 void AppStore::flushPendingSave()
 {
-    if (hasPendingSave())
-        flushSave();
+    if (!saveWorker_) {
+        if (hasPendingSave())
+            flushSave();
+        return;
+    }
+    if (!hasPendingSave()) {
+        saveWorker_->waitUntilIdle();
+        return;
+    }
+    saveTimer_.stop();
+    try {
+        saveWorker_->saveNow(state_);
+    } catch (const PersistenceError&) {
+        // Logged by the persistence, as for any save.
+    }
+}
+
+void AppStore::saveInBackground()
+{
+    if (!saveWorker_)
+        saveWorker_ = std::make_unique<SaveWorker>(*persistence_);
 }
 
 void AppStore::startTicker()

@@ -18,6 +18,8 @@
 
 namespace pellorin {
 
+class SaveWorker;
+
 // Mirrors of the status card's two options, refreshed after every write of any store's
 // state; the card stack sizes the status card from them without observing a store.
 struct StatusFlags {
@@ -58,6 +60,10 @@ public:
     bool isFreshInstall() const { return isFreshInstall_; }
 
     Date lastTick() const { return lastTick_; }
+    // Counts the announced changes of everything `changed` reports except the time: the state
+    // and the view-shared fields. A tick with nothing due leaves it as it was, so a view that
+    // does not show the time can skip a `changed` whose revision it has already followed.
+    std::uint64_t revision() const { return revision_; }
     bool focusHovered() const { return focusHovered_; }
     void setFocusHovered(bool hovered);
     const std::optional<QString>& taskFilterDay() const { return taskFilterDay_; }
@@ -76,7 +82,12 @@ public:
     void scheduleSave();
     void flushSave();
     bool hasPendingSave() const { return saveTimer_.isActive(); }
+    // Writes the pending save at once, and waits for a save under way on the worker.
     void flushPendingSave();
+    // From now on saves are written on a worker thread (SaveWorker): the main thread only
+    // copies the state. flushPendingSave stays synchronous.
+    void saveInBackground();
+    SaveWorker* saveWorker() const { return saveWorker_.get(); }
 
     // Focus: the focus task of a state (the chosen one unless done, else the first task
     // that is not done), and the crediting of running focus time.
@@ -247,6 +258,7 @@ private:
     // How often the state was written; tells the change pattern whether anything changed.
     std::uint64_t stateWrites_ = 0;
     bool isFreshInstall_ = false;
+    std::uint64_t revision_ = 0;
 
     bool focusHovered_ = false;
     Date lastTick_;
@@ -263,6 +275,8 @@ private:
 
     QTimer saveTimer_;
     QTimer ticker_;
+    // Declared after the persistence it writes through, so it stops first.
+    std::unique_ptr<SaveWorker> saveWorker_;
 };
 
 } // namespace pellorin

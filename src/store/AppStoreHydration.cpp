@@ -328,6 +328,7 @@ void AppStore::logDrink()
         pruneDays(state.drinks, cutoff);
     });
     ++drinkCount_;
+    ++revision_;
     emit changed();
 }
 

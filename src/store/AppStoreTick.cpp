@@ -82,8 +82,10 @@ void AppStore::tick()
     const Date now = clock_();
     accrueFocus(now);
 
-    AppState copy = state_;
-    if (copy.focusTimer.expire(now)) {
+    // The state is copied only when the countdown ends: most ticks change nothing.
+    if (FocusTimer probe = state_.focusTimer; probe.expire(now)) {
+        AppState copy = state_;
+        copy.focusTimer.expire(now);
         if (const FocusTask* finished = currentFocusTask(copy)) {
             const QUuid finishedId = finished->id;
             const auto task = std::find_if(copy.tasks.begin(), copy.tasks.end(),
@@ -110,6 +112,7 @@ void AppStore::tick()
 
     if (now >= state_.hydrationTimer.dueDate && !hydrationNotified_) {
         hydrationNotified_ = true;
+        ++revision_;
         if (hydrationDueHandler_)
             hydrationDueHandler_();
     }

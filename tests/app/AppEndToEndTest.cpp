@@ -264,8 +264,22 @@ void AppEndToEndChild::TestBody()
     };
     ASSERT_TRUE(QTest::qWaitFor(taskDone, kTimeoutMs)) << output();
 
-    // SIGTERM ends it through the event loop, with status 0 and the state on disk.
-    pellorin.terminate();
+    // "--help" prints the switches and the hooks and leaves, handing nothing over.
+    QProcess help;
+    launch(help, {QStringLiteral("--help")});
+    ASSERT_TRUE(help.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(help.exitCode(), 0);
+    const QString usage = QString::fromLocal8Bit(help.readAllStandardOutput());
+    EXPECT_TRUE(usage.contains(QStringLiteral("--quit")) && usage.contains(QStringLiteral("PellorinRevealDock")))
+        << usage.toStdString();
+    EXPECT_EQ(pellorin.state(), QProcess::Running);
+
+    // A later launch with "--quit" ends it through the event loop (as the tray menu's Quit,
+    // and as SIGTERM does), with status 0 and the state on disk.
+    QProcess quit;
+    launch(quit, {QStringLiteral("--quit")});
+    ASSERT_TRUE(quit.waitForFinished(kTimeoutMs));
+    EXPECT_EQ(quit.exitCode(), 0);
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
     EXPECT_EQ(pellorin.exitStatus(), QProcess::NormalExit) << output();
     EXPECT_EQ(pellorin.exitCode(), 0) << output();

@@ -50,3 +50,43 @@ TEST(LaunchOptions, ReadsTheTwoSwitches)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LaunchOptions, ReadsQuitAndHelp)
+{
+    const QString program = QStringLiteral("/usr/bin/pellorin");
+    struct QuitCase {
+        const char* what;
+        QStringList arguments;
+        bool quit;
+        bool help;
+    };
+    const QuitCase cases[] = {
+        {"quit", {program, "--quit"}, true, false},
+        {"quit beside a flyout", {program, "--open-flyout=notes", "--quit"}, true, false},
+        {"quit with a value", {program, "--quit=now"}, false, false},
+        {"help", {program, "--help"}, false, true},
+        {"short help", {program, "-h"}, false, true},
+        {"help wins over settings", {program, "--open-settings", "--help"}, false, true},
+    };
+    for (const QuitCase& c : cases) {
+        const LaunchOptions options = LaunchOptions::parse(c.arguments);
+        EXPECT_EQ(options.quit, c.quit) << c.what;
+        EXPECT_EQ(options.help, c.help) << c.what;
+        // Neither is a reopen: a relaunch to quit must not show Settings on the way out.
+        if (c.quit || c.help) {
+            EXPECT_FALSE(options.isPlainReopen()) << c.what;
+        }
+    }
+}
+
+TEST(LaunchOptions, UsageNamesEverySwitchFlyoutAndHook)
+{
+    const QString usage = LaunchOptions::usage();
+    for (const char* needle : {"--open-settings", "--open-flyout=NAME", "--quit", "--help", "analogClock",
+                               "PellorinOpenFlyout", "PellorinHideDock", "app.pellorin.Pellorin"})
+        EXPECT_TRUE(usage.contains(QLatin1String(needle))) << needle;
+}
+
+} // namespace

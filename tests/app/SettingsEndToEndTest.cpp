@@ -41,12 +41,12 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_SETTINGS_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kSettingsChildVariable = "PELLORIN_SETTINGS_END_TO_END_CHILD";
+constexpr int kSettingsTimeoutMs = kProgramTimeoutMs;
 
 TEST(SettingsEndToEndTest, TheSettingsWindowChangesTheDockAndItsCards)
 {
-    runProgramChild(kChildVariable, "SettingsEndToEndChild",
+    runProgramChild(kSettingsChildVariable, "SettingsEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
 }
 
@@ -120,8 +120,8 @@ protected:
     QProcess fileManager;
 };
 
-const bool childRegistered =
-    registerChildTest<SettingsEndToEndChild>(kChildVariable, "SettingsEndToEndChild", __FILE__, __LINE__);
+const bool settingsChildRegistered =
+    registerChildTest<SettingsEndToEndChild>(kSettingsChildVariable, "SettingsEndToEndChild", __FILE__, __LINE__);
 
 void SettingsEndToEndChild::TestBody()
 {
@@ -139,7 +139,7 @@ void SettingsEndToEndChild::TestBody()
     fileManager.start(QStringLiteral("/usr/bin/python3"),
                       {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
                        QStringLiteral("-l"), mockLog, service, path, service});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return test.interface()->isServiceRegistered(service); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test.interface()->isServiceRegistered(service); }, kSettingsTimeoutMs));
     QDBusMessage addMethod = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
                                                             QStringLiteral("AddMethod"));
     addMethod << QString() << QStringLiteral("ShowItems") << QStringLiteral("ass") << QString() << QString();
@@ -159,9 +159,9 @@ void SettingsEndToEndChild::TestBody()
     Replica replica(statePath());
 
     launch(pellorin, {QStringLiteral("--open-settings")});
-    ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForStarted(kSettingsTimeoutMs));
     QStringList windows;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kSettingsTimeoutMs)) << output();
     const QString variant = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
                                                               QStringLiteral("_GTK_THEME_VARIANT")});
     EXPECT_TRUE(variant.contains(QStringLiteral("\"dark\""))) << variant.toStdString();
@@ -190,7 +190,7 @@ void SettingsEndToEndChild::TestBody()
         }
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(dockAbove, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(dockAbove, kSettingsTimeoutMs));
 
     // The slider: a click right of its knob moves the scale.
     QSlider* slider = dockPage->sizeSlider();
@@ -209,7 +209,7 @@ void SettingsEndToEndChild::TestBody()
             const std::optional<QRect> frame = X11Window::geometryOnScreen(windows.first().toUInt());
             return frame && frame->height() == 1000;
         },
-        kTimeoutMs));
+        kSettingsTimeoutMs));
     QTest::qWait(300);
     at = origin(windows.first());
     replica.view->resize(720, 1000);
@@ -229,11 +229,11 @@ void SettingsEndToEndChild::TestBody()
 
     // Esc closes; a later launch opens it again, on the Dock page.
     key(QStringLiteral("Escape"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsWindows().isEmpty(); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsWindows().isEmpty(); }, kSettingsTimeoutMs));
     QProcess second;
     launch(second, {QStringLiteral("--open-settings")});
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kTimeoutMs));
+    ASSERT_TRUE(second.waitForFinished(kSettingsTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kSettingsTimeoutMs));
     QTest::qWait(500);
     at = origin(windows.first());
     const auto notFloats = [&] {
@@ -283,7 +283,7 @@ void SettingsEndToEndChild::TestBody()
     }
     QTest::qWait(300);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
-    EXPECT_TRUE(QTest::qWaitFor(shown(dragged), kTimeoutMs)) << output() << debugLog().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(shown(dragged), kSettingsTimeoutMs)) << output() << debugLog().toStdString();
 
     // The Data page: "Show in Folder" asks the file manager for the state file.
     windows = settingsWindows();
@@ -303,7 +303,7 @@ void SettingsEndToEndChild::TestBody()
     ASSERT_TRUE(wasAsked) << output();
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kSettingsTimeoutMs));
 }
 
 } // namespace

@@ -268,3 +268,53 @@ TEST_F(BackdropMonitorTest, AFittedPictureLeavesBarsInTheFillColour)
         EXPECT_EQ(monitor->ink(DockCard::status), Ink::light);
     }
 }
+
+namespace {
+
+// A desktop that answers only when told to, and reports changes of its setting when told to.
+class DeferredDesktopPicture final : public DesktopPicture {
+public:
+    std::optional<Picture> picture(const QString&, bool) const override { return std::nullopt; }
+    void requestPicture(const QString&, bool, Answer answer) override { pending.push_back(std::move(answer)); }
+    void watch(std::function<void()> changed) override { settingChanged = std::move(changed); }
+
+    std::vector<Answer> pending;
+    std::function<void()> settingChanged;
+};
+
+TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
+{
+    QTemporaryDir folder;
+    const auto picture = [&](const QString& name, const QColor& color) {
+        QImage image(QSize(16, 16), QImage::Format_RGB32);
+        image.fill(color);
+        const QString path = folder.filePath(name);
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return DesktopPicture::Picture{path, QStringLiteral("zoom"), std::nullopt};
+    };
+    auto deferred = std::make_unique<DeferredDesktopPicture>();
+    DeferredDesktopPicture* desktop = deferred.get();
+    const BackdropMonitor::Screen screen{QStringLiteral("main"), QRect(0, 0, 1000, 800)};
+    BackdropMonitor monitor(std::move(deferred), [&] { return BackdropMonitor::Screens{{screen}, screen}; },
+                            [](const QString&) { return std::optional<QDateTime>(); });
+    ASSERT_TRUE(desktop->settingChanged) << "the monitor follows the desktop's setting";
+
+    // Two questions in a row (the placements changed meanwhile): the first answer, arriving
+    // late, is dropped; the second decides.
+    monitor.updatePlacements({{DockCard::battery, Placement{{20, 300, 72, 40}, 0}}}, std::optional<QString>(screen.name));
+    monitor.updatePlacements({{DockCard::battery, Placement{{20, 400, 72, 40}, 0}}}, std::optional<QString>(screen.name));
+    ASSERT_EQ(desktop->pending.size(), 2u);
+    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::light) << "nothing is decided before an answer";
+    desktop->pending[1](picture(QStringLiteral("white.png"), Qt::white));
+    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::dark);
+    desktop->pending[0](picture(QStringLiteral("black.png"), Qt::black));
+    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::dark) << "a stale answer changed the ink";
+
+    // Nothing asks again by itself; a change of the desktop's setting does.
+    desktop->settingChanged();
+    ASSERT_EQ(desktop->pending.size(), 3u);
+    desktop->pending[2](picture(QStringLiteral("black2.png"), Qt::black));
+    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::light);
+}
+
+} // namespace

@@ -75,6 +75,10 @@ TEST(SymbolIcon, TheTableAndTheIconListAgree)
         EXPECT_TRUE(listed.contains(file)) << mapping.name << " draws " << file.toStdString() << ", not in icons.txt";
         EXPECT_EQ(file.startsWith(QLatin1String("fill/")), name.endsWith(QLatin1String(".fill"))) << mapping.name;
         used.insert(file);
+        // Every regular symbol can also be drawn bold.
+        const QString bold = symbolFile(name, SymbolWeight::bold);
+        EXPECT_TRUE(listed.contains(bold)) << mapping.name << " draws " << bold.toStdString() << " bold, not listed";
+        used.insert(bold);
     }
     EXPECT_EQ(symbolTable().size(), std::size_t(tableNames().size())) << "a name appears twice";
     for (const QString& file : listed)
@@ -135,6 +139,25 @@ TEST(SymbolIcon, KnownNamesDrawTheirIconTinted)
     const QPixmap large = icon.pixmap(QSize(20, 20), 2.0);
     EXPECT_EQ(large.size(), QSize(40, 40));
     EXPECT_GT(inkOf(large, Qt::white).visible, 0);
+}
+
+TEST(SymbolIcon, BoldSymbolsDrawTheBoldWeight)
+{
+    EXPECT_EQ(symbolFile(QStringLiteral("minus"), SymbolWeight::bold), QStringLiteral("bold/minus-bold.svg"));
+    EXPECT_EQ(symbolFile(QStringLiteral("bolt.fill"), SymbolWeight::bold), QStringLiteral("fill/lightning-fill.svg"));
+    if (!symbolAvailable(QStringLiteral("minus"), SymbolWeight::bold))
+        GTEST_SKIP() << "the bold icons are not in this program's resources";
+    // The bold minus is a thicker bar in the full colour, not a thin line.
+    const QColor ink(255, 255, 255);
+    const auto coverage = [&](SymbolWeight weight) {
+        const QImage image = symbolPixmap(QStringLiteral("minus"), QSizeF(40, 40), ink, 1, weight).toImage();
+        double sum = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                sum += image.pixelColor(x, y).alphaF();
+        return sum;
+    };
+    EXPECT_GT(coverage(SymbolWeight::bold), coverage(SymbolWeight::regular) * 1.5);
 }
 
 TEST(SymbolIcon, TheTrayImageIsAlwaysThere)

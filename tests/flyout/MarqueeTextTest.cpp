@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QTest>
 
 using namespace pellorin;
 
@@ -186,6 +188,53 @@ TEST_F(MarqueeWidgetTest, FittingTextDoesNotScroll)
     label.setValues(fitting);
     EXPECT_EQ(label.textWidth(), 0);
     EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+} // namespace
+
+namespace {
+
+// Counts the label's paints.
+class CountingMarquee : public MarqueeText {
+public:
+    using MarqueeText::MarqueeText;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++paints;
+        MarqueeText::paintEvent(event);
+    }
+};
+
+TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
+{
+    QWidget root;
+    root.setGeometry(0, 0, 200, 60);
+    CountingMarquee label(values, &root);
+    label.setClock([this] { return time; });
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
+
+    // Resting: the next look is timed for the end of the pause, with no repaint before.
+    const int atRest = label.paints;
+    EXPECT_NEAR(label.nextFrameMs(), 1600, 20);
+
+    // Sliding: a repaint once the strip stands on another pixel, the next one a pixel's travel
+    // later (at most 60 a second).
+    time = 102;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.paints > atRest; }, 5000));
+    const double pixelsPerSecond = label.run().travel / label.run().passDuration * label.devicePixelRatioF();
+    EXPECT_EQ(label.nextFrameMs(), int(std::ceil(std::max(1000 / pixelsPerSecond, 1000.0 / 60))));
+
+    // Its window wholly off the screens (the dock hidden in its edge): nothing ticks; back on
+    // a screen it ticks again.
+    root.move(-30000, -30000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label.isTicking(); }, 1000));
+    root.move(0, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -281,6 +282,31 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
     EXPECT_EQ(desktop.picture(QString(), false), std::nullopt);
     installTool("xfconf-query", "exec /bin/sleep 30\n");
     EXPECT_EQ(desktop.picture(QString(), false), std::nullopt);
+
+    // Asked without waiting: the answer comes from the event loop, and a hanging tool gives
+    // none once it is given up on.
+    {
+        LinuxDesktopPicture asking;
+        environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+        std::optional<std::optional<Picture>> answered;
+        asking.requestPicture(QString(), true, [&](std::optional<Picture> picture) { answered = picture; });
+        EXPECT_FALSE(answered) << "answered before the tool ran";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 5000));
+        EXPECT_EQ(*answered, LinuxDesktopPicture::fromGSettings(text(kGnomeListing), true));
+
+        environment.set("XDG_CURRENT_DESKTOP", "XFCE");
+        answered.reset();
+        asking.requestPicture(QString(), false, [&](std::optional<Picture> picture) { answered = picture; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 5000));
+        EXPECT_EQ(*answered, std::nullopt);
+
+        // The setting is followed through `gsettings monitor`: each line it prints is a change.
+        installTool("gsettings", "[ \"$1\" = monitor ] || exit 1\necho \"picture-uri: 'file:///b.png'\"\nexec /bin/sleep 30\n");
+        environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+        int changes = 0;
+        asking.watch([&] { ++changes; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+    }
 
     // Plasma: the applets file in the configuration folder, with a wallpaper package resolved.
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

@@ -4,12 +4,6 @@
 
 #include <ostream>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace NumberFormats = pellorin::NumberFormats;
 using NumberFormats::CurrencyStyle;
 

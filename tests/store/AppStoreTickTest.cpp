@@ -217,3 +217,24 @@ TEST(StoreTick, TheFocusTaskRule)
         each.status = TaskStatus::done;
     EXPECT_EQ(AppStore::currentFocusTask(state), nullptr);
 }
+
+TEST(StoreTick, ATickWithNothingDueAnnouncesTheTimeButLeavesTheRevision)
+{
+    const Date start = localDate(2026, 3, 1, 9, 0, 0);
+    FocusHarness run(start);
+    QSignalSpy changed(run.store.get(), &AppStore::changed);
+    QSignalSpy written(run.store.get(), &AppStore::stateChanged);
+    const std::uint64_t before = run.store->revision();
+    run.tickAfter(1);
+    EXPECT_EQ(changed.count(), 1) << "the time moved";
+    EXPECT_EQ(written.count(), 0);
+    EXPECT_EQ(run.store->revision(), before);
+
+    // A change of the state or of a view-shared field moves it; so does the countdown's end.
+    run.store->setTaskFilterDay(QStringLiteral("2026-03-01"));
+    EXPECT_GT(run.store->revision(), before);
+    const std::uint64_t filtered = run.store->revision();
+    run.tickAfter(1500);
+    EXPECT_GT(run.store->revision(), filtered);
+    EXPECT_EQ(run.store->state().tasks.front().status, TaskStatus::done);
+}

@@ -22,16 +22,14 @@ inline QString runTool(const QString& program, const QStringList& arguments)
 }
 
 // The environment of the program under test: the xcb platform, the session bus at `busAddress`,
-// the debug log on, and a home with XDG folders of its own under `home`; not a test program.
+// the test program's private system bus (support/TestBuses.h), the debug log on, and a home with XDG folders of its own under `home`; not a test program.
 inline QProcessEnvironment programEnvironment(const QString& home, const QString& busAddress)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("PELLORIN_UNDER_TEST"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
-    // Never the machine's system bus: a test that wants one puts its own address here.
-    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), QStringLiteral("unix:path=") + home
-                                                                      + QStringLiteral("/no-system-bus"));
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS"));
     environment.insert(QStringLiteral("PELLORIN_DEBUG_LOG"), QStringLiteral("1"));
     environment.insert(QStringLiteral("HOME"), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));

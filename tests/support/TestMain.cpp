@@ -1,8 +1,11 @@
 // The shared main of every test program: a QApplication on the offscreen platform, with
 // HOME and the XDG folders pointed at a fresh temporary folder so that no test touches
-// the user's files.
+// the user's files, and with a private system and session bus (support/TestBuses.h) so that no
+// test reaches the machine's D-Bus services.
 
 #include "support/TestMain.h"
+
+#include "support/TestBuses.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,6 +45,10 @@ int main(int argc, char** argv)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
 
     ::testing::InitGoogleTest(&argc, argv);
+    // Listing the tests (at build time) needs no bus.
+    std::unique_ptr<pellorin::test::TestBuses> buses;
+    if (!GTEST_FLAG_GET(list_tests))
+        buses = std::make_unique<pellorin::test::TestBuses>();
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

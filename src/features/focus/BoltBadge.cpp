@@ -10,6 +10,8 @@
 #include "dock/ExactGeometry.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
+#include "dock/WindowOnScreen.h"
 #include "features/focus/ProgressRingShape.h"
 
 #include <QEnterEvent>
@@ -85,6 +87,9 @@ BoltBadge::BoltBadge(QWidget* parent)
     setMouseTracking(true);
     pulse_.setInterval(kPulseIntervalMs);
     connect(&pulse_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    // The ring pulses only where it can be seen: not while the dock is hidden in its edge.
+    onScreen_ = new WindowOnScreen(this);
+    connect(onScreen_, &WindowOnScreen::changed, this, &BoltBadge::updatePulse);
     refreshTexts();
 }
 
@@ -165,7 +170,7 @@ QRectF BoltBadge::layoutRect() const
 QSize BoltBadge::sizeHint() const
 {
     const double side = (layoutSide + 2 * roomAround) * DockScale::current();
-    const int whole = static_cast<int>(std::ceil(side));
+    const int whole = wholePixels(side);
     return {whole, whole};
 }
 
@@ -180,7 +185,7 @@ double BoltBadge::pulse(double urgency, std::optional<Date> endDate, Date now)
 
 void BoltBadge::updatePulse()
 {
-    const bool wanted = values_.urgency > 0 && isVisible() && !isPreview();
+    const bool wanted = values_.urgency > 0 && isVisible() && !isPreview() && onScreen_->onScreen();
     if (wanted && !pulse_.isActive())
         pulse_.start();
     else if (!wanted)
@@ -311,7 +316,7 @@ const QImage& BoltBadge::glowImage(double scale)
                             .arg(canvas.x());
     if (key == glowKey_)
         return glow_;
-    QImage image(QSize(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr))),
+    QImage image(QSize(wholePixels(width() * dpr), wholePixels(height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

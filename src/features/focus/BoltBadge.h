@@ -12,6 +12,8 @@
 
 namespace pellorin {
 
+class WindowOnScreen;
+
 class AnimatedValue;
 class CursorArea;
 
@@ -107,6 +109,7 @@ private:
     AnimatedValue* gradientOpacity_;
     AnimatedValue* pauseOpacity_;
     QTimer pulse_;
+    WindowOnScreen* onScreen_ = nullptr;
     QImage glow_;
     QString glowKey_;
 };

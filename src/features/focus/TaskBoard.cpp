@@ -5,8 +5,7 @@
 #include "dock/ContinuousShape.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/OverhangItem.h"
-#include "flyout/RollingText.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
@@ -14,6 +13,8 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/OverhangItem.h"
+#include "flyout/RollingText.h"
 #include "flyout/StaggeredEntrance.h"
 
 #include <QAbstractAnimation>
@@ -84,7 +85,7 @@ public:
     {
         const BoardMetrics metrics(kit::flyoutSize(this));
         const double height = std::max(QFontMetricsF(titleFont()).height(), QFontMetricsF(countFont()).height());
-        return {static_cast<int>(std::ceil(metrics.boardWidth())), static_cast<int>(std::ceil(height))};
+        return {wholePixels(metrics.boardWidth()), wholePixels(height)};
     }
 
 protected:
@@ -218,13 +219,13 @@ private:
 
     void paintColumns(QPainter& painter, const DockPalette& palette, const BoardMetrics& metrics) const;
     void paintCard(QPainter& painter, const DockPalette& palette, FlyoutSize size, const BoardColumns& preview,
-                   const FocusTask& task) const;
+                   const FocusTask& task, const QRect& exposed) const;
     void paintPreview(QPainter& painter, const DockPalette& palette, FlyoutSize size) const;
 
     TaskBoard* board_;
 };
 
-void TaskBoardCanvas::paintEvent(QPaintEvent*)
+void TaskBoardCanvas::paintEvent(QPaintEvent* event)
 {
     const DockPalette palette = kit::palette(this);
     const FlyoutSize size = kit::flyoutSize(this);
@@ -237,7 +238,7 @@ void TaskBoardCanvas::paintEvent(QPaintEvent*)
     for (const bool lifted : {false, true}) {
         for (const FocusTask& task : board_->tasks_) {
             if ((board_->flying_ == task.id) == lifted)
-                paintCard(painter, palette, size, preview, task);
+                paintCard(painter, palette, size, preview, task, event->rect());
         }
     }
     paintPreview(painter, palette, size);
@@ -288,21 +289,27 @@ void TaskBoardCanvas::paintColumns(QPainter& painter, const DockPalette& palette
 }
 
 void TaskBoardCanvas::paintCard(QPainter& painter, const DockPalette& palette, FlyoutSize size,
-                                const BoardColumns& preview, const FocusTask& task) const
+                                const BoardColumns& preview, const FocusTask& task, const QRect& exposed) const
 {
     const auto found = board_->motions_.find(task.id);
     if (found == board_->motions_.end())
         return;
     const TaskBoard::CardMotion& motion = found->second;
-    const QRectF card = board_->cardRect(task.id);
+    // Cards out of the part being drawn (a long column scrolled away) cost nothing; the margin
+    // holds a lifted card's shadow, tilt and rise.
+    const BoardMetrics metrics(size);
+    const QRectF card(motion.position(), QSizeF(metrics.cardWidth(), metrics.cardHeight));
+    const double reach = scaled(size, 40) + kEntranceRise;
+    if (!card.adjusted(-reach, -reach, reach, reach).intersects(QRectF(exposed)))
+        return;
     const std::optional<BoardPlace> place = boardPlace(task.id, preview);
     const int column = place ? place->column : boardColumn(task.status);
     const double entrance = board_->entrance_[static_cast<std::size_t>(column)]->value();
-    const double hover = std::clamp(motion.hover->value(), 0.0, 1.0);
-    const double lift = motion.lift->value();
+    const double hover = std::clamp(motion.hoverValue(), 0.0, 1.0);
+    const double lift = motion.liftValue();
 
     painter.save();
-    painter.setOpacity(std::clamp(entrance, 0.0, 1.0) * std::clamp(motion.dim->value(), 0.0, 1.0));
+    painter.setOpacity(std::clamp(entrance, 0.0, 1.0) * std::clamp(motion.dimValue(), 0.0, 1.0));
     painter.translate(0, (1 - entrance) * kEntranceRise - hover);
     const double scale = (1 + 0.015 * hover) * (1 + 0.05 * lift);
     painter.translate(card.center());
@@ -382,6 +389,43 @@ QWidget* TaskBoard::canvas() const
     return canvas_;
 }
 
+QPointF TaskBoard::CardMotion::position() const
+{
+    const QPointF rest = target.value_or(QPointF());
+    return {x != nullptr ? x->value() : rest.x(), y != nullptr ? y->value() : rest.y()};
+}
+
+double TaskBoard::CardMotion::hoverValue() const
+{
+    return hover != nullptr ? hover->value() : 0;
+}
+
+double TaskBoard::CardMotion::dimValue() const
+{
+    return dim != nullptr ? dim->value() : 1;
+}
+
+double TaskBoard::CardMotion::liftValue() const
+{
+    return lift != nullptr ? lift->value() : 0;
+}
+
+AnimatedValue* TaskBoard::made(AnimatedValue*& value, double initial)
+{
+    if (value == nullptr)
+        value = new AnimatedValue(canvas_, initial);
+    return value;
+}
+
+QRectF TaskBoard::liveArea() const
+{
+    const QRect shown = canvas_->visibleRegion().boundingRect();
+    if (shown.isEmpty())
+        return {};
+    const double margin = 2 * BoardMetrics(kit::flyoutSize(this)).pitch();
+    return QRectF(shown).adjusted(-margin, -margin, margin, margin);
+}
+
 const FocusTask* TaskBoard::task(const QUuid& id) const
 {
     const auto found = std::find_if(tasks_.begin(), tasks_.end(), [&](const FocusTask& each) { return each.id == id; });
@@ -415,7 +459,7 @@ QRectF TaskBoard::cardRect(const QUuid& id) const
     if (found == motions_.end())
         return {};
     const BoardMetrics metrics(kit::flyoutSize(this));
-    return {found->second.x->value(), found->second.y->value(), metrics.cardWidth(), metrics.cardHeight};
+    return {found->second.position(), QSizeF(metrics.cardWidth(), metrics.cardHeight)};
 }
 
 QRectF TaskBoard::cardTargetRect(const QUuid& id) const
@@ -432,11 +476,18 @@ std::optional<QUuid> TaskBoard::cardAt(QPointF point) const
     const FlyoutSize size = kit::flyoutSize(this);
     std::optional<QUuid> hit;
     // The last drawn is on top: lifted cards after the others, each in list order.
+    const BoardMetrics metrics(size);
     for (const bool lifted : {false, true}) {
         for (const FocusTask& each : tasks_) {
             if ((flying_ == each.id) != lifted)
                 continue;
-            if (TaskBoardCard::shape(size, cardRect(each.id)).contains(point))
+            // The card's shape lies inside its rectangle: only a card whose rectangle holds
+            // the point costs a shape.
+            const auto found = motions_.find(each.id);
+            if (found == motions_.end())
+                continue;
+            const QRectF rect(found->second.position(), QSizeF(metrics.cardWidth(), metrics.cardHeight));
+            if (rect.contains(point) && TaskBoardCard::shape(size, rect).contains(point))
                 hit = each.id;
         }
     }
@@ -446,7 +497,7 @@ std::optional<QUuid> TaskBoard::cardAt(QPointF point) const
 double TaskBoard::cardOpacity(const QUuid& id) const
 {
     const auto found = motions_.find(id);
-    return found == motions_.end() ? 0 : found->second.dim->value();
+    return found == motions_.end() ? 0 : found->second.dimValue();
 }
 
 std::vector<TaskMenuEntry> TaskBoard::menuEntries(const QUuid& id)
@@ -470,21 +521,19 @@ QSize TaskBoard::sizeHint() const
 {
     const BoardMetrics metrics(kit::flyoutSize(this));
     const double height = header_->sizeHint().height() + metrics.gap + metrics.visibleHeight();
-    return {static_cast<int>(std::ceil(metrics.boardWidth())), static_cast<int>(std::ceil(height))};
+    return {wholePixels(metrics.boardWidth()), wholePixels(height)};
 }
 
 void TaskBoard::rebuildList()
 {
     const BoardMetrics metrics(kit::flyoutSize(this));
     layout_->setSpacing(static_cast<int>(std::lround(metrics.gap)));
-    FlyoutScrollList* old = list_;
-    list_ = new FlyoutScrollList(metrics.visibleHeight(), canvas_, false, this);
-    OverhangItem::insert(layout_, -1, list_, FlyoutScrollList::overhang());
-    if (old != nullptr) {
-        canvas_->removeEventFilter(old);
-        layout_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+    // The list keeps its canvas and where it is scrolled to; only its height follows the size.
+    if (list_ == nullptr) {
+        list_ = new FlyoutScrollList(metrics.visibleHeight(), canvas_, false, this);
+        OverhangItem::insert(layout_, -1, list_, FlyoutScrollList::overhang());
+    } else {
+        list_->setListHeight(metrics.visibleHeight());
     }
     header_->updateGeometry();
     updateGeometry();
@@ -514,7 +563,7 @@ void TaskBoard::relayout(bool animated)
     const FlyoutSize size = kit::flyoutSize(this);
     const BoardMetrics metrics(size);
     const BoardColumns preview = previewColumns();
-    canvas_->setFixedWidth(static_cast<int>(std::ceil(metrics.boardWidth())));
+    canvas_->setFixedWidth(wholePixels(metrics.boardWidth()));
     const double contentHeight = std::ceil(metrics.contentHeight(boardLongestColumn(preview)));
     if (animated)
         contentHeight_->animateTo(contentHeight, boardAnimationMs, boardCurve());
@@ -534,36 +583,46 @@ void TaskBoard::relayout(bool animated)
             ++it;
         }
     }
+    // Every card's place in one pass over the columns.
+    std::map<QUuid, BoardPlace> places;
+    for (int column = 0; column < boardColumnCount; ++column) {
+        const std::vector<FocusTask>& cards = preview[static_cast<std::size_t>(column)];
+        for (std::size_t row = 0; row < cards.size(); ++row)
+            places.try_emplace(cards[row].id, BoardPlace{column, static_cast<std::int64_t>(row)});
+    }
+    const QRectF live = liveArea();
+    const QSizeF cardSize(metrics.cardWidth(), metrics.cardHeight);
     for (const FocusTask& each : tasks_) {
-        CardMotion& motion = motions_[each.id];
-        const bool fresh = motion.x == nullptr;
-        if (fresh) {
-            motion.x = new AnimatedValue(canvas_, 0);
-            motion.y = new AnimatedValue(canvas_, 0);
-            motion.hover = new AnimatedValue(canvas_, 0);
-            motion.dim = new AnimatedValue(canvas_, 1);
-            motion.lift = new AnimatedValue(canvas_, 0);
-        }
-        const BoardPlace place = boardPlace(each.id, preview).value_or(BoardPlace{boardColumn(each.status), 0});
+        const auto [entry, fresh] = motions_.try_emplace(each.id);
+        CardMotion& motion = entry->second;
+        const auto placed = places.find(each.id);
+        const BoardPlace place = placed != places.end() ? placed->second : BoardPlace{boardColumn(each.status), 0};
         const QPointF target((metrics.columnWidth + metrics.spacing) * place.column + metrics.inset,
                              metrics.inset + metrics.pitch() * static_cast<double>(place.row));
         if (motion.target != target) {
+            const QPointF from = motion.target ? motion.position() : target;
             motion.target = target;
-            if (!animated || fresh) {
-                motion.x->setValue(target.x());
-                motion.y->setValue(target.y());
+            // Only a card seen on its way moves; the others stand at their new place at once.
+            const bool seen = live.intersects(QRectF(from, cardSize)) || live.intersects(QRectF(target, cardSize));
+            if (!animated || fresh || !seen) {
+                if (motion.x != nullptr)
+                    motion.x->setValue(target.x());
+                if (motion.y != nullptr)
+                    motion.y->setValue(target.y());
             } else {
                 // Cards ripple down a column; the card that changed column goes at once.
                 const int delay = flying_ == each.id ? 0 : kRippleStepMs * static_cast<int>(place.row);
-                motion.x->animateTo(target.x(), boardAnimationMs, boardCurve(), delay);
-                motion.y->animateTo(target.y(), boardAnimationMs, boardCurve(), delay);
+                made(motion.x, from.x())->animateTo(target.x(), boardAnimationMs, boardCurve(), delay);
+                made(motion.y, from.y())->animateTo(target.y(), boardAnimationMs, boardCurve(), delay);
             }
         }
         const double opacity = draggingID_ == each.id ? kDraggedOpacity : 1;
+        if (motion.dim == nullptr && opacity == 1)
+            continue;
         if (animated)
-            motion.dim->animateTo(opacity, slotAnimationMs, boardCurve());
+            made(motion.dim, 1)->animateTo(opacity, slotAnimationMs, boardCurve());
         else
-            motion.dim->setValue(opacity);
+            made(motion.dim, 1)->setValue(opacity);
     }
     for (int column = 0; column < boardColumnCount; ++column) {
         const auto index = static_cast<std::size_t>(column);
@@ -605,12 +664,12 @@ void TaskBoard::setHovered(const std::optional<QUuid>& id)
         return;
     if (hovered_) {
         if (auto found = motions_.find(*hovered_); found != motions_.end())
-            found->second.hover->animateTo(0, slotAnimationMs, boardCurve());
+            made(found->second.hover, 0)->animateTo(0, slotAnimationMs, boardCurve());
     }
     hovered_ = id;
     if (hovered_) {
         if (auto found = motions_.find(*hovered_); found != motions_.end())
-            found->second.hover->animateTo(1, slotAnimationMs, boardCurve());
+            made(found->second.hover, 0)->animateTo(1, slotAnimationMs, boardCurve());
     }
 }
 
@@ -620,12 +679,12 @@ void TaskBoard::setFlying(const std::optional<QUuid>& id)
         return;
     if (flying_) {
         if (auto found = motions_.find(*flying_); found != motions_.end())
-            found->second.lift->animateTo(0, kLiftMs, boardCurve());
+            made(found->second.lift, 0)->animateTo(0, kLiftMs, boardCurve());
     }
     flying_ = id;
     if (flying_) {
         if (auto found = motions_.find(*flying_); found != motions_.end())
-            found->second.lift->animateTo(1, kLiftMs, boardCurve());
+            made(found->second.lift, 0)->animateTo(1, kLiftMs, boardCurve());
     }
 }
 

@@ -83,6 +83,9 @@ private:
     friend class TaskBoardCanvas;
     friend class TaskBoardHeader;
 
+    // A card's place and its animations. The animated values are made only when the card
+    // moves, fades, swells or lifts where it can be seen; until then a card stands at its
+    // target at rest (a long column holds thousands of cards, most never in view).
     struct CardMotion {
         AnimatedValue* x = nullptr;
         AnimatedValue* y = nullptr;
@@ -90,9 +93,17 @@ private:
         AnimatedValue* dim = nullptr;
         AnimatedValue* lift = nullptr;
         std::optional<QPointF> target;
+
+        QPointF position() const;
+        double hoverValue() const;
+        double dimValue() const;
+        double liftValue() const;
     };
 
     const FocusTask* task(const QUuid& id) const;
+    // The part of the canvas in view, with a margin, where card moves are animated.
+    QRectF liveArea() const;
+    AnimatedValue* made(AnimatedValue*& value, double initial);
     void relayout(bool animated = true);
     void rebuildList();
     void setHovered(const std::optional<QUuid>& id);

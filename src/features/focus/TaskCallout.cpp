@@ -4,11 +4,13 @@
 #include "dock/Blur.h"
 #include "dock/DockPalette.h"
 #include "dock/DockScale.h"
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/focus/CalloutShape.h"
-#include "flyout/RollingText.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -68,6 +70,30 @@ TaskCallout::TaskCallout(DockEdge edge, QWidget* parent)
     , rollingTime_(new RollingText(this, 0.42, 0.82))
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    new PanelOutline(this, [this] { return paintedOutline(); });
+}
+
+QTransform TaskCallout::groupTransform(double shown) const
+{
+    const double hidden = 1 - shown;
+    const QRectF frame = frameRect();
+    const bool right = tailOnRight();
+    const QPointF anchor(right ? frame.right() : frame.left(), frame.center().y());
+    const double groupScale = 1 - (1 - kHiddenScale) * hidden;
+    QTransform transform;
+    transform.translate((right ? 1 : -1) * kHiddenOffset * hidden, 0);
+    transform.translate(anchor.x(), anchor.y());
+    transform.scale(groupScale, groupScale);
+    transform.translate(-anchor.x(), -anchor.y());
+    return transform;
+}
+
+QPainterPath TaskCallout::paintedOutline() const
+{
+    const double shown = bubble_->value();
+    if (shown <= 0)
+        return {};
+    return groupTransform(shown).map(CalloutShape(DockScale::current(), tailOnRight()).path(frameRect()));
 }
 
 bool TaskCallout::tailOnRight() const
@@ -127,7 +153,7 @@ QRectF TaskCallout::frameRect() const
 QSize TaskCallout::sizeHint() const
 {
     const double scale = DockScale::current();
-    return {static_cast<int>(std::ceil(frameWidth * scale)), static_cast<int>(std::ceil(frameHeight * scale))};
+    return {wholePixels(frameWidth * scale), wholePixels(frameHeight * scale)};
 }
 
 const QImage& TaskCallout::shadowImage(const QRectF& frame)
@@ -141,7 +167,7 @@ const QImage& TaskCallout::shadowImage(const QRectF& frame)
     if (key == shadowKey_)
         return shadow_;
     const QSizeF size = frame.size() + QSizeF(2 * reach, 2 * reach);
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage image(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -200,17 +226,11 @@ void TaskCallout::paintEvent(QPaintEvent*)
         return;
     const double hidden = 1 - shown;
     const QRectF frame = frameRect();
-    const bool right = tailOnRight();
-    const QPointF anchor(right ? frame.right() : frame.left(), frame.center().y());
-    const double groupScale = 1 - (1 - kHiddenScale) * hidden;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.translate((right ? 1 : -1) * kHiddenOffset * hidden, 0);
-    painter.translate(anchor);
-    painter.scale(groupScale, groupScale);
-    painter.translate(-anchor);
+    painter.setTransform(groupTransform(shown), true);
     painter.setOpacity(opacity);
 
     const double shadowOpacity = std::clamp(kShadowOpacity * shown, 0.0, 1.0);
@@ -225,7 +245,7 @@ void TaskCallout::paintEvent(QPaintEvent*)
     // The bubble is laid down as one picture, so that it fades and blurs as a whole.
     const qreal dpr = devicePixelRatioF();
     const QSizeF size = frame.size() + QSizeF(2 * kBlurRoom, 2 * kBlurRoom);
-    QImage group(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage group(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     group.setDevicePixelRatio(dpr);
     group.fill(Qt::transparent);

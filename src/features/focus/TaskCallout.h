@@ -3,6 +3,8 @@
 #include "store/model/DockEdge.h"
 
 #include <QImage>
+#include <QPainterPath>
+#include <QTransform>
 #include <QString>
 #include <QWidget>
 
@@ -53,6 +55,10 @@ protected:
 
 private:
     bool tailOnRight() const;
+    // How the bubble group is drawn at `shown` (slid in and swollen from its anchor).
+    QTransform groupTransform(double shown) const;
+    // The bubble as painted now, in the widget's coordinates: what its panel shows.
+    QPainterPath paintedOutline() const;
     void paintBubble(QPainter& painter, const QRectF& frame, double contentShown);
     const QImage& shadowImage(const QRectF& frame);
 

@@ -165,7 +165,7 @@ TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(paren
             [this] { store_.setTaskCalendarOpen(!store_.state().appearance.taskCalendarOpen); });
     connect(clearLink_, &QAbstractButton::clicked, this, &TaskListFlyout::clearDone);
     connect(rows_, &TaskRows::heightChanged, this, &TaskListFlyout::bodyResized);
-    connect(&store_, &AppStore::changed, this, &TaskListFlyout::refresh);
+    connect(&store_, &AppStore::changed, this, &TaskListFlyout::followStore);
 
     followEnvironment();
 }
@@ -181,6 +181,17 @@ std::vector<FocusTask> TaskListFlyout::shownTasks() const
             shown.push_back(task);
     }
     return shown;
+}
+
+void TaskListFlyout::followStore()
+{
+    // A tick with nothing due moves only the current row's countdown: the list, its counts and
+    // the board stay as they are, however many tasks there are.
+    if (followedRevision_ == store_.revision() && followedDay_ == store_.dayKey(0)) {
+        rows_->refresh();
+        return;
+    }
+    refresh();
 }
 
 void TaskListFlyout::refresh()
@@ -269,6 +280,8 @@ void TaskListFlyout::refresh()
 
     showCalendar(calendarOpen);
     composer_->setPrompt(filter ? tr("Add a task for %1").arg(shortDayLabel(*filter)) : tr("Add a task"));
+    followedRevision_ = store_.revision();
+    followedDay_ = store_.dayKey(0);
     refreshing_ = false;
 }
 

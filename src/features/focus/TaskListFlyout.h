@@ -10,6 +10,7 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -83,11 +84,15 @@ private:
     void showCalendar(bool open);
     void bodyResized();
     void followEnvironment();
+    void followStore();
 
     AppStore& store_;
     std::optional<QUuid> describing_;
     std::optional<bool> lastCalendarOpen_;
     bool refreshing_ = false;
+    // What the last whole refresh read: a change of neither asks for another.
+    std::optional<std::uint64_t> followedRevision_;
+    QString followedDay_;
     double width_ = 0;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
 

@@ -34,7 +34,8 @@ void TaskRoundButton::paintDisc(QPainter& painter, const QBrush& fill, const QSt
     const double glyph = kit::scaled(this, kGlyph);
     QRectF box(0, 0, glyph, glyph);
     box.moveCenter(circle.center());
-    const QPixmap pixmap = symbolPixmap(symbol, box.size(), tint, devicePixelRatioF());
+    // The row buttons draw their symbols bold.
+    const QPixmap pixmap = symbolPixmap(symbol, box.size(), tint, devicePixelRatioF(), SymbolWeight::bold);
     painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
 }
 

@@ -6,11 +6,13 @@
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskRow.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/StaggeredEntrance.h"
 #include "store/AppStore.h"
 
 #include <QAbstractAnimation>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,13 +37,16 @@ std::optional<std::size_t> positionOf(const std::vector<FocusTask>& tasks, const
 } // namespace
 
 TaskRows::TaskRows(AppStore& store, Hooks hooks, QWidget* parent)
-    : QWidget(parent), store_(store), hooks_(std::move(hooks)), content_(new QWidget),
-      layout_(new QVBoxLayout(content_)), outer_(new QVBoxLayout(this))
+    : QWidget(parent), store_(store), hooks_(std::move(hooks)),
+      column_(new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
+                                    [this](QWidget* made, std::size_t index, bool fresh) {
+                                        bindRow(made, index, fresh);
+                                    }})),
+      list_(new FlyoutScrollList(0, column_, false, this)), outer_(new QVBoxLayout(this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     outer_->setContentsMargins(0, 0, 0, 0);
-    layout_->setContentsMargins(0, 0, 0, 0);
-    layout_->setAlignment(Qt::AlignTop);
+    outer_->addWidget(list_);
     // Each time the list comes on screen its rows rise in again.
     animatedAppear(this, [this](bool appeared, bool animated) { setAppeared(appeared, animated); });
     updateHeight();
@@ -49,125 +54,142 @@ TaskRows::TaskRows(AppStore& store, Hooks hooks, QWidget* parent)
 
 TaskFlyoutRow* TaskRows::row(const QUuid& id) const
 {
-    const auto found = rows_.find(id);
-    return found == rows_.end() ? nullptr : found->second;
+    return static_cast<TaskFlyoutRow*>(column_->rowFor(id.toString(QUuid::WithoutBraces)));
 }
 
-TaskFlyoutRow* TaskRows::makeRow(const FocusTask& task)
+QWidget* TaskRows::makeRow(QWidget* parent)
 {
-    const QUuid id = task.id;
+    // The row may show another task later: its actions read the task it shows when they run.
+    auto bound = std::make_shared<QUuid>();
     TaskRowActions actions;
-    actions.onPick = [this, id] { store_.selectFocusTask(id); };
-    actions.onToggleDone = [this, id] {
+    actions.onPick = [this, bound] { store_.selectFocusTask(*bound); };
+    actions.onToggleDone = [this, bound] {
         // Undoes the task as drawn, or marks it done.
-        if (TaskFlyoutRow* shown = row(id))
-            store_.setTaskDone(id, shown->inputs().task.status != TaskStatus::done);
+        if (TaskFlyoutRow* shown = row(*bound))
+            store_.setTaskDone(*bound, shown->inputs().task.status != TaskStatus::done);
     };
     actions.onToggleTimer = [this] { store_.toggleFocusTimer(); };
-    actions.onStart = [this, id] { store_.startTask(id); };
-    actions.onDetail = [this, id](const QString& text) { store_.updateTask(id, std::nullopt, text); };
-    actions.onAddDetail = [this, id] { hooks_.setDescribing(id); };
-    actions.onCloseDetail = [this, id] {
-        if (hooks_.describing() == id)
+    actions.onStart = [this, bound] { store_.startTask(*bound); };
+    actions.onDetail = [this, bound](const QString& text) { store_.updateTask(*bound, std::nullopt, text); };
+    actions.onAddDetail = [this, bound] { hooks_.setDescribing(*bound); };
+    actions.onCloseDetail = [this, bound] {
+        if (hooks_.describing() == *bound)
             hooks_.setDescribing(std::nullopt);
     };
-    actions.onSeconds = [this, id](std::optional<std::int64_t> seconds) { store_.setTaskDuration(id, seconds); };
-    actions.onSchedule = [this, id] {
-        if (TaskFlyoutRow* shown = row(id))
+    actions.onSeconds = [this, bound](std::optional<std::int64_t> seconds) {
+        store_.setTaskDuration(*bound, seconds);
+    };
+    actions.onSchedule = [this, bound] {
+        if (TaskFlyoutRow* shown = row(*bound))
             hooks_.onSchedule(shown->inputs().task);
     };
-    actions.onClearDay = [this, id] { store_.scheduleTask(id, std::nullopt); };
-    actions.onDelete = [this, id] {
+    actions.onClearDay = [this, bound] { store_.scheduleTask(*bound, std::nullopt); };
+    actions.onDelete = [this, bound] {
         // The task's place in the store's own list now, never in the list shown.
-        if (const auto position = positionOf(store_.state().tasks, id))
+        if (const auto position = positionOf(store_.state().tasks, *bound))
             store_.deleteTasks({*position});
     };
 
+    auto* made = new TaskFlyoutRow(TaskRowInputs{}, actions, parent);
+    boundIDs_[made] = bound;
+    connect(made, &TaskFlyoutRow::heightChanged, this, &TaskRows::updateHeight);
+    connect(made, &QObject::destroyed, this, [this, made] {
+        boundIDs_.erase(made);
+        entrances_.erase(made);
+    });
+    return made;
+}
+
+void TaskRows::bindRow(QWidget* made, std::size_t index, bool fresh)
+{
+    auto* shown = static_cast<TaskFlyoutRow*>(made);
+    const FocusTask& task = tasks_[index];
+    *boundIDs_.at(made) = task.id;
+    // A row coming into view after the entrance shows at rest.
+    if (fresh && appeared_) {
+        if (StaggeredEntrance* entrance = entrances_[made]; entrance != nullptr && !entrance->isShown())
+            entrance->setShown(true, false);
+    }
+    shown->setInputs(inputsFor(task), !fresh);
+}
+
+TaskRowInputs TaskRows::inputsFor(const FocusTask& task) const
+{
+    const FocusTask* focus = store_.focusTask();
     TaskRowInputs inputs;
     inputs.task = task;
-    auto* made = new TaskFlyoutRow(inputs, actions, content_);
-    connect(made, &TaskFlyoutRow::heightChanged, this, &TaskRows::updateHeight);
-    return made;
+    inputs.isCurrent = focus != nullptr && store_.hasActiveFocus() && focus->id == task.id;
+    inputs.today = store_.dayKey(0);
+    inputs.tomorrow = store_.dayKey(1);
+    inputs.overdue = isOverdue(task, inputs.today);
+    if (inputs.isCurrent && task.durationSeconds) {
+        const TimerText text = timerText(store_.focusRemaining());
+        inputs.remaining = text.minutes + QLatin1Char(':') + text.seconds;
+    }
+    inputs.isRunning =
+        inputs.isCurrent && store_.state().focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
+    inputs.isDescribing = hooks_.describing() == task.id;
+    inputs.isScheduling = store_.schedulingTaskID() == task.id;
+    return inputs;
+}
+
+TaskRows::~TaskRows()
+{
+    // The rows go while the maps their farewells update still stand.
+    delete list_;
 }
 
 void TaskRows::setTasks(const std::vector<FocusTask>& tasks)
 {
-    tasks_ = tasks;
-    std::map<QUuid, TaskFlyoutRow*> kept;
-    bool orderChanged = false;
-    for (const FocusTask& task : tasks_) {
-        if (kept.contains(task.id))
-            continue;
-        if (auto found = rows_.find(task.id); found != rows_.end()) {
-            kept[task.id] = found->second;
-            rows_.erase(found);
-        } else {
-            kept[task.id] = makeRow(task);
-            fresh_.insert(task.id);
-            orderChanged = true;
+    // The store publishes every second: the same tasks only bring the rows' inputs up to date.
+    if (tasks == tasks_) {
+        refresh();
+        return;
+    }
+    // A task listed twice shows once, where it first comes.
+    tasks_.clear();
+    tasks_.reserve(tasks.size());
+    QSet<QUuid> seen;
+    seen.reserve(static_cast<qsizetype>(tasks.size()));
+    for (const FocusTask& task : tasks) {
+        if (!seen.contains(task.id)) {
+            seen.insert(task.id);
+            tasks_.push_back(task);
         }
     }
-    // Rows whose task is gone leave now; one may be running the action that removed it.
-    for (auto& [id, gone] : rows_) {
-        entrances_.erase(id);
-        fresh_.erase(id);
-        layout_->removeWidget(gone);
-        gone->hide();
-        gone->deleteLater();
-        orderChanged = true;
-    }
-    rows_ = std::move(kept);
+    pushItems();
+    updateHeight();
+}
 
-    // The layout follows the order of the tasks.
-    std::vector<TaskFlyoutRow*> order;
+bool TaskRows::event(QEvent* event)
+{
+    // A new flyout size gives the rows out of view new heights.
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType())
+        pushItems();
+    return QWidget::event(event);
+}
+
+void TaskRows::pushItems()
+{
+    const FlyoutSize size = kit::flyoutSize(this);
+    const std::optional<QUuid> describing = hooks_.describing();
+    std::vector<QString> keys;
+    std::vector<double> heights;
+    keys.reserve(tasks_.size());
+    heights.reserve(tasks_.size());
+    const double oneLine = taskRowHeight(size, false);
+    const double twoLines = taskRowHeight(size, true);
     for (const FocusTask& task : tasks_) {
-        TaskFlyoutRow* each = rows_.at(task.id);
-        if (std::find(order.begin(), order.end(), each) == order.end())
-            order.push_back(each);
+        keys.push_back(task.id.toString(QUuid::WithoutBraces));
+        heights.push_back(!task.detail.isEmpty() || task.id == describing ? twoLines : oneLine);
     }
-    for (std::size_t index = 0; index < order.size() && !orderChanged; ++index)
-        orderChanged = layout_->itemAt(static_cast<int>(index)) == nullptr ||
-                       layout_->itemAt(static_cast<int>(index))->widget() != order[index];
-    if (orderChanged) {
-        for (TaskFlyoutRow* each : order)
-            layout_->removeWidget(each);
-        for (TaskFlyoutRow* each : order) {
-            layout_->addWidget(each);
-            each->show();
-        }
-    }
-    refresh();
+    column_->setSpacing(kit::scaled(this, 6));
+    column_->setItems(std::move(keys), std::move(heights));
 }
 
 void TaskRows::refresh()
 {
-    const FocusTask* focus = store_.focusTask();
-    const bool active = store_.hasActiveFocus();
-    const QString today = store_.dayKey(0);
-    const QString tomorrow = store_.dayKey(1);
-    const std::optional<QUuid> describing = hooks_.describing();
-    const std::optional<QUuid>& scheduling = store_.schedulingTaskID();
-    const bool running = store_.state().focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
-    for (const FocusTask& task : tasks_) {
-        TaskFlyoutRow* shown = row(task.id);
-        if (shown == nullptr)
-            continue;
-        TaskRowInputs inputs;
-        inputs.task = task;
-        inputs.isCurrent = focus != nullptr && active && focus->id == task.id;
-        inputs.overdue = isOverdue(task, today);
-        if (inputs.isCurrent && task.durationSeconds) {
-            const TimerText text = timerText(store_.focusRemaining());
-            inputs.remaining = text.minutes + QLatin1Char(':') + text.seconds;
-        }
-        inputs.isRunning = inputs.isCurrent && running;
-        inputs.isDescribing = describing == task.id;
-        inputs.isScheduling = scheduling == task.id;
-        inputs.today = today;
-        inputs.tomorrow = tomorrow;
-        shown->setInputs(inputs, !fresh_.contains(task.id));
-    }
-    fresh_.clear();
+    column_->rebind();
     updateHeight();
 }
 
@@ -175,9 +197,10 @@ double TaskRows::listHeight() const
 {
     // A description line emptied while it is typed in stays open until it loses the focus.
     std::optional<QUuid> keptOpen;
-    for (const auto& [id, shown] : rows_) {
+    for (QWidget* made : column_->rows()) {
+        const auto* shown = static_cast<const TaskFlyoutRow*>(made);
         if (shown->isDetailFocused())
-            keptOpen = id;
+            keptOpen = shown->inputs().task.id;
     }
     return taskListHeight(kit::flyoutSize(this), tasks_, hooks_.describing(), keptOpen);
 }
@@ -185,34 +208,26 @@ double TaskRows::listHeight() const
 QSize TaskRows::sizeHint() const
 {
     const int overhang = FlyoutScrollList::overhang();
-    const int width = list_ != nullptr ? list_->sizeHint().width() : 2 * overhang;
+    const int width = list_->sizeHint().width();
     return {width, static_cast<int>(std::lround(std::max(height_, 0.0))) + 2 * overhang};
 }
 
 void TaskRows::updateHeight()
 {
-    layout_->setSpacing(static_cast<int>(std::lround(kit::scaled(this, 6))));
+    column_->setSpacing(kit::scaled(this, 6));
     const double height = listHeight();
-    if (list_ != nullptr && height == height_)
+    if (height == height_)
         return;
     // A list that gets shorter waits until its rows have closed, so that it never cuts one
     // off on the way; the last row to come to rest asks again.
-    if (list_ != nullptr && height < height_ &&
-        std::any_of(rows_.begin(), rows_.end(), [](const auto& each) { return each.second->isResizing(); }))
-        return;
-    height_ = height;
-    // The scroll list's height is fixed when it is made: a new height takes a new list around
-    // the same rows.
-    FlyoutScrollList* old = list_;
-    list_ = new FlyoutScrollList(height, content_, false, this);
-    outer_->addWidget(list_);
-    if (old != nullptr) {
-        content_->removeEventFilter(old);
-        outer_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+    if (height_ >= 0 && height < height_) {
+        for (QWidget* made : column_->rows()) {
+            if (static_cast<const TaskFlyoutRow*>(made)->isResizing())
+                return;
+        }
     }
-    list_->show();
+    height_ = height;
+    list_->setListHeight(height);
     updateGeometry();
     emit heightChanged();
 }
@@ -223,16 +238,14 @@ void TaskRows::setAppeared(bool appeared, bool animated)
     if (ViewEnvironment::of(this).widgetPreview)
         appeared = true;
     appeared_ = appeared;
+    // Only the rows made (those in view) come in; the others show at rest when they are.
     int index = 0;
-    for (const FocusTask& task : tasks_) {
-        TaskFlyoutRow* shown = row(task.id);
-        if (shown == nullptr)
-            continue;
+    for (QWidget* shown : column_->rows()) {
         const int staggered = std::min(index++, kLastStaggeredIndex);
         if (!appeared) {
-            delete entrances_[task.id];
-            entrances_[task.id] = new StaggeredEntrance(shown, false, staggered, kRise, kStagger);
-        } else if (StaggeredEntrance* entrance = entrances_[task.id]) {
+            delete entrances_[shown];
+            entrances_[shown] = new StaggeredEntrance(shown, false, staggered, kRise, kStagger);
+        } else if (StaggeredEntrance* entrance = entrances_[shown]) {
             entrance->setShown(true, animated);
         }
     }

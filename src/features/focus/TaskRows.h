@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/focus/TaskRowModel.h"
 #include "features/focus/model/FocusTask.h"
 
 #include <QPointer>
@@ -8,8 +9,8 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
-#include <set>
 #include <vector>
 
 class QVBoxLayout;
@@ -17,15 +18,17 @@ class QVBoxLayout;
 namespace pellorin {
 
 class AppStore;
+class FlyoutLazyColumn;
 class FlyoutScrollList;
 class StaggeredEntrance;
 class TaskFlyoutRow;
 
-// The list layout of the task flyout: a scrolling column with one row per listed task. It
-// works out each row's inputs from the task and the store, connects each row's actions to one
-// store operation (or to the flyout's described task), gives the list its height from the
-// rows' known heights, and lets the rows rise in one after another each time the list comes
-// on screen. A row stays the same widget for as long as its task is listed, so a field being
+// The list layout of the task flyout: a scrolling column with one row per listed task, made
+// only while it is in view (FlyoutLazyColumn). It works out each row's inputs from the task
+// and the store, connects each row's actions to one store operation (or to the flyout's
+// described task), gives the list its height from the rows' known heights, and lets the rows
+// in view rise in one after another each time the list comes on screen. A row stays the same
+// widget for as long as its task is listed and in view (or holds the focus), so a field being
 // typed in keeps its focus, caret and text while the store ticks.
 //
 // Its widget is the scroll list with its overhang on every side (FlyoutScrollList): a layout
@@ -42,6 +45,7 @@ public:
     };
 
     TaskRows(AppStore& store, Hooks hooks, QWidget* parent = nullptr);
+    ~TaskRows() override;
 
     // Shows `tasks` (the flyout's shown tasks, in order).
     void setTasks(const std::vector<FocusTask>& tasks);
@@ -51,8 +55,10 @@ public:
     // The list's height for the rows as they stand.
     double listHeight() const;
     const std::vector<FocusTask>& tasks() const { return tasks_; }
+    // The row showing the task, or null when none is made for it (out of view).
     TaskFlyoutRow* row(const QUuid& id) const;
     FlyoutScrollList* scrollList() const { return list_; }
+    FlyoutLazyColumn* column() const { return column_; }
     // Whether the rows have come in since the list last came on screen.
     bool hasAppeared() const { return appeared_; }
 
@@ -62,22 +68,25 @@ signals:
     // The list's height changed.
     void heightChanged();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    TaskFlyoutRow* makeRow(const FocusTask& task);
-    void placeRows();
+    QWidget* makeRow(QWidget* parent);
+    void bindRow(QWidget* made, std::size_t index, bool fresh);
+    TaskRowInputs inputsFor(const FocusTask& task) const;
+    void pushItems();
     void updateHeight();
     void setAppeared(bool appeared, bool animated);
 
     AppStore& store_;
     Hooks hooks_;
     std::vector<FocusTask> tasks_;
-    std::map<QUuid, TaskFlyoutRow*> rows_;
-    // Rows made since the last refresh, which show their first inputs without animation.
-    std::set<QUuid> fresh_;
-    std::map<QUuid, QPointer<StaggeredEntrance>> entrances_;
-    QWidget* content_;
-    QVBoxLayout* layout_;
-    FlyoutScrollList* list_ = nullptr;
+    // The task each made row shows; its actions read it when they run.
+    std::map<const QWidget*, std::shared_ptr<QUuid>> boundIDs_;
+    std::map<const QWidget*, QPointer<StaggeredEntrance>> entrances_;
+    FlyoutLazyColumn* column_;
+    FlyoutScrollList* list_;
     QVBoxLayout* outer_;
     bool appeared_ = false;
     double height_ = -1;

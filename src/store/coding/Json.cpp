@@ -1,5 +1,7 @@
 #include "store/coding/Json.h"
 
+#include "store/coding/JsonScanner.h"
+
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -58,9 +60,12 @@ private:
             parent.push_back(std::move(value));
             return &parent.back();
         }
-        Json& slot = parent[key_];
-        slot = std::move(value);
-        return &slot;
+        // The file's keys come sorted, so each new key goes at the end: the hint makes that
+        // a constant-time insert. A repeated key keeps the last value, as a lookup would.
+        auto& members = parent.get_ref<Json::object_t&>();
+        const auto slot = members.emplace_hint(members.end(), std::move(key_), nullptr);
+        slot->second = std::move(value);
+        return &slot->second;
     }
     bool put(Json value)
     {
@@ -157,6 +162,14 @@ void writeValue(const Json& value, std::string& out, int indent)
 
 Json parseJson(std::string_view bytes)
 {
+    // The quick reader takes every plainly valid document; whatever it declines (an error of
+    // any kind, or a form it leaves to nlohmann) is read again by nlohmann, which decides.
+    {
+        Json quick;
+        DomBuilder builder(quick);
+        if (json_scanner::scan(bytes, builder, kMaxDepth))
+            return quick;
+    }
     Json root;
     DomBuilder builder(root);
     bool ok = false;

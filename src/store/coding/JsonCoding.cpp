@@ -1,6 +1,8 @@
 #include "store/coding/JsonCoding.h"
 
+#include <array>
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -180,11 +182,28 @@ std::optional<QUuid> uuidFromText(std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        if (hyphenPlace ? c != '-' : !std::isxdigit(static_cast<unsigned char>(c)))
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (hyphenPlace ? c != '-' : !hex)
             return std::nullopt;
     }
-    const QUuid id = QUuid::fromString(QAnyStringView(QLatin1StringView(text.data(), static_cast<qsizetype>(text.size()))));
-    return id;
+    // Read straight from the checked digits: the state file holds one per record.
+    const auto digit = [&](std::size_t at) -> unsigned {
+        const char c = text[at];
+        return c <= '9' ? unsigned(c - '0') : (c | 0x20) - 'a' + 10u;
+    };
+    const auto hexAt = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value * 16 + digit(at + static_cast<std::size_t>(i));
+        return value;
+    };
+    std::array<uchar, 8> tail{};
+    tail[0] = static_cast<uchar>(hexAt(19, 2));
+    tail[1] = static_cast<uchar>(hexAt(21, 2));
+    for (std::size_t i = 0; i < 6; ++i)
+        tail[i + 2] = static_cast<uchar>(hexAt(24 + 2 * i, 2));
+    return QUuid(static_cast<uint>(hexAt(0, 8)), static_cast<ushort>(hexAt(9, 4)), static_cast<ushort>(hexAt(14, 4)),
+                 tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], tail[6], tail[7]);
 }
 
 QUuid makeUuid()

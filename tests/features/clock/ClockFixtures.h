@@ -15,12 +15,6 @@
 #include <utility>
 #include <vector>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace pellorin::test {
 
 // Sets environment variables for the life of the object, restoring them after.

@@ -7,12 +7,6 @@
 
 #include <ostream>
 
-// Readable texts in failure messages.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 using namespace pellorin;
 using HourStyle = ClockSettings::HourStyle;
 

@@ -21,10 +21,13 @@
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "support/PointerEvents.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
 using namespace pellorin;
@@ -300,6 +303,44 @@ TEST(TaskListFlyout, ARowKeepsItsWidgetsAndATypedDescriptionAcrossTicks)
     EXPECT_EQ(counting->controls()->lengthLabel(), QStringLiteral("24:57"));
     EXPECT_EQ(counting->controls()->lengthLabelText().text(), QStringLiteral("24:57"));
     EXPECT_TRUE(counting->controls()->lengthLabelText().isMoving()) << "the countdown rolls to each second";
+}
+
+TEST(TaskListFlyout, ALongListMakesRowsForTheViewAndKeepsATypedRowWhileItScrollsAndTicks)
+{
+    std::vector<FocusTask> many;
+    for (int each = 0; each < 300; ++each)
+        many.push_back(makeTask(QStringLiteral("Task %1").arg(each), std::nullopt));
+    ShownFlyout shown(many);
+    TaskRows& rows = *shown.flyout->rows();
+    EXPECT_LT(rows.column()->rows().size(), 20u) << "rows only for the view";
+    EXPECT_EQ(rows.row(shown.tasks.id(299)), nullptr);
+
+    TaskFlyoutRow* described = rows.row(shown.tasks.id(1));
+    ASSERT_NE(described, nullptr);
+    runMenuEntry(described, QStringLiteral("Add description"));
+    ASSERT_NE(described->descriptionLine(), nullptr);
+    QTRY_VERIFY(described->descriptionLine()->hasFocus());
+    QTest::keyClicks(described->descriptionLine(), QStringLiteral("abcdef"));
+    described->descriptionLine()->setCursorPosition(2);
+    FlyoutDetailLine* line = described->descriptionLine();
+
+    QScrollBar* bar = rows.scrollList()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    ASSERT_NE(rows.row(shown.tasks.id(299)), nullptr) << "the last task in view";
+    EXPECT_EQ(rows.row(shown.tasks.id(299))->inputs().task.title, QStringLiteral("Task 299"));
+    for (int second = 0; second < 2; ++second) {
+        shown.tasks.clock.advance(1);
+        shown.store().tick();
+    }
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows.row(shown.tasks.id(1)), described);
+    EXPECT_EQ(described->descriptionLine(), line);
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->text(), QStringLiteral("abcdef"));
+    EXPECT_EQ(line->cursorPosition(), 2);
+    EXPECT_LT(rows.column()->rows().size(), 20u);
 }
 
 TEST(TaskListFlyout, ALengthBeingTypedKeepsItsDigitsAcrossTicks)

@@ -14,12 +14,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace pellorin::test {
 
 // A task list flyout over a task store, on an active window.

@@ -50,4 +50,12 @@ TEST(Json, UuidTextIsStrictAndUpperCase)
     for (const char* bad : {"", "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}", "e621e1f8c36c495a93fc0c247a3e6e5f",
                             "e621e1f8-c36c-495a-93fc-0c247a3e6e5g", "e621e1f8-c36c-495a-93fc_0c247a3e6e5f"})
         EXPECT_FALSE(uuidFromText(bad).has_value()) << bad;
+    // Every digit read as Qt reads it, in either case.
+    for (int round = 0; round < 200; ++round) {
+        const QUuid made = QUuid::createUuid();
+        const std::string lower = made.toString(QUuid::WithoutBraces).toStdString();
+        const std::string upper = made.toString(QUuid::WithoutBraces).toUpper().toStdString();
+        EXPECT_EQ(uuidFromText(lower), made) << lower;
+        EXPECT_EQ(uuidFromText(upper), made) << upper;
+    }
 }

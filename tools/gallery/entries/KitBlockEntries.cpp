@@ -8,12 +8,15 @@
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutRows.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/TimerPill.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using namespace pellorin;
@@ -144,6 +147,31 @@ std::unique_ptr<QWidget> scrollSample()
     return std::unique_ptr<QWidget>(list);
 }
 
+// Ten thousand rows, of which only those in view are made, scrolled to the middle.
+std::unique_ptr<QWidget> lazyScrollSample()
+{
+    auto* rows = new FlyoutLazyColumn({[](QWidget* parent) {
+                                           auto* card = new FlyoutRowCard(parent);
+                                           card->setTracksHover(false);
+                                           return card;
+                                       },
+                                       [](QWidget* row, std::size_t index, bool) {
+                                           static_cast<FlyoutRowCard*>(row)->setSelected(index % 4 == 1);
+                                       }});
+    rows->setSpacing(6);
+    rows->setItems([] {
+        std::vector<QString> keys;
+        for (int index = 0; index < 10000; ++index)
+            keys.push_back(QString::number(index));
+        return keys;
+    }(), std::vector<double>(10000, 36));
+    auto* list = new FlyoutScrollList(220, rows);
+    list->setFixedWidth(300);
+    list->resize(300, list->sizeHint().height());
+    list->scrollArea()->verticalScrollBar()->setValue(5000 * 42);
+    return std::unique_ptr<QWidget>(list);
+}
+
 std::unique_ptr<QWidget> fieldSample()
 {
     auto* empty = new FlyoutField(QStringLiteral("Add a note"));
@@ -177,5 +205,6 @@ PELLORIN_GALLERY_ENTRY(kitChoiceRows, {"kit-choice-rows", "kit", &choiceSample})
 PELLORIN_GALLERY_ENTRY(kitStepper, {"kit-minutes-stepper", "kit", &stepperSample});
 PELLORIN_GALLERY_ENTRY(kitRows, {"kit-row-cards", "kit", &rowsSample});
 PELLORIN_GALLERY_ENTRY(kitScrollList, {"kit-scroll-list", "kit", &scrollSample});
+PELLORIN_GALLERY_ENTRY(kitLazyScrollList, {"kit-lazy-scroll-list", "kit", &lazyScrollSample});
 PELLORIN_GALLERY_ENTRY(kitFields, {"kit-fields", "kit", &fieldSample});
 PELLORIN_GALLERY_ENTRY(kitTimerPill, {"kit-timer-pill", "kit", &pillSample});

@@ -29,7 +29,7 @@ AssetsSettings AssetsSettings::fromJson(const Json& value)
 {
     coding::object(value);
     AssetsSettings settings;
-    settings.hiddenOnDock = coding::valueOr(value, "hiddenOnDock", false, coding::readBool);
+    settings.hiddenOnDock = coding::lenient(value, "hiddenOnDock", false, coding::readBool);
     return settings;
 }
 

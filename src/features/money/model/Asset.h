@@ -27,7 +27,8 @@ struct Asset {
 struct AssetsSettings {
     bool hiddenOnDock = false; // the dock card shows "••••" instead of the total
 
-    // A missing "hiddenOnDock" reads as false; a value that is not a boolean throws DecodingError.
+    // A missing "hiddenOnDock", or one that is not a boolean, reads as false, so one bad display
+    // flag never makes the state file unreadable.
     static AssetsSettings fromJson(const Json& value);
     Json toJson() const;
 

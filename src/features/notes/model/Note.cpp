@@ -1,8 +1,19 @@
 #include "features/notes/model/Note.h"
 
 #include "store/coding/JsonCoding.h"
+#include "store/coding/TextLines.h"
 
 namespace pellorin {
+
+QString Note::firstLine() const
+{
+    for (const QStringView line : splitLines(text)) {
+        QString trimmed = trimmedBlanks(line);
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return {};
+}
 
 Note Note::fromJson(const Json& value)
 {

@@ -16,6 +16,10 @@ struct Note {
     Date createdAt;
     Date updatedAt;
 
+    // The first line of the text that holds more than blanks, without the blanks around it;
+    // empty when there is none.
+    QString firstLine() const;
+
     // "id", "text", "createdAt" and "updatedAt" are required; a missing "detail" reads as empty.
     static Note fromJson(const Json& value);
     // Writes all five keys.

@@ -10,11 +10,6 @@ using namespace pellorin;
 using namespace pellorin::WorldClockFormatting;
 using Ids = std::vector<QString>;
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 QTimeZone zone(const char* id)

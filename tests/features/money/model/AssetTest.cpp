@@ -45,10 +45,11 @@ TEST(Asset, RequiresItsFourKeysAndDropsTheCurrencyCode)
     EXPECT_EQ(Asset::fromJson(withCurrency).toJson(), sampleAsset());
 }
 
-TEST(AssetsSettings, MissingMeansShownAndAWrongTypeFails)
+TEST(AssetsSettings, MissingOrUnreadableMeansShown)
 {
     EXPECT_FALSE(AssetsSettings::fromJson(Json::object()).hiddenOnDock);
     EXPECT_TRUE(AssetsSettings::fromJson(parseJson(R"({"hiddenOnDock": true, "x": 1})")).hiddenOnDock);
-    EXPECT_THROW(AssetsSettings::fromJson(parseJson(R"({"hiddenOnDock": "yes"})")), DecodingError);
+    for (const char* bad : {R"({"hiddenOnDock": "yes"})", R"({"hiddenOnDock": 1})", R"({"hiddenOnDock": null})"})
+        EXPECT_FALSE(AssetsSettings::fromJson(parseJson(bad)).hiddenOnDock) << bad;
     EXPECT_EQ(AssetsSettings{}.toJson(), parseJson(R"({"hiddenOnDock": false})"));
 }

@@ -68,3 +68,24 @@ TEST(Note, OtherKeysAreIgnored)
     value["pinned"] = true;
     EXPECT_EQ(Note::fromJson(value).toJson(), sampleNote());
 }
+
+TEST(Note, FirstLineIsTheFirstLineWithMoreThanBlanks)
+{
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"", ""},
+        {"Buy milk", "Buy milk"},
+        {"\n  \n\t  indented words  \nsecond", "indented words"},
+        {"\n \n\t\n", ""},
+        {QString::fromUtf16(u"\u00A0\u2003wide\u3000\r\nnext"), "wide"},
+        {"first\r\nsecond", "first"},
+    };
+    for (const Case& test : cases) {
+        Note note;
+        note.text = test.text;
+        EXPECT_EQ(note.firstLine(), test.expected) << test.text.toStdString();
+    }
+}

@@ -1,0 +1,97 @@
+// Opening the task flyout over a long task list: the flyout made, laid out, shown and
+// painted once, on the offscreen platform.
+
+#include "features/focus/TaskListFlyout.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/model/AppState.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
+
+// The resident memory of this process in MiB, from the kernel's own account.
+double residentMiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
+    }
+    return 0;
+}
+
+void openTaskFlyout(benchmark::State& run, TaskLayout taskLayout)
+{
+    AppState state = AppState::defaultState(kNow);
+    state.appearance.taskLayout = taskLayout;
+    state.tasks.clear();
+    for (int i = 0; i < run.range(0); ++i) {
+        FocusTask task;
+        task.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x01);
+        task.title = QStringLiteral("Task %1: go through the quarterly figures").arg(i);
+        if (i % 4 == 0)
+            task.detail = QStringLiteral("Notes for task %1").arg(i);
+        state.tasks.push_back(std::move(task));
+    }
+    auto persistence = std::make_unique<InMemoryStatePersistence>();
+    persistence->save(state);
+    AppStore store(std::move(persistence), [] { return kNow; });
+    // What the first opening adds to the resident memory (later ones reuse what it took).
+    const double before = residentMiB();
+    double added = -1;
+    for (auto _ : run) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new TaskListFlyout(store, &window));
+        window.show();
+        window.adjustSize();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(window.grab());
+        run.PauseTiming();
+        if (added < 0)
+            added = residentMiB() - before;
+        window.hide();
+        run.ResumeTiming();
+    }
+    run.counters["added_MiB"] = added;
+}
+void BM_OpenTaskFlyout(benchmark::State& run)
+{
+    openTaskFlyout(run, TaskLayout::list);
+}
+BENCHMARK(BM_OpenTaskFlyout)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same in the board layout, whose cards are drawn rather than made.
+void BM_OpenTaskBoard(benchmark::State& run)
+{
+    openTaskFlyout(run, TaskLayout::board);
+}
+BENCHMARK(BM_OpenTaskBoard)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

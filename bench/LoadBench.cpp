@@ -1,0 +1,43 @@
+// The part of the start-up that grows with the user's data: the store's state file read and
+// decoded, over an empty state and one with 10,000 open tasks.
+
+#include "store/FileStatePersistence.h"
+#include "store/model/AppState.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace pellorin;
+
+namespace {
+
+const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
+
+void BM_LoadStateFile(benchmark::State& run)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        run.SkipWithError("no temporary folder");
+        return;
+    }
+    AppState state = AppState::defaultState(kNow);
+    state.tasks.clear();
+    for (int i = 0; i < run.range(0); ++i) {
+        FocusTask task;
+        task.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x01);
+        task.title = QStringLiteral("Task %1: go through the quarterly figures").arg(i);
+        task.detail = i % 4 == 0 ? QStringLiteral("Notes for task %1").arg(i) : QString();
+        task.scheduledDay = QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));
+        state.tasks.push_back(std::move(task));
+    }
+    const QString path = folder.path() + QStringLiteral("/Pellorin/state.json");
+    FileStatePersistence(path, [] { return kNow; }).save(state);
+    for (auto _ : run) {
+        FileStatePersistence persistence(path, [] { return kNow; });
+        benchmark::DoNotOptimize(persistence.load());
+    }
+}
+BENCHMARK(BM_LoadStateFile)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+} // namespace

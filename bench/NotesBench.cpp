@@ -1,0 +1,140 @@
+// The notes flyout and the sticky editor with a heavy user's notes: opening the flyout over
+// 5,000 notes and typing in it, and a keystroke in a 20,000-character sticky with 1,000 runs
+// (the key, the text and runs written to the store, its publishing and the editor's check that
+// what it shows still matches).
+
+#include "features/notes/NoteRow.h"
+#include "features/notes/NotesFlyout.h"
+#include "features/stickies/StickyFlyout.h"
+#include "features/stickies/StickySheet.h"
+#include "features/stickies/StickyTextEdit.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+constexpr int kNotes = 5000;
+constexpr int kStickyLength = 20000;
+constexpr int kRuns = 1000;
+
+// 5,000 notes, newest first, and one long sticky with 1,000 runs, pinned.
+AppState heavyState()
+{
+    AppState state = AppState::defaultState(kNow);
+    state.notes.reserve(kNotes);
+    for (int index = 0; index < kNotes; ++index) {
+        Note note;
+        note.id = makeUuid();
+        note.text = QStringLiteral("Note %1 with a few words to wrap").arg(index);
+        note.detail = index % 3 == 0 ? QStringLiteral("A description") : QString();
+        note.createdAt = kNow.addingSeconds(-60.0 * (index + 1));
+        note.updatedAt = note.createdAt;
+        state.notes.push_back(std::move(note));
+    }
+    StickyNote sticky;
+    sticky.id = makeUuid();
+    QString text;
+    text.reserve(kStickyLength);
+    while (text.size() < kStickyLength)
+        text += (text.size() % 80 == 79) ? QStringLiteral("\n") : QStringLiteral("w");
+    sticky.text = text;
+    const int runLength = kStickyLength / kRuns;
+    for (int index = 0; index < kRuns; ++index)
+        sticky.runs.push_back({runLength, index % 2 == 1, index % 4 == 1, false});
+    sticky.createdAt = kNow;
+    sticky.updatedAt = kNow;
+    state.stickies.push_back(sticky);
+    state.pinnedStickyID = sticky.id;
+    return state;
+}
+
+std::unique_ptr<AppStore> heavyStore()
+{
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(heavyState());
+    return std::make_unique<AppStore>(std::move(memory), [] { return kNow; }, false);
+}
+
+void typeKey(QWidget* target, QChar character)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(target, &release);
+}
+
+void BM_StickyKeystroke(benchmark::State& state)
+{
+    const auto store = heavyStore();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new StickyFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    QApplication::processEvents();
+    StickyTextEdit* view = flyout->sheet()->textView();
+    view->setFocus();
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(kStickyLength / 2);
+    view->setTextCursor(cursor);
+    for (auto _ : state)
+        typeKey(view->viewport(), u'a');
+    state.counters["runs"] = static_cast<double>(store->state().stickies.front().runs.size());
+}
+BENCHMARK(BM_StickyKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_NotesFlyoutOpen(benchmark::State& state)
+{
+    const auto store = heavyStore();
+    for (auto _ : state) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new NotesFlyout(*store, &window));
+        window.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_NotesFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_NotesKeystroke(benchmark::State& state)
+{
+    const auto store = heavyStore();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new NotesFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    QApplication::processEvents();
+    QPlainTextEdit* editor = flyout->rows().back()->editor();
+    editor->setFocus();
+    for (auto _ : state)
+        typeKey(editor->viewport(), u'a');
+}
+BENCHMARK(BM_NotesKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QObject>
+#include <QPainterPath>
+
+#include <functional>
+
+class QWidget;
+
+namespace pellorin {
+
+// What a widget paints of its panel's body: the one way every panel (FloatingPanel and its
+// kinds) learns the shape it shows on the screen. A view that paints a body (the dock's
+// column and settings handle, the notch's pill, a flyout's bubble with its arrow, a
+// callout's bubble) declares its outline with the same path it fills:
+//
+//   new PanelOutline(this, [this] { return bubblePath(); });
+//
+// Painting, moving, resizing, showing or hiding the widget, or moving it to another panel,
+// has the panel read the outline again (a swell or a sliding arrow repaints its widget);
+// PanelOutline::changed tells it of other changes.
+//
+// Without a compositor the panel shows only the union of the visible outlines (an X11
+// bounding shape), so transparent margins, shadows and gaps are cut away instead of showing
+// black, and it lays the look's neutral backdrop under them, so that translucent tints show
+// the colours they would over a plain desktop. With a compositor outlines change nothing.
+class PanelOutline : public QObject {
+    Q_OBJECT
+
+public:
+    using Source = std::function<QPainterPath()>;
+
+    // Whether the widget's paints may change its outline (a swell, a sliding arrow), or only
+    // its geometry and its own calls to changed() do (a column repainted for what it holds).
+    enum class Follow { paints, geometry };
+
+    // Becomes a child of `widget`; `outline` is in the widget's own coordinates.
+    PanelOutline(QWidget* widget, Source outline, Follow follow = Follow::paints);
+
+    QWidget* widget() const;
+    QPainterPath outline() const;
+
+    // Asks the panel holding `widget` (if any) to read its outlines again, soon.
+    static void changed(QWidget* widget);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Source outline_;
+    Follow follow_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,489 @@
+#include "features/notes/NoteRow.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutKit.h"
+#include "platform/RelativeTime.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kMaxLines = 3;
+constexpr double kTrailingHeight = 20;
+constexpr double kButtonSize = 20;
+
+// The field's text as typed: block separators as line feeds, every other character as it is.
+QString rawText(const QTextDocument& document)
+{
+    QString raw = document.toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+// The note's text field: no frame, no fill, no scroll bars; it grows to three lines and then
+// scrolls.
+class NoteTextField final : public QPlainTextEdit {
+public:
+    explicit NoteTextField(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setFrameStyle(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        viewport()->setAutoFillBackground(false);
+        setAutoFillBackground(false);
+        document()->setDocumentMargin(0);
+        viewport()->setCursor(Qt::IBeamCursor);
+    }
+};
+
+// The height of a description line in `font`, measured once per font.
+int detailLineHeight(const QFont& font)
+{
+    static std::map<QString, int> heights;
+    const QString key = font.key();
+    const auto found = heights.find(key);
+    if (found != heights.end())
+        return found->second;
+    QLineEdit probe;
+    probe.setFrame(false);
+    probe.setFont(font);
+    const int height = probe.sizeHint().height();
+    heights.emplace(key, height);
+    return height;
+}
+
+} // namespace
+
+NoteRow::NoteRow(const Note& note, Actions actions, QWidget* parent)
+    : FlyoutRowCard(parent), note_(note), actions_(std::move(actions))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setCursor(Qt::ArrowCursor);
+    connect(this, &FlyoutRowCard::hoveredChanged, this, &NoteRow::onHover);
+    updateDetail();
+}
+
+const NoteRow::Metrics& NoteRow::metrics() const
+{
+    // Reading the environment walks up the tree: the lengths are kept until it changes.
+    if (!metrics_) {
+        Metrics made;
+        made.padH = kit::scaled(this, 12);
+        made.padV = kit::scaled(this, 9);
+        made.gap = kit::scaled(this, 8);
+        made.spacer = kit::scaled(this, 6);
+        made.detailGap = kit::scaled(this, 3);
+        made.text = kit::systemFont(kit::scaled(this, 13));
+        made.time = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+        made.lineHeight = QFontMetricsF(made.text).lineSpacing();
+        made.detail = kit::systemFont(kit::scaled(this, 12));
+        made.detailHeight = detailLineHeight(made.detail);
+        metrics_ = made;
+    }
+    return *metrics_;
+}
+
+QFont NoteRow::textFont() const
+{
+    return metrics().text;
+}
+
+QFont NoteRow::timeFont() const
+{
+    return metrics().time;
+}
+
+const QString& NoteRow::relativeTime() const
+{
+    // Kept until the note changes or time moves on.
+    if (timeNow_ != now_ || timeUpdated_ != note_.updatedAt || timeWidth_ < 0) {
+        timeNow_ = now_;
+        timeUpdated_ = note_.updatedAt;
+        const QString text = RelativeTime::format(note_.updatedAt.secondsSince(now_));
+        if (text != timeText_ || timeWidth_ < 0) {
+            timeText_ = text;
+            timeWidth_ = QFontMetricsF(timeFont()).horizontalAdvance(timeText_);
+        }
+    }
+    return timeText_;
+}
+
+QString NoteRow::timeText() const
+{
+    if (hoveredRow_)
+        return {};
+    return relativeTime();
+}
+
+double NoteRow::trailingWidth() const
+{
+    relativeTime();
+    const double time = timeWidth_;
+    const double buttons = showsDetail() ? kButtonSize : 2 * kButtonSize + metrics().spacer;
+    return std::ceil(std::max(time, buttons));
+}
+
+QRectF NoteRow::textRect(double width) const
+{
+    const Metrics& sizes = metrics();
+    const double left = sizes.padH;
+    const double top = sizes.padV;
+    const double gap = sizes.gap;
+    const double textWidth = std::max(10.0, width - 2 * left - gap - sizes.spacer - gap - trailingWidth());
+    const double lineHeight = sizes.lineHeight;
+    const double textHeight = textLines(textWidth) * lineHeight;
+    const double firstLine = std::max(textHeight, kTrailingHeight);
+    return QRectF(left, top + (firstLine - textHeight) / 2, textWidth, textHeight);
+}
+
+int NoteRow::textLines(double width) const
+{
+    // Lines of the text wrapped at `width`, one to three.
+    if (width == linesWidth_ && note_.text == linesText_)
+        return lines_;
+    linesText_ = note_.text;
+    linesWidth_ = width;
+    // One line that fits needs no layout.
+    if (!note_.text.contains(u'\n') && QFontMetricsF(metrics().text).horizontalAdvance(note_.text) <= width) {
+        lines_ = 1;
+        return lines_;
+    }
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    document.setDefaultFont(textFont());
+    document.setPlainText(note_.text);
+    document.setTextWidth(width);
+    // Lays the text out.
+    document.documentLayout()->documentSize();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next())
+        lines += std::max(1, block.layout()->lineCount());
+    linesText_ = note_.text;
+    linesWidth_ = width;
+    lines_ = std::clamp(lines, 1, kMaxLines);
+    return lines_;
+}
+
+int NoteRow::heightForWidth(int width) const
+{
+    const QRectF text = textRect(width);
+    double height = 2 * metrics().padV + std::max(text.height(), kTrailingHeight);
+    if (showsDetail())
+        height += metrics().detailGap + (detail_ != nullptr ? detail_->sizeHint().height() : metrics().detailHeight);
+    return wholePixels(height);
+}
+
+QSize NoteRow::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 300;
+    return QSize(width, heightForWidth(width));
+}
+
+void NoteRow::setNote(const Note& note, Date now)
+{
+    const bool timeChanged = now != now_ || note.updatedAt != note_.updatedAt;
+    const bool same = note == note_;
+    note_ = note;
+    now_ = now;
+    if (!same) {
+        if (editor_ != nullptr && rawText(*editor_->document()) != note_.text) {
+            // Changed elsewhere: show it, keeping the caret where it was as far as it goes.
+            const int position = std::min<int>(editor_->textCursor().position(), static_cast<int>(note_.text.size()));
+            const QSignalBlocker blocker(editor_);
+            editor_->setPlainText(note_.text);
+            QTextCursor cursor = editor_->textCursor();
+            cursor.setPosition(std::min(position, editor_->document()->characterCount() - 1));
+            editor_->setTextCursor(cursor);
+        }
+        if (detail_ != nullptr && detail_->text() != note_.detail)
+            detail_->setValue(note_.detail);
+        updateDetail();
+    }
+    if (!same || timeChanged) {
+        layOut();
+        update();
+    }
+}
+
+bool NoteRow::isEditing() const
+{
+    return editor_ != nullptr && editor_->hasFocus();
+}
+
+bool NoteRow::isDetailFocused() const
+{
+    return detail_ != nullptr && detail_->hasFocus();
+}
+
+QPlainTextEdit* NoteRow::editor()
+{
+    if (editor_ != nullptr)
+        return editor_;
+    editor_ = new NoteTextField(this);
+    editor_->setFont(textFont());
+    QPalette colours = editor_->palette();
+    colours.setColor(QPalette::Text, kit::palette(this).ink());
+    colours.setColor(QPalette::Base, Qt::transparent);
+    editor_->setPalette(colours);
+    editor_->setPlainText(note_.text);
+    editor_->installEventFilter(this);
+    connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = rawText(*editor_->document());
+        if (text == note_.text)
+            return;
+        // Counted as shown at once; the store's copy follows.
+        note_.text = text;
+        layOut();
+        update();
+        if (actions_.onChange)
+            actions_.onChange(text);
+    });
+    layOut();
+    editor_->show();
+    update();
+    return editor_;
+}
+
+void NoteRow::addDetail()
+{
+    if (showsDetail())
+        return;
+    addingDetail_ = true;
+    updateDetail();
+}
+
+void NoteRow::updateDetail()
+{
+    const bool shows = showsDetail();
+    // A description is drawn by the row until it is clicked; the line is made for typing.
+    if (shows && detail_ == nullptr && addingDetail_) {
+        makeDetailLine();
+    } else if (!shows && detail_ != nullptr) {
+        detail_->hide();
+        detail_->deleteLater();
+        detail_ = nullptr;
+    }
+    if (addDetail_ != nullptr)
+        addDetail_->setVisible(hoveredRow_ && !shows);
+    layOut();
+    update();
+}
+
+void NoteRow::makeDetailLine()
+{
+    {
+        detail_ = new FlyoutDetailLine(note_.detail, tr("Add a description"), false, note_.detail.isEmpty(), this);
+        connect(detail_, &FlyoutDetailLine::edited, this, [this](const QString& text) {
+            note_.detail = text;
+            if (actions_.onDetail)
+                actions_.onDetail(text);
+        });
+        connect(detail_, &FlyoutDetailLine::focusChanged, this, [this](bool focused) {
+            selectionChanged();
+            // An empty description line closes when it loses the focus.
+            if (!focused && note_.detail.isEmpty()) {
+                addingDetail_ = false;
+                updateDetail();
+            }
+        });
+        detail_->show();
+    }
+}
+
+void NoteRow::makeButtons()
+{
+    if (delete_ != nullptr)
+        return;
+    addDetail_ = new FlyoutIconButton(QStringLiteral("text.alignleft"), kButtonSize, false, tr("Add description"), this);
+    delete_ = new FlyoutIconButton(QStringLiteral("trash"), kButtonSize, false, tr("Delete note"), this);
+    addDetail_->hide();
+    delete_->hide();
+    connect(addDetail_, &QAbstractButton::clicked, this, &NoteRow::addDetail);
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onDelete)
+            actions_.onDelete();
+    });
+}
+
+void NoteRow::onHover(bool hovered)
+{
+    if (hovered == hoveredRow_)
+        return;
+    hoveredRow_ = hovered;
+    makeButtons();
+    layOut();
+    const bool animate = !ViewEnvironment::of(this).widgetPreview;
+    int index = 0;
+    for (FlyoutIconButton* button : {addDetail_, delete_}) {
+        const bool shown = hovered && (button != addDetail_ || !showsDetail());
+        if (shown) {
+            button->show();
+            if (animate)
+                HoverReveal::reveal(button, index);
+            ++index;
+        } else if (button->isVisible()) {
+            if (animate)
+                HoverReveal::conceal(button);
+            else
+                button->hide();
+        }
+    }
+    update();
+}
+
+void NoteRow::selectionChanged()
+{
+    setSelected(isEditing() || isDetailFocused());
+}
+
+void NoteRow::layOut()
+{
+    const double width = this->width();
+    if (width <= 0)
+        return;
+    const QRectF text = textRect(width);
+    if (editor_ != nullptr)
+        editor_->setGeometry(text.toAlignedRect());
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = metrics().padV;
+    const double right = width - metrics().padH;
+    const double slotTop = top + (firstLine - kTrailingHeight) / 2;
+    double x = right;
+    for (FlyoutIconButton* button : {delete_, addDetail_}) {
+        if (button == nullptr || (button == addDetail_ && showsDetail()))
+            continue;
+        x -= kButtonSize;
+        button->setGeometry(QRectF(x, slotTop, kButtonSize, kButtonSize).toAlignedRect());
+        x -= metrics().spacer;
+    }
+    if (detail_ != nullptr)
+        detail_->setGeometry(detailRect().toAlignedRect());
+    const int height = heightForWidth(static_cast<int>(width));
+    if (height != lastHeight_) {
+        lastHeight_ = height;
+        updateGeometry();
+        emit heightChanged();
+    }
+}
+
+bool NoteRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        selectionChanged();
+    if (kit::environmentChanged(event)) {
+        metrics_.reset();
+        timeWidth_ = -1;
+        linesWidth_ = -1;
+        if (editor_ != nullptr)
+            editor_->setFont(textFont());
+        layOut();
+    }
+    return FlyoutRowCard::event(event);
+}
+
+bool NoteRow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == editor_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        selectionChanged();
+    return FlyoutRowCard::eventFilter(watched, event);
+}
+
+QRectF NoteRow::detailRect() const
+{
+    const QRectF text = textRect(width());
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = metrics().padV + firstLine + metrics().detailGap;
+    const double height = detail_ != nullptr ? detail_->sizeHint().height() : metrics().detailHeight;
+    return QRectF(text.left(), top, width() - metrics().padH - text.left(), height);
+}
+
+void NoteRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && showsDetail() && detail_ == nullptr
+        && detailRect().contains(event->position())) {
+        makeDetailLine();
+        layOut();
+        detail_->setFocus(Qt::MouseFocusReason);
+        detail_->setCursorPosition(detail_->cursorPositionAt(detail_->mapFrom(this, event->position().toPoint())));
+        update();
+        event->accept();
+        return;
+    }
+    const QRectF text = textRect(width());
+    if (event->button() == Qt::LeftButton && text.adjusted(0, -4, 0, 4).contains(event->position())) {
+        QPlainTextEdit* field = editor();
+        field->setFocus(Qt::MouseFocusReason);
+        field->setTextCursor(field->cursorForPosition(field->mapFrom(this, event->position().toPoint())));
+        selectionChanged();
+        event->accept();
+        return;
+    }
+    FlyoutRowCard::mousePressEvent(event);
+}
+
+void NoteRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    const DockPalette palette = kit::palette(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF text = textRect(width());
+    if (editor_ == nullptr) {
+        // The text as the field would show it: wrapped, at most three lines.
+        QTextDocument document;
+        document.setDocumentMargin(0);
+        document.setDefaultFont(textFont());
+        document.setPlainText(note_.text);
+        document.setTextWidth(text.width());
+        painter.save();
+        painter.translate(text.topLeft());
+        painter.setClipRect(QRectF(QPointF(0, 0), text.size()));
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, palette.ink());
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    if (showsDetail() && detail_ == nullptr) {
+        // The description as its line would show it.
+        painter.setFont(metrics().detail);
+        painter.setPen(kit::mutedText(palette));
+        const QRectF line = detailRect().adjusted(2, 0, -2, 0);
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetricsF(metrics().detail).elidedText(note_.detail, Qt::ElideRight, line.width()));
+    }
+    if (hoveredRow_)
+        return;
+    const double firstLine = std::max(text.height(), kTrailingHeight);
+    const double top = metrics().padV;
+    const QRectF slot(0, top + (firstLine - kTrailingHeight) / 2, width() - metrics().padH, kTrailingHeight);
+    painter.setFont(timeFont());
+    painter.setPen(palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5));
+    painter.drawText(slot, Qt::AlignRight | Qt::AlignVCenter, timeText());
+}
+
+void NoteRow::resizeEvent(QResizeEvent* event)
+{
+    FlyoutRowCard::resizeEvent(event);
+    layOut();
+}
+
+} // namespace pellorin

@@ -1,0 +1,225 @@
+#include "features/stickies/StickyListRow.h"
+
+#include "dock/ContinuousShape.h"
+#include "dock/DockPalette.h"
+#include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
+#include "features/notes/PaperSheen.h"
+#include "features/stickies/StickyInkButton.h"
+#include "features/stickies/StickyLook.h"
+#include "features/stickies/StickySizes.h"
+#include "features/stickies/StickyText.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutRows.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kBarButton = 18;
+constexpr int kMaxLines = 4;
+
+} // namespace
+
+StickyListRow::StickyListRow(const StickyNote& sticky, bool selected, bool pinned, double size, Actions actions,
+                             QWidget* parent)
+    : QWidget(parent), sticky_(sticky), selected_(selected), pinned_(pinned), size_(size), actions_(std::move(actions))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    const StickyLook look = StickyLook::of(sticky_.colorIndex, kit::palette(this).theme());
+    pin_ = new StickyInkButton(pinned_ ? QStringLiteral("pin.fill") : QStringLiteral("pin"), kBarButton, true, look.ink,
+                               false, pinned_ ? tr("Unpin from the dock") : tr("Pin to the dock"), this);
+    delete_ = new StickyInkButton(QStringLiteral("trash"), kBarButton, true, look.ink, false, tr("Delete sticky"), this);
+    pin_->hide();
+    delete_->hide();
+    connect(pin_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onPin)
+            actions_.onPin();
+    });
+    connect(delete_, &QAbstractButton::clicked, this, [this] {
+        if (actions_.onDelete)
+            actions_.onDelete();
+    });
+}
+
+void StickyListRow::setInputs(const StickyNote& sticky, bool selected, bool pinned, double size)
+{
+    const bool resized = size != size_;
+    sticky_ = sticky;
+    selected_ = selected;
+    pinned_ = pinned;
+    size_ = size;
+    const StickyLook look = StickyLook::of(sticky_.colorIndex, kit::palette(this).theme());
+    for (StickyInkButton* button : {pin_, delete_})
+        button->setInk(look.ink);
+    pin_->setSystemName(pinned_ ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
+    pin_->setLabel(pinned_ ? tr("Unpin from the dock") : tr("Pin to the dock"));
+    if (resized)
+        updateGeometry();
+    update();
+}
+
+double StickyListRow::drawScale() const
+{
+    if (selected_)
+        return 1.0;
+    return hovered_ ? 0.995 : 0.97;
+}
+
+QSize StickyListRow::sizeHint() const
+{
+    const int side = wholePixels(size_);
+    return {side, side};
+}
+
+void StickyListRow::setHovered(bool hovered)
+{
+    if (hovered == hovered_)
+        return;
+    hovered_ = hovered;
+    layOutBar();
+    const bool animate = !ViewEnvironment::of(this).widgetPreview;
+    int index = 0;
+    for (StickyInkButton* button : {pin_, delete_}) {
+        if (hovered) {
+            button->show();
+            if (animate)
+                HoverReveal::reveal(button, index);
+        } else if (animate) {
+            HoverReveal::conceal(button);
+        } else {
+            button->hide();
+        }
+        ++index;
+    }
+    update();
+}
+
+void StickyListRow::layOutBar()
+{
+    const StickySizes sizes(kit::flyoutSize(this));
+    const double barHeight = kBarButton + 2 * sizes.barPadding;
+    const double top = height() - barHeight + sizes.barPadding;
+    const double total = 2 * kBarButton + sizes.buttonSpacing;
+    const double left = (width() - total) / 2;
+    pin_->setGeometry(QRectF(left, top, kBarButton, kBarButton).toAlignedRect());
+    delete_->setGeometry(QRectF(left + kBarButton + sizes.buttonSpacing, top, kBarButton, kBarButton).toAlignedRect());
+}
+
+bool StickyListRow::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        layOutBar();
+    return QWidget::event(event);
+}
+
+void StickyListRow::enterEvent(QEnterEvent* event)
+{
+    setHovered(true);
+    QWidget::enterEvent(event);
+}
+
+void StickyListRow::leaveEvent(QEvent* event)
+{
+    setHovered(false);
+    QWidget::leaveEvent(event);
+}
+
+void StickyListRow::mousePressEvent(QMouseEvent* event)
+{
+    pressed_ = event->button() == Qt::LeftButton;
+    event->accept();
+}
+
+void StickyListRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click && actions_.onSelect)
+        actions_.onSelect();
+}
+
+void StickyListRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutBar();
+}
+
+void StickyListRow::paintEvent(QPaintEvent*)
+{
+    const DockPalette palette = kit::palette(this);
+    const StickySizes sizes(kit::flyoutSize(this));
+    const StickyLook look = StickyLook::of(sticky_.colorIndex, palette.theme());
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds(rect());
+    const double scale = drawScale();
+    painter.translate(bounds.center());
+    painter.scale(scale, scale);
+    painter.translate(-bounds.center());
+    const QPainterPath tile = continuousRoundedRect(bounds, sizes.tileRadius);
+    painter.setClipPath(tile);
+    painter.fillPath(tile, paperSheen(1.4));
+    painter.fillPath(tile, look.paper);
+
+    // The start of the text, inset on every side.
+    const QRectF inner = bounds.adjusted(sizes.tileInset, sizes.tileInset, -sizes.tileInset, -sizes.tileInset);
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    StickyText::preview(sticky_).writeTo(document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
+    document.setTextWidth(inner.width());
+    double shown = inner.height();
+    int lines = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
+        const QRectF box = document.documentLayout()->blockBoundingRect(block);
+        for (int index = 0; index < block.layout()->lineCount() && lines < kMaxLines; ++index, ++lines)
+            shown = std::min(inner.height(), box.top() + block.layout()->lineAt(index).rect().bottom());
+    }
+    painter.save();
+    painter.translate(inner.topLeft());
+    painter.setClipRect(QRectF(0, 0, inner.width(), shown), Qt::IntersectClip);
+    document.documentLayout()->draw(&painter, {});
+    painter.restore();
+
+    if (showsBadge()) {
+        const double side = sizes.badgeSymbol;
+        const QRectF badge(bounds.right() - sizes.badgeInset - side, bounds.top() + sizes.badgeInset, side, side);
+        const QPixmap pin =
+            symbolPixmap(QStringLiteral("pin.fill"), badge.size(), kit::withOpacity(look.ink, 0.5), devicePixelRatioF());
+        painter.drawPixmap(badge, pin, QRectF(pin.rect()));
+    }
+    if (hovered_) {
+        // The bar fades the text out above its buttons.
+        const double barHeight = kBarButton + 2 * sizes.barPadding;
+        const QRectF bar(bounds.left(), bounds.bottom() - barHeight, bounds.width(), barHeight);
+        QLinearGradient fade(bar.topLeft(), bar.bottomLeft());
+        fade.setColorAt(0, kit::withOpacity(look.paper, 0));
+        fade.setColorAt(0.5, look.paper);
+        fade.setColorAt(1, look.paper);
+        painter.fillRect(bar, fade);
+    }
+
+    const double line = selected_ ? 1.5 : 1.0;
+    QPen pen(Qt::black, line, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    if (selected_)
+        pen.setColor(kit::withOpacity(palette.ink(), 0.9));
+    else
+        pen.setBrush(paperSheenStrong(1.0));
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRoundedRectInset(bounds, sizes.tileRadius, line / 2));
+}
+
+} // namespace pellorin

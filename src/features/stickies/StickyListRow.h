@@ -1,0 +1,70 @@
+#pragma once
+
+#include "features/stickies/model/StickyNote.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace pellorin {
+
+class StickyInkButton;
+
+// One sticky as a small square of its paper with the start of its styled text (at most four
+// lines; "Empty" for an empty text): a tile of the wall, or a row of the sheet layout's list.
+// The open sticky's tile is drawn full size with a border in the look's ink and a deeper
+// shadow; the others at 97 % (99.5 % while hovered). A pinned tile shows a pin badge at rest;
+// hovering shows a bar along the bottom with pin and delete buttons. A click elsewhere on the
+// tile selects it. Nothing here changes the store. Tiles stand in scrolling lists, whose fades
+// are graphics effects: a tile casts no shadow of its own (effects do not nest).
+class StickyListRow final : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> onSelect;
+        std::function<void()> onPin;
+        std::function<void()> onDelete;
+    };
+
+    StickyListRow(const StickyNote& sticky, bool selected, bool pinned, double size, Actions actions,
+                  QWidget* parent = nullptr);
+
+    void setInputs(const StickyNote& sticky, bool selected, bool pinned, double size);
+    const StickyNote& sticky() const { return sticky_; }
+    bool isSelected() const { return selected_; }
+    bool isPinned() const { return pinned_; }
+    bool isHovered() const { return hovered_; }
+    // The pin badge shows (pinned and not hovered).
+    bool showsBadge() const { return pinned_ && !hovered_; }
+    StickyInkButton* pinButton() const { return pin_; }
+    StickyInkButton* deleteButton() const { return delete_; }
+    // The scale the tile is drawn at now.
+    double drawScale() const;
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setHovered(bool hovered);
+    void layOutBar();
+
+    StickyNote sticky_;
+    bool selected_;
+    bool pinned_;
+    double size_;
+    Actions actions_;
+    bool hovered_ = false;
+    bool pressed_ = false;
+    StickyInkButton* pin_;
+    StickyInkButton* delete_;
+};
+
+} // namespace pellorin

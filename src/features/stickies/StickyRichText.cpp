@@ -1,0 +1,276 @@
+#include "features/stickies/StickyRichText.h"
+
+#include "dock/DockTypeface.h"
+
+#include <QFontDatabase>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <array>
+
+namespace pellorin::StickyRichText {
+
+namespace {
+
+// Calls visit(position, length, format) for every stretch of the document in order: the
+// fragments of each block, then the separator before the next block with the format it holds
+// (the char format of the block after it).
+template <class Visit>
+void forEachStretch(const QTextDocument& document, Visit visit, int from = 0)
+{
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && !visit(fragment.position(), fragment.length(), fragment.charFormat()))
+                return;
+        }
+        const QTextBlock next = block.next();
+        if (next.isValid() && !visit(block.position() + block.length() - 1, 1, next.charFormat()))
+            return;
+    }
+}
+
+int styleSlot(const StickyStyle& style)
+{
+    return (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0);
+}
+
+// The eight formats of one ink and size.
+class Formats {
+public:
+    Formats(const QColor& ink, double size)
+    {
+        for (int slot = 0; slot < 8; ++slot)
+            formats_[slot] = format(StickyStyle{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0}, ink, size);
+    }
+    const QTextCharFormat& operator[](const StickyStyle& style) const { return formats_[styleSlot(style)]; }
+
+private:
+    std::array<QTextCharFormat, 8> formats_;
+};
+
+} // namespace
+
+QTextCharFormat format(const StickyStyle& style, const QColor& ink, double size)
+{
+    QTextCharFormat result;
+    result.setFontFamilies(QStringList{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
+    result.setFontPointSize(fontPointSize(size));
+    result.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
+    result.setFontItalic(style.italic);
+    result.setUnderlineStyle(style.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+    result.setForeground(ink);
+    return result;
+}
+
+StickyStyle style(const QTextCharFormat& format)
+{
+    StickyStyle result;
+    result.bold = format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold;
+    result.italic = format.fontItalic();
+    result.underline = format.fontUnderline() || format.underlineStyle() != QTextCharFormat::NoUnderline;
+    return result;
+}
+
+void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs, const QColor& ink,
+            double size)
+{
+    StickyNote model;
+    model.text = text;
+    model.runs = runs;
+    const Formats formats(ink, size);
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockCharFormat(formats[StickyStyle{}]);
+    cursor.insertText(text, formats[StickyStyle{}]);
+    for (const StickySlice& slice : model.slices()) {
+        const StickyStyle sliceStyle{slice.bold, slice.italic, slice.underline};
+        if (sliceStyle.isPlain())
+            continue;
+        cursor.setPosition(static_cast<int>(slice.start));
+        cursor.setPosition(static_cast<int>(slice.start + slice.length), QTextCursor::KeepAnchor);
+        cursor.setCharFormat(formats[sliceStyle]);
+    }
+    cursor.endEditBlock();
+}
+
+QString text(const QTextDocument& document)
+{
+    QString raw = document.toRawText();
+    raw.replace(QChar::ParagraphSeparator, u'\n');
+    return raw;
+}
+
+std::vector<StickyRun> runs(const QTextDocument& document)
+{
+    std::vector<StickyRun> result;
+    bool styled = false;
+    forEachStretch(document, [&](int, int length, const QTextCharFormat& format) {
+        const StickyStyle traits = style(format);
+        styled = styled || !traits.isPlain();
+        if (!result.empty()) {
+            StickyRun& last = result.back();
+            if (last.bold == traits.bold && last.italic == traits.italic && last.underline == traits.underline) {
+                last.length += length;
+                return true;
+            }
+        }
+        result.push_back({length, traits.bold, traits.italic, traits.underline});
+        return true;
+    });
+    if (!styled)
+        result.clear();
+    return result;
+}
+
+bool matches(const QTextDocument& document, const QString& wanted, const std::vector<StickyRun>& wantedRuns,
+             const QColor& ink, double size)
+{
+    if (document.characterCount() != wanted.size() + 1 || text(document) != wanted)
+        return false;
+    StickyNote model;
+    model.text = wanted;
+    model.runs = wantedRuns;
+    const std::vector<StickySlice> slices = model.slices();
+    const Formats formats(ink, size);
+    // Both lists cover the text end to end: walk them side by side.
+    std::size_t slice = 0;
+    qsizetype sliceUsed = 0;
+    bool same = true;
+    forEachStretch(document, [&](int, int length, const QTextCharFormat& format) {
+        qsizetype left = length;
+        while (left > 0) {
+            if (slice >= slices.size()) {
+                same = false;
+                return false;
+            }
+            const StickySlice& current = slices[slice];
+            if (format != formats[StickyStyle{current.bold, current.italic, current.underline}]) {
+                same = false;
+                return false;
+            }
+            const qsizetype step = std::min(left, current.length - sliceUsed);
+            left -= step;
+            sliceUsed += step;
+            if (sliceUsed == current.length) {
+                ++slice;
+                sliceUsed = 0;
+            }
+        }
+        return true;
+    });
+    return same;
+}
+
+StickyStyle selectionStyle(const QTextCursor& cursor)
+{
+    if (!cursor.hasSelection() || cursor.document() == nullptr)
+        return {};
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    StickyStyle result{true, true, true};
+    bool met = false;
+    forEachStretch(
+        *cursor.document(),
+        [&](int position, int length, const QTextCharFormat& format) {
+            if (position >= end)
+                return false;
+            if (position + length <= start)
+                return true;
+            met = true;
+            const StickyStyle traits = style(format);
+            result.bold = result.bold && traits.bold;
+            result.italic = result.italic && traits.italic;
+            result.underline = result.underline && traits.underline;
+            return true;
+        },
+        start);
+    return met ? result : StickyStyle{};
+}
+
+std::vector<Stretch> stretches(const QTextDocument& document, int from, int to)
+{
+    std::vector<Stretch> result;
+    forEachStretch(
+        document,
+        [&](int position, int length, const QTextCharFormat& format) {
+            if (position >= to)
+                return false;
+            const int start = std::max(position, from);
+            const int end = std::min(position + length, to);
+            if (end > start)
+                result.push_back({start, end - start, format});
+            return true;
+        },
+        from);
+    return result;
+}
+
+namespace {
+
+// Characters that stand for something other than text in a document.
+bool isObjectMark(QChar c)
+{
+    return c == QChar::ObjectReplacementCharacter || c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1
+        || c.unicode() == 0xFDEF;
+}
+
+QString withoutObjectMarks(QString text)
+{
+    text.removeIf(isObjectMark);
+    return text;
+}
+
+} // namespace
+
+void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size)
+{
+    const Formats formats(ink, size);
+    cursor.beginEditBlock();
+    for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.isValid() || fragment.charFormat().isImageFormat())
+                continue;
+            const QString piece = withoutObjectMarks(fragment.text());
+            if (!piece.isEmpty())
+                cursor.insertText(piece, formats[style(fragment.charFormat())]);
+        }
+        const QTextBlock next = block.next();
+        if (next.isValid())
+            cursor.insertText(QStringLiteral("\n"), formats[style(next.charFormat())]);
+    }
+    cursor.endEditBlock();
+}
+
+void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format)
+{
+    cursor.insertText(withoutObjectMarks(text), format);
+}
+
+std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs)
+{
+    StickyNote model;
+    model.text = text;
+    model.runs = runs;
+    std::vector<StickyRun> result;
+    bool styled = false;
+    for (const StickySlice& slice : model.slices()) {
+        styled = styled || slice.bold || slice.italic || slice.underline;
+        if (!result.empty() && result.back().bold == slice.bold && result.back().italic == slice.italic
+            && result.back().underline == slice.underline) {
+            result.back().length += slice.length;
+            continue;
+        }
+        result.push_back({slice.length, slice.bold, slice.italic, slice.underline});
+    }
+    if (!styled)
+        result.clear();
+    return result;
+}
+
+} // namespace pellorin::StickyRichText

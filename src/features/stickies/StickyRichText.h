@@ -1,0 +1,75 @@
+#pragma once
+
+#include "features/stickies/model/StickyNote.h"
+#include "features/stickies/model/StickyStyle.h"
+
+#include <QColor>
+#include <QString>
+#include <QTextCharFormat>
+
+#include <vector>
+
+class QTextCursor;
+class QTextDocument;
+
+namespace pellorin {
+
+// What a sticky's text and runs look like in the editor's QTextDocument, and back.
+//
+// Document positions are the model's UTF-16 offsets: a model line feed is the block separator
+// between two blocks, which carries a format of its own (the char format of the block after
+// it), so a run across a line break stays one run.
+namespace StickyRichText {
+
+// The one format the editor writes for a style: the system font's family at `size` logical
+// pixels, bold or normal weight, italic, single underline or none, and the ink.
+QTextCharFormat format(const StickyStyle& style, const QColor& ink, double size);
+// The three traits a format shows: bold from DemiBold up, italic, any underline.
+StickyStyle style(const QTextCharFormat& format);
+
+// Replaces the document's contents with `text`, all plain, then every run's stretch in its
+// style, in one edit block (one undo step). Runs of length zero or less are skipped; runs past
+// the text are cut at its end.
+void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs, const QColor& ink,
+            double size);
+
+// The document's text with its block separators as line feeds; every other character, the
+// no-break space included, as it stands.
+QString text(const QTextDocument& document);
+
+// The runs of the document's styling: one for each stretch of equal traits, covering the whole
+// text; none when nothing is bold, italic or underlined.
+std::vector<StickyRun> runs(const QTextDocument& document);
+
+// Whether the document holds exactly `text` in the formats render() would give it, checked
+// without building another document.
+bool matches(const QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs,
+             const QColor& ink, double size);
+
+// The style of the cursor's selection: each trait set only when every character in it has it;
+// all off for an empty selection (the caller reads the typing format then).
+StickyStyle selectionStyle(const QTextCursor& cursor);
+
+// One stretch of the document: a fragment, or the separator between two blocks.
+struct Stretch {
+    int position = 0;
+    int length = 0;
+    QTextCharFormat format;
+};
+// The stretches that meet [from, to), in order, cut to that range.
+std::vector<Stretch> stretches(const QTextDocument& document, int from, int to);
+
+// Inserts at the cursor the text and traits of `source` (another document, say from pasted
+// rich text) in the editor's own formats: objects (images and the like) and frame marks are
+// left out, so only text and the three traits come in.
+void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size);
+// The same for plain text, in `style`; object replacement characters are left out.
+void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
+
+// The runs written in canonical form: lengths summing to the text's length, no two equal
+// neighbours, none at all when nothing is styled.
+std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs);
+
+} // namespace StickyRichText
+
+} // namespace pellorin

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "features/stickies/model/StickyNote.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+namespace pellorin {
+
+class StickyEditor;
+class StickyInkButton;
+class StickySwatches;
+class StickyTextEdit;
+
+// The open sticky, drawn as a sheet of its paper: its text in the sticky editor (with "Write
+// here…" behind an empty text), a toolbar of bold, italic and underline buttons that act on the
+// sheet's own editor, the pin and delete buttons, and the row of paper swatches. It has the
+// size the sheet layout leaves beside its list. One sheet shows one sticky for its whole life
+// (its editor with it); every change goes out through the actions.
+class StickySheet final : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void(const QString&)> onText;
+        std::function<void(const std::vector<StickyRun>&)> onRuns;
+        std::function<void(std::int64_t)> onColor;
+        std::function<void()> onPin;
+        std::function<void()> onDelete;
+    };
+
+    StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppear, Actions actions, QWidget* parent = nullptr);
+
+    // Shows the sticky as the store now holds it.
+    void setSticky(const StickyNote& sticky, bool pinned);
+
+    const StickyNote& sticky() const { return sticky_; }
+    bool isPinned() const { return pinned_; }
+    bool showsPlaceholder() const { return sticky_.text.isEmpty(); }
+    StickyEditor* editor() const { return editor_; }
+    StickyTextEdit* textView() const { return text_; }
+    StickyInkButton* styleButton(int index) const { return styleButtons_.at(static_cast<std::size_t>(index)); }
+    StickyInkButton* pinButton() const { return pin_; }
+    StickyInkButton* deleteButton() const { return delete_; }
+    StickySwatches* swatches() const { return swatches_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyLook();
+    void applyMetrics();
+    void showStyle();
+
+    StickyNote sticky_;
+    bool pinned_;
+    Actions actions_;
+    StickyEditor* editor_;
+    StickyTextEdit* text_;
+    std::vector<StickyInkButton*> styleButtons_;
+    StickyInkButton* pin_;
+    StickyInkButton* delete_;
+    StickySwatches* swatches_;
+    QVBoxLayout* column_;
+    QHBoxLayout* toolbar_;
+};
+
+} // namespace pellorin

@@ -1,0 +1,74 @@
+#include "features/stickies/StickyText.h"
+
+#include "flyout/FlyoutKit.h"
+
+#include <QCoreApplication>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace pellorin {
+
+void StyledText::writeTo(QTextDocument& document, const QColor& ink) const
+{
+    document.clear();
+    QTextCursor cursor(&document);
+    cursor.beginEditBlock();
+    for (const Span& span : spans) {
+        QTextCharFormat format;
+        format.setFont(span.font);
+        format.setForeground(ink);
+        cursor.insertText(text.sliced(span.start, span.length), format);
+    }
+    cursor.endEditBlock();
+}
+
+namespace StickyText {
+
+namespace {
+
+template <class FontFor>
+StyledText walk(const StickyNote& sticky, FontFor fontFor)
+{
+    StyledText result;
+    result.text = sticky.text;
+    for (const StickySlice& slice : sticky.slices()) {
+        QFont font = fontFor(slice.bold);
+        if (slice.italic)
+            font.setItalic(true);
+        font.setUnderline(slice.underline);
+        result.spans.push_back({slice.start, slice.length, font});
+    }
+    return result;
+}
+
+} // namespace
+
+StyledText attributed(const StickyNote& sticky, const QFont& base)
+{
+    const QFont bold = kit::systemFont(10, QFont::Bold);
+    return walk(sticky, [&](bool isBold) { return isBold ? bold : base; });
+}
+
+StyledText preview(const StickyNote& sticky)
+{
+    const QFont base = kit::systemFont(10, QFont::Medium);
+    if (sticky.text.isEmpty()) {
+        StyledText empty;
+        empty.text = QCoreApplication::translate("StickyText", "Empty");
+        empty.spans.push_back({0, empty.text.size(), base});
+        return empty;
+    }
+    return attributed(sticky, base);
+}
+
+StyledText card(const StickyNote& sticky, double scale)
+{
+    const QFont plain = kit::systemFont(24 * scale);
+    const QFont bold = kit::systemFont(24 * scale, QFont::Bold);
+    return walk(sticky, [&](bool isBold) { return isBold ? bold : plain; });
+}
+
+} // namespace StickyText
+
+} // namespace pellorin

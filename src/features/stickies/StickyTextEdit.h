@@ -1,0 +1,80 @@
+#pragma once
+
+#include "features/stickies/model/StickyNote.h"
+#include "features/stickies/model/StickyStyle.h"
+
+#include <QPointer>
+#include <QTextEdit>
+
+#include <optional>
+#include <vector>
+
+namespace pellorin {
+
+class StickyEditor;
+
+// The text view of a sticky: a frameless, transparent QTextEdit without scroll bars or margins
+// that shows a sticky's text and runs in the sticky's own fonts and ink, and reports every
+// change the user makes as the whole new text, then the whole new runs.
+//
+// setModel() shows what the store holds: it replaces the document only when it differs from
+// the rendering of the text and runs (keeping the selection, clamped), writes nothing back,
+// and is held while the view is writing a change, so the store's publishing between the text
+// and the runs never renders the new text with the old runs. Ctrl+B, Ctrl+I and Ctrl+U (Ctrl
+// alone) toggle a trait through the editor while the view has the focus. Pasted or dropped
+// rich text comes in as text with the three traits only: no images, tables or lists, and no
+// resource is loaded.
+class StickyTextEdit final : public QTextEdit {
+    Q_OBJECT
+public:
+    StickyTextEdit(StickyEditor* editor, QWidget* parent = nullptr);
+
+    StickyEditor* editor() const;
+
+    // Shows the model; see above.
+    void setModel(const QString& text, const std::vector<StickyRun>& runs);
+    void setInk(const QColor& ink);
+    void setTextSize(double size);
+    double textSize() const { return size_; }
+    const QColor& ink() const { return ink_; }
+    // Takes the focus on the next turn after it is first shown.
+    void setFocusOnAppear(bool focus) { focusOnAppear_ = focus; }
+
+    // The style of the selection, or of the typing format when nothing is selected.
+    StickyStyle selectionStyle() const;
+
+    // The trait a key toggles: B, I or U with Ctrl and no other modifier.
+    static std::optional<StickyStyle::Trait> traitForKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // Pasted or dropped data: plain text, or rich text reduced to text and the three traits.
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+signals:
+    // The user changed the text or its styling: the whole text first, then the whole runs.
+    void textEdited(const QString& text);
+    void runsEdited(const std::vector<StickyRun>& runs);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void render();
+    void documentChanged();
+    std::optional<StickyStyle::Trait> traitFor(const QKeyEvent* event) const;
+
+    QPointer<StickyEditor> editor_;
+    QString text_;
+    std::vector<StickyRun> runs_;
+    QColor ink_;
+    double size_ = 13;
+    bool updating_ = false;
+    bool writing_ = false;
+    bool rendered_ = false;
+    bool focusOnAppear_ = false;
+    bool appeared_ = false;
+};
+
+} // namespace pellorin

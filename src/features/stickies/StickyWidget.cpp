@@ -1,0 +1,109 @@
+#include "features/stickies/StickyWidget.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/stickies/StickyLook.h"
+#include "features/stickies/StickyPaper.h"
+#include "features/stickies/StickyText.h"
+#include "flyout/FlyoutKit.h"
+#include "store/AppStore.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kPadding = 20;
+constexpr int kMaxLines = 6;
+
+// The height of the first `lines` lines of a laid-out document.
+double heightOfLines(const QTextDocument& document, int lines)
+{
+    double bottom = 0;
+    int seen = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && seen < lines; block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QRectF box = document.documentLayout()->blockBoundingRect(block);
+        for (int index = 0; index < layout->lineCount() && seen < lines; ++index, ++seen)
+            bottom = box.top() + layout->lineAt(index).rect().bottom();
+    }
+    return bottom;
+}
+
+} // namespace
+
+StickyWidget::StickyWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
+    : DockCardView(DockCard::stickies, Surface::shadowOnly, parent), store_(store), onTap_(std::move(onTap))
+{
+    setOnTap(onTap_);
+    new RightClick(this, [this] {
+        if (onTap_)
+            onTap_();
+    });
+    connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
+}
+
+bool StickyWidget::showsSticky() const
+{
+    return store_.dockSticky() != nullptr;
+}
+
+QString StickyWidget::shownText() const
+{
+    const StickyNote* sticky = store_.dockSticky();
+    return sticky != nullptr ? sticky->text : QString();
+}
+
+void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const StickyNote* sticky = store_.dockSticky();
+    const QRectF content = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    if (sticky == nullptr) {
+        StickyPaper::paintPaper(painter, card, kit::withOpacity(palette.ink(), 0.08), true, scale);
+        const bool dark = palette.isDark();
+        const QColor title = dark ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5);
+        const QColor hint = dark ? kit::withOpacity(Qt::white, palette.opacity(0.4, 0.45)) : kit::lightInk(0.35);
+        const QFont titleFont = kit::systemFont(24 * scale);
+        const QFont hintFont = kit::systemFont(20 * scale);
+        painter.setFont(titleFont);
+        painter.setPen(title);
+        const QFontMetricsF titleMetrics(titleFont);
+        painter.drawText(QRectF(content.topLeft(), QSizeF(content.width(), titleMetrics.height())),
+                         Qt::AlignLeft | Qt::AlignTop, tr("Sticky"));
+        painter.setFont(hintFont);
+        painter.setPen(hint);
+        const QRectF below(content.left(), content.top() + titleMetrics.height() + 6 * scale, content.width(),
+                           content.bottom() - content.top() - titleMetrics.height() - 6 * scale);
+        painter.drawText(below, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, tr("Click to write one"));
+        StickyPaper::paintOverlays(painter, card, palette, true, std::nullopt, scale);
+        return;
+    }
+    const StickyLook look = StickyLook::of(sticky->colorIndex, palette.theme());
+    StickyPaper::paintPaper(painter, card, look.paper, false, scale);
+
+    QTextDocument document;
+    document.setDocumentMargin(0);
+    StickyText::card(*sticky, scale).writeTo(document, look.ink);
+    document.setTextWidth(content.width());
+    const double shown = std::min(content.height(), heightOfLines(document, kMaxLines));
+    painter.save();
+    painter.translate(content.topLeft());
+    painter.setClipRect(QRectF(0, 0, content.width(), shown), Qt::IntersectClip);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, look.ink);
+    document.documentLayout()->draw(&painter, context);
+    painter.restore();
+
+    StickyPaper::paintOverlays(painter, card, palette, false, look.edge, scale);
+}
+
+} // namespace pellorin

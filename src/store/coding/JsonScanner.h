@@ -1,0 +1,388 @@
+#pragma once
+
+#include <charconv>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace pellorin::json_scanner {
+
+// A quick reader of well-formed JSON that hands its values to a handler with the events of
+// nlohmann's SAX interface (null, boolean, number_integer, number_unsigned, number_float with
+// the number's text, string, start_object, key, end_object, start_array, end_array).
+//
+// It reads only what it is sure of and declines everything else: it returns false for any
+// document that is not plainly valid (an error of any kind, a byte order mark, nesting deeper
+// than `maxDepth`, an integer beyond 64 bits, a number that is not finite as a double). The
+// caller then reads the document again with nlohmann's parser, which decides and names the
+// error. So every document this reader accepts is one nlohmann accepts too, with the same
+// values; it only skips the per-character bookkeeping that makes nlohmann's lexer slow.
+template <class Handler>
+class Scanner {
+public:
+    Scanner(std::string_view text, Handler& handler, std::size_t maxDepth)
+        : at_(text.data()), end_(text.data() + text.size()), handler_(handler), maxDepth_(maxDepth)
+    {
+    }
+
+    bool run()
+    {
+        skipSpace();
+        if (!value(0))
+            return false;
+        skipSpace();
+        return at_ == end_;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+            ++at_;
+    }
+
+    bool literal(std::string_view word)
+    {
+        if (static_cast<std::size_t>(end_ - at_) < word.size() || std::string_view(at_, word.size()) != word)
+            return false;
+        at_ += word.size();
+        return true;
+    }
+
+    bool value(std::size_t depth)
+    {
+        if (at_ == end_)
+            return false;
+        switch (*at_) {
+        case '{':
+            return object(depth + 1);
+        case '[':
+            return array(depth + 1);
+        case '"': {
+            std::string text;
+            return string(text) && handler_.string(text);
+        }
+        case 't':
+            return literal("true") && handler_.boolean(true);
+        case 'f':
+            return literal("false") && handler_.boolean(false);
+        case 'n':
+            return literal("null") && handler_.null();
+        default:
+            return number();
+        }
+    }
+
+    bool object(std::size_t depth)
+    {
+        if (depth > maxDepth_)
+            return false;
+        ++at_;
+        if (!handler_.start_object(std::size_t(-1)))
+            return false;
+        skipSpace();
+        if (at_ != end_ && *at_ == '}') {
+            ++at_;
+            return handler_.end_object();
+        }
+        std::string name;
+        for (;;) {
+            skipSpace();
+            if (at_ == end_ || *at_ != '"')
+                return false;
+            name.clear();
+            if (!string(name) || !handler_.key(name))
+                return false;
+            skipSpace();
+            if (at_ == end_ || *at_ != ':')
+                return false;
+            ++at_;
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+            if (at_ == end_)
+                return false;
+            if (*at_ == '}') {
+                ++at_;
+                return handler_.end_object();
+            }
+            if (*at_ != ',')
+                return false;
+            ++at_;
+        }
+    }
+
+    bool array(std::size_t depth)
+    {
+        if (depth > maxDepth_)
+            return false;
+        ++at_;
+        if (!handler_.start_array(std::size_t(-1)))
+            return false;
+        skipSpace();
+        if (at_ != end_ && *at_ == ']') {
+            ++at_;
+            return handler_.end_array();
+        }
+        for (;;) {
+            skipSpace();
+            if (!value(depth))
+                return false;
+            skipSpace();
+            if (at_ == end_)
+                return false;
+            if (*at_ == ']') {
+                ++at_;
+                return handler_.end_array();
+            }
+            if (*at_ != ',')
+                return false;
+            ++at_;
+        }
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    bool hex4(std::uint32_t& out)
+    {
+        if (end_ - at_ < 4)
+            return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int digit = hexDigit(at_[i]);
+            if (digit < 0)
+                return false;
+            out = out * 16 + static_cast<std::uint32_t>(digit);
+        }
+        at_ += 4;
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, std::uint32_t code)
+    {
+        if (code < 0x80) {
+            out.push_back(static_cast<char>(code));
+        } else if (code < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (code >> 6)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (code >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (code >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+
+    // One well-formed UTF-8 sequence (RFC 3629: no overlong forms, no surrogates, nothing past
+    // U+10FFFF) starting at a byte of 0x80 or more; its length, or 0.
+    std::size_t utf8Length() const
+    {
+        const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(at_[i]); };
+        const std::ptrdiff_t left = end_ - at_;
+        const unsigned char first = byte(0);
+        const auto tail = [&](std::ptrdiff_t i) { return i < left && (byte(i) & 0xC0) == 0x80; };
+        if (first >= 0xC2 && first <= 0xDF)
+            return tail(1) ? 2 : 0;
+        if (first >= 0xE0 && first <= 0xEF) {
+            if (!tail(1) || !tail(2))
+                return 0;
+            if ((first == 0xE0 && byte(1) < 0xA0) || (first == 0xED && byte(1) > 0x9F))
+                return 0;
+            return 3;
+        }
+        if (first >= 0xF0 && first <= 0xF4) {
+            if (!tail(1) || !tail(2) || !tail(3))
+                return 0;
+            if ((first == 0xF0 && byte(1) < 0x90) || (first == 0xF4 && byte(1) > 0x8F))
+                return 0;
+            return 4;
+        }
+        return 0;
+    }
+
+    // Whether a byte stands for itself in a string: not a quote, a backslash, a control
+    // character or part of a multi-byte sequence.
+    static bool plain(unsigned char c)
+    {
+        static constexpr auto table = [] {
+            struct Table {
+                bool plain[256] = {};
+            } result;
+            for (int each = 0x20; each < 0x80; ++each)
+                result.plain[each] = each != '"' && each != '\\';
+            return result;
+        }();
+        return table.plain[c];
+    }
+
+    bool string(std::string& out)
+    {
+        ++at_;
+        for (;;) {
+            // The plain run up to the next quote, backslash, control or non-ASCII byte.
+            const char* run = at_;
+            while (at_ != end_ && plain(static_cast<unsigned char>(*at_)))
+                ++at_;
+            out.append(run, static_cast<std::size_t>(at_ - run));
+            if (at_ == end_)
+                return false;
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                ++at_;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80) {
+                const std::size_t length = utf8Length();
+                if (length == 0)
+                    return false;
+                out.append(at_, length);
+                at_ += length;
+                continue;
+            }
+            // An escape.
+            ++at_;
+            if (at_ == end_)
+                return false;
+            const char escaped = *at_++;
+            switch (escaped) {
+            case '"':
+                out.push_back('"');
+                break;
+            case '\\':
+                out.push_back('\\');
+                break;
+            case '/':
+                out.push_back('/');
+                break;
+            case 'b':
+                out.push_back('\b');
+                break;
+            case 'f':
+                out.push_back('\f');
+                break;
+            case 'n':
+                out.push_back('\n');
+                break;
+            case 'r':
+                out.push_back('\r');
+                break;
+            case 't':
+                out.push_back('\t');
+                break;
+            case 'u': {
+                std::uint32_t code = 0;
+                if (!hex4(code))
+                    return false;
+                if (code >= 0xDC00 && code <= 0xDFFF)
+                    return false;
+                if (code >= 0xD800 && code <= 0xDBFF) {
+                    std::uint32_t low = 0;
+                    if (end_ - at_ < 2 || at_[0] != '\\' || at_[1] != 'u')
+                        return false;
+                    at_ += 2;
+                    if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+                        return false;
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                }
+                appendUtf8(out, code);
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    bool number()
+    {
+        const char* start = at_;
+        bool negative = false;
+        if (at_ != end_ && *at_ == '-') {
+            negative = true;
+            ++at_;
+        }
+        if (at_ == end_ || !isDigit(*at_))
+            return false;
+        if (*at_ == '0') {
+            ++at_;
+        } else {
+            while (at_ != end_ && isDigit(*at_))
+                ++at_;
+        }
+        bool integer = true;
+        if (at_ != end_ && *at_ == '.') {
+            integer = false;
+            ++at_;
+            if (at_ == end_ || !isDigit(*at_))
+                return false;
+            while (at_ != end_ && isDigit(*at_))
+                ++at_;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            integer = false;
+            ++at_;
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
+                ++at_;
+            if (at_ == end_ || !isDigit(*at_))
+                return false;
+            while (at_ != end_ && isDigit(*at_))
+                ++at_;
+        }
+        const std::string_view text(start, static_cast<std::size_t>(at_ - start));
+        if (integer) {
+            if (negative) {
+                std::int64_t value = 0;
+                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+                if (error != std::errc() || end != text.data() + text.size())
+                    return false;
+                return handler_.number_integer(value);
+            }
+            std::uint64_t value = 0;
+            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+            if (error != std::errc() || end != text.data() + text.size())
+                return false;
+            return handler_.number_unsigned(value);
+        }
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+            return false;
+        std::string kept(text);
+        return handler_.number_float(value, kept);
+    }
+
+    const char* at_;
+    const char* end_;
+    Handler& handler_;
+    std::size_t maxDepth_;
+};
+
+template <class Handler>
+bool scan(std::string_view text, Handler& handler, std::size_t maxDepth)
+{
+    return Scanner<Handler>(text, handler, maxDepth).run();
+}
+
+} // namespace pellorin::json_scanner

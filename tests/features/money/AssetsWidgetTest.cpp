@@ -1,0 +1,171 @@
+#include "features/money/AssetsWidget.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/ViewEnvironment.h"
+#include "features/money/AssetsBar.h"
+#include "support/StoreFixtures.h"
+
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+Asset asset(const char* name, const char* amount)
+{
+    Asset made;
+    made.id = QUuid::createUuid();
+    made.name = QString::fromUtf8(name);
+    made.amount = *Decimal::fromText(amount);
+    return made;
+}
+
+// The assets card over a store of its own at dock scale 1.
+struct CardHarness {
+    explicit CardHarness(std::vector<Asset> assets, bool hidden = false)
+    {
+        DockScale::setCurrent(1);
+        AppState state;
+        state.assets = std::move(assets);
+        state.assetsSettings.hiddenOnDock = hidden;
+        store.store->setState(state);
+        card = new AssetsWidget(*store.store, [this] { ++opened; }, &window);
+        ExactGeometry::place(card, QRectF(20, 20, 190.674, 139));
+        window.resize(card->width() + 40, card->height() + 40);
+        window.show();
+    }
+    ~CardHarness()
+    {
+        delete card;
+        DockScale::setCurrent(previousScale);
+    }
+
+    // The colour at the middle of the bar's capsule starting `x` points into the bar.
+    QColor barColorAt(double x) const
+    {
+        const QImage image = card->bar()->grab().toImage();
+        const double ratio = card->bar()->devicePixelRatioF();
+        const QRectF bar = card->bar()->barRect();
+        return image.pixelColor(QPointF((bar.left() + x) * ratio, bar.center().y() * ratio).toPoint());
+    }
+
+    double previousScale = DockScale::current();
+    StoreHarness store;
+    QWidget window;
+    AssetsWidget* card = nullptr;
+    int opened = 0;
+};
+
+} // namespace
+
+TEST(AssetsWidget, ShowsTheCompactTotalOrTheHiddenDots)
+{
+    const struct {
+        const char* name;
+        std::vector<Asset> assets;
+        bool hidden;
+        const char* figure;
+    } rows[] = {
+        {"no assets", {}, false, "$0"},
+        {"a total in thousands", {asset("Cash", "23456"), asset("Fund", "100000")}, false, "$123.5K"},
+        {"all zero", {asset("Cash", "0"), asset("Debt", "0")}, false, "$0"},
+        {"negative", {asset("Debt", "-50")}, false, "-$50"},
+        {"hidden", {asset("Cash", "23456")}, true, "\u2022\u2022\u2022\u2022"},
+    };
+    for (const auto& row : rows) {
+        CardHarness harness(row.assets, row.hidden);
+        EXPECT_EQ(harness.card->figure(), QString::fromUtf8(row.figure)) << row.name;
+    }
+}
+
+TEST(AssetsWidget, FollowsTheStoreAndKeepsTheBarWhileHidden)
+{
+    CardHarness harness({asset("Cash", "100"), asset("Gold", "300")});
+    harness.store.store->setAssetsHiddenOnDock(true);
+    EXPECT_EQ(harness.card->figure(), QStringLiteral("\u2022\u2022\u2022\u2022"));
+    EXPECT_EQ(harness.card->bar()->amounts(), (std::vector<double>{100, 300}));
+    harness.store.store->setAssetsHiddenOnDock(false);
+    EXPECT_EQ(harness.card->figure(), QStringLiteral("$400"));
+    harness.store.store->addAsset(QStringLiteral("Fund"), Decimal(99'600));
+    EXPECT_EQ(harness.card->figure(), QStringLiteral("$100K"));
+}
+
+TEST(AssetsWidget, MeasuresTheCardAndTheBarAtScaleOne)
+{
+    CardHarness harness({});
+    EXPECT_DOUBLE_EQ(harness.card->cardRect().width(), 190.674);
+    EXPECT_DOUBLE_EQ(harness.card->cardRect().height(), 139);
+    EXPECT_NEAR(harness.card->barRect().width(), 146.674, 1e-9);
+    EXPECT_DOUBLE_EQ(harness.card->barRect().height(), 12);
+    EXPECT_NEAR(harness.card->barRect().left() - harness.card->cardRect().left(), 22, 1e-9);
+    EXPECT_LE(harness.card->barRect().bottom(), harness.card->cardRect().bottom() - 20);
+}
+
+TEST(AssetsBar, SplitsTheWidthByPositiveShares)
+{
+    const struct {
+        const char* name;
+        std::vector<double> amounts;
+        std::vector<double> widths;
+    } rows[] = {
+        {"the worked example", {100, 300, -5}, {35.17, 105.51, 8}},
+        {"one asset fills the bar", {42}, {146.674}},
+        {"nothing positive is the track", {0, -5}, {}},
+        {"no assets is the track", {}, {}},
+        {"least widths come on top", {1000, 0, 0}, {140.674, 8, 8}},
+    };
+    for (const auto& row : rows) {
+        const std::vector<double> widths = AssetsBar::segmentWidths(row.amounts, 146.674, 1);
+        ASSERT_EQ(widths.size(), row.widths.size()) << row.name;
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            EXPECT_NEAR(widths[i], row.widths[i], 0.005) << row.name << " " << i;
+    }
+    // The gap and the least width follow the dock scale.
+    EXPECT_NEAR(AssetsBar::segmentWidths({1, 0}, 100, 0.5).back(), 4, 1e-9);
+}
+
+TEST(AssetsBar, TheSeventhAssetTakesTheFirstFillAndNothingPositiveDrawsTheTrack)
+{
+    const DockPalette palette(DockTheme::dark);
+    const auto fills = assetsBarPalette(palette);
+    EXPECT_EQ(fills[0].color(), palette.ink());
+    EXPECT_EQ(fills[1].color(), QColor(161, 161, 161));
+    EXPECT_EQ(fills[2].gradient()->stops().front().second, QColor(0, 104, 254));
+    EXPECT_EQ(assetsBarPalette(DockPalette(DockTheme::light))[1].color(), QColor(154, 160, 170));
+
+    std::vector<Asset> seven;
+    for (int i = 0; i < 7; ++i)
+        seven.push_back(asset("Part", "10"));
+    CardHarness harness(seven);
+    const std::vector<double> widths = harness.card->bar()->drawnWidths();
+    ASSERT_EQ(widths.size(), 7U);
+    const double gap = 3;
+    const double seventh = 6 * (widths[0] + gap) + widths[6] / 2;
+    const double second = widths[0] + gap + widths[1] / 2;
+    const QColor ink = DockPalette(ViewEnvironment::of(harness.card).dockTheme).ink();
+    EXPECT_EQ(harness.barColorAt(seventh).rgb(), ink.rgb());
+    EXPECT_EQ(harness.barColorAt(widths[0] / 2).rgb(), ink.rgb());
+    EXPECT_NE(harness.barColorAt(second).rgb(), ink.rgb());
+
+    CardHarness empty({asset("Debt", "-5")});
+    EXPECT_TRUE(empty.card->bar()->drawnWidths().empty());
+    const QColor track = DockPalette(ViewEnvironment::of(empty.card).dockTheme).track();
+    const QColor drawn = empty.barColorAt(73);
+    EXPECT_NEAR(drawn.alphaF(), track.alphaF(), 0.05);
+    EXPECT_NEAR(drawn.redF(), track.redF(), 0.05);
+}
+
+TEST(AssetsWidget, ClickAndRightClickOpenTheFlyout)
+{
+    CardHarness harness({asset("Cash", "10")});
+    const QPoint middle = harness.card->barRect().center().toPoint();
+    QTest::mouseClick(harness.card, Qt::LeftButton, {}, middle);
+    QTest::mouseClick(harness.card, Qt::RightButton, {}, middle);
+    EXPECT_EQ(harness.opened, 2);
+}

@@ -1,0 +1,231 @@
+// The notes flyout: adding from the composer, the plain list and the scrolling one, editing
+// in place, descriptions and deleting.
+
+#include "features/notes/NoteComposer.h"
+#include "features/notes/NoteRow.h"
+#include "features/notes/NotesFlyout.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutDetailLine.h"
+#include "flyout/FlyoutField.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutScrollList.h"
+#include "support/PointerEvents.h"
+#include "support/StoreFixtures.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+struct ShownNotes {
+    explicit ShownNotes(int count)
+    {
+        for (int index = 0; index < count; ++index) {
+            harness.store->addNote(QStringLiteral("note %1").arg(index), {});
+            harness.clock.advance(60);
+        }
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        flyout = new NotesFlyout(*harness.store, &window);
+        layout->addWidget(flyout);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        settle();
+    }
+    ~ShownNotes() { delete flyout; }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        window.adjustSize();
+        QCoreApplication::processEvents();
+    }
+    AppStore& store() { return *harness.store; }
+    QLineEdit* field(FlyoutField* owner) { return qobject_cast<QLineEdit*>(owner->editor()); }
+    QPlainTextEdit* lines(FlyoutField* owner) { return qobject_cast<QPlainTextEdit*>(owner->editor()); }
+
+    StoreHarness harness;
+    QWidget window;
+    NotesFlyout* flyout = nullptr;
+};
+
+// Types into a composer field, whichever editor it has.
+void typeInto(FlyoutField* field, const QString& text)
+{
+    field->editor()->setFocus();
+    QTest::keyClicks(field->editor(), text);
+}
+
+} // namespace
+
+TEST(NotesFlyout, AddsTheTrimmedDraftAtTheBottom)
+{
+    ShownNotes shown(1);
+    NoteComposer& composer = *shown.flyout->composer();
+    EXPECT_EQ(shown.flyout->header()->trailing(), "1");
+
+    typeInto(composer.field(), QStringLiteral("   "));
+    QTest::keyClick(composer.field()->editor(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_FALSE(composer.saveButton()->isEnabled());
+    EXPECT_FALSE(composer.showsDetail());
+    composer.submit();
+    EXPECT_EQ(shown.store().state().notes.size(), 1u);
+
+    typeInto(composer.field(), QStringLiteral("hello  "));
+    EXPECT_TRUE(composer.saveButton()->isEnabled());
+    EXPECT_TRUE(composer.showsDetail());
+    typeInto(composer.detailField(), QStringLiteral(" world "));
+    QTest::keyClick(composer.detailField()->editor(), Qt::Key_Return);
+
+    ASSERT_EQ(shown.store().state().notes.size(), 2u);
+    const Note& added = shown.store().state().notes.front();
+    EXPECT_EQ(added.text, "hello");
+    EXPECT_EQ(added.detail, "world");
+    EXPECT_TRUE(composer.draft().isEmpty());
+    EXPECT_TRUE(composer.draftDetail().isEmpty());
+    EXPECT_FALSE(composer.showsDetail());
+    EXPECT_EQ(shown.flyout->rows().back()->note().id, added.id);
+    EXPECT_EQ(shown.flyout->header()->trailing(), "2");
+}
+
+TEST(NotesFlyout, FourNotesStandInAColumnFiveScrollFromTheBottom)
+{
+    {
+        ShownNotes four(4);
+        EXPECT_EQ(four.flyout->scrollList(), nullptr);
+        ASSERT_EQ(four.flyout->rows().size(), 4u);
+        EXPECT_EQ(four.flyout->rows().front()->note().text, "note 0");
+        EXPECT_EQ(four.flyout->rows().back()->note().text, "note 3");
+    }
+
+    {
+        ShownNotes ten(10);
+        FlyoutScrollList* list = ten.flyout->scrollList();
+        ASSERT_NE(list, nullptr);
+        QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+        // It opens at its end, the newest note just above the composer.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    }
+
+    ShownNotes five(5);
+    FlyoutScrollList* list = five.flyout->scrollList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->listHeight(), 300);
+
+    // Deleting down to four puts the rows back in a plain column, the same widgets.
+    NoteRow* kept = five.flyout->rows().back();
+    five.store().deleteNote(five.flyout->rows().front()->note().id);
+    EXPECT_EQ(five.flyout->scrollList(), nullptr);
+    EXPECT_EQ(five.flyout->rows().back(), kept);
+}
+
+TEST(NotesFlyout, HoverShowsTheButtonsInsteadOfTheTime)
+{
+    ShownNotes shown(2);
+    NoteRow* row = shown.flyout->rows().front();
+    EXPECT_EQ(row->timeText(), "2 minutes ago");
+    EXPECT_EQ(row->addDetailButton(), nullptr);
+    sendEnter(row, QPointF(5, 5));
+    EXPECT_TRUE(row->timeText().isEmpty());
+    ASSERT_NE(row->addDetailButton(), nullptr);
+    EXPECT_TRUE(row->addDetailButton()->isVisible());
+    EXPECT_TRUE(row->deleteButton()->isVisible());
+    EXPECT_EQ(row->addDetailButton()->label(), "Add description");
+    EXPECT_EQ(row->deleteButton()->label(), "Delete note");
+
+    // "Add description" opens an empty line with the focus; leaving it closes it, storing nothing.
+    row->addDetailButton()->click();
+    ASSERT_NE(row->detailLine(), nullptr);
+    EXPECT_FALSE(row->addDetailButton()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->detailLine()->hasFocus(); }));
+    shown.flyout->composer()->field()->editor()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->detailLine() == nullptr; }));
+    EXPECT_TRUE(shown.store().state().notes.back().detail.isEmpty());
+
+    sendLeave(row);
+    EXPECT_FALSE(row->timeText().isEmpty());
+}
+
+TEST(NotesFlyout, EditsGoToTheStoreKeystrokeByKeystroke)
+{
+    ShownNotes shown(2);
+    NoteRow* row = shown.flyout->rows().front();
+    const QUuid id = row->note().id;
+    const Date created = row->note().createdAt;
+    EXPECT_FALSE(row->hasEditor());
+    shown.harness.clock.advance(300);
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    ASSERT_TRUE(row->hasEditor());
+    QPlainTextEdit* editor = row->editor();
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_TRUE(row->isSelected());
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    const Note& stored = shown.store().state().notes.back();
+    EXPECT_EQ(stored.id, id);
+    EXPECT_EQ(stored.text, "note 0!");
+    EXPECT_EQ(stored.updatedAt, shown.harness.clock.now);
+    EXPECT_EQ(stored.createdAt, created);
+    EXPECT_EQ(row->timeText(), "now");
+    // The store's publishing leaves the field, its caret and its focus alone.
+    EXPECT_EQ(shown.flyout->rows().front(), row);
+    EXPECT_EQ(row->editor(), editor);
+    EXPECT_EQ(editor->textCursor().position(), 7);
+    EXPECT_TRUE(editor->hasFocus());
+
+    // An emptied text is stored; the note stays.
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(shown.store().state().notes.back().text, "");
+    EXPECT_EQ(shown.store().state().notes.size(), 2u);
+
+    // Deleting removes the row at once; the count follows.
+    sendEnter(row, QPointF(5, 5));
+    row->deleteButton()->click();
+    EXPECT_EQ(shown.store().state().notes.size(), 1u);
+    EXPECT_EQ(shown.flyout->rows().size(), 1u);
+    EXPECT_EQ(shown.flyout->header()->trailing(), "1");
+    shown.store().deleteNote(shown.store().state().notes.front().id);
+    EXPECT_TRUE(shown.flyout->rows().empty());
+    EXPECT_EQ(shown.flyout->header()->trailing(), "");
+}
+
+TEST(NotesFlyout, ADescriptionIsEditedOnItsLine)
+{
+    ShownNotes shown(1);
+    shown.store().updateNote(shown.store().state().notes.front().id, std::nullopt, QStringLiteral("shop"));
+    NoteRow* row = shown.flyout->rows().front();
+    // The row draws its description until it is clicked.
+    EXPECT_EQ(row->detailLine(), nullptr);
+    QTest::mouseClick(row, Qt::LeftButton, {}, row->detailRect().center().toPoint());
+    ASSERT_NE(row->detailLine(), nullptr);
+    EXPECT_EQ(row->detailLine()->text(), "shop");
+    EXPECT_TRUE(row->detailLine()->hasFocus());
+    EXPECT_TRUE(row->isSelected());
+    QTest::keyClick(row->detailLine(), Qt::Key_End);
+    QTest::keyClicks(row->detailLine(), QStringLiteral("ping"));
+    EXPECT_EQ(shown.store().state().notes.front().detail, "shopping");
+    // Emptied, the line stays while it has the focus and closes when it loses it.
+    row->detailLine()->selectAll();
+    QTest::keyClick(row->detailLine(), Qt::Key_Delete);
+    EXPECT_EQ(shown.store().state().notes.front().detail, "");
+    EXPECT_NE(row->detailLine(), nullptr);
+    shown.flyout->composer()->field()->editor()->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return row->detailLine() == nullptr; }));
+    EXPECT_FALSE(row->showsDetail());
+    // Hovering a note with a description shows only the delete button.
+    shown.store().updateNote(shown.store().state().notes.front().id, std::nullopt, QStringLiteral("again"));
+    sendEnter(row, QPointF(5, 5));
+    EXPECT_FALSE(row->addDetailButton()->isVisible());
+    EXPECT_TRUE(row->deleteButton()->isVisible());
+}

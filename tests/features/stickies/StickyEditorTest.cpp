@@ -1,0 +1,197 @@
+#include "features/stickies/StickyEditor.h"
+#include "features/stickies/StickyRichText.h"
+#include "features/stickies/StickyTextEdit.h"
+#include "support/StoreFixtures.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using Trait = StickyStyle::Trait;
+
+namespace {
+
+// A text view over one model, as a sheet wires it: every write goes back into the model.
+struct EditorHarness {
+    EditorHarness(const QString& startText, std::vector<StickyRun> startRuns)
+        : text(startText), runs(std::move(startRuns))
+    {
+        view = new StickyTextEdit(&editor, &window);
+        other = new QLineEdit(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        layout->addWidget(other);
+        QObject::connect(view, &StickyTextEdit::textEdited, view, [this](const QString& written) {
+            writes.push_back("text");
+            this->text = written;
+            // The store publishes at once: the view is shown the new text with the old runs.
+            view->setModel(this->text, this->runs);
+        });
+        QObject::connect(view, &StickyTextEdit::runsEdited, view, [this](const std::vector<StickyRun>& written) {
+            writes.push_back("runs");
+            this->runs = written;
+            view->setModel(this->text, this->runs);
+        });
+        view->setModel(this->text, this->runs);
+        window.resize(300, 200);
+        window.show();
+        window.activateWindow();
+        view->setFocus();
+        QApplication::setActiveWindow(&window);
+    }
+
+    void select(int from, int to)
+    {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        view->setTextCursor(cursor);
+    }
+
+    QWidget window;
+    StickyEditor editor;
+    StickyTextEdit* view;
+    QLineEdit* other;
+    QString text;
+    std::vector<StickyRun> runs;
+    std::vector<std::string> writes;
+};
+
+} // namespace
+
+TEST(StickyEditor, TogglingASelectionFollowsWhatItHas)
+{
+    // "abcdef": "ab" bold and italic, "cd" underlined.
+    EditorHarness harness("abcdef", {{2, true, true, false}, {2, false, false, true}, {2, false, false, false}});
+    harness.select(0, 2);
+    EXPECT_EQ(harness.editor.style(), (StickyStyle{true, true, false}));
+    harness.editor.toggle(Trait::bold); // bold throughout: unbolds, italic stays
+    EXPECT_EQ(harness.runs,
+              (std::vector<StickyRun>{{2, false, true, false}, {2, false, false, true}, {2, false, false, false}}));
+    EXPECT_EQ(harness.editor.style(), (StickyStyle{false, true, false}));
+
+    harness.select(1, 4); // partly italic, partly underlined: bold everywhere, the rest stays
+    harness.editor.toggle(Trait::bold);
+    EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{1, false, true, false},
+                                                     {1, true, true, false},
+                                                     {2, true, false, true},
+                                                     {2, false, false, false}}));
+    EXPECT_EQ(harness.text, "abcdef");
+    // Text first, then runs, on every change.
+    ASSERT_GE(harness.writes.size(), 2u);
+    EXPECT_EQ(harness.writes[0], "text");
+    EXPECT_EQ(harness.writes[1], "runs");
+}
+
+TEST(StickyEditor, CtrlBAtTheEndThenTypingGivesABoldRun)
+{
+    EditorHarness harness("hello", {});
+    QTextCursor cursor = harness.view->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    harness.view->setTextCursor(cursor);
+    QTest::keyClick(harness.view, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(harness.editor.style(), (StickyStyle{true, false, false}));
+    EXPECT_TRUE(harness.writes.empty()); // the typing style is the view's own
+    QTest::keyClicks(harness.view, " world");
+    EXPECT_EQ(harness.text, "hello world");
+    EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{5, false, false, false}, {6, true, false, false}}));
+    EXPECT_EQ(harness.editor.style(), (StickyStyle{true, false, false}));
+}
+
+TEST(StickyEditor, OnlyCtrlAloneWithTheFocusToggles)
+{
+    struct Case {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<Trait> expected;
+    };
+    const std::vector<Case> cases{
+        {Qt::Key_B, Qt::ControlModifier, Trait::bold},
+        {Qt::Key_I, Qt::ControlModifier, Trait::italic},
+        {Qt::Key_U, Qt::ControlModifier, Trait::underline},
+        {Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier, std::nullopt},
+        {Qt::Key_B, Qt::ControlModifier | Qt::AltModifier, std::nullopt},
+        {Qt::Key_B, Qt::ControlModifier | Qt::MetaModifier, std::nullopt},
+        {Qt::Key_B, Qt::ControlModifier | Qt::KeypadModifier, std::nullopt},
+        {Qt::Key_B, Qt::NoModifier, std::nullopt},
+        {Qt::Key_X, Qt::ControlModifier, std::nullopt},
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(StickyTextEdit::traitForKey(test.key, test.modifiers), test.expected) << test.key;
+
+    EditorHarness harness("hello", {});
+    harness.other->setFocus();
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_B, Qt::ControlModifier);
+    QApplication::sendEvent(harness.view, &override);
+    EXPECT_FALSE(override.isAccepted() && harness.view->hasFocus());
+    EXPECT_EQ(harness.editor.style(), StickyStyle{});
+}
+
+TEST(StickyEditor, AModelUpdateKeepsTheSelectionClampedAndWritesNothing)
+{
+    EditorHarness harness("hello world", {});
+    harness.select(6, 11);
+    harness.view->setModel("hello", {{2, true, false, false}});
+    EXPECT_TRUE(harness.writes.empty());
+    EXPECT_EQ(harness.view->textCursor().selectionStart(), 5);
+    EXPECT_EQ(harness.view->textCursor().selectionEnd(), 5);
+    EXPECT_EQ(StickyRichText::runs(*harness.view->document()),
+              (std::vector<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
+    // The same model again changes nothing, not even the selection.
+    harness.select(1, 3);
+    harness.view->setModel("hello", {{2, true, false, false}});
+    EXPECT_EQ(harness.view->textCursor().selectionStart(), 1);
+    EXPECT_EQ(harness.view->textCursor().selectionEnd(), 3);
+    // A new size renders again, keeping the selection.
+    harness.view->setTextSize(15);
+    EXPECT_EQ(harness.view->textCursor().selectionStart(), 1);
+    EXPECT_EQ(harness.view->textCursor().selectionEnd(), 3);
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), "hello", {{2, true, false, false}},
+                                        harness.view->ink(), 15));
+}
+
+TEST(StickyEditor, DeletingEverythingWritesAnEmptyTextAndNoRuns)
+{
+    EditorHarness harness("hi", {{2, true, false, false}});
+    harness.view->selectAll();
+    QTest::keyClick(harness.view, Qt::Key_Delete);
+    EXPECT_EQ(harness.text, "");
+    EXPECT_TRUE(harness.runs.empty());
+}
+
+TEST(StickyEditor, PastesTextAndTraitsOnlyAndLoadsNothing)
+{
+    QTemporaryDir folder;
+    const QString secret = folder.filePath("secret.png");
+    {
+        QFile file(secret);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not an image");
+    }
+    EditorHarness harness("", {});
+    QMimeData rich;
+    rich.setHtml(QStringLiteral("<b>bold</b> <img src=\"file://%1\"> <i>it</i><table><tr><td>cell</td></tr></table>")
+                     .arg(secret));
+    rich.setText("bold it cell");
+    harness.view->insertFromMimeData(&rich);
+    EXPECT_FALSE(harness.text.contains(QChar::ObjectReplacementCharacter));
+    EXPECT_TRUE(harness.text.startsWith("bold "));
+    EXPECT_TRUE(harness.text.contains("it"));
+    EXPECT_TRUE(harness.text.contains("cell"));
+    ASSERT_FALSE(harness.runs.empty());
+    EXPECT_EQ(harness.runs.front(), (StickyRun{4, true, false, false}));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), harness.text, harness.runs, harness.view->ink(),
+                                        harness.view->textSize()));
+
+    QMimeData plain;
+    plain.setText(QString::fromUtf16(u"x\uFFFCy"));
+    harness.view->selectAll();
+    harness.view->insertFromMimeData(&plain);
+    EXPECT_EQ(harness.text, "xy");
+}

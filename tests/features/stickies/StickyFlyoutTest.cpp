@@ -1,0 +1,291 @@
+// The stickies flyout: which sticky is open, adding, deleting, the two layouts, captions and
+// one pane size; the sheet, the tiles and the swatches it places.
+
+#include "features/stickies/StickyAddButtons.h"
+#include "features/stickies/StickyEditor.h"
+#include "features/stickies/StickyFlyout.h"
+#include "features/stickies/StickyInkButton.h"
+#include "features/stickies/StickyListRow.h"
+#include "features/stickies/StickySheet.h"
+#include "features/stickies/StickySizes.h"
+#include "features/stickies/StickySwatches.h"
+#include "features/stickies/StickyTextEdit.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/MinutesStepper.h"
+#include "dock/ViewEnvironment.h"
+#include "support/PointerEvents.h"
+#include "support/StoreFixtures.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+struct ShownStickies {
+    explicit ShownStickies(int count, StickyLayout layout = StickyLayout::sheet)
+    {
+        for (int index = 0; index < count; ++index) {
+            harness.store->addSticky(QStringLiteral("sticky %1").arg(index), std::nullopt);
+            harness.clock.advance(60);
+        }
+        harness.store->setStickyLayout(layout);
+        auto* column = new QVBoxLayout(&window);
+        column->setContentsMargins(0, 0, 0, 0);
+        flyout = new StickyFlyout(*harness.store, &window);
+        column->addWidget(flyout);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QCoreApplication::processEvents();
+    }
+    ~ShownStickies() { delete flyout; }
+
+    AppStore& store() { return *harness.store; }
+    const std::vector<StickyNote>& stickies() { return harness.store->state().stickies; }
+    QUuid idAt(std::size_t index) { return stickies().at(index).id; }
+    std::optional<QUuid> current() const
+    {
+        const auto sticky = flyout->currentSticky(harness.store->state().stickies);
+        return sticky ? std::optional<QUuid>(sticky->id) : std::nullopt;
+    }
+
+    StoreHarness harness;
+    QWidget window;
+    StickyFlyout* flyout = nullptr;
+};
+
+} // namespace
+
+TEST(StickyFlyout, TheOpenStickyIsThePickedThenTheDocksThenTheFirst)
+{
+    ShownStickies shown(3);
+    // The store pins every new sticky: the last one added is on the dock.
+    EXPECT_EQ(shown.current(), shown.idAt(2));
+    shown.flyout->select(shown.idAt(0));
+    EXPECT_EQ(shown.current(), shown.idAt(0));
+    EXPECT_EQ(shown.flyout->sheet()->sticky().id, shown.idAt(0));
+
+    // Nothing picked: unpinning leaves the latest with text.
+    shown.flyout->deleteAndReselect(QUuid::createUuid(), shown.stickies());
+    EXPECT_FALSE(shown.flyout->selectedID());
+    shown.store().togglePinnedSticky(shown.idAt(2));
+    shown.store().updateSticky(shown.idAt(1), QStringLiteral("newer"), std::nullopt, std::nullopt);
+    EXPECT_EQ(shown.current(), shown.idAt(1));
+    // With every text empty and nothing pinned, the first.
+    for (std::size_t index = 0; index < 3; ++index)
+        shown.store().updateSticky(shown.idAt(index), QString(), std::nullopt, std::nullopt);
+    EXPECT_EQ(shown.current(), shown.idAt(0));
+}
+
+TEST(StickyFlyout, AddingOpensTheNewStickyInEitherLayout)
+{
+    ShownStickies shown(0);
+    EXPECT_EQ(shown.flyout->header()->trailing(), "");
+    EXPECT_NE(shown.flyout->emptySheet(), nullptr);
+    EXPECT_EQ(shown.flyout->caption()->text(), "Add one, and it opens here ready to write.");
+    const QSize pane = shown.flyout->pane()->size();
+
+    shown.flyout->emptySheet()->click();
+    ASSERT_EQ(shown.stickies().size(), 1u);
+    const StickyNote first = shown.stickies().front();
+    EXPECT_EQ(first.colorIndex, 0);
+    EXPECT_EQ(shown.store().state().pinnedStickyID, first.id);
+    ASSERT_NE(shown.flyout->sheet(), nullptr);
+    EXPECT_EQ(shown.flyout->sheet()->sticky().id, first.id);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.flyout->sheet()->textView()->hasFocus(); }));
+    EXPECT_TRUE(shown.flyout->tiles().front()->isSelected());
+    EXPECT_EQ(shown.flyout->caption()->text(), "The pinned sticky is the one on the dock.");
+    EXPECT_EQ(shown.flyout->header()->trailing(), "1");
+
+    shown.flyout->toggleLayout();
+    EXPECT_EQ(shown.store().state().appearance.stickyLayout, StickyLayout::wall);
+    shown.flyout->newButton()->click();
+    EXPECT_EQ(shown.store().state().appearance.stickyLayout, StickyLayout::wall);
+    ASSERT_EQ(shown.stickies().size(), 2u);
+    EXPECT_EQ(shown.stickies().back().colorIndex, 1);
+    EXPECT_TRUE(shown.flyout->tiles().back()->isSelected());
+    EXPECT_EQ(shown.flyout->caption()->text(), "Every sticky you have. Click one to open it.");
+    EXPECT_EQ(shown.flyout->pane()->size(), pane);
+
+    // Opening it from the wall gives its editor the focus.
+    shown.flyout->openFromWall(shown.stickies().back().id);
+    EXPECT_EQ(shown.store().state().appearance.stickyLayout, StickyLayout::sheet);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shown.flyout->sheet()->textView()->hasFocus(); }));
+    EXPECT_EQ(shown.flyout->pane()->size(), pane);
+}
+
+TEST(StickyFlyout, DeletingOpensTheNeighbour)
+{
+    ShownStickies shown(4);
+    const QUuid second = shown.idAt(1);
+    const QUuid third = shown.idAt(2);
+    const QUuid fourth = shown.idAt(3);
+    shown.flyout->select(second);
+    shown.flyout->sheet()->deleteButton()->click();
+    EXPECT_EQ(shown.flyout->selectedID(), third);
+    EXPECT_EQ(shown.flyout->sheet()->sticky().id, third);
+    shown.flyout->deleteAndReselect(fourth, shown.stickies());
+    EXPECT_EQ(shown.flyout->selectedID(), third);
+    // Deleting one that is not open selects what moved into its place.
+    shown.flyout->deleteAndReselect(shown.idAt(0), shown.stickies());
+    EXPECT_EQ(shown.flyout->selectedID(), third);
+    shown.flyout->deleteAndReselect(third, shown.stickies());
+    EXPECT_FALSE(shown.flyout->selectedID());
+    EXPECT_NE(shown.flyout->emptySheet(), nullptr);
+    EXPECT_EQ(shown.flyout->header()->trailing(), "");
+}
+
+TEST(StickyFlyout, TheLayoutButtonSavesTheLayout)
+{
+    ShownStickies shown(2);
+    FlyoutIconButton* button = shown.flyout->layoutButton();
+    EXPECT_EQ(button->systemName(), "square.grid.2x2");
+    EXPECT_EQ(button->label(), "See them all");
+    EXPECT_FALSE(button->isProminent());
+    button->click();
+    EXPECT_EQ(shown.store().state().appearance.stickyLayout, StickyLayout::wall);
+    EXPECT_EQ(button->systemName(), "square.grid.2x2.fill");
+    EXPECT_EQ(button->label(), "Back to one sticky");
+    EXPECT_TRUE(button->isProminent());
+    // A click on a tile opens it in the sheet.
+    QTest::mouseClick(shown.flyout->tiles().front(), Qt::LeftButton);
+    EXPECT_EQ(shown.store().state().appearance.stickyLayout, StickyLayout::sheet);
+    EXPECT_EQ(shown.flyout->sheet()->sticky().id, shown.idAt(0));
+}
+
+TEST(StickyFlyout, TwoStickiesStandInAColumnAThirdScrolls)
+{
+    for (const FlyoutSize size : {FlyoutSize::compact, FlyoutSize::regular, FlyoutSize::wide}) {
+        const StickySizes sizes(size);
+        EXPECT_LE(2 * (sizes.listColumnWidth + sizes.tileGap) - sizes.tileGap, sizes.listHeight());
+        EXPECT_GT(3 * (sizes.listColumnWidth + sizes.tileGap) - sizes.tileGap, sizes.listHeight());
+    }
+    ShownStickies two(2);
+    EXPECT_FALSE(two.flyout->scrolls());
+    two.flyout->addAndOpen();
+    EXPECT_TRUE(two.flyout->scrolls());
+    EXPECT_EQ(StickySizes(FlyoutSize::compact).sheetWidth(), 238);
+    EXPECT_EQ(StickySizes(FlyoutSize::wide).sheetWidth(), 322);
+    EXPECT_EQ(StickySizes(FlyoutSize::wide).newHeight, 37);
+}
+
+TEST(StickySheet, WritesStylesPinsAndRecolours)
+{
+    ShownStickies shown(1);
+    StickySheet* sheet = shown.flyout->sheet();
+    ASSERT_NE(sheet, nullptr);
+    const QUuid id = sheet->sticky().id;
+    EXPECT_EQ(sheet->styleButton(0)->label(), "Bold Ctrl+B");
+    EXPECT_EQ(sheet->pinButton()->systemName(), "pin.fill");
+    EXPECT_EQ(sheet->pinButton()->label(), "Unpin from the dock");
+    EXPECT_FALSE(sheet->pinButton()->isActive());
+
+    StickyTextEdit* view = sheet->textView();
+    view->setFocus();
+    view->selectAll();
+    sheet->styleButton(0)->click();
+    EXPECT_EQ(shown.stickies().front().runs, (std::vector<StickyRun>{{8, true, false, false}}));
+    EXPECT_TRUE(sheet->styleButton(0)->isActive());
+
+    sheet->pinButton()->click();
+    EXPECT_FALSE(shown.store().state().pinnedStickyID);
+    EXPECT_EQ(sheet->pinButton()->systemName(), "pin");
+    EXPECT_EQ(sheet->pinButton()->label(), "Pin to the dock");
+
+    sheet->swatches()->pick(4); // the follow swatch first, then Yellow, Orange, Pink, Green
+    EXPECT_EQ(shown.stickies().front().colorIndex, 3);
+    sheet->swatches()->pick(0);
+    EXPECT_EQ(shown.stickies().front().colorIndex, -1);
+    EXPECT_EQ(shown.flyout->sheet(), sheet) << "the same sticky keeps its sheet";
+
+    view->selectAll();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_TRUE(sheet->showsPlaceholder());
+    EXPECT_EQ(shown.stickies().front().text, "");
+    EXPECT_TRUE(shown.stickies().front().runs.empty());
+    EXPECT_EQ(shown.stickies().front().id, id);
+}
+
+TEST(StickyListRow, ShowsItsBadgeOrItsButtons)
+{
+    ShownStickies shown(2);
+    StickyListRow* pinned = shown.flyout->tiles().back();
+    StickyListRow* other = shown.flyout->tiles().front();
+    EXPECT_TRUE(pinned->showsBadge());
+    EXPECT_TRUE(pinned->isSelected());
+    EXPECT_EQ(pinned->drawScale(), 1.0);
+    EXPECT_EQ(other->drawScale(), 0.97);
+    sendEnter(pinned, QPointF(5, 5));
+    EXPECT_FALSE(pinned->showsBadge());
+    EXPECT_TRUE(pinned->pinButton()->isVisible());
+    EXPECT_EQ(pinned->pinButton()->systemName(), "pin.fill");
+    EXPECT_EQ(pinned->pinButton()->label(), "Unpin from the dock");
+    sendEnter(other, QPointF(5, 5));
+    EXPECT_EQ(other->drawScale(), 0.995);
+    EXPECT_EQ(other->pinButton()->label(), "Pin to the dock");
+    // A click on a bar button runs only that button's action.
+    other->pinButton()->click();
+    EXPECT_EQ(shown.store().state().pinnedStickyID, shown.idAt(0));
+    EXPECT_FALSE(shown.flyout->selectedID());
+}
+
+TEST(StickySwatches, MarksTheWrappedIndex)
+{
+    std::vector<std::int64_t> picked;
+    QWidget host;
+    ViewEnvironment::setDockTheme(&host, DockTheme::light);
+    auto* row = new StickySwatches(12, [&](std::int64_t index) { picked.push_back(index); }, 12, false, Qt::black,
+                                   true, &host);
+    ASSERT_EQ(row->count(), 10);
+    const QStringList labels{"Follow the dock's look", "Yellow", "Orange", "Pink", "Green", "Blue", "Violet",
+                             "White", "Grey", "Black"};
+    for (int position = 0; position < 10; ++position)
+        EXPECT_EQ(row->label(position), labels[position]);
+    const auto marked = [&] {
+        std::vector<int> positions;
+        for (int position = 0; position < row->count(); ++position) {
+            if (row->isMarked(position))
+                positions.push_back(position);
+        }
+        return positions;
+    };
+    EXPECT_EQ(marked(), std::vector<int>{4}); // 12: Green
+    row->setSelected(-2);
+    EXPECT_EQ(marked(), std::vector<int>{8}); // Grey
+    row->setSelected(-10);
+    EXPECT_EQ(marked(), std::vector<int>{9}); // Black
+    row->setSelected(-1);
+    EXPECT_EQ(marked(), std::vector<int>{0});
+    // On a light look the follow swatch is the White paper with the dark ink at 70 %.
+    EXPECT_EQ(row->discColour(0), QColor(240, 237, 230));
+    EXPECT_TRUE(row->hasMark(0));
+    EXPECT_EQ(row->markColour(0).rgb(), QColor(30, 26, 20).rgb());
+    EXPECT_NEAR(row->markColour(0).alphaF(), 0.7, 0.01);
+    row->pick(0);
+    row->pick(3);
+    EXPECT_EQ(picked, (std::vector<std::int64_t>{-1, 2}));
+
+    StickySwatches hidden(-1, {}, 12, false, Qt::black, false);
+    EXPECT_EQ(hidden.count(), 9);
+    for (int position = 0; position < 9; ++position)
+        EXPECT_FALSE(hidden.isMarked(position));
+}
+
+TEST(StickyInkButton, TintsByState)
+{
+    StickyInkButton active(QStringLiteral("bold"), 20, false, Qt::black, true, QStringLiteral("Bold Ctrl+B"));
+    EXPECT_EQ(active.discOpacity(), 0.22);
+    EXPECT_EQ(active.symbolOpacity(), 1.0);
+    EXPECT_EQ(active.toolTip(), "Bold Ctrl+B");
+    StickyInkButton rest(QStringLiteral("trash"), 20, false, Qt::black, false, QString());
+    EXPECT_EQ(rest.discOpacity(), 0.07);
+    EXPECT_EQ(rest.symbolOpacity(), 0.75);
+    sendEnter(&rest, QPointF(10, 10));
+    EXPECT_EQ(rest.discOpacity(), 0.14);
+}

@@ -1,0 +1,115 @@
+#include "features/stickies/StickyRichText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+const QColor ink(30, 26, 20);
+constexpr double size = 13;
+
+struct Case {
+    const char* name;
+    QString text;
+    std::vector<StickyRun> runs;
+};
+
+} // namespace
+
+TEST(StickyRichText, CanonicalRunsComeBackIdentical)
+{
+    const QString emoji = QString::fromUtf8("a\xF0\x9F\x98\x80" "b"); // a, one emoji (two units), b
+    const QString combining = QString::fromUtf8("e\xCC\x81t\xC3\xA9"); // e + combining acute, t, é
+    const std::vector<Case> cases{
+        {"empty", "", {}},
+        {"all plain", "plain text\nline", {}},
+        {"bold across a line break", "ab\ncd", {{1, false, false, false}, {3, true, false, false}, {1, false, false, false}}},
+        {"bold at the start", "hello world", {{5, true, false, false}, {6, false, false, false}}},
+        {"underline at the end", "hello world", {{6, false, false, false}, {5, false, false, true}}},
+        {"whole text", "a\n\nb", {{4, true, true, true}}},
+        {"break alone styled", "a\nb", {{1, false, false, false}, {1, false, true, false}, {1, false, false, false}}},
+        {"emoji", emoji, {{1, false, false, false}, {2, true, false, false}, {1, false, false, true}}},
+        {"combining mark", combining, {{2, false, true, false}, {2, false, false, false}}},
+        {"no-break space", QString::fromUtf16(u"a\u00A0b\u2028c"), {{2, true, false, false}, {3, false, false, false}}},
+    };
+    for (const Case& test : cases) {
+        QTextDocument document;
+        StickyRichText::render(document, test.text, test.runs, ink, size);
+        EXPECT_EQ(StickyRichText::text(document), test.text) << test.name;
+        EXPECT_EQ(StickyRichText::runs(document), test.runs) << test.name;
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs, ink, size)) << test.name;
+    }
+}
+
+TEST(StickyRichText, OtherRunListsComeBackCanonical)
+{
+    const std::vector<Case> cases{
+        {"short", "hello", {{2, true, false, false}}},
+        {"long", "hi", {{5, true, false, false}}},
+        {"zero and negative", "hello", {{0, true, false, false}, {-3, false, true, false}, {1, false, false, true}}},
+        {"equal neighbours", "hello", {{2, true, false, false}, {3, true, false, false}}},
+        {"one plain run", "hello", {{5, false, false, false}}},
+    };
+    for (const Case& test : cases) {
+        QTextDocument document;
+        StickyRichText::render(document, test.text, test.runs, ink, size);
+        const std::vector<StickyRun> expected = StickyRichText::canonical(test.text, test.runs);
+        EXPECT_EQ(StickyRichText::runs(document), expected) << test.name;
+        // The document matches the model as given and as written back.
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs, ink, size)) << test.name;
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, expected, ink, size)) << test.name;
+    }
+    EXPECT_EQ(StickyRichText::canonical("hello", {{2, true, false, false}}),
+              (std::vector<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
+    EXPECT_TRUE(StickyRichText::canonical("hello", {{5, false, false, false}}).empty());
+}
+
+TEST(StickyRichText, MatchesSeesEveryDifference)
+{
+    QTextDocument document;
+    const std::vector<StickyRun> runs{{3, true, false, false}, {2, false, false, false}};
+    StickyRichText::render(document, "hello", runs, ink, size);
+    EXPECT_FALSE(StickyRichText::matches(document, "hellO", runs, ink, size));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", {}, ink, size));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", {{4, true, false, false}}, ink, size));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", runs, Qt::white, size));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", runs, ink, 15));
+}
+
+TEST(StickyRichText, ReadsTraitsFromAnyFormat)
+{
+    QTextCharFormat format;
+    EXPECT_EQ(StickyRichText::style(format), StickyStyle{});
+    format.setFontWeight(QFont::DemiBold);
+    format.setFontItalic(true);
+    EXPECT_EQ(StickyRichText::style(format), (StickyStyle{true, true, false}));
+    format.setFontWeight(QFont::Medium);
+    format.setUnderlineStyle(QTextCharFormat::WaveUnderline);
+    EXPECT_EQ(StickyRichText::style(format), (StickyStyle{false, true, true}));
+    for (const int slot : {0, 1, 2, 3, 4, 5, 6, 7}) {
+        const StickyStyle style{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0};
+        EXPECT_EQ(StickyRichText::style(StickyRichText::format(style, ink, size)), style);
+    }
+}
+
+TEST(StickyRichText, SelectionStyleIsWhatEveryCharacterHas)
+{
+    QTextDocument document;
+    StickyRichText::render(document, "ab\ncd",
+                           {{2, true, true, false}, {1, true, false, false}, {2, false, false, false}}, ink, size);
+    QTextCursor cursor(&document);
+    const auto select = [&](int from, int to) {
+        cursor.setPosition(from);
+        cursor.setPosition(to, QTextCursor::KeepAnchor);
+        return StickyRichText::selectionStyle(cursor);
+    };
+    EXPECT_EQ(select(0, 2), (StickyStyle{true, true, false}));
+    EXPECT_EQ(select(0, 3), (StickyStyle{true, false, false}));
+    EXPECT_EQ(select(3, 0), (StickyStyle{true, false, false}));
+    EXPECT_EQ(select(1, 4), StickyStyle{});
+    EXPECT_EQ(select(2, 2), StickyStyle{});
+}

@@ -1,0 +1,177 @@
+#include "flyout/FlyoutLazyColumn.h"
+#include "flyout/FlyoutScrollList.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+constexpr int kRowHeight = 30;
+
+// A list of `count` items of 30 points in a 300-point scroll list. Each row is a line edit
+// that shows its item's key.
+struct LazyList {
+    explicit LazyList(int count)
+    {
+        column = new FlyoutLazyColumn({[this](QWidget* parent) {
+                                           ++made;
+                                           auto* row = new QLineEdit(parent);
+                                           row->setFixedHeight(kRowHeight);
+                                           return row;
+                                       },
+                                       [this](QWidget* row, std::size_t index, bool fresh) {
+                                           ++bound;
+                                           if (fresh)
+                                               static_cast<QLineEdit*>(row)->setText(column->keys()[index]);
+                                       }});
+        list = std::make_unique<FlyoutScrollList>(300, column);
+        setCount(count);
+        list->resize(220, list->sizeHint().height());
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QCoreApplication::processEvents();
+    }
+
+    void setCount(int count, bool reversed = false)
+    {
+        std::vector<QString> keys;
+        for (int each = 0; each < count; ++each)
+            keys.push_back(QStringLiteral("item %1").arg(each));
+        if (reversed)
+            std::reverse(keys.begin(), keys.end());
+        column->setItems(keys, std::vector<double>(keys.size(), kRowHeight));
+    }
+
+    QScrollBar* bar() const { return list->scrollArea()->verticalScrollBar(); }
+    QLineEdit* row(int item) const
+    {
+        return static_cast<QLineEdit*>(column->rowFor(QStringLiteral("item %1").arg(item)));
+    }
+    void scrollTo(int value)
+    {
+        bar()->setValue(value);
+        QCoreApplication::processEvents();
+    }
+
+    FlyoutLazyColumn* column = nullptr;
+    std::unique_ptr<FlyoutScrollList> list;
+    int made = 0;
+    int bound = 0;
+};
+
+// The most rows the column may hold for a 300-point view: the view, its overhang and the
+// margin on both sides, plus one partly shown row at each end.
+int mostRows()
+{
+    const double reach = 300 + 2 * FlyoutScrollList::overhang() + 2 * FlyoutLazyColumn::margin();
+    return static_cast<int>(reach / kRowHeight) + 2;
+}
+
+} // namespace
+
+TEST(FlyoutLazyColumn, MakesRowsOnlyForTheViewAndReusesThemWhileScrolling)
+{
+    LazyList lazy(10000);
+    EXPECT_EQ(lazy.column->height(), 10000 * kRowHeight) << "the column is as tall as every item";
+    EXPECT_LE(static_cast<int>(lazy.column->rows().size()), mostRows());
+    EXPECT_LE(lazy.made, mostRows());
+    ASSERT_NE(lazy.row(0), nullptr);
+    EXPECT_EQ(lazy.row(0)->text(), QStringLiteral("item 0"));
+    EXPECT_EQ(lazy.row(0)->geometry(), QRect(0, 0, lazy.column->width(), kRowHeight));
+    EXPECT_EQ(lazy.row(300), nullptr);
+
+    // Step down the list a view at a time: the rows in view are made and placed, rows that
+    // left are used again, and no more than a view's worth exists at any time.
+    const int madeAtTop = lazy.made;
+    for (int value = 300; value <= 6000; value += 300) {
+        lazy.scrollTo(value);
+        const int first = value / kRowHeight;
+        ASSERT_NE(lazy.row(first), nullptr) << "at " << value;
+        EXPECT_EQ(lazy.row(first)->text(), QStringLiteral("item %1").arg(first));
+        EXPECT_EQ(lazy.row(first)->y(), first * kRowHeight);
+        EXPECT_TRUE(lazy.row(first)->isVisible());
+        EXPECT_LE(static_cast<int>(lazy.column->rows().size()), mostRows()) << "at " << value;
+    }
+    EXPECT_EQ(lazy.row(0), nullptr) << "far out of view";
+    EXPECT_LE(lazy.made, madeAtTop + static_cast<int>(FlyoutLazyColumn::spareLimit()) + 10)
+        << "rows are used again rather than made";
+    lazy.scrollTo(lazy.bar()->maximum());
+    EXPECT_NE(lazy.row(9999), nullptr) << "the last item at the end";
+}
+
+TEST(FlyoutLazyColumn, ARowBeingTypedInKeepsItsFocusAndCaretOutOfViewAndAcrossNewItems)
+{
+    LazyList lazy(1000);
+    QLineEdit* typed = lazy.row(2);
+    ASSERT_NE(typed, nullptr);
+    typed->setFocus();
+    QTRY_VERIFY(typed->hasFocus());
+    QTest::keyClicks(typed, QStringLiteral("abc"));
+    typed->setCursorPosition(4);
+
+    lazy.scrollTo(15000);
+    lazy.setCount(1200);
+    lazy.column->rebind();
+    EXPECT_EQ(lazy.row(2), typed) << "the focused row stays made out of view";
+    lazy.scrollTo(0);
+    EXPECT_EQ(lazy.row(2), typed);
+    EXPECT_TRUE(typed->hasFocus());
+    EXPECT_EQ(typed->text(), QStringLiteral("item 2abc"));
+    EXPECT_EQ(typed->cursorPosition(), 4);
+}
+
+TEST(FlyoutLazyColumn, KeepsTheScrollPositionAcrossAHeightChange)
+{
+    LazyList lazy(1000);
+    lazy.scrollTo(4500);
+    const FlyoutLazyColumn* column = lazy.column;
+    lazy.list->setListHeight(200);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.list->listHeight(), 200);
+    EXPECT_EQ(lazy.list->height(), 200 + 2 * FlyoutScrollList::overhang());
+    EXPECT_EQ(lazy.list->content(), column) << "the same content, not a new list";
+    EXPECT_EQ(lazy.bar()->value(), 4500);
+    EXPECT_NE(lazy.row(150), nullptr);
+    lazy.list->setListHeight(400);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.bar()->value(), 4500);
+}
+
+TEST(FlyoutLazyColumn, KeepsEachRowWithItsKeyWhenTheItemsAreReordered)
+{
+    // 14 rows of 30 points all stand within the view and its margin.
+    LazyList lazy(14);
+    std::vector<QLineEdit*> before;
+    for (int each = 0; each < 14; ++each) {
+        before.push_back(lazy.row(each));
+        ASSERT_NE(before.back(), nullptr) << "item " << each;
+    }
+    const int made = lazy.made;
+
+    lazy.setCount(14, true);
+    QCoreApplication::processEvents();
+    for (int each = 0; each < 14; ++each) {
+        EXPECT_EQ(lazy.row(each), before[static_cast<std::size_t>(each)]) << "item " << each;
+        EXPECT_EQ(lazy.row(each)->y(), (13 - each) * kRowHeight) << "item " << each;
+    }
+    EXPECT_EQ(lazy.made, made);
+
+    // Items that leave take their rows with them; the others keep theirs.
+    lazy.setCount(10, true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.row(12), nullptr);
+    EXPECT_EQ(lazy.row(3), before[3]);
+    EXPECT_EQ(lazy.row(3)->y(), 6 * kRowHeight);
+    EXPECT_EQ(lazy.column->height(), 10 * kRowHeight);
+}

@@ -1,0 +1,170 @@
+#include "store/coding/Json.h"
+#include "store/coding/JsonScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace pellorin;
+
+namespace {
+
+// Builds a document from either reader's events, numbers with a fraction or an exponent
+// kept as their text, as parseJson does.
+class Builder {
+public:
+    bool null() { return put(Json(nullptr)); }
+    bool boolean(bool value) { return put(Json(value)); }
+    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
+    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
+    bool number_float(Json::number_float_t, const Json::string_t& text) { return put(rawNumber(text)); }
+    bool string(Json::string_t& value) { return put(Json(value)); }
+    bool binary(Json::binary_t&) { return false; }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool key(Json::string_t& key)
+    {
+        key_ = key;
+        return true;
+    }
+    bool end_object() { return close(); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_array() { return close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    Json root;
+
+private:
+    Json* place(Json value)
+    {
+        if (stack_.empty()) {
+            root = std::move(value);
+            return &root;
+        }
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(value));
+            return &parent.back();
+        }
+        Json& slot = parent[key_];
+        slot = std::move(value);
+        return &slot;
+    }
+    bool put(Json value)
+    {
+        place(std::move(value));
+        return true;
+    }
+    bool open(Json container)
+    {
+        if (stack_.size() >= 512)
+            return false;
+        stack_.push_back(place(std::move(container)));
+        return true;
+    }
+    bool close()
+    {
+        stack_.pop_back();
+        return true;
+    }
+    std::vector<Json*> stack_;
+    std::string key_;
+};
+
+// Whatever the quick reader accepts, nlohmann accepts too, with the same document.
+void expectAgreement(const std::string& text)
+{
+    Builder quick;
+    if (!json_scanner::scan(text, quick, 512))
+        return;
+    Builder full;
+    bool accepted = false;
+    try {
+        accepted = Json::sax_parse(text.begin(), text.end(), &full, Json::input_format_t::json, true);
+    } catch (const nlohmann::json::exception&) {
+        accepted = false;
+    }
+    ASSERT_TRUE(accepted) << "only the quick reader took: " << text;
+    EXPECT_EQ(quick.root, full.root) << text;
+    EXPECT_EQ(quick.root.dump(), full.root.dump()) << text;
+}
+
+} // namespace
+
+TEST(JsonScanner, AcceptsOnlyWhatNlohmannAcceptsAndReadsTheSameValues)
+{
+    const std::vector<std::string> cases = {
+        "{}", "[]", " \t\r\n{ \"a\" : [1, -2, 3.50, 1e3, -0, 0, -0.0, 1E+2, 2e-3] } ", "null", "true", "false",
+        "\"text\"", "18446744073709551615", "18446744073709551616", "-9223372036854775808",
+        "-9223372036854775809", "1e400", "-1e400", "1e-400", "01", "1.", ".5", "-", "+1", "1e", "1e+",
+        "\"\\u00e9\\u4e2d\\ud83d\\ude00\\n\\t\\\"\\\\\\/\\b\\f\\r\"", "\"\\ud83d\"", "\"\\ude00\"", "\"\\ud83dx\"",
+        "\"\\u12\"", "\"\\x\"", "\"caf\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"",
+        "\"\xf4\x90\x80\x80\"", "\"\xe0\x80\xaf\"", "\"\x7f\"", std::string("\"a\0b\"", 5), "\"\x01\"",
+        "\xef\xbb\xbf{}", "{} x", "{}{}", "{\"a\":1,}", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":1,\"a\":2}",
+        "{\"b\":1,\"a\":2}", "[nul]", "[tru]", "[true false]", std::string("{}\0", 3), "", "   ",
+        "{\"k\":{\"k\":{\"k\":[[[]]]}}}", "[1.5e10, 12.10, 99999999999999.99, 123456789012345678901234567890.5]"};
+    for (const std::string& text : cases)
+        expectAgreement(text);
+
+    std::string deep;
+    for (int i = 0; i < 600; ++i)
+        deep += '[';
+    for (int i = 0; i < 600; ++i)
+        deep += ']';
+    expectAgreement(deep);
+    Builder tooDeep;
+    EXPECT_FALSE(json_scanner::scan(deep, tooDeep, 512)) << "too deep: left to nlohmann";
+
+    // The reader's point: the state file's own forms never fall back.
+    for (const std::string text :
+         {"{\"a\": [1, -2, 12.10, 1e3, -0, true, false, null, \"caf\xc3\xa9 \\u00e9 \\\"q\\\" \\ud83d\\ude00\"]}",
+          "{\n  \"k\": {\n    \"n\": 18446744073709551615\n  }\n}\n", "[]", "\"\""}) {
+        Builder quick;
+        EXPECT_TRUE(json_scanner::scan(text, quick, 512)) << text;
+    }
+}
+
+TEST(JsonScanner, AgreesWithNlohmannOnDamagedDocuments)
+{
+    const std::string sample = "{\n  \"amount\": 12.10,\n  \"count\": -3,\n  \"id\": \"2C1A\\u00e9\",\n"
+                               "  \"list\": [true, false, null, 1e2, {\"x\": \"caf\xc3\xa9\"}],\n  \"n\": 0\n}\n";
+    std::mt19937 random(27);
+    const std::string alphabet = "{}[]\":,.-+eE0123456789 \\/ubfnrtx\x01\x7f\xc3\xa9\xed\xf0";
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = sample;
+        const int edits = 1 + static_cast<int>(random() % 3);
+        for (int edit = 0; edit < edits; ++edit) {
+            const std::size_t at = random() % (text.size() + 1);
+            const char c = alphabet[random() % alphabet.size()];
+            switch (random() % 3) {
+            case 0:
+                text.insert(at, 1, c);
+                break;
+            case 1:
+                if (at < text.size())
+                    text[at] = c;
+                break;
+            default:
+                if (at < text.size())
+                    text.erase(at, 1);
+                break;
+            }
+        }
+        expectAgreement(text);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
+TEST(JsonScanner, ParseJsonStillNamesErrorsAndReadsExactNumbers)
+{
+    EXPECT_THROW(parseJson("{\"a\":1,}"), DecodingError);
+    EXPECT_THROW(parseJson("[1e400]"), DecodingError);
+    const Json read = parseJson("{\"amount\": 12.10, \"big\": 123456789012345678901234567890}");
+    EXPECT_EQ(rawNumberText(read["amount"]), std::optional<std::string_view>("12.10"));
+    EXPECT_EQ(rawNumberText(read["big"]), std::optional<std::string_view>("123456789012345678901234567890"));
+    // A repeated key keeps its last value, and keys out of order all land.
+    const Json repeated = parseJson("{\"b\": 1, \"a\": [1], \"b\": {\"c\": 2}, \"a\": 3}");
+    EXPECT_EQ(repeated, Json({{"a", 3}, {"b", {{"c", 2}}}}));
+}

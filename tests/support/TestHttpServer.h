@@ -1,0 +1,99 @@
+#pragma once
+
+// A local HTTP or HTTPS server for tests, on 127.0.0.1 at a free port. It answers each path
+// with the response a test gave it (a status, headers and a body, after a delay, cut short or
+// not at all), 404 for any other path, and keeps every request it got.
+//
+//     TestHttpServer server(TestHttpServer::Scheme::Https);
+//     ASSERT_TRUE(server.start()) << server.errorString();
+//     server.serve("/feed.json", {.status = 200, .body = R"({"ok":true})"});
+//     server.serve("/slow", {.body = "late", .delayMs = 5000});
+//     server.serve("/cut", {.body = QByteArray(1000, 'x'), .truncateAfter = 10});
+//     server.serve("/gone", {.drop = true});
+//     QNetworkRequest request(server.url("/feed.json"));
+//     request.setSslConfiguration(server.clientConfiguration()); // trusts the server's certificate
+//
+// The server runs on the thread that made it: the test waits with QTRY_*, QSignalSpy::wait or
+// an event loop, never with a blocking call. Every answer closes its connection.
+// HTTPS uses a certificate for 127.0.0.1 and localhost made with openssl when first needed.
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QTcpServer>
+#include <QUrl>
+
+namespace pellorin::test {
+
+class TestHttpServer : public QTcpServer {
+    Q_OBJECT
+public:
+    enum class Scheme { Http, Https };
+
+    struct Response {
+        int status = 200;
+        QByteArray body{};
+        // Headers besides Content-Length and Connection, which the server sets.
+        QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+        int delayMs = 0;           // waits this long before answering
+        qint64 truncateAfter = -1; // sends only this many bytes of the body and closes
+        bool drop = false;         // closes the connection without an answer
+    };
+
+    struct Request {
+        QByteArray method;
+        QByteArray target; // the path with its query, as sent
+        QByteArray path;   // the path without the query
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body{};
+    };
+
+    explicit TestHttpServer(Scheme scheme = Scheme::Http, QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1 at a free port; false, with errorString(), when it cannot (for
+    // HTTPS also when no certificate could be made).
+    bool start();
+    QString errorString() const { return error_.isEmpty() ? QTcpServer::errorString() : error_; }
+    quint16 port() const { return serverPort(); }
+    // The URL of `path` (which may carry a query) on this server.
+    QUrl url(const QString& path = QStringLiteral("/")) const;
+
+    // Answers requests for `path` with `response`: an exact target with a query when `path`
+    // has one, else any query.
+    void serve(const QByteArray& path, const Response& response);
+
+    QList<Request> requests() const { return requests_; }
+    void clearRequests() { requests_.clear(); }
+
+    // The HTTPS server's certificate (null for HTTP), and a client configuration (the default
+    // one) that trusts it; QSslConfiguration::setDefaultConfiguration(clientConfiguration())
+    // makes every request of the test program trust it.
+    QSslCertificate certificate() const { return certificate_; }
+    QSslConfiguration clientConfiguration() const;
+
+signals:
+    // A request was read completely (before its answer is sent).
+    void requestReceived();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void readRequest(QTcpSocket* socket);
+    void answer(QTcpSocket* socket, const Request& request);
+    const Response* responseFor(const Request& request) const;
+
+    Scheme scheme_;
+    QSslCertificate certificate_;
+    QSslKey key_;
+    QList<QPair<QByteArray, Response>> responses_;
+    QList<Request> requests_;
+    QHash<QTcpSocket*, QByteArray> buffers_;
+    QString error_;
+};
+
+} // namespace pellorin::test

@@ -1,0 +1,41 @@
+#pragma once
+
+// What every test program sees first (through its precompiled header).
+//
+// QtTest's QTRY_* macros report a failure to QtTest's own logger and return, which under
+// GoogleTest ends the test quietly as a pass. These versions wait the same way and fail the
+// GoogleTest test instead. Every test program includes this header first (through its
+// precompiled header), so the definitions below are the ones the tests see.
+
+#include <QString>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+#undef QTRY_VERIFY_WITH_TIMEOUT
+#undef QTRY_VERIFY
+#undef QTRY_COMPARE_WITH_TIMEOUT
+#undef QTRY_COMPARE
+
+#define QTRY_VERIFY_WITH_TIMEOUT(expr, timeout)                                                         \
+    do {                                                                                                 \
+        const bool pellorinTryOk = QTest::qWaitFor([&]() { return static_cast<bool>(expr); }, timeout); \
+        ASSERT_TRUE(pellorinTryOk) << "timed out waiting for: " #expr;                                   \
+    } while (false)
+
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+
+#define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                             \
+    do {                                                                                  \
+        QTest::qWaitFor([&]() { return (actual) == (expected); }, timeout);               \
+        ASSERT_EQ(actual, expected) << "timed out waiting for: " #actual " == " #expected; \
+    } while (false)
+
+#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)

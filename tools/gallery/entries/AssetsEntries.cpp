@@ -1,0 +1,154 @@
+#include "GalleryEntry.h"
+
+#include "dock/DockScale.h"
+#include "dock/ExactGeometry.h"
+#include "dock/ViewEnvironment.h"
+#include "features/money/AssetRow.h"
+#include "features/money/AssetsFlyout.h"
+#include "features/money/AssetsWidget.h"
+#include "flyout/AmountField.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using namespace pellorin;
+
+const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+
+enum class Holdings { none, three, many };
+
+ThemeChoice choiceFor(DockTheme theme)
+{
+    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
+}
+
+Asset asset(const char* name, const char* amount)
+{
+    Asset made;
+    made.id = makeUuid();
+    made.name = QString::fromUtf8(name);
+    made.amount = *Decimal::fromText(amount);
+    made.updatedAt = kNow;
+    return made;
+}
+
+std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
+{
+    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    AppState state = store->state();
+    switch (holdings) {
+    case Holdings::none:
+        state.assets.clear();
+        break;
+    case Holdings::three:
+        state.assets = {asset("Savings", "12500"), asset("Brokerage", "48210.75"), asset("Cash", "320.4")};
+        break;
+    case Holdings::many:
+        state.assets = {asset("Savings", "12500"),  asset("Brokerage", "48210.75"), asset("Cash", "320.4"),
+                        asset("Pension", "91000"),  asset("Car", "8200"),           asset("Loan", "-4000"),
+                        asset("Bitcoin", "2650.1"), asset("Gold", "1250.5")};
+        break;
+    }
+    state.assetsSettings.hiddenOnDock = hidden;
+    store->setState(state);
+    return store;
+}
+
+// A sample over a store of its own that follows the gallery canvas's look.
+class Sample : public QWidget {
+public:
+    Sample(Holdings holdings, bool hidden) : store_(storeWith(holdings, hidden))
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+    }
+    ~Sample() override
+    {
+        // The views go before the store they read.
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+    }
+
+protected:
+    AppStore& store() { return *store_; }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    std::unique_ptr<AppStore> store_;
+};
+
+class CardSample : public Sample {
+public:
+    CardSample(Holdings holdings, bool hidden, double scale)
+        : Sample(holdings, hidden), previousScale_(DockScale::current())
+    {
+        DockScale::setCurrent(scale);
+        auto* card = new AssetsWidget(store(), [] {}, this);
+        ExactGeometry::place(card, QRectF(12, 12, 190.674 * scale, 139 * scale));
+        setFixedSize(card->sizeHint() + QSize(24, 24));
+    }
+    ~CardSample() override
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        DockScale::setCurrent(previousScale_);
+    }
+
+private:
+    double previousScale_;
+};
+
+class FlyoutSample : public Sample {
+public:
+    FlyoutSample(Holdings holdings, bool editing) : Sample(holdings, false)
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* flyout = new AssetsFlyout(store(), this);
+        layout->addWidget(flyout);
+        // Pictures show the fields at rest: the window's first focus must not land in them.
+        for (QLineEdit* field : findChildren<QLineEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+        if (editing && !store().state().assets.empty()) {
+            // The second row's amount being typed.
+            AssetRow* row = flyout->row(store().state().assets.at(1).id);
+            row->amountEditingChanged(true);
+            row->amountField()->setAmount(QStringLiteral("50,000"));
+            row->amountField()->setFixedWidth(static_cast<int>(AssetRow::amountFieldWidth(QStringLiteral("50,000"))));
+        }
+    }
+};
+
+} // namespace
+
+PELLORIN_GALLERY_ENTRY(assetsCardTotal, {"assets-card-total", "card",
+                                         [] { return std::make_unique<CardSample>(Holdings::three, false, 0.8); },
+                                         {}, false});
+PELLORIN_GALLERY_ENTRY(assetsCardHidden, {"assets-card-hidden", "card",
+                                          [] { return std::make_unique<CardSample>(Holdings::three, true, 0.8); },
+                                          {}, false});
+PELLORIN_GALLERY_ENTRY(assetsCardMany, {"assets-card-many", "card",
+                                        [] { return std::make_unique<CardSample>(Holdings::many, false, 0.8); },
+                                        {}, false});
+PELLORIN_GALLERY_ENTRY(assetsCardEmpty, {"assets-card-empty-0.375", "card",
+                                         [] { return std::make_unique<CardSample>(Holdings::none, false, 0.375); },
+                                         {}, false});
+PELLORIN_GALLERY_ENTRY(assetsFlyoutEmpty, {"assets-flyout-empty", "flyout", [] {
+                                               return std::make_unique<FlyoutSample>(Holdings::none, false);
+                                           }});
+PELLORIN_GALLERY_ENTRY(assetsFlyoutThree, {"assets-flyout-three", "flyout", [] {
+                                               return std::make_unique<FlyoutSample>(Holdings::three, false);
+                                           }});
+PELLORIN_GALLERY_ENTRY(assetsFlyoutEditing, {"assets-flyout-editing", "flyout", [] {
+                                                 return std::make_unique<FlyoutSample>(Holdings::three, true);
+                                             }});

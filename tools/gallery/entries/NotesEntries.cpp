@@ -1,0 +1,127 @@
+#include "GalleryEntry.h"
+
+#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
+#include "features/notes/NotesFlyout.h"
+#include "features/notes/NotesWidget.h"
+#include "flyout/FlyoutField.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/EnumCoding.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using namespace pellorin;
+
+const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+
+ThemeChoice choiceFor(DockTheme theme)
+{
+    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
+}
+
+// A store with a frozen clock holding `count` sample notes, the newest first.
+std::unique_ptr<AppStore> storeWith(int count)
+{
+    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    AppState app = store->state();
+    const QStringList texts{QStringLiteral("Buy milk"), QStringLiteral("Call the dentist about Thursday's appointment"),
+                            QStringLiteral("\n  Ideas for the talk\nslides"), QStringLiteral("Water the plants"),
+                            QStringLiteral("Book the train")};
+    app.notes.clear();
+    for (int index = 0; index < count; ++index) {
+        Note note;
+        note.id = makeUuid();
+        note.text = texts[index % texts.size()];
+        note.detail = index == 1 ? QStringLiteral("Ask for a morning slot") : QString();
+        note.createdAt = kNow.addingSeconds(-3600.0 * (index + 1));
+        note.updatedAt = kNow.addingSeconds(-120.0 * (index + 1));
+        app.notes.push_back(note);
+    }
+    store->setState(app);
+    return store;
+}
+
+// Follows the gallery canvas's look into the sample's store.
+class Sample : public QWidget {
+public:
+    Sample(int count, double scale) : previousScale_(DockScale::current()), store_(storeWith(count))
+    {
+        DockScale::setCurrent(scale);
+    }
+    ~Sample() override
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        DockScale::setCurrent(previousScale_);
+    }
+
+protected:
+    AppStore& store() { return *store_; }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    double previousScale_;
+    std::unique_ptr<AppStore> store_;
+};
+
+class NotesCardSample : public Sample {
+public:
+    NotesCardSample(int count, double scale) : Sample(count, scale)
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* card = new NotesWidget(store(), [] {}, this);
+        card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
+        setFixedSize(card->sizeHint() + QSize(24, 24));
+    }
+};
+
+// The notes flyout over `count` sample notes, drawn at rest.
+class NotesFlyoutSample : public QWidget {
+public:
+    explicit NotesFlyoutSample(int count) : store_(storeWith(count))
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new NotesFlyout(*store_, this));
+        for (QLineEdit* field : findChildren<QLineEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+        for (QPlainTextEdit* field : findChildren<QPlainTextEdit*>())
+            field->setFocusPolicy(Qt::ClickFocus);
+    }
+    ~NotesFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    std::unique_ptr<AppStore> store_;
+};
+
+} // namespace
+
+PELLORIN_GALLERY_ENTRY(notesFlyoutEmpty,
+                       {"notes-flyout-empty", "flyout", [] { return std::make_unique<NotesFlyoutSample>(0); }});
+PELLORIN_GALLERY_ENTRY(notesFlyoutFour,
+                       {"notes-flyout-four", "flyout", [] { return std::make_unique<NotesFlyoutSample>(4); }});
+PELLORIN_GALLERY_ENTRY(notesFlyoutScrolling,
+                       {"notes-flyout-scrolling", "flyout", [] { return std::make_unique<NotesFlyoutSample>(7); }});
+
+#define NOTES_CARD_ENTRY(id, name, count, scale)                                                                    \
+    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<NotesCardSample>(count, scale); }, {}, false})
+
+NOTES_CARD_ENTRY(notesCardEmpty, "notes-card-empty", 0, 0.8);
+NOTES_CARD_ENTRY(notesCardOne, "notes-card-one", 1, 0.8);
+NOTES_CARD_ENTRY(notesCardFive, "notes-card-five", 5, 0.8);
+NOTES_CARD_ENTRY(notesCardSmall, "notes-card-three-0.375", 3, 0.375);
