@@ -267,6 +267,19 @@ bool setSkipTaskbar(QWindow* window, bool skip)
                         "_NET_WM_STATE_SKIP_PAGER");
 }
 
+bool setThemeVariant(QWindow* window, bool dark)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const QByteArray variant = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_GTK_THEME_VARIANT"), atom(c, "UTF8_STRING"), 8,
+                        static_cast<uint32_t>(variant.size()), variant.constData());
+    xcb_flush(c);
+    return true;
+}
+
 bool setAbove(QWindow* window, bool above)
 {
     return changeStates(window, above ? StateAction::add : StateAction::remove, "_NET_WM_STATE_ABOVE");

@@ -44,6 +44,8 @@ bool setSticky(QWindow* window, bool sticky);
 // Keeps the window out of the taskbar and the pager (_NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER).
 bool setSkipTaskbar(QWindow* window, bool skip);
+// Asks the window manager for its dark or light frame (_GTK_THEME_VARIANT "dark" or "light").
+bool setThemeVariant(QWindow* window, bool dark);
 // Keeps the window above ordinary windows (_NET_WM_STATE_ABOVE), or at their level.
 // On a shown window this asks the window manager with a client message, so the window
 // is neither hidden nor mapped again.
