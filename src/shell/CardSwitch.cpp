@@ -13,6 +13,8 @@
 #include "features/notes/NotesWidget.h"
 #include "features/stickies/StickyWidget.h"
 #include "features/money/AssetsWidget.h"
+#include "features/weather/WeatherService.h"
+#include "features/weather/WeatherWidget.h"
 
 namespace pellorin {
 
@@ -49,11 +51,13 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::assets:
         view = new AssetsWidget(store, open, parent);
         break;
+    case DockCard::weather:
+        view = new WeatherWidget(store, WeatherService::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
     case DockCard::status:
-    case DockCard::weather:
     case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:

@@ -327,6 +327,16 @@ void WeatherService::setLocationSource(std::shared_ptr<WeatherLocationSource> lo
     options_.location = std::move(location);
 }
 
+void WeatherService::setPreviewState(bool fetching, std::vector<WeatherPlace> results, bool searching,
+                                     std::optional<QString> problem)
+{
+    isFetching_ = fetching;
+    searchResults_ = std::move(results);
+    isSearching_ = searching;
+    problem_ = std::move(problem);
+    emit changed();
+}
+
 void WeatherService::setProblem(std::optional<QString> problem)
 {
     if (problem_ == problem)

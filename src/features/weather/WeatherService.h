@@ -78,6 +78,10 @@ public:
 
     void setLocationSource(std::shared_ptr<WeatherLocationSource> location);
 
+    // Puts the published fields as given, for the widget gallery's pictures; never used by
+    // the program.
+    void setPreviewState(bool fetching, std::vector<WeatherPlace> results, bool searching, std::optional<QString> problem);
+
     // "true|59.91|10.75": what a refresh follows in the store.
     static QString refreshKey(const AppStore& store);
 
