@@ -167,6 +167,27 @@ void WeatherFlyout::refresh()
     const auto problem = service_ ? service_->problem() : std::nullopt;
     problem_->setVisible(problem.has_value());
     problem_->setText(problem.value_or(QString()));
+
+    // What the height follows: measured again when it changes.
+    const QString shape = QStringList{QString::number(shown), QString::number(place.has_value()),
+                                      QString::number(lookingCaption_->isHidden()), QString::number(resultRows_.size()),
+                                      problem.value_or(QString()), shown ? QString::number(stored->days.size()) : QString(),
+                                      shown ? QString::number(stored->hours.empty()) : QString()}
+                              .join(QLatin1Char('|'));
+    if (shape != shape_) {
+        shape_ = shape;
+        // The nested layouts keep their measures until told: all of them measure afresh.
+        resultsLayout_->invalidate();
+        placeLayout_->invalidate();
+        layout_->invalidate();
+        body_->updateGeometry();
+        card_->updateGeometry();
+        // Up to the panel at once, so the relayout that follows measures the new height
+        // rather than the layouts' cached one.
+        for (QWidget* widget = this; widget != nullptr; widget = widget->parentWidget())
+            widget->updateGeometry();
+        emit needsRelayout();
+    }
 }
 
 void WeatherFlyout::rebuildResults()
@@ -181,9 +202,10 @@ void WeatherFlyout::rebuildResults()
     for (const WeatherPlace& place : results) {
         auto* row = new WeatherPlaceRow(place, [this, place] { pick(place); });
         resultsLayout_->addWidget(row);
+        // Shown now rather than when the layout gets to it, so the relayout measures it.
+        row->setVisible(!isHidden());
         resultRows_.push_back(row);
     }
-    emit needsRelayout();
 }
 
 void WeatherFlyout::applyMetrics()

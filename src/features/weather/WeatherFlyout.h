@@ -96,6 +96,7 @@ private:
     QWidget* attribution_;
     std::vector<WeatherPlaceRow*> resultRows_;
     std::vector<WeatherPlace> shownResults_;
+    QString shape_;
 };
 
 } // namespace pellorin

@@ -7,6 +7,7 @@
 #include "features/weather/model/WeatherRequests.h"
 #include "platform/SystemEvents.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -185,6 +186,7 @@ void WeatherService::forecastArrived(const WeatherPlace& requested, const QByteA
         forecastFailed(unreadableAnswer());
         return;
     }
+    debugLog(QStringLiteral("weather forecast hours=%1 days=%2").arg(report->hours.size()).arg(report->days.size()));
     setProblem(std::nullopt);
     if (store_.state().weather.place == requested)
         store_.setWeatherReport(*report);
@@ -192,6 +194,7 @@ void WeatherService::forecastArrived(const WeatherPlace& requested, const QByteA
 
 void WeatherService::forecastFailed(const WeatherFailure& failure)
 {
+    debugLog(QStringLiteral("weather forecast failed: ") + failure.description);
     setProblem(weatherProblemText(failure, getTheWeather()));
 }
 
@@ -251,6 +254,9 @@ void WeatherService::search(const QString& text)
 void WeatherService::sendSearch()
 {
     auto publish = [this](std::vector<WeatherPlace> places, std::optional<QString> problem, bool clearProblem) {
+        debugLog(QStringLiteral("weather search results=%1 problem=%2")
+                     .arg(places.size())
+                     .arg(problem.value_or(QString())));
         searchResults_ = std::move(places);
         isSearching_ = false;
         if (problem)

@@ -180,3 +180,20 @@ TEST_F(WeatherFlyoutTest, AFailureShowsItsSentence)
 
 } // namespace
 } // namespace pellorin::test
+
+namespace pellorin::test {
+namespace {
+
+TEST(WeatherFlyoutHeight, GrowsWithTheResults)
+{
+    StoreHarness harness(withCards({DockCard::weather}));
+    WeatherService service(*harness.store, WeatherService::Options{});
+    WeatherFlyout flyout(*harness.store, &service);
+    flyout.show();
+    const int before = flyout.sizeHint().height();
+    service.setPreviewState(false, {kOsloPlace, kOsloPlace}, false, std::nullopt);
+    EXPECT_GT(flyout.sizeHint().height(), before + 60) << before;
+}
+
+} // namespace
+} // namespace pellorin::test
