@@ -34,11 +34,11 @@ WeatherFailure badServerResponse()
 } // namespace
 
 WeatherHttpRequest::WeatherHttpRequest(QNetworkAccessManager& network, const QUrl& url,
-                                       std::function<void(Result)> done, QObject* parent)
+                                       std::function<void(Result)> done, QObject* parent, int transferTimeoutMs)
     : QObject(parent), done_(std::move(done))
 {
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTransferTimeoutMs);
+    request.setTransferTimeout(transferTimeoutMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Pellorin"));
     reply_ = network.get(request);
     connect(reply_, &QNetworkReply::metaDataChanged, this, &WeatherHttpRequest::headersArrived);

@@ -28,7 +28,7 @@ public:
     static constexpr int kTransferTimeoutMs = 15000;
 
     WeatherHttpRequest(QNetworkAccessManager& network, const QUrl& url, std::function<void(Result)> done,
-                       QObject* parent = nullptr);
+                       QObject* parent = nullptr, int transferTimeoutMs = kTransferTimeoutMs);
     ~WeatherHttpRequest() override;
 
     // Drops the request without an answer.

@@ -174,7 +174,7 @@ void WeatherService::fetch(bool force)
                 forecastFailed(std::get<WeatherFailure>(result));
             fetchEnded(requested);
         },
-        this);
+        this, options_.transferTimeoutMs);
 }
 
 void WeatherService::forecastArrived(const WeatherPlace& requested, const QByteArray& body)
@@ -285,7 +285,7 @@ void WeatherService::sendSearch()
                 publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
             }
         },
-        this);
+        this, options_.transferTimeoutMs);
 }
 
 void WeatherService::locate()

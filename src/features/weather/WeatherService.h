@@ -45,6 +45,8 @@ public:
         std::shared_ptr<WeatherLocationSource> location{};
         // The search answers' language; empty: the locale's.
         QString language{};
+        // How long a request may take; tests shorten it.
+        int transferTimeoutMs = 15000;
     };
 
     WeatherService(AppStore& store, Options options, QObject* parent = nullptr);

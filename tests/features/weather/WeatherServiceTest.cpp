@@ -176,6 +176,21 @@ TEST_F(WeatherServiceTest, FailuresBecomeOneSentenceAndKeepTheReport)
     QTRY_VERIFY(!service->problem().has_value());
 }
 
+TEST_F(WeatherServiceTest, ATransferTimeOutReadsAsOffline)
+{
+    makeStore(true);
+    server.serve("/v1/forecast", {.body = forecastAnswer(), .delayMs = 5000});
+    WeatherService service(*harness->store, WeatherService::Options{.endpoints = {.forecast = server.url("/"), .search = server.url("/")},
+                                                                    .refreshing = false,
+                                                                    .events = nullptr,
+                                                                    .location = {},
+                                                                    .language = "en",
+                                                                    .transferTimeoutMs = 300});
+    service.fetch(true);
+    QTRY_VERIFY(!service.isFetching());
+    EXPECT_EQ(service.problem(), "Could not get the weather: this computer looks to be offline. It will try again on its own.");
+}
+
 TEST_F(WeatherServiceTest, ProblemSentences)
 {
     EXPECT_EQ(weatherProblemText({.offline = true}, "look that place up"),
