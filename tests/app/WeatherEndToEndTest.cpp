@@ -1,7 +1,7 @@
 // The weather feature in the built program, against a local forecast and search server: the
 // weather card opens its flyout, "Osl" typed in the search field sends one search, picking
 // "Oslo" stores the place and fetches its forecast, whose temperature the card then shows
-// (read back through the state file and the card's accessibility name in the debug log).
+// (read back through the state file), and "°F" switches the unit without a request.
 
 #include "ProgramChild.h"
 
@@ -158,6 +158,22 @@ void WeatherEndToEndChild::TestBody()
         << debugLog().toStdString();
     EXPECT_GE(requestsTo(server, "/v1/forecast"), 1);
     EXPECT_TRUE(server.requests().back().target.startsWith("/v1/forecast?latitude=59.91273&longitude=10.74609&"));
+
+    // "°F" in the units row, above the attribution: the figures change with no request.
+    const int requests = static_cast<int>(server.requests().size());
+    const auto fahrenheit = [&] {
+        const std::optional<AppState> now = savedState();
+        return now && now->weather.unit == TemperatureUnit::fahrenheit;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flyoutFrame() && flyoutFrame()->height() > grown.height() + 100; },
+                                kProgramTimeoutMs));
+    const QRect full = *flyoutFrame();
+    for (int y = full.bottom() - 48; y > full.bottom() - 120 && !fahrenheit(); y -= 8) {
+        click(QPointF(full.right() - 30, y));
+        (void)QTest::qWaitFor(fahrenheit, 700);
+    }
+    ASSERT_TRUE(fahrenheit()) << debugLog().toStdString();
+    EXPECT_EQ(server.requests().size(), requests);
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
