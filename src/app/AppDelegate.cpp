@@ -7,6 +7,8 @@
 #include "features/privacy/ScreenBlur.h"
 #include "features/hydration/HydrationNotifier.h"
 #include "platform/DesktopNotifications.h"
+#include "features/weather/WeatherService.h"
+#include "platform/SystemEvents.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
@@ -65,6 +67,7 @@ void AppDelegate::applicationDidFinishLaunching()
         {"battery history", &AppDelegate::importBatteryHistory},
         {"privacy cover", &AppDelegate::startPrivacyCover},
         {"clipboard", &AppDelegate::bindClipboard},
+        {"weather", &AppDelegate::startWeather},
         {"dock", &AppDelegate::startDock},
         {"what's new", &AppDelegate::makeWhatsNew},
         {"update panel", &AppDelegate::makeUpdatePanel},
@@ -126,6 +129,17 @@ void AppDelegate::startPrivacyCover()
 void AppDelegate::bindClipboard()
 {
     // Not built yet: the clipboard watcher. Bind ClipboardWatcher.shared to store_.
+}
+
+void AppDelegate::startWeather()
+{
+    // The weather service keeps the stored forecast fresh; the location lookup joins it when
+    // the computer's location can be had.
+    WeatherService::makeShared(store_, {.endpoints = WeatherEndpoints::fromSettings(),
+                                        .refreshing = true,
+                                        .events = &SystemEvents::shared(),
+                                        .location = {},
+                                        .language = {}});
 }
 
 void AppDelegate::startDock()

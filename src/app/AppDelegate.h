@@ -68,6 +68,7 @@ private:
     void importBatteryHistory();
     void startPrivacyCover();
     void bindClipboard();
+    void startWeather();
     void startDock();
     void makeWhatsNew();
     void makeUpdatePanel();

@@ -17,6 +17,8 @@
 #include "features/privacy/ScreenBlur.h"
 #include "features/habits/ActivityGridWidget.h"
 #include "features/hydration/HydrationWidget.h"
+#include "features/weather/WeatherService.h"
+#include "features/weather/WeatherWidget.h"
 
 namespace pellorin {
 
@@ -62,10 +64,12 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::hydration:
         view = new HydrationWidget(store, open, parent);
         break;
+    case DockCard::weather:
+        view = new WeatherWidget(store, WeatherService::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
-    case DockCard::weather:
     case DockCard::calendar:
     case DockCard::expenses:
     case DockCard::clipboard:

@@ -2,6 +2,8 @@
 
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
+#include "features/weather/WeatherFlyout.h"
+#include "features/weather/WeatherService.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/RelayoutTrigger.h"
 #include "store/AppStore.h"
@@ -130,12 +132,18 @@ RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, Flyout
             return memo->key;
         };
     }
+    if (kind == FlyoutKind::weather) {
+        // The service's results, "Looking…" and problem change without the store's revision.
+        key = [key] { return key() + QLatin1Char('|') + WeatherFlyout::relayoutKey(WeatherService::shared()); };
+    }
     auto* trigger = new RelayoutTrigger(std::move(key), &controller);
     trigger->watch(&store, &AppStore::changed);
     if (kind == FlyoutKind::worldClock) {
         trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::queryChanged);
         trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::resultsChanged);
     }
+    if (kind == FlyoutKind::weather && WeatherService::shared())
+        trigger->watch(WeatherService::shared(), &WeatherService::changed);
     QObject::connect(trigger, &RelayoutTrigger::fired, &controller, &FlyoutController::setNeedsRelayout);
     return trigger;
 }

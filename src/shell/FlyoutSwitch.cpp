@@ -16,6 +16,8 @@
 #include "features/privacy/ScreenBlur.h"
 #include "features/habits/HabitsFlyout.h"
 #include "features/hydration/HydrationFlyout.h"
+#include "features/weather/WeatherFlyout.h"
+#include "features/weather/WeatherService.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -103,10 +105,14 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &HydrationFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::weather: {
+        auto* flyout = new WeatherFlyout(store, WeatherService::shared());
+        QObject::connect(flyout, &WeatherFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
-    case FlyoutKind::weather:
     case FlyoutKind::calendar:
     case FlyoutKind::expenses:
     case FlyoutKind::clipboard:
