@@ -2,6 +2,8 @@
 
 #include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
+#include "features/clipboard/ClipboardWatcher.h"
+#include "features/clipboard/ClipboardWidget.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
@@ -49,6 +51,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::assets:
         view = new AssetsWidget(store, open, parent);
         break;
+    case DockCard::clipboard:
+        view = new ClipboardWidget(store, ClipboardWatcher::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -59,7 +64,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::hydration:
     case DockCard::expenses:
     case DockCard::privacy:
-    case DockCard::clipboard:
         view = new CardStandIn(card, parent);
         break;
     }
