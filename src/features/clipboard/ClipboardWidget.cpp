@@ -118,8 +118,9 @@ bool ClipboardWidget::event(QEvent* event)
     return DockCardView::event(event);
 }
 
-QStringList ClipboardWidget::cardLines(const QString& text, const QFont& font, double width)
+QStringList ClipboardWidget::cardLines(const QString& text, const QFont& font, double width, int maxLines)
 {
+    maxLines = std::clamp(maxLines, 1, kCardLines);
     // Only the first lines are laid out, each cut to a length four lines cannot exceed.
     const std::vector<QStringView> pieces = splitLines(text, kCardLines, false);
     QString head;
@@ -141,7 +142,7 @@ QStringList ClipboardWidget::cardLines(const QString& text, const QFont& font, d
     QStringList lines;
     layout.beginLayout();
     qsizetype end = 0;
-    while (lines.size() < kCardLines) {
+    while (lines.size() < maxLines) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
@@ -153,8 +154,8 @@ QStringList ClipboardWidget::cardLines(const QString& text, const QFont& font, d
         end = line.textStart() + line.textLength();
     }
     layout.endLayout();
-    if (lines.size() == kCardLines && (more || end < head.size())) {
-        // The fourth line ends in an ellipsis, cut back until both fit.
+    if (lines.size() == maxLines && (more || end < head.size())) {
+        // The last line ends in an ellipsis, cut back until both fit.
         const QFontMetricsF metrics(font);
         const QString ellipsis(QChar(0x2026));
         QString last = lines.back();
@@ -238,10 +239,12 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
         painter.setClipRect(textRect, Qt::IntersectClip);
         painter.setFont(font);
         painter.setPen(kit::withOpacity(look.ink, 0.85));
+        const double step = metrics.height() + 2 * s;
+        const int fit = std::max(1, static_cast<int>((textRect.height() + 2 * s) / step));
         double y = textRect.top();
-        for (const QString& line : cardLines(clips.front().text(), font, textRect.width())) {
+        for (const QString& line : cardLines(clips.front().text(), font, textRect.width(), fit)) {
             painter.drawText(QPointF(textRect.left(), y + metrics.ascent()), line);
-            y += metrics.height() + 2 * s;
+            y += step;
         }
         painter.restore();
     }

@@ -29,8 +29,9 @@ public:
     static int backSheets(std::size_t count);
     // The card's accessibility label for `clips`.
     static QString accessibilityLabel(const std::vector<Clip>& clips);
-    // The lines the top sheet shows of `text` at `width` in `font`, the fourth elided when more follows.
-    static QStringList cardLines(const QString& text, const QFont& font, double width);
+    // The lines the top sheet shows of `text` at `width` in `font`: at most four (fewer when
+    // `maxLines` says so, the lines that fit the sheet), the last elided when more follows.
+    static QStringList cardLines(const QString& text, const QFont& font, double width, int maxLines = 4);
 
     // The sheet with its bottom-right corner cut at `curl` and the others rounded by `radius`.
     static QPainterPath curledSheet(const QRectF& rect, double radius, double curl);
