@@ -13,6 +13,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/clock/ClockWidget.cpp
     src/features/clock/WorldClockWidget.cpp
     src/features/focus/TaskCallout.cpp
+    src/features/focus/TaskListFlyout.cpp
     src/features/money/AssetsBar.cpp
     src/features/money/AssetsFlyout.cpp
     src/features/money/AssetsWidget.cpp
@@ -37,6 +38,7 @@ set(PELLORIN_UNITY_SKIP
     tests/dock/RightClickTest.cpp
     tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
+    tests/features/money/AssetsWidgetTest.cpp
     tests/features/money/ExpenseFormatTest.cpp
     tests/features/money/ExpenseMathTest.cpp
     tests/features/status/SystemViewsTest.cpp

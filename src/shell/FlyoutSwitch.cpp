@@ -1,5 +1,7 @@
 #include "shell/FlyoutSwitch.h"
 
+#include "features/clipboard/ClipboardFlyout.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/ClockFlyout.h"
 #include "features/clock/WorldClockFlyout.h"
@@ -83,6 +85,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::clipboard: {
+        auto* flyout = new ClipboardFlyout(store, ClipboardWatcher::shared());
+        QObject::connect(flyout, &ClipboardFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
@@ -92,7 +99,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::hydration:
     case FlyoutKind::expenses:
     case FlyoutKind::privacy:
-    case FlyoutKind::clipboard:
         break;
     }
     return standIn(kind, store);

@@ -2,13 +2,16 @@
 
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
+#include "features/clipboard/ClipboardFlyout.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/ClipboardWidget.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "platform/Pasteboard.h"
 #include "store/coding/EnumCoding.h"
 
 #include <QEvent>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -72,7 +75,76 @@ private:
     double previousScale_;
 };
 
+// A pasteboard of the gallery's own: samples never touch the desktop's clipboard.
+class SamplePasteboard final : public Pasteboard {
+public:
+    qint64 changeCount() const override { return count_; }
+    QStringList types() override { return {QStringLiteral("text/plain")}; }
+    std::optional<QString> string() override { return text_; }
+    void writeString(const QString& text) override
+    {
+        text_ = text;
+        ++count_;
+    }
+
+private:
+    qint64 count_ = 0;
+    QString text_;
+};
+
+// The flyout over `count` sample clips copied a minute apart, the newest first; with
+// `chooser` the paper chooser is open, with `copied` the second row was just copied back.
+class ClipboardFlyoutSample : public ClipboardSample {
+public:
+    ClipboardFlyoutSample(int count, bool chooser, bool copied)
+        : ClipboardSample(6)
+        , watcher_(pasteboard_, [this] { return now_; }, {})
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        const QStringList texts{QStringLiteral("https://example.org/releases/2026/notes"),
+                                QStringLiteral("const total = items.reduce((sum, item) => sum + item.price, 0);"),
+                                QStringLiteral("$1,249.00"),
+                                QStringLiteral("Meet at the north entrance at half past nine, bring the tickets"),
+                                QStringLiteral("+44 20 7946 0958"),
+                                QStringLiteral("Thanks, that works for me."),
+                                QStringLiteral("git rebase --onto main feature"),
+                                QStringLiteral("www.example.com/menu")};
+        watcher_.setWatching(true);
+        for (int index = count - 1; index >= 0; --index) {
+            now_ = kClipboardNow.addingSeconds(-60.0 * index - 30);
+            pasteboard_.writeString(texts[index % texts.size()]);
+            watcher_.tick();
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        flyout_ = new ClipboardFlyout(store(), watcher_, {}, this);
+        layout->addWidget(flyout_);
+        if (chooser)
+            flyout_->toggleSettings();
+        if (copied && watcher_.clips().size() > 1)
+            flyout_->copyBack(watcher_.clips()[1].id());
+    }
+    ~ClipboardFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+private:
+    Date now_ = kClipboardNow;
+    SamplePasteboard pasteboard_;
+    ClipboardWatcher watcher_;
+    ClipboardFlyout* flyout_ = nullptr;
+};
+
 } // namespace
+
+#define CLIPBOARD_FLYOUT_ENTRY(id, name, count, chooser, copied)                                                    \
+    PELLORIN_GALLERY_ENTRY(id, {name, "flyout", [] {                                                                \
+                                    return std::make_unique<ClipboardFlyoutSample>(count, chooser, copied);       \
+                                }})
+
+CLIPBOARD_FLYOUT_ENTRY(clipboardFlyoutEmpty, "clipboard-flyout-empty", 0, false, false);
+CLIPBOARD_FLYOUT_ENTRY(clipboardFlyoutThree, "clipboard-flyout-three", 3, false, false);
+CLIPBOARD_FLYOUT_ENTRY(clipboardFlyoutEight, "clipboard-flyout-eight", 8, false, false);
+CLIPBOARD_FLYOUT_ENTRY(clipboardFlyoutChooser, "clipboard-flyout-chooser", 3, true, false);
+CLIPBOARD_FLYOUT_ENTRY(clipboardFlyoutCopied, "clipboard-flyout-copied", 3, false, true);
 
 #define CLIPBOARD_CARD_ENTRY(id, name, paper)                                                                       \
     PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<ClipboardCardSample>(paper, 0.8); }, {}, \
