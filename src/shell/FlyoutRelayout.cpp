@@ -130,7 +130,11 @@ RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, Flyout
     };
     auto memo = std::make_shared<Memo>();
     const AppStore* s = &store;
-    std::function<QString()> key = [s, full, memo] {
+    // The world clock's search lives outside the state: its key is read afresh every time.
+    const bool memoised = kind != FlyoutKind::worldClock;
+    std::function<QString()> key = [s, full, memo, memoised] {
+        if (!memoised)
+            return full();
         if (memo->revision != s->revision()) {
             memo->key = full();
             memo->revision = s->revision();
