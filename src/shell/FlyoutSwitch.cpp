@@ -1,6 +1,7 @@
 #include "shell/FlyoutSwitch.h"
 
 #include "features/clipboard/ClipboardFlyout.h"
+#include "features/clipboard/ClipboardPreview.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/ClockFlyout.h"
@@ -86,7 +87,16 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         return flyout;
     }
     case FlyoutKind::clipboard: {
-        auto* flyout = new ClipboardFlyout(store, ClipboardWatcher::shared());
+        // The rows show the hover preview beside this flyout's panel.
+        FlyoutController* controller = &owner;
+        ClipboardFlyout::Preview preview;
+        preview.show = [controller](const Clip& clip, std::optional<double> anchorY) {
+            ClipboardPreview::shared().show(clip, controller->panel(), anchorY);
+        };
+        preview.hide = [](const QUuid& id) { ClipboardPreview::shared().hide(id); };
+        preview.fadeOut = [] { ClipboardPreview::shared().fadeOut(); };
+        preview.isUp = [] { return ClipboardPreview::shared().panel() != nullptr; };
+        auto* flyout = new ClipboardFlyout(store, ClipboardWatcher::shared(), std::move(preview));
         QObject::connect(flyout, &ClipboardFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
