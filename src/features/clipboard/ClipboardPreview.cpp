@@ -161,6 +161,16 @@ ClipboardPreview::Placement ClipboardPreview::place(const QRectF& owner, const Q
     return placement;
 }
 
+double ClipboardPreview::cardWidth(FlyoutSize size)
+{
+    return PreviewMetrics(size).cardWidth;
+}
+
+QWidget* ClipboardPreview::makeCardContent(const Clip& clip, FlyoutSize size, DockTheme theme)
+{
+    return makePreviewCard(clip, PreviewMetrics(size), theme);
+}
+
 ClipboardPreview::ClipboardPreview(AppStore& store, QObject* parent) : QObject(parent), store_(store)
 {
     pendingHide_.setSingleShot(true);

@@ -4,6 +4,7 @@
 #include "features/clipboard/model/Clip.h"
 #include "flyout/FlyoutChrome.h"
 #include "store/model/DockEdge.h"
+#include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QObject>
@@ -41,6 +42,10 @@ public:
         double arrowOffset = 0; // from the panel's middle down to the anchor (negative: above it)
     };
     static Placement place(const QRectF& owner, const QRectF& visible, std::optional<double> anchorY, FlyoutSize size);
+
+    // The card's bubble width and its content for `clip` (the gallery draws them on their own).
+    static double cardWidth(FlyoutSize size);
+    static QWidget* makeCardContent(const Clip& clip, FlyoutSize size, DockTheme theme);
 
     explicit ClipboardPreview(AppStore& store, QObject* parent = nullptr);
     ~ClipboardPreview() override;

@@ -3,6 +3,9 @@
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardFlyout.h"
+#include "features/clipboard/ClipboardPreview.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutKit.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/ClipboardWidget.h"
 #include "store/AppStore.h"
@@ -133,7 +136,55 @@ private:
     ClipboardFlyout* flyout_ = nullptr;
 };
 
+// The hover preview's card for a three-line code clip, made for the canvas's look and size.
+class ClipboardPreviewSample : public QWidget {
+public:
+    ClipboardPreviewSample()
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        ViewEnvironment::setWidgetPreview(this, true);
+    }
+    ~ClipboardPreviewSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            rebuild();
+        return QWidget::event(event);
+    }
+
+private:
+    void rebuild()
+    {
+        const FlyoutSize size = kit::flyoutSize(this);
+        const DockTheme theme = ViewEnvironment::of(this).dockTheme;
+        if (card_ != nullptr && size == size_ && theme == theme_)
+            return;
+        size_ = size;
+        theme_ = theme;
+        delete card_;
+        const Clip clip(QUuid::createUuid(),
+                        QStringLiteral("function total(items) {\n  return items.reduce((sum, item) =>\n"
+                                       "    sum + item.price * item.quantity, 0);\n}\n\n"
+                                       "const order = [{ price: 4.5, quantity: 2 }, { price: 12, quantity: 1 }];\n"
+                                       "console.log(total(order));"),
+                        kClipboardNow);
+        card_ = new FlyoutCard(ClipboardPreview::cardWidth(size),
+                               ClipboardPreview::makeCardContent(clip, size, theme), this);
+        layout()->addWidget(card_);
+    }
+
+    FlyoutCard* card_ = nullptr;
+    FlyoutSize size_ = FlyoutSize::regular;
+    DockTheme theme_ = DockTheme::dark;
+};
+
 } // namespace
+
+PELLORIN_GALLERY_ENTRY(clipboardPreviewCard,
+                       {"clipboard-preview-card", "flyout", [] { return std::make_unique<ClipboardPreviewSample>(); }});
 
 #define CLIPBOARD_FLYOUT_ENTRY(id, name, count, chooser, copied)                                                    \
     PELLORIN_GALLERY_ENTRY(id, {name, "flyout", [] {                                                                \
