@@ -129,7 +129,11 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
 
     setScrolling(false);
     connect(&watcher_, &ClipboardWatcher::clipsChanged, this, &ClipboardFlyout::refresh);
-    connect(&store_, &AppStore::changed, this, [this] { swatches_->setSelected(store_.state().clipboard.paperIndex); });
+    // The store changes every second with its clock: the ages follow, and the chosen paper.
+    connect(&store_, &AppStore::changed, this, [this] {
+        swatches_->setSelected(store_.state().clipboard.paperIndex);
+        refresh();
+    });
     applyMetrics();
     refresh();
 }
