@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/FloatingPanel.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutChromeHost.h"
@@ -61,57 +62,88 @@ double roundAway(double value)
 }
 
 // The card: the kind's symbol and label, the length, and the whole text in a scrolling panel.
+// Its texts take their colours from the look around them, and follow it when it changes.
+class PreviewContent final : public QWidget {
+public:
+    PreviewContent(const Clip& clip, const PreviewMetrics& m, DockTheme theme) : theme_(theme)
+    {
+        setFixedHeight(qRound(m.cardHeight - m.cardInsets));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(qRound(m.gap));
+
+        auto* header = new QHBoxLayout;
+        header->setSpacing(qRound(m.headerSpacing));
+        auto* symbol = new QLabel;
+        symbol->setPixmap(symbolPixmap(symbolName(clip.kind()), QSizeF(m.symbolSize, m.symbolSize), accentColor(),
+                                       qApp->devicePixelRatio(), SymbolWeight::bold));
+        header->addWidget(symbol);
+        kind_ = new QLabel(QCoreApplication::translate("ClipboardPreview", label(clip.kind())).toUpper());
+        QFont kindFont = dockFontFace(DockTypeface::current(), m.kindSize);
+        kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+        kind_->setFont(kindFont);
+        header->addWidget(kind_);
+        header->addStretch(1);
+        header->addSpacing(qRound(m.headerSpacing));
+        count_ = new QLabel(
+            QCoreApplication::translate("ClipboardPreview", "%1 characters").arg(clip.characterCount()));
+        count_->setFont(kit::systemFont(m.symbolSize));
+        header->addWidget(count_);
+        layout->addLayout(header);
+
+        auto* panel = new FlyoutRowCard;
+        panel->setTracksHover(false);
+        auto* panelLayout = new QVBoxLayout(panel);
+        const int sideInset = qRound(m.symbolSize);
+        const int topInset = qRound(m.textInsetY);
+        panelLayout->setContentsMargins(sideInset, topInset, sideInset, topInset);
+        // A text view lays out only what it shows.
+        text_ = new QPlainTextEdit;
+        text_->setReadOnly(true);
+        text_->setFrameShape(QFrame::NoFrame);
+        text_->setFocusPolicy(Qt::NoFocus);
+        text_->setFont(dockFontFace(DockTypeface::current(), m.textSize));
+        text_->viewport()->setAutoFillBackground(false);
+        text_->setPlainText(clip.text());
+        panelLayout->addWidget(text_);
+        layout->addWidget(panel, 1);
+        applyColours();
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // The look it was made for holds until the look around it changes.
+        if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
+            theme_.reset();
+            applyColours();
+        }
+        return QWidget::event(event);
+    }
+
+private:
+    void applyColours()
+    {
+        const DockPalette palette = theme_ ? DockPalette(*theme_) : kit::palette(this);
+        const QColor kindColour =
+            palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5);
+        const QColor countColour =
+            palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.4, 0.45)) : kit::lightInk(0.35);
+        kind_->setStyleSheet(QStringLiteral("color: %1").arg(kindColour.name(QColor::HexArgb)));
+        count_->setStyleSheet(QStringLiteral("color: %1").arg(countColour.name(QColor::HexArgb)));
+        text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
+                                 .arg(palette.ink().name(QColor::HexArgb)));
+    }
+
+    std::optional<DockTheme> theme_;
+    QLabel* kind_;
+    QLabel* count_;
+    QPlainTextEdit* text_;
+};
+
 QWidget* makePreviewCard(const Clip& clip, const PreviewMetrics& m, DockTheme theme)
 {
-    const DockPalette palette(theme);
-    auto* column = new QWidget;
-    column->setFixedHeight(qRound(m.cardHeight - m.cardInsets));
-    auto* layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(qRound(m.gap));
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(qRound(m.headerSpacing));
-    auto* symbol = new QLabel;
-    symbol->setPixmap(symbolPixmap(symbolName(clip.kind()), QSizeF(m.symbolSize, m.symbolSize), accentColor(),
-                                   qApp->devicePixelRatio(), SymbolWeight::bold));
-    header->addWidget(symbol);
-    auto* kind = new QLabel(QCoreApplication::translate("ClipboardPreview", label(clip.kind())).toUpper());
-    QFont kindFont = dockFontFace(DockTypeface::current(), m.kindSize);
-    kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    kind->setFont(kindFont);
-    const QColor kindColour =
-        palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5);
-    kind->setStyleSheet(QStringLiteral("color: %1").arg(kindColour.name(QColor::HexArgb)));
-    header->addWidget(kind);
-    header->addStretch(1);
-    header->addSpacing(qRound(m.headerSpacing));
-    auto* count = new QLabel(QCoreApplication::translate("ClipboardPreview", "%1 characters").arg(clip.characterCount()));
-    count->setFont(kit::systemFont(m.symbolSize));
-    const QColor countColour =
-        palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.4, 0.45)) : kit::lightInk(0.35);
-    count->setStyleSheet(QStringLiteral("color: %1").arg(countColour.name(QColor::HexArgb)));
-    header->addWidget(count);
-    layout->addLayout(header);
-
-    auto* panel = new FlyoutRowCard;
-    panel->setTracksHover(false);
-    auto* panelLayout = new QVBoxLayout(panel);
-    const int sideInset = qRound(m.symbolSize);
-    const int topInset = qRound(m.textInsetY);
-    panelLayout->setContentsMargins(sideInset, topInset, sideInset, topInset);
-    auto* text = new QPlainTextEdit;
-    text->setReadOnly(true);
-    text->setFrameShape(QFrame::NoFrame);
-    text->setFocusPolicy(Qt::NoFocus);
-    text->setFont(dockFontFace(DockTypeface::current(), m.textSize));
-    text->viewport()->setAutoFillBackground(false);
-    text->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
-                            .arg(palette.ink().name(QColor::HexArgb)));
-    text->setPlainText(clip.text());
-    panelLayout->addWidget(text);
-    layout->addWidget(panel, 1);
-    return column;
+    return new PreviewContent(clip, m, theme);
 }
 
 // The number of windows that stand above `owner` as its transients.
