@@ -68,6 +68,8 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
     , store_(store)
     , watcher_(watcher)
     , onTap_(std::move(onTap))
+    , paperIndex_(store.state().clipboard.paperIndex)
+    , paperChange_(new AnimatedValue(this, 1))
 {
     setOnTap(onTap_);
     new RightClick(this, [this] {
@@ -83,7 +85,10 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
         refreshLabel();
         update();
     });
-    connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
+    connect(&store_, &AppStore::changed, this, [this] {
+        followPaper();
+        update();
+    });
     refreshLabel();
 }
 
@@ -104,6 +109,23 @@ QString ClipboardWidget::accessibilityLabel(const std::vector<Clip>& clips)
     const Clip& clip = clips.front();
     return tr("Clipboard, ") + QString::number(clips.size()) + tr(" kept, last copied ")
         + tr(label(clip.kind())) + QStringLiteral(": ") + clip.oneLine();
+}
+
+void ClipboardWidget::followPaper()
+{
+    const std::int64_t index = store_.state().clipboard.paperIndex;
+    if (index == paperIndex_)
+        return;
+    const DockTheme theme = ViewEnvironment::of(this).dockTheme;
+    const StickyLook left = StickyLook::of(paperIndex_, theme);
+    const double t = paperChange_->value();
+    paperFrom_ = paperFrom_ && t < 1 ? StickyLook{kit::mix(paperFrom_->paper, left.paper, t),
+                                                  kit::mix(paperFrom_->ink, left.ink, t),
+                                                  kit::mix(paperFrom_->edge, left.edge, t)}
+                                     : left;
+    paperIndex_ = index;
+    paperChange_->setValue(0);
+    paperChange_->animateTo(1, 220, QEasingCurve::OutCubic);
 }
 
 void ClipboardWidget::refreshLabel()
@@ -204,7 +226,10 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
     const double s = DockScale::current();
     const DockTheme theme = ViewEnvironment::of(this).dockTheme;
     const std::vector<Clip> clips = shownClips();
-    const StickyLook look = StickyLook::of(store_.state().clipboard.paperIndex, theme);
+    StickyLook look = StickyLook::of(store_.state().clipboard.paperIndex, theme);
+    if (const double t = paperChange_->value(); paperFrom_ && t < 1)
+        look = {kit::mix(paperFrom_->paper, look.paper, t), kit::mix(paperFrom_->ink, look.ink, t),
+                kit::mix(paperFrom_->edge, look.edge, t)};
     const int back = backSheets(clips.size());
     painter.setRenderHint(QPainter::Antialiasing);
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "dock/AnimatedValue.h"
 #include "dock/DockCardView.h"
+#include "features/stickies/StickyLook.h"
 #include "features/clipboard/model/Clip.h"
 
 #include <QPainterPath>
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pellorin {
@@ -45,11 +49,16 @@ protected:
 
 private:
     void refreshLabel();
+    void followPaper();
 
     AppStore& store_;
     ClipboardWatcher& watcher_;
     std::function<void()> onTap_;
     std::vector<Clip> samples_;
+    // A change of paper eases over 0.22 s from the look it left.
+    std::int64_t paperIndex_;
+    std::optional<StickyLook> paperFrom_;
+    AnimatedValue* paperChange_;
 };
 
 } // namespace pellorin

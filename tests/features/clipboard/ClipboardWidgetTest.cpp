@@ -1,9 +1,11 @@
 #include "features/clipboard/ClipboardWidget.h"
 
+#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/FakePasteboard.h"
 #include "flyout/FlyoutKit.h"
+#include "support/AnimationRest.h"
 #include "support/StoreFixtures.h"
 
 #include <QImage>
@@ -106,4 +108,20 @@ TEST(ClipboardWidget, CurlLinesUpWithTheCutCorner)
     EXPECT_EQ(crease.elementAt(0), QPointF(74, 80));
     EXPECT_EQ(crease.elementAt(1), QPointF(100, 54));
     EXPECT_TRUE(ClipboardWidget::curlCorner(curl).contains(QPointF(88, 70)));
+}
+
+TEST(ClipboardWidget, APaperChangeReachesTheNewPaper)
+{
+    ClipboardCardHarness h;
+    h.copy(QStringLiteral("x"));
+    // A point on the top sheet, under no text.
+    const QPoint onSheet(h.card->width() / 2, h.card->height() - qRound(60 * DockScale::current()));
+    const QColor white = h.render().pixelColor(onSheet);
+    {
+        FinishedAnimations finished;
+        h.store.store->setClipboardPaperIndex(0);
+        QTRY_VERIFY(h.render().pixelColor(onSheet) != white);
+    }
+    const QColor yellow = h.render().pixelColor(onSheet);
+    EXPECT_GT(yellow.red(), yellow.blue());
 }
