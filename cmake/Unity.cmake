@@ -13,6 +13,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/clock/ClockWidget.cpp
     src/features/clock/WorldClockWidget.cpp
     src/features/focus/TaskCallout.cpp
+    src/features/focus/TaskListFlyout.cpp
     src/features/habits/ActivityYear.cpp
     src/features/habits/HabitsFlyout.cpp
     src/features/hydration/HydrationCallout.cpp
@@ -31,6 +32,7 @@ set(PELLORIN_UNITY_SKIP
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
     tests/app/AssetsEndToEndTest.cpp
+    tests/app/ClipboardEndToEndTest.cpp
     tests/app/ClockEndToEndTest.cpp
     tests/app/DockAltDragEndToEndTest.cpp
     tests/app/DockEndToEndTest.cpp
@@ -47,6 +49,7 @@ set(PELLORIN_UNITY_SKIP
     tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
     tests/features/habits/HabitsViewsTest.cpp
+    tests/features/money/AssetsWidgetTest.cpp
     tests/features/money/ExpenseFormatTest.cpp
     tests/features/money/ExpenseMathTest.cpp
     tests/features/status/SystemViewsTest.cpp

@@ -3,6 +3,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/privacy/ScreenBlur.h"
 #include "features/hydration/HydrationNotifier.h"
@@ -128,7 +129,8 @@ void AppDelegate::startPrivacyCover()
 
 void AppDelegate::bindClipboard()
 {
-    // Not built yet: the clipboard watcher. Bind ClipboardWatcher.shared to store_.
+    // The watcher polls while the clipboard card is on the dock and remembering is on.
+    ClipboardWatcher::shared().bind(store_);
 }
 
 void AppDelegate::startWeather()

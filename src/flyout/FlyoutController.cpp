@@ -128,8 +128,25 @@ void FlyoutController::show()
                       boolText(panel_->isActiveWindow())));
 }
 
+namespace {
+
+std::vector<std::function<void()>>& dismissHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void FlyoutController::addDismissHook(std::function<void()> hook)
+{
+    dismissHooks().push_back(std::move(hook));
+}
+
 void FlyoutController::dismiss(const QString& reason)
 {
+    for (const std::function<void()>& hook : dismissHooks())
+        hook();
     removeMonitors();
     hideTimer_.stop();
     presented_ = false;

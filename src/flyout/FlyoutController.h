@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 class QWindow;
@@ -58,7 +59,11 @@ public:
     // shown (it moves to the anchor again) or fading out (it comes back).
     void show();
     // Hides the flyout with the exit; `reason` goes to the debug log. Harmless when hidden.
+    // Runs every dismiss hook first.
     void dismiss(const QString& reason);
+    // Runs `hook` at the start of every dismissal of any flyout, for views above the kit (the
+    // clipboard preview fades out with it).
+    static void addDismissHook(std::function<void()> hook);
     // Measures and places the panel now.
     void relayout();
     // Moves an open flyout to a new anchor point over `durationSeconds` (at once for 0 or

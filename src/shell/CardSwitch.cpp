@@ -2,6 +2,8 @@
 
 #include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
+#include "features/clipboard/ClipboardWatcher.h"
+#include "features/clipboard/ClipboardWidget.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
@@ -67,12 +69,14 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::weather:
         view = new WeatherWidget(store, WeatherService::shared(), open, parent);
         break;
+    case DockCard::clipboard:
+        view = new ClipboardWidget(store, ClipboardWatcher::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
     case DockCard::calendar:
     case DockCard::expenses:
-    case DockCard::clipboard:
         view = new CardStandIn(card, parent);
         break;
     }

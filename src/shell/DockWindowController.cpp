@@ -1,5 +1,7 @@
 #include "shell/DockWindowController.h"
 
+#include "features/clipboard/ClipboardPreview.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "dock/CalloutPanel.h"
 #include "dock/CalloutPresence.h"
 #include "dock/CardStackGeometry.h"
@@ -355,8 +357,12 @@ void DockWindowController::dismissAllFlyouts()
 
 void DockWindowController::previewNewestClip()
 {
-    // The clipboard history is not part of the program yet, so there is never a clip to show.
-    debugLog(QStringLiteral("clipboard preview: nothing copied"));
+    const Clip* newest = ClipboardWatcher::shared().newest();
+    if (newest == nullptr) {
+        debugLog(QStringLiteral("clipboard preview: nothing copied"));
+        return;
+    }
+    ClipboardPreview::shared().show(*newest, flyoutController(FlyoutKind::clipboard).panel(), std::nullopt);
 }
 
 void DockWindowController::toggleSettings()

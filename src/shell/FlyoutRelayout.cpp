@@ -1,5 +1,7 @@
 #include "shell/FlyoutRelayout.h"
 
+#include "features/clipboard/ClipboardFlyout.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/weather/WeatherFlyout.h"
@@ -99,8 +101,10 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
     case FlyoutKind::status:
     case FlyoutKind::calendar:
     case FlyoutKind::expenses:
-    case FlyoutKind::clipboard:
         // These follow their services and features' own keys, which come with them.
+    case FlyoutKind::clipboard:
+        // The clip count up to seven (the step into the scroll list): installRelayoutTrigger
+        // follows the watcher itself, whose clips are not part of the state.
     case FlyoutKind::privacy:
         return {};
     }
@@ -109,6 +113,14 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
 
 RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, FlyoutController& controller)
 {
+    if (kind == FlyoutKind::clipboard) {
+        ClipboardWatcher* watcher = &ClipboardWatcher::shared();
+        auto* trigger = new RelayoutTrigger(
+            [watcher] { return QString::number(ClipboardFlyout::relayoutCount(*watcher)); }, &controller);
+        trigger->watch(watcher, &ClipboardWatcher::clipsChanged);
+        QObject::connect(trigger, &RelayoutTrigger::fired, &controller, &FlyoutController::setNeedsRelayout);
+        return trigger;
+    }
     std::function<QString()> full = relayoutKey(kind, store);
     if (!full)
         return nullptr;

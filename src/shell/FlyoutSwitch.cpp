@@ -1,5 +1,8 @@
 #include "shell/FlyoutSwitch.h"
 
+#include "features/clipboard/ClipboardFlyout.h"
+#include "features/clipboard/ClipboardPreview.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/ClockFlyout.h"
 #include "features/clock/WorldClockFlyout.h"
@@ -110,12 +113,25 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &WeatherFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::clipboard: {
+        // The rows show the hover preview beside this flyout's panel.
+        FlyoutController* controller = &owner;
+        ClipboardFlyout::Preview preview;
+        preview.show = [controller](const Clip& clip, std::optional<double> anchorY) {
+            ClipboardPreview::shared().show(clip, controller->panel(), anchorY);
+        };
+        preview.hide = [](const QUuid& id) { ClipboardPreview::shared().hide(id); };
+        preview.fadeOut = [] { ClipboardPreview::shared().fadeOut(); };
+        preview.isUp = [] { return ClipboardPreview::shared().panel() != nullptr; };
+        auto* flyout = new ClipboardFlyout(store, ClipboardWatcher::shared(), std::move(preview));
+        QObject::connect(flyout, &ClipboardFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
     case FlyoutKind::calendar:
     case FlyoutKind::expenses:
-    case FlyoutKind::clipboard:
         break;
     }
     return standIn(kind, store);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace pellorin {
+
+// The desktop's general pasteboard (copy and paste), reduced to what the clipboard history
+// needs: a counter that moves with every new copy, the copy's type names, its plain text and
+// writing plain text back. Main thread only.
+class Pasteboard {
+public:
+    // Reported among the types when the copy is a password or something else not to be kept.
+    static inline const QString concealedType = QStringLiteral("org.nspasteboard.ConcealedType");
+    static inline const QString transientType = QStringLiteral("org.nspasteboard.TransientType");
+    // Reported among the types when the copy is a list of local files.
+    static inline const QString fileUrlType = QStringLiteral("x-special/gnome-copied-files");
+
+    virtual ~Pasteboard() = default;
+
+    // Moves with every change of the pasteboard's content, also with the program's own writes.
+    virtual qint64 changeCount() const = 0;
+    // The type names the current copy offers.
+    virtual QStringList types() = 0;
+    // The copy's plain text, when it offers one.
+    virtual std::optional<QString> string() = 0;
+    // Replaces the content with `text`; changeCount() has counted it on return.
+    virtual void writeString(const QString& text) = 0;
+};
+
+} // namespace pellorin

@@ -1,0 +1,176 @@
+#include "features/clipboard/ClipboardFlyout.h"
+
+#include "features/clipboard/ClipRow.h"
+#include "features/clipboard/ClipboardWatcher.h"
+#include "features/clipboard/FakePasteboard.h"
+#include "features/stickies/StickySwatches.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutLinkButton.h"
+#include "flyout/FlyoutScrollList.h"
+#include "flyout/MinutesStepper.h"
+#include "support/StoreFixtures.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+struct ClipboardFlyoutHarness {
+    explicit ClipboardFlyoutHarness(int count)
+        : watcher(pasteboard, store.clock.function(), [this](const QString&, const QString&) { ++toasts; })
+    {
+        watcher.setWatching(true);
+        for (int index = 0; index < count; ++index)
+            copy(QStringLiteral("clip %1").arg(index));
+        ClipboardFlyout::Preview preview;
+        preview.show = [this](const Clip& clip, std::optional<double> anchor) {
+            shown.push_back(clip.text());
+            anchors.push_back(anchor);
+            up = true;
+        };
+        preview.hide = [this](const QUuid& id) { hidden.push_back(id); };
+        preview.fadeOut = [this] {
+            ++fadeOuts;
+            up = false;
+        };
+        preview.isUp = [this] { return up; };
+        flyout = new ClipboardFlyout(*store.store, watcher, preview, &window);
+        window.resize(flyout->sizeHint());
+        window.show();
+    }
+
+    ~ClipboardFlyoutHarness() { delete flyout; }
+
+    void copy(const QString& text)
+    {
+        pasteboard.copy(text);
+        watcher.tick();
+    }
+
+    StoreHarness store;
+    FakePasteboard pasteboard;
+    int toasts = 0;
+    ClipboardWatcher watcher;
+    QWidget window;
+    ClipboardFlyout* flyout = nullptr;
+    std::vector<QString> shown;
+    std::vector<std::optional<double>> anchors;
+    std::vector<QUuid> hidden;
+    int fadeOuts = 0;
+    bool up = false;
+};
+
+} // namespace
+
+TEST(ClipboardFlyout, EmptyShowsOnlyTheCaption)
+{
+    ClipboardFlyoutHarness h(0);
+    EXPECT_EQ(h.flyout->header()->trailing(), QString());
+    EXPECT_TRUE(h.flyout->emptyCaption()->isVisible());
+    EXPECT_EQ(h.flyout->emptyCaption()->text(), QStringLiteral("Nothing yet. Copy anything and the last 25 land here."));
+    EXPECT_FALSE(h.flyout->clearButton()->isVisible());
+    EXPECT_TRUE(h.flyout->rows().empty());
+}
+
+TEST(ClipboardFlyout, RowsNewestFirstAndScrollingFromSeven)
+{
+    ClipboardFlyoutHarness h(6);
+    EXPECT_EQ(h.flyout->header()->trailing(), QStringLiteral("6"));
+    ASSERT_EQ(h.flyout->rows().size(), 6u);
+    EXPECT_EQ(h.flyout->rows().front()->clip().text(), QStringLiteral("clip 5"));
+    EXPECT_EQ(h.flyout->scrollList(), nullptr);
+    EXPECT_EQ(ClipboardFlyout::relayoutCount(h.watcher), 6);
+
+    h.copy(QStringLiteral("seventh"));
+    ASSERT_NE(h.flyout->scrollList(), nullptr);
+    EXPECT_EQ(h.flyout->rows().size(), 7u);
+    EXPECT_EQ(h.flyout->rows().front()->clip().text(), QStringLiteral("seventh"));
+    h.copy(QStringLiteral("eighth"));
+    EXPECT_EQ(ClipboardFlyout::relayoutCount(h.watcher), 7);
+
+    h.flyout->clearButton()->click();
+    EXPECT_TRUE(h.flyout->rows().empty());
+    EXPECT_TRUE(h.watcher.watching());
+    EXPECT_EQ(h.flyout->scrollList(), nullptr);
+    h.copy(QStringLiteral("after clear"));
+    EXPECT_EQ(h.flyout->rows().size(), 1u);
+}
+
+TEST(ClipboardFlyout, CopyBackMovesTheCheckMarkAndClearsIt)
+{
+    ClipboardFlyoutHarness h(3);
+    ClipRow* first = h.flyout->rows()[1];
+    ClipRow* second = h.flyout->rows()[2];
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(h.pasteboard.text, first->clip().text());
+    EXPECT_EQ(h.toasts, 4);
+    EXPECT_TRUE(first->isCopied());
+    EXPECT_EQ(first->symbol(), QStringLiteral("checkmark"));
+
+    h.flyout->copyBack(second->clip().id());
+    EXPECT_FALSE(first->isCopied());
+    EXPECT_TRUE(second->isCopied());
+    h.watcher.tick();
+    EXPECT_EQ(h.watcher.clips().size(), 3u) << "a copy-back is not recorded again";
+    EXPECT_EQ(h.flyout->rows()[2], second) << "the row keeps its place";
+    QTRY_VERIFY(!second->isCopied());
+    EXPECT_EQ(second->symbol(), QStringLiteral("text.alignleft"));
+}
+
+TEST(ClipboardFlyout, HoverSchedulesThePreviewAndForgetHidesItAtOnce)
+{
+    ClipboardFlyoutHarness h(2);
+    ClipRow* row = h.flyout->rows()[0];
+    ClipRow* other = h.flyout->rows()[1];
+    row->hover(true);
+    EXPECT_TRUE(row->previewPending());
+    EXPECT_TRUE(row->forgetButton()->isVisible());
+    QTRY_COMPARE(h.shown.size(), 1u);
+    EXPECT_EQ(h.shown[0], row->clip().text());
+    ASSERT_TRUE(h.anchors[0].has_value());
+    EXPECT_NEAR(*h.anchors[0], row->mapTo(row->window(), QPointF(0, row->height() / 2.0)).y(), 0.5);
+
+    // The next row shows at once while a preview is up.
+    row->hover(false);
+    EXPECT_EQ(h.hidden, std::vector<QUuid>{row->clip().id()});
+    other->hover(true);
+    EXPECT_EQ(h.shown.size(), 2u);
+    EXPECT_FALSE(other->previewPending());
+
+    // Entering and leaving quickly shows nothing.
+    h.up = false;
+    other->hover(false);
+    row->hover(true);
+    row->hover(false);
+    EXPECT_FALSE(row->previewPending());
+
+    row->hover(true);
+    row->forgetButton()->click();
+    EXPECT_EQ(h.fadeOuts, 1);
+    EXPECT_EQ(h.watcher.clips().size(), 1u);
+    EXPECT_EQ(h.flyout->rows().size(), 1u);
+}
+
+TEST(ClipboardFlyout, PaperChooserPicksTheCardPaper)
+{
+    ClipboardFlyoutHarness h(1);
+    QSignalSpy relayouts(h.flyout, &ClipboardFlyout::needsRelayout);
+    EXPECT_FALSE(h.flyout->chooser()->isVisible());
+    EXPECT_EQ(h.flyout->paperButton()->label(), QStringLiteral("Choose the paper"));
+    h.flyout->paperButton()->click();
+    EXPECT_TRUE(h.flyout->chooser()->isVisible());
+    EXPECT_EQ(h.flyout->paperButton()->label(), QStringLiteral("Hide the paper"));
+    EXPECT_GE(relayouts.count(), 1);
+
+    h.flyout->swatches()->pick(0);
+    EXPECT_EQ(h.store.store->state().clipboard.paperIndex, -1);
+    h.flyout->swatches()->pick(3);
+    EXPECT_EQ(h.store.store->state().clipboard.paperIndex, 2);
+    EXPECT_TRUE(h.flyout->chooser()->isVisible());
+}
