@@ -17,11 +17,13 @@ set(PELLORIN_UNITY_SKIP
     src/features/habits/ActivityYear.cpp
     src/features/habits/HabitsFlyout.cpp
     src/features/hydration/HydrationCallout.cpp
+    src/features/hydration/HydrationFlyout.cpp
     src/features/hydration/HydrationHistoryPane.cpp
     src/features/hydration/HydrationWidget.cpp
     src/features/money/AssetsBar.cpp
     src/features/money/AssetsFlyout.cpp
     src/features/money/AssetsWidget.cpp
+    src/features/notes/NotesWidget.cpp
     src/features/privacy/PrivacySwitch.cpp
     src/features/status/BatteryFactRow.cpp
     src/features/status/BatteryHistory.cpp
@@ -54,6 +56,7 @@ set(PELLORIN_UNITY_SKIP
     tests/features/money/ExpenseMathTest.cpp
     tests/features/status/SystemViewsTest.cpp
     tests/features/status/model/BatteryLogTest.cpp
+    tests/features/weather/WeatherFlyoutTest.cpp
     tests/platform/DesktopPictureTest.cpp
     tests/platform/HostStatisticsTest.cpp
     tests/platform/NumberFormatsTest.cpp
