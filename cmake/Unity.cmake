@@ -13,6 +13,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/clock/ClockWidget.cpp
     src/features/clock/WorldClockWidget.cpp
     src/features/focus/TaskCallout.cpp
+    src/features/focus/TaskListFlyout.cpp
     src/features/money/AssetsBar.cpp
     src/features/money/AssetsFlyout.cpp
     src/features/money/AssetsWidget.cpp
@@ -20,6 +21,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/status/BatteryHistory.cpp
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
+    src/platform/CalendarApp.cpp
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
@@ -35,6 +37,10 @@ set(PELLORIN_UNITY_SKIP
     tests/dock/CardStackGeometryTest.cpp
     tests/dock/PanelWindowTest.cpp
     tests/dock/RightClickTest.cpp
+    tests/features/calendar/AgendaTest.cpp
+    tests/features/calendar/CalendarCardTest.cpp
+    tests/features/calendar/CalendarFlyoutTest.cpp
+    tests/features/calendar/CalendarServiceTest.cpp
     tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
     tests/features/money/ExpenseFormatTest.cpp

@@ -2,6 +2,8 @@
 
 #include "dock/BackdropMonitor.h"
 #include "dock/CardStandIn.h"
+#include "features/calendar/CalendarService.h"
+#include "features/calendar/CalendarWidget.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
@@ -49,12 +51,14 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::assets:
         view = new AssetsWidget(store, open, parent);
         break;
+    case DockCard::calendar:
+        view = new CalendarWidget(store, &CalendarService::shared(), open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
     case DockCard::status:
     case DockCard::weather:
-    case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:
     case DockCard::expenses:

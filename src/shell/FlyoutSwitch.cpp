@@ -1,5 +1,7 @@
 #include "shell/FlyoutSwitch.h"
 
+#include "features/calendar/CalendarFlyout.h"
+#include "features/calendar/CalendarService.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/ClockFlyout.h"
 #include "features/clock/WorldClockFlyout.h"
@@ -78,6 +80,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::calendar: {
+        auto* flyout = new CalendarFlyout(store, CalendarService::shared());
+        QObject::connect(flyout, &CalendarFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::assets: {
         auto* flyout = new AssetsFlyout(store);
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -87,7 +94,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
     case FlyoutKind::weather:
-    case FlyoutKind::calendar:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
     case FlyoutKind::expenses:
