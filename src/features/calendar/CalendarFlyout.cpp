@@ -18,7 +18,8 @@
 #include "store/model/FlyoutSize.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
+#include <QPainter>
+#include <QtMath>
 #include <QTimeZone>
 #include <QVBoxLayout>
 
@@ -49,17 +50,41 @@ qint64 minutesSinceReference(const QDateTime& moment)
     return reference.msecsTo(moment) / 60000;
 }
 
-// A label in the system font at `size` in `colour`, wrapped.
-QLabel* calendarLabel(const QString& text, double size, const QColor& colour, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setFont(kit::systemFont(size));
-    label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
-    return label;
-}
+// Wrapped text in the system font at a flyout size, in primary or muted ink of the look it
+// is drawn in.
+class CalendarLabel final : public kit::EnvironmentSized<QWidget> {
+public:
+    CalendarLabel(QString text, double size, bool muted) : text_(std::move(text)), size_(size), muted_(muted)
+    {
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        setAccessibleName(text_);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override
+    {
+        return qCeil(QFontMetricsF(font()).boundingRect(QRectF(0, 0, w, 10000), Qt::TextWordWrap, text_).height());
+    }
+    QSize sizeHint() const override { return {200, heightForWidth(width() > 0 ? width() : 200)}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const DockPalette palette = kit::palette(this);
+        painter.setFont(font());
+        painter.setPen(!muted_ ? palette.ink()
+                       : palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74))
+                                          : kit::lightInk(0.66));
+        painter.drawText(rect(), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    }
+
+private:
+    QFont font() const { return kit::systemFont(kit::scaled(this, size_)); }
+
+    QString text_;
+    double size_;
+    bool muted_;
+};
 
 // `content` on a row surface, padded `vertical` at top and bottom.
 FlyoutRowCard* onRowCard(QWidget* content, double vertical)
@@ -170,8 +195,6 @@ void CalendarFlyout::rebuild()
     auto* column = new QVBoxLayout(middle_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(qRound(kit::scaled(this, 10)));
-    const DockPalette palette = kit::palette(this);
-    const QColor muted = palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
 
     if (service_.access() != CalendarAccess::allowed) {
         const bool refused = service_.access() == CalendarAccess::refused;
@@ -183,12 +206,12 @@ void CalendarFlyout::rebuild()
         line->setSpacing(qRound(kit::scaled(this, 10)));
         auto* texts = new QVBoxLayout;
         texts->setSpacing(qRound(kit::scaled(this, 3)));
-        texts->addWidget(calendarLabel(tr("See your next event"), kit::scaled(this, 13), palette.ink(), row));
-        texts->addWidget(calendarLabel(
+        texts->addWidget(new CalendarLabel(tr("See your next event"), 13, false));
+        texts->addWidget(new CalendarLabel(
             refused ? tr("Calendar access is off for Pellorin: its calendar folder cannot be read. Fix the folder's "
                          "permissions, then come back.")
                     : tr("Pellorin reads today's and tomorrow's events to show what is next. It never changes them."),
-            kit::scaled(this, 11), muted, row));
+            11, true));
         line->addLayout(texts, 1);
         auto* button = new FlyoutButton(refused ? tr("Show in Folder") : tr("Allow"), {}, true, true);
         button->setObjectName(QStringLiteral("calendarAccessButton"));

@@ -33,11 +33,14 @@ void drawShrinkingLine(QPainter& painter, const QRectF& rect, const QString& tex
                        double minimumScale)
 {
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
-    if (natural > rect.width() && natural > 0) {
-        const double scale = std::max(minimumScale, rect.width() / natural);
-        font.setPointSizeF(font.pointSizeF() > 0 ? font.pointSizeF() * scale : font.pointSizeF());
-        if (font.pixelSize() > 0)
-            font.setPixelSize(std::max(1, int(font.pixelSize() * scale)));
+    if (natural > rect.width() && natural > 0 && font.pointSizeF() > 0) {
+        // Sizes are rounded when fonts are matched: step down until the text fits.
+        const double base = font.pointSizeF();
+        for (double scale = std::max(minimumScale, rect.width() / natural);; scale -= 0.02) {
+            font.setPointSizeF(base * std::max(scale, minimumScale));
+            if (scale <= minimumScale || QFontMetricsF(font).horizontalAdvance(text) <= rect.width())
+                break;
+        }
     }
     painter.setFont(font);
     painter.setPen(color);
