@@ -39,6 +39,7 @@ set(PELLORIN_UNITY_SKIP
     tests/dock/RightClickTest.cpp
     tests/features/calendar/AgendaTest.cpp
     tests/features/calendar/CalendarCardTest.cpp
+    tests/features/calendar/CalendarFilesFlowTest.cpp
     tests/features/calendar/CalendarFlyoutTest.cpp
     tests/features/calendar/CalendarServiceTest.cpp
     tests/features/clock/ClockFormatTest.cpp
