@@ -2,6 +2,7 @@
 
 #include "FakeCalendarStore.h"
 #include "features/clock/ClockFixtures.h"
+#include "platform/SystemEvents.h"
 
 #include <QSignalSpy>
 
@@ -150,4 +151,25 @@ TEST(CalendarService, StartFollowsTheDockAndTheStoreOnce)
     world.calendars.answer();
     world.calendars.touch();
     EXPECT_EQ(world.calendars.loads.size(), 3); // registered once
+}
+
+TEST(CalendarService, MidnightAndZoneChangesForceAReloadWhileWakeDoesNot)
+{
+    ClockWorld clockWorld;
+    FakeCalendarStore calendars;
+    calendars.status = CalendarStore::Access::allowed;
+    SystemEvents events(SystemEvents::Sources{std::nullopt, {}, QString()});
+    CalendarService service(clockWorld.app(), calendars, &events);
+    service.setFlyoutOpen(true);
+    service.start();
+    service.refresh(false);
+    calendars.answer();
+    ASSERT_EQ(calendars.loads.size(), 1);
+    emit events.wokeFromSleep(); // the same day: the data stays
+    EXPECT_EQ(calendars.loads.size(), 1);
+    emit events.midnightPassed();
+    EXPECT_EQ(calendars.loads.size(), 2);
+    calendars.answer();
+    emit events.timeZoneChanged();
+    EXPECT_EQ(calendars.loads.size(), 3);
 }
