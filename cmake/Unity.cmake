@@ -26,6 +26,7 @@ set(PELLORIN_UNITY_SKIP
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
     tests/app/AssetsEndToEndTest.cpp
+    tests/app/CalendarEndToEndTest.cpp
     tests/app/ClockEndToEndTest.cpp
     tests/app/DockAltDragEndToEndTest.cpp
     tests/app/DockEndToEndTest.cpp

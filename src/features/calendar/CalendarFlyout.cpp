@@ -262,6 +262,8 @@ void CalendarFlyout::rebuild()
         }
     }
     column_->insertWidget(1, middle_);
+    // Shown at once, so the panel measured right after counts the new pieces.
+    middle_->show();
 }
 
 void CalendarFlyout::refresh()
@@ -278,6 +280,11 @@ void CalendarFlyout::refresh()
     if (key != builtKey_) {
         rebuild();
         builtKey_ = key;
+        // The card places its content itself: tell the layouts above that its height changed.
+        column_->activate();
+        content_->updateGeometry();
+        card_->updateGeometry();
+        updateGeometry();
     }
     if (signature != signature_) {
         const bool first = signature_.isEmpty();

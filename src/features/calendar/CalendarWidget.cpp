@@ -13,6 +13,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -134,8 +135,11 @@ void CalendarWidget::refresh()
     Reading next = reading(store_, service_, ViewEnvironment::of(this).widgetPreview);
     if (next == reading_)
         return;
+    const bool said = reading_.spoken != next.spoken;
     reading_ = std::move(next);
     setAccessibleName(reading_.spoken);
+    if (said && service_ && !ViewEnvironment::of(this).widgetPreview)
+        debugLog(QStringLiteral("calendar card: ") + reading_.spoken);
     update();
 }
 

@@ -79,6 +79,8 @@ TEST(CalendarFlyout, AccessRowThenWaitThenAgenda)
     // Hiding the calendar takes its events out of the agenda; the row stays, dimmed.
     CalendarToggleRow* work = flyout.calendarRows()[1];
     EXPECT_EQ(work->calendar().title, QStringLiteral("Work"));
+    flyout.resize(flyout.sizeHint()); // as the panel does
+    QTRY_VERIFY(work->height() > 0 && work->isVisible());
     QTest::mouseClick(work, Qt::LeftButton);
     EXPECT_TRUE(world.state().calendar.hiddenCalendarIDs.contains("/c/w"));
     EXPECT_FALSE(flyout.todayRows());
