@@ -263,7 +263,8 @@ void CalendarFlyout::rebuild()
     }
     column_->insertWidget(1, middle_);
     // Shown at once, so the panel measured right after counts the new pieces.
-    middle_->show();
+    if (content_->isVisible())
+        middle_->show();
 }
 
 void CalendarFlyout::refresh()
@@ -281,10 +282,10 @@ void CalendarFlyout::refresh()
         rebuild();
         builtKey_ = key;
         // The card places its content itself: tell the layouts above that its height changed.
-        column_->activate();
-        content_->updateGeometry();
-        card_->updateGeometry();
-        updateGeometry();
+        if (isVisible()) {
+            card_->updateGeometry();
+            updateGeometry();
+        }
     }
     if (signature != signature_) {
         const bool first = signature_.isEmpty();
