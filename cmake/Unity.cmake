@@ -29,11 +29,13 @@ set(PELLORIN_UNITY_SKIP
     src/features/status/BatteryHistory.cpp
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
+    src/platform/CalendarApp.cpp
     src/platform/DesktopNotifications.cpp
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
     tests/app/AssetsEndToEndTest.cpp
+    tests/app/CalendarEndToEndTest.cpp
     tests/app/ClipboardEndToEndTest.cpp
     tests/app/ClockEndToEndTest.cpp
     tests/app/DockAltDragEndToEndTest.cpp
@@ -48,6 +50,11 @@ set(PELLORIN_UNITY_SKIP
     tests/dock/CardStackGeometryTest.cpp
     tests/dock/PanelWindowTest.cpp
     tests/dock/RightClickTest.cpp
+    tests/features/calendar/AgendaTest.cpp
+    tests/features/calendar/CalendarCardTest.cpp
+    tests/features/calendar/CalendarFilesFlowTest.cpp
+    tests/features/calendar/CalendarFlyoutTest.cpp
+    tests/features/calendar/CalendarServiceTest.cpp
     tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
     tests/features/habits/HabitsViewsTest.cpp

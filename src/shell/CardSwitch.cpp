@@ -4,6 +4,8 @@
 #include "dock/CardStandIn.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/ClipboardWidget.h"
+#include "features/calendar/CalendarService.h"
+#include "features/calendar/CalendarWidget.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
@@ -57,6 +59,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::assets:
         view = new AssetsWidget(store, open, parent);
         break;
+    case DockCard::calendar:
+        view = new CalendarWidget(store, &CalendarService::shared(), open, parent);
+        break;
     case DockCard::privacy:
         // The switch's tap action does nothing; the card opens its flyout through `open`.
         return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
@@ -75,7 +80,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
-    case DockCard::calendar:
     case DockCard::expenses:
         view = new CardStandIn(card, parent);
         break;

@@ -3,6 +3,8 @@
 #include "features/clipboard/ClipboardFlyout.h"
 #include "features/clipboard/ClipboardPreview.h"
 #include "features/clipboard/ClipboardWatcher.h"
+#include "features/calendar/CalendarFlyout.h"
+#include "features/calendar/CalendarService.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/ClockFlyout.h"
 #include "features/clock/WorldClockFlyout.h"
@@ -88,6 +90,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::calendar: {
+        auto* flyout = new CalendarFlyout(store, CalendarService::shared());
+        QObject::connect(flyout, &CalendarFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::assets: {
         auto* flyout = new AssetsFlyout(store);
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -130,7 +137,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
-    case FlyoutKind::calendar:
     case FlyoutKind::expenses:
         break;
     }

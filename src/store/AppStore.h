@@ -224,6 +224,8 @@ public:
     void setWeatherPlace(std::optional<WeatherPlace> place);
     void setTemperatureUnit(TemperatureUnit unit);
     void setWeatherReport(const WeatherReport& report);
+    // Hides the calendar's events from the agenda, or shows them again.
+    void toggleHiddenCalendar(const QString& calendarID);
 
 signals:
     // Any published value changed: the state, the last tick, or a view-shared field.

@@ -204,4 +204,13 @@ void AppStore::setWeatherReport(const WeatherReport& report)
     applyChange([&](AppState& state, Date) { state.weatherReport = report; });
 }
 
+void AppStore::toggleHiddenCalendar(const QString& calendarID)
+{
+    applyChange([&calendarID](AppState& state, Date) {
+        auto& hidden = state.calendar.hiddenCalendarIDs;
+        if (!hidden.erase(calendarID))
+            hidden.insert(calendarID);
+    });
+}
+
 } // namespace pellorin

@@ -305,6 +305,20 @@ TEST(AppStoreFeatureSettings, ClockAndStatusTogglesFlipOneOptionEachTime)
     }
 }
 
+TEST(AppStoreFeatureSettings, ToggleHiddenCalendarHidesThenShowsOneCalendar)
+{
+    StoreHarness harness;
+    for (const bool hidden : {true, false}) {
+        ChangeProbe probe(harness);
+        harness.store->toggleHiddenCalendar(QStringLiteral("/home/u/.local/share/calendars/work"));
+        probe.expectOneChange();
+        EXPECT_EQ(harness.store->state().calendar.hiddenCalendarIDs.contains(
+                      QStringLiteral("/home/u/.local/share/calendars/work")),
+                  hidden);
+    }
+    EXPECT_TRUE(harness.store->state().calendar.hiddenCalendarIDs.empty());
+}
+
 TEST(AppStoreFeatureSettings, BothStatusOptionsMayGoOffAndTheSharedFlagsFollow)
 {
     StoreHarness harness;

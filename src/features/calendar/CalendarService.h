@@ -1,0 +1,81 @@
+#pragma once
+
+#include "features/calendar/model/AgendaEvent.h"
+#include "platform/CalendarStore.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+
+#include <cstdint>
+#include <optional>
+
+namespace pellorin {
+
+class AppStore;
+class SystemEvents;
+
+// The program's one reader of the user's calendars. It reads only while somebody wants the
+// data (the calendar flyout is open, or the calendar card is on the dock), publishes every
+// calendar and the events of today and tomorrow of all of them (hidden calendars are left
+// out by the views), and refreshes on calendar changes, midnight, zone changes, wake and
+// activation. Main thread only.
+class CalendarService : public QObject {
+    Q_OBJECT
+
+public:
+    CalendarService(AppStore& store, CalendarStore& calendarStore, SystemEvents* systemEvents,
+                    QObject* parent = nullptr);
+
+    // Over the program's store, the calendar files and the machine's events; made on first use.
+    static CalendarService& shared();
+
+    CalendarAccess access() const { return access_; }
+    const QList<AgendaEvent>& events() const { return events_; }
+    // Ordered by account, then title (plain comparison).
+    const QList<AgendaCalendar>& calendars() const { return calendars_; }
+    bool hasLoaded() const { return hasLoaded_; }
+    std::optional<QDate> loadedDay() const { return loadedDay_; }
+
+    // Registers the refresh triggers, once.
+    void start();
+    bool started() const { return started_; }
+    // Rereads the permission and, when allowed and wanted, reloads unless today's data is
+    // already loaded; `force` reloads even then.
+    void refresh(bool force);
+    // By the access: asks (notAsked), refreshes (allowed), or shows the unreadable folder (refused).
+    void requestAccess();
+    bool isWanted() const;
+    bool flyoutOpen() const { return flyoutOpen_; }
+    void setFlyoutOpen(bool open) { flyoutOpen_ = open; }
+
+signals:
+    // Any published value changed (access, calendars, events, hasLoaded).
+    void changed();
+
+private:
+    void reload(const QDate& day);
+    void loaded(std::uint64_t ticket, const CalendarFilesReading& reading);
+    void followDockCards();
+
+    AppStore& store_;
+    CalendarStore& calendarStore_;
+    SystemEvents* systemEvents_;
+    CalendarAccess access_;
+    QList<AgendaEvent> events_;
+    QList<AgendaCalendar> calendars_;
+    bool hasLoaded_ = false;
+    std::optional<QDate> loadedDay_;
+    std::optional<QDate> loadingDay_;
+    std::uint64_t ticket_ = 0;
+    bool started_ = false;
+    bool flyoutOpen_ = false;
+    std::optional<bool> cardShown_;
+};
+
+// The calendar events of a reading as the views see them, in the reading's order.
+QList<AgendaEvent> agendaEvents(const CalendarFilesReading& reading);
+// The calendars of a reading, by account then title.
+QList<AgendaCalendar> agendaCalendars(const CalendarFilesReading& reading);
+
+} // namespace pellorin

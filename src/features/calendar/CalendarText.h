@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+class QPainter;
+
+namespace pellorin {
+
+// `text` broken into at most `maxLines` lines of `width`, the last one cut at its end.
+QStringList calendarTextLines(const QString& text, const QFont& font, double width, int maxLines);
+
+// One line in `rect`, left and vertically centred: the font shrinks down to `minimumScale`
+// of its size to fit, and the text is cut at its end past that.
+void drawShrinkingLine(QPainter& painter, const QRectF& rect, const QString& text, QFont font, const QColor& color,
+                       double minimumScale);
+
+} // namespace pellorin

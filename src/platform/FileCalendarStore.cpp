@@ -1,0 +1,167 @@
+#include "platform/FileCalendarStore.h"
+
+#include "platform/CalendarFilesWorker.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <memory>
+
+namespace pellorin {
+
+namespace {
+
+const QString kSourcesKey = QStringLiteral("calendar/sources");
+const QString kAccessKey = QStringLiteral("calendar/access");
+
+std::unique_ptr<QSettings> openSettings(const QString& file)
+{
+    if (!file.isEmpty())
+        return std::make_unique<QSettings>(file, QSettings::IniFormat);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/Pellorin");
+    return std::make_unique<QSettings>(folder + QStringLiteral("/Pellorin.conf"), QSettings::IniFormat);
+}
+
+// The first source or calendar folder that exists but cannot be read, without parsing.
+QString firstUnreadable(const QStringList& sources)
+{
+    for (const QString& path : sources) {
+        const QFileInfo source(path);
+        if (!source.exists())
+            continue;
+        if (source.isFile() ? !source.isReadable() : !(source.isReadable() && source.isExecutable()))
+            return path;
+        if (!source.isDir())
+            continue;
+        for (const QFileInfo& sub : QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+            if (!(sub.isReadable() && sub.isExecutable()))
+                return sub.absoluteFilePath();
+    }
+    return {};
+}
+
+} // namespace
+
+FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
+    : CalendarStore(parent), settingsFile_(std::move(settingsFile))
+{
+    qRegisterMetaType<pellorin::CalendarFilesReading>();
+    qRegisterMetaType<std::uint64_t>("std::uint64_t");
+    const auto settings = openSettings(settingsFile_);
+    sources_ = settings->contains(kSourcesKey) ? settings->value(kSourcesKey).toStringList()
+                                               : CalendarFiles::defaultSources();
+
+    thread_ = new QThread(this);
+    thread_->setObjectName(QStringLiteral("calendar files"));
+    worker_ = new CalendarFilesWorker(sources_);
+    worker_->moveToThread(thread_);
+    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
+    connect(worker_, &CalendarFilesWorker::done, this, &FileCalendarStore::finished, Qt::QueuedConnection);
+    thread_->start();
+
+    watcher_ = new QFileSystemWatcher(this);
+    debounce_.setSingleShot(true);
+    debounce_.setInterval(kChangeDebounceMs);
+    connect(&debounce_, &QTimer::timeout, this, &CalendarStore::changed);
+    const auto touched = [this] { debounce_.start(); };
+    connect(watcher_, &QFileSystemWatcher::fileChanged, this, touched);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, touched);
+}
+
+FileCalendarStore::~FileCalendarStore()
+{
+    thread_->quit();
+    thread_->wait();
+}
+
+FileCalendarStore& FileCalendarStore::shared()
+{
+    static QPointer<FileCalendarStore> instance;
+    if (!instance)
+        instance = new FileCalendarStore(QString(), QCoreApplication::instance());
+    return *instance;
+}
+
+bool FileCalendarStore::accessRecorded() const
+{
+    return openSettings(settingsFile_)->value(kAccessKey).toString() == QLatin1String("allowed");
+}
+
+CalendarStore::Access FileCalendarStore::access() const
+{
+    if (!accessRecorded())
+        return Access::notAsked;
+    return firstUnreadable(sources_).isEmpty() ? Access::allowed : Access::refused;
+}
+
+QString FileCalendarStore::unreadablePath() const
+{
+    return firstUnreadable(sources_);
+}
+
+void FileCalendarStore::requestAccess()
+{
+    {
+        const auto settings = openSettings(settingsFile_);
+        settings->setValue(kAccessKey, QStringLiteral("allowed"));
+        settings->sync();
+    }
+    QMetaObject::invokeMethod(this, &CalendarStore::accessRequestFinished, Qt::QueuedConnection);
+}
+
+std::uint64_t FileCalendarStore::load(const QDateTime& from, const QDateTime& to)
+{
+    const std::uint64_t ticket = ++lastTicket_;
+    *worker_->newest = ticket;
+    QMetaObject::invokeMethod(worker_, [worker = worker_, ticket, from, to] { worker->read(ticket, from, to); },
+                              Qt::QueuedConnection);
+    return ticket;
+}
+
+void FileCalendarStore::finished(std::uint64_t ticket, const CalendarFilesReading& reading)
+{
+    if (ticket != lastTicket_)
+        return;
+    QStringList paths = reading.watchedPaths;
+    // A source not there yet is found when its folder appears.
+    for (const QString& source : std::as_const(sources_))
+        if (!QFileInfo::exists(source))
+            for (QDir parent = QFileInfo(source).absoluteDir();; parent = QFileInfo(parent.absolutePath()).absoluteDir()) {
+                if (parent.exists()) {
+                    paths.append(parent.absolutePath());
+                    break;
+                }
+                if (parent.isRoot())
+                    break;
+            }
+    watch(paths);
+    emit loaded(ticket, reading);
+}
+
+void FileCalendarStore::watch(const QStringList& paths)
+{
+    // Files replaced by a rename drop out of the watch; watching afresh after each load
+    // takes them back.
+    const QStringList old = watcher_->files() + watcher_->directories();
+    QStringList gone;
+    for (const QString& path : old)
+        if (!paths.contains(path))
+            gone.append(path);
+    if (!gone.isEmpty())
+        watcher_->removePaths(gone);
+    QStringList added;
+    for (const QString& path : paths)
+        if (!old.contains(path) && QFileInfo::exists(path))
+            added.append(path);
+    if (!added.isEmpty())
+        watcher_->addPaths(added);
+}
+
+} // namespace pellorin

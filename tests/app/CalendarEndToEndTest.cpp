@@ -1,0 +1,180 @@
+// The calendar card in the built program over a fresh home with a vdir calendar "Work": the
+// card asks for access, "Allow" in its flyout reads the calendar, a second event file shows
+// on the card, a click on the "Work" row hides the calendar, and it stays hidden after a
+// restart.
+
+#include "ProgramChild.h"
+
+#include "platform/X11Window.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
+constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
+constexpr int kCalendarScreenHeight = 1080;
+constexpr double kCalendarScale = 0.5;
+
+TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
+{
+    runProgramChild(kCalendarChildVariable, "CalendarEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+void writeEndToEndEvent(const QString& path, const QByteArray& uid, const QByteArray& title, const QDateTime& start)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path + ".part");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const auto utc = [](const QDateTime& t) { return t.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1(); };
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+               "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addSecs(1800)) +
+               "\r\nSUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    file.close();
+    ASSERT_TRUE(QFile::rename(path + ".part", path));
+}
+
+class CalendarEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+
+protected:
+    std::optional<QRectF> lastFlyout() const
+    {
+        static const QRegularExpression frame(
+            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+        std::optional<QRectF> last;
+        auto matches = frame.globalMatch(debugLog());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch shown = matches.next();
+            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
+                          shown.captured(4).toDouble())
+                       .adjusted(80, 80, -80, -80);
+        }
+        return last;
+    }
+    // The card's last reading, as the debug log has it.
+    QString cardSays() const
+    {
+        const QString log = debugLog();
+        const qsizetype at = log.lastIndexOf(QStringLiteral("calendar card: "));
+        return at < 0 ? QString() : log.mid(at + 15, log.indexOf(QLatin1Char('\n'), at) - at - 15);
+    }
+    void clickUntilLogged(QPointF at, const QString& line)
+    {
+        const int before = static_cast<int>(debugLog().count(line));
+        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
+            click(at);
+            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
+        }
+        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
+    }
+};
+
+const bool calendarChildRegistered =
+    registerChildTest<CalendarEndToEndChild>(kCalendarChildVariable, "CalendarEndToEndChild", __FILE__, __LINE__);
+
+void CalendarEndToEndChild::TestBody()
+{
+    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+
+    // A dock with the calendar card alone, and a vdir calendar "Work" with an event 20
+    // minutes ahead (kept on today by starting in the small hours of a run near midnight).
+    AppState state;
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>())
+        if (card != DockCard::calendar)
+            state.appearance.hiddenCards.insert(card);
+    state.appearance.dockScale = kCalendarScale;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+    const QString work = home.path() + QStringLiteral("/data/calendars/me/work");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.addSecs(50 * 60).date() != now.date())
+        GTEST_SKIP() << "too close to midnight for events later today";
+    writeEndToEndEvent(work + "/one.ics", "one", "Planning", now.addSecs(20 * 60));
+    QFile name(work + "/displayname");
+    ASSERT_TRUE(name.open(QIODevice::WriteOnly));
+    name.write("Work\n");
+    name.close();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kCalendarTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains("Allow calendar access"); }, kCalendarTimeoutMs))
+        << debugLog().toStdString();
+
+    // The dock on the left edge, centred, holding the one square card.
+    const double dockLength = (190.674 + 22 + 18 + 117) * kCalendarScale;
+    const double dockTop = (kCalendarScreenHeight - std::ceil(dockLength)) / 2;
+    const double cardX = 12 + std::ceil((190.674 + 22) * kCalendarScale) / 2.0;
+    const QPointF card(cardX, dockTop + (11 + 95) * kCalendarScale);
+    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(card, QStringLiteral("card click calendar")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kCalendarTimeoutMs));
+    const QRectF flyout = *lastFlyout();
+
+    // "Allow" at the end of the access row, under the header.
+    // (Minutes round up: "in 20 min" until a minute has passed since the file was written.)
+    const auto allowed = [&] {
+        return cardSays().contains(QStringLiteral("in 20 min")) || cardSays().contains(QStringLiteral("in 19 min"));
+    };
+    for (int attempt = 0; attempt < 3 && !allowed(); ++attempt) {
+        click(QPointF(flyout.left() + 335, flyout.top() + 81));
+        (void)QTest::qWaitFor(allowed, 5000);
+    }
+    ASSERT_TRUE(allowed()) << debugLog().toStdString() << output();
+
+    // A second event written by a synchroniser shows within a second or so.
+    writeEndToEndEvent(work + "/two.ics", "two", "Review", now.addSecs(40 * 60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("+1 more today")); }, 5000))
+        << debugLog().toStdString();
+
+    // The "Work" row, last in the flyout above the footer: hiding it leaves the card clear.
+    // (The agenda made the flyout taller: its window tells where it is now.)
+    QRectF open = flyout;
+    const auto grown = [&] {
+        for (const QString& id : visibleWindows()) {
+            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
+            if (frame && frame->x() >= flyout.left() - 80 && frame->height() - 160 > flyout.height() + 40) {
+                open = QRectF(*frame).adjusted(80, 80, -80, -80);
+                return true;
+            }
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(grown, kCalendarTimeoutMs)) << debugLog().toStdString();
+    const auto hidden = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && !saved->calendar.hiddenCalendarIDs.empty();
+    };
+    for (double y = open.bottom() - 40; y > open.top() + 150 && !cardSays().startsWith("Nothing"); y -= 8) {
+        click(QPointF(open.left() + 100, y));
+        (void)QTest::qWaitFor([&] { return cardSays().startsWith("Nothing"); }, 400);
+    }
+    ASSERT_TRUE(cardSays().startsWith(QStringLiteral("Nothing on today")))
+        << debugLog().toStdString() << " flyout " << open.top() << " to " << open.bottom();
+    ASSERT_TRUE(QTest::qWaitFor(hidden, kCalendarTimeoutMs));
+    EXPECT_EQ(*savedState()->calendar.hiddenCalendarIDs.begin(), QFileInfo(work).canonicalFilePath());
+
+    // Restart: still hidden, and still allowed.
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kCalendarTimeoutMs));
+    QFile::remove(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },
+                                kCalendarTimeoutMs))
+        << debugLog().toStdString();
+}
+
+} // namespace

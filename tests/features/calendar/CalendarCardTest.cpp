@@ -1,0 +1,157 @@
+#include "features/calendar/CalendarWidget.h"
+
+#include "FakeCalendarStore.h"
+#include "dock/ViewEnvironment.h"
+#include "features/calendar/CalendarService.h"
+#include "features/clock/ClockFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+using Kind = CalendarWidget::Reading::Kind;
+
+namespace {
+
+const QTimeZone kBerlin("Europe/Berlin");
+
+// The clock stands at 10 January 2026, 21:05:07 in Berlin (ClockWorld).
+struct CardWorld : ClockWorld {
+    FakeCalendarStore calendars;
+    CalendarService service{app(), calendars, nullptr};
+
+    QDateTime wall(int day, int hour, int minute = 0, int second = 0)
+    {
+        return QDateTime(QDate(2026, 1, day), QTime(hour, minute, second), kBerlin);
+    }
+    CalendarFileEvent fileEvent(const QString& uid, const QString& title, QDateTime start, QDateTime end,
+                                bool allDay = false)
+    {
+        return {"/c/work/" + uid, title, std::move(start), std::move(end), allDay, "/c/work", {}};
+    }
+    void load(QList<CalendarFileEvent> events)
+    {
+        calendars.status = CalendarStore::Access::allowed;
+        calendars.reading.calendars = {{"/c/work", "Work", "", 0x336699}};
+        calendars.reading.events = std::move(events);
+        service.setFlyoutOpen(true);
+        service.refresh(true);
+        calendars.answer();
+    }
+    CalendarWidget::Reading read(bool preview = false)
+    {
+        return CalendarWidget::reading(app(), &service, preview, kBerlin);
+    }
+};
+
+} // namespace
+
+TEST(CalendarCard, AccessAndLoadingMessages)
+{
+    CardWorld world;
+    EXPECT_EQ(world.read().kind, Kind::message);
+    EXPECT_EQ(world.read().title, QStringLiteral("Allow calendar access"));
+    EXPECT_EQ(world.read().symbol, QStringLiteral("calendar.badge.exclamationmark"));
+    world.calendars.status = CalendarStore::Access::allowed;
+    world.service.setFlyoutOpen(true);
+    world.service.refresh(false);
+    EXPECT_EQ(world.read().title, QStringLiteral("Up Next"));
+    EXPECT_EQ(world.read().spoken, QStringLiteral("Up Next"));
+}
+
+TEST(CalendarCard, PreviewShowsTheSampleWithoutTheService)
+{
+    CardWorld world;
+    const auto reading = world.read(true);
+    EXPECT_EQ(reading.kind, Kind::event);
+    EXPECT_EQ(reading.leadIn, QStringLiteral("In 13 min"));
+    EXPECT_EQ(reading.event.title, QStringLiteral("Design review"));
+    EXPECT_EQ(reading.foot, QStringLiteral("+2 more today"));
+    EXPECT_EQ(reading.event.colorHex, 0x1C79FFu);
+    EXPECT_TRUE(world.calendars.loads.isEmpty());
+}
+
+TEST(CalendarCard, EventReadings)
+{
+    CardWorld world;
+    const QDateTime now = world.wall(10, 21, 5, 7);
+    const struct {
+        const char* name;
+        qint64 startIn;
+        qint64 length;
+        ClockSettings::HourStyle style;
+        const char* leadIn;
+    } rows[] = {
+        {"thirty seconds", 30, 600, ClockSettings::HourStyle::twentyFour, "In 1 min"},
+        {"59 min 1 s", 59 * 60 + 1, 600, ClockSettings::HourStyle::twentyFour, "22:04"},
+        {"at its start", 0, 600, ClockSettings::HourStyle::twentyFour, "Now"},
+        {"twelve-hour", 2 * 3600, 600, ClockSettings::HourStyle::twelve, "11:05 PM"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AgendaEvent event;
+        event.title = QStringLiteral("Review");
+        event.start = now.addSecs(row.startIn);
+        event.end = event.start.addSecs(row.length);
+        EXPECT_EQ(CalendarWidget::eventReading(event, 0, now, row.style, kBerlin).leadIn, QString::fromUtf8(row.leadIn));
+    }
+    AgendaEvent event;
+    event.title = QStringLiteral("Design review");
+    event.start = world.wall(10, 21, 18);
+    event.end = world.wall(10, 22, 3);
+    const auto reading = CalendarWidget::eventReading(event, 2, now, ClockSettings::HourStyle::twelve, kBerlin);
+    EXPECT_EQ(reading.range, QStringLiteral("9:18\u201310:03 PM"));
+    EXPECT_EQ(reading.spoken, QStringLiteral("Up next: Design review, in 13 min, 9:18 \u2013 10:03 PM. +2 more today"));
+    EXPECT_EQ(CalendarWidget::eventReading(event, 0, now, ClockSettings::HourStyle::twelve, kBerlin).spoken,
+              QStringLiteral("Up next: Design review, in 13 min, 9:18 \u2013 10:03 PM"));
+}
+
+TEST(CalendarCard, FeaturesTheNextVisibleEventOrSaysTheDayIsClear)
+{
+    CardWorld world;
+    world.edit([](AppState& state) { state.clock.hourStyle = ClockSettings::HourStyle::twentyFour; });
+    world.load({world.fileEvent("a", "Standup", world.wall(10, 21, 0), world.wall(10, 21, 30)),
+                world.fileEvent("b", "Retro", world.wall(10, 21, 10), world.wall(10, 21, 40)),
+                world.fileEvent("c", "Late", world.wall(10, 23, 0), world.wall(10, 23, 30))});
+    auto reading = world.read();
+    EXPECT_EQ(reading.kind, Kind::event);
+    EXPECT_EQ(reading.event.title, QStringLiteral("Standup"));
+    EXPECT_EQ(reading.leadIn, QStringLiteral("Now"));
+    EXPECT_EQ(reading.foot, QStringLiteral("+2 more today"));
+
+    world.app().toggleHiddenCalendar("/c/work");
+    reading = world.read();
+    EXPECT_EQ(reading.kind, Kind::clear);
+    EXPECT_EQ(reading.title, QStringLiteral("Nothing on today"));
+    EXPECT_FALSE(reading.tomorrow);
+    EXPECT_EQ(reading.spoken, QStringLiteral("Nothing on today"));
+    world.app().toggleHiddenCalendar("/c/work");
+
+    world.load({world.fileEvent("a", "Done", world.wall(10, 9), world.wall(10, 10)),
+                world.fileEvent("h", "Holiday", world.wall(11, 0), world.wall(12, 0), true),
+                world.fileEvent("t", "Standup", world.wall(11, 9), world.wall(11, 9, 15))});
+    reading = world.read();
+    EXPECT_EQ(reading.title, QStringLiteral("Nothing else today"));
+    EXPECT_EQ(reading.tomorrow, std::pair(QStringLiteral("Tomorrow 09:00"), QStringLiteral("Standup")));
+    EXPECT_EQ(reading.spoken, QStringLiteral("Nothing else today. Tomorrow 09:00: Standup"));
+
+    world.load({world.fileEvent("h", "Holiday", world.wall(11, 0), world.wall(12, 0), true)});
+    EXPECT_EQ(world.read().tomorrow, std::pair(QStringLiteral("Tomorrow"), QStringLiteral("Holiday")));
+}
+
+TEST(CalendarCard, CardStartsTheServiceOnlyOutsidePreviews)
+{
+    CardWorld world;
+    world.window.show();
+    {
+        CalendarWidget preview(world.app(), &world.service, [] {}, &world.window);
+        ViewEnvironment::setWidgetPreview(&preview, true);
+        preview.show();
+        EXPECT_FALSE(world.service.started());
+        EXPECT_EQ(preview.currentReading().leadIn, QStringLiteral("In 13 min"));
+    }
+    CalendarWidget card(world.app(), &world.service, [] {}, &world.window);
+    card.show();
+    EXPECT_TRUE(world.service.started());
+    EXPECT_EQ(card.accessibleName(), QStringLiteral("Up Next. Allow calendar access to see your next event."));
+}

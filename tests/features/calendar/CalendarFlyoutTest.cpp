@@ -1,0 +1,133 @@
+#include "features/calendar/CalendarFlyout.h"
+
+#include "FakeCalendarStore.h"
+#include "features/calendar/CalendarRows.h"
+#include "features/calendar/CalendarService.h"
+#include "features/clock/ClockFixtures.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutHeader.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+const QTimeZone kFlyoutZone("Europe/Berlin");
+
+// 10 January 2026, 21:05:07 in Berlin.
+struct FlyoutWorld : ClockWorld {
+    FakeCalendarStore calendars;
+    CalendarService service{app(), calendars, nullptr};
+
+    QDateTime wall(int day, int hour, int minute = 0)
+    {
+        return QDateTime(QDate(2026, 1, day), QTime(hour, minute), kFlyoutZone);
+    }
+    CalendarFileEvent fileEvent(const QString& uid, QDateTime start, QDateTime end, const QString& calendar = "/c/w")
+    {
+        return {calendar + "/" + uid, uid, std::move(start), std::move(end), false, calendar, {}};
+    }
+};
+
+AgendaEvent signatureEvent(const QString& id, QDateTime start, bool located = false)
+{
+    AgendaEvent e;
+    e.id = id;
+    e.title = id;
+    e.start = start;
+    e.end = start.addSecs(1800);
+    if (located)
+        e.location = QStringLiteral("Room");
+    return e;
+}
+
+} // namespace
+
+TEST(CalendarFlyout, AccessRowThenWaitThenAgenda)
+{
+    FlyoutWorld world;
+    world.calendars.reading.calendars = {{"/c/w", "Work", "acme", 0x00AA00}, {"/c/h", "Home", "", std::nullopt}};
+    world.calendars.reading.events = {world.fileEvent("Standup", world.wall(10, 21, 30), world.wall(10, 22)),
+                                      world.fileEvent("Lunch", world.wall(11, 12), world.wall(11, 13))};
+    CalendarFlyout flyout(world.app(), world.service, &world.window);
+    QSignalSpy relayout(&flyout, &CalendarFlyout::needsRelayout);
+    world.window.show();
+    flyout.show();
+    EXPECT_TRUE(world.service.flyoutOpen());
+    auto* button = flyout.findChild<FlyoutButton*>("calendarAccessButton");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->title(), QStringLiteral("Allow"));
+    EXPECT_EQ(relayout.size(), 0);
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(world.calendars.requests, 1);
+    EXPECT_FALSE(flyout.hero()); // reading
+    EXPECT_EQ(relayout.size(), 1);
+    world.calendars.answer();
+    ASSERT_TRUE(flyout.hero());
+    EXPECT_EQ(relayout.size(), 2);
+    EXPECT_EQ(flyout.hero()->lines().value(0), QStringLiteral("In 25 min"));
+    EXPECT_EQ(flyout.todayRows()->events().size(), 1);
+    EXPECT_EQ(flyout.tomorrowRows()->events().size(), 1);
+    ASSERT_EQ(flyout.calendarRows().size(), 2);
+
+    // Hiding the calendar takes its events out of the agenda; the row stays, dimmed.
+    CalendarToggleRow* work = flyout.calendarRows()[1];
+    EXPECT_EQ(work->calendar().title, QStringLiteral("Work"));
+    flyout.resize(flyout.sizeHint()); // as the panel does
+    QTRY_VERIFY(work->height() > 0 && work->isVisible());
+    QTest::mouseClick(work, Qt::LeftButton);
+    EXPECT_TRUE(world.state().calendar.hiddenCalendarIDs.contains("/c/w"));
+    EXPECT_FALSE(flyout.todayRows());
+    EXPECT_EQ(flyout.hero()->lines().value(0), QStringLiteral("Nothing on today"));
+    ASSERT_EQ(flyout.calendarRows().size(), 2);
+    EXPECT_FALSE(flyout.calendarRows()[1]->isShown());
+    flyout.hide();
+    EXPECT_FALSE(world.service.flyoutOpen());
+}
+
+TEST(CalendarFlyout, CountdownFollowsTheTickWithoutRebuilding)
+{
+    FlyoutWorld world;
+    world.calendars.status = CalendarStore::Access::allowed;
+    world.calendars.reading.calendars = {{"/c/w", "Work", "", std::nullopt}};
+    world.calendars.reading.events = {world.fileEvent("Standup", world.wall(10, 21, 30), world.wall(10, 22))};
+    CalendarFlyout flyout(world.app(), world.service, &world.window);
+    world.window.show();
+    flyout.show();
+    world.calendars.answer();
+    CalendarHero* hero = flyout.hero();
+    CalendarAgendaRows* rows = flyout.todayRows();
+    world.tick(600);
+    EXPECT_EQ(flyout.hero(), hero);
+    EXPECT_EQ(flyout.todayRows(), rows);
+    EXPECT_EQ(hero->lines().value(0), QStringLiteral("In 15 min"));
+}
+
+TEST(CalendarFlyout, LayoutSignature)
+{
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDateTime now = QDateTime::currentDateTime().toTimeZone(zone);
+    const QDateTime midday(now.date(), QTime(12, 0), zone);
+    const qint64 minute = QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc()).secsTo(midday) / 60;
+    const QList<AgendaCalendar> calendars{{"a", "A", "", 0}};
+    EXPECT_EQ(CalendarFlyout::layoutSignature(CalendarAccess::notAsked, false, {}, {}, {}, minute),
+              QStringLiteral("access:notAsked"));
+    EXPECT_EQ(CalendarFlyout::layoutSignature(CalendarAccess::allowed, false, {}, {}, {}, minute),
+              QStringLiteral("loading"));
+    QList<AgendaEvent> events{signatureEvent("next", midday.addSecs(600))};
+    for (int i = 0; i < 5; ++i)
+        events.append(signatureEvent(QString("t%1").arg(i), midday.addDays(1).addSecs(i * 3600)));
+    const QString base = CalendarFlyout::layoutSignature(CalendarAccess::allowed, true, events, calendars, {}, minute);
+    EXPECT_EQ(base, QStringLiteral("next|false/1/4/1"));
+    events.append(signatureEvent("t9", midday.addDays(1).addSecs(9 * 3600)));
+    EXPECT_EQ(CalendarFlyout::layoutSignature(CalendarAccess::allowed, true, events, calendars, {}, minute), base);
+    events[0].location = QStringLiteral("Room");
+    EXPECT_EQ(CalendarFlyout::layoutSignature(CalendarAccess::allowed, true, events, calendars, {}, minute),
+              QStringLiteral("next|true/1/4/1"));
+}

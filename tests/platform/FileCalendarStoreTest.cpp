@@ -1,0 +1,89 @@
+#include "platform/FileCalendarStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+void writeEventFile(const QString& path, const QByteArray& uid)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
+               "\r\nDTSTART:20260310T100000Z\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+} // namespace
+
+TEST(FileCalendarStore, AsksOnceThenLoadsAndReportsChanges)
+{
+    QTemporaryDir home;
+    const QString calendars = home.path() + "/calendars";
+    const QString settingsFile = home.path() + "/Pellorin.conf";
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue("calendar/sources", QStringList{calendars});
+    }
+    writeEventFile(calendars + "/work/a.ics", "a");
+
+    FileCalendarStore store(settingsFile);
+    EXPECT_EQ(store.sources(), QStringList{calendars});
+    EXPECT_EQ(store.access(), CalendarStore::Access::notAsked);
+    QSignalSpy answered(&store, &CalendarStore::accessRequestFinished);
+    store.requestAccess();
+    QTRY_COMPARE(answered.size(), 1);
+    EXPECT_EQ(store.access(), CalendarStore::Access::allowed);
+    EXPECT_EQ(FileCalendarStore(settingsFile).access(), CalendarStore::Access::allowed); // kept
+
+    QSignalSpy loaded(&store, &CalendarStore::loaded);
+    const QDateTime from(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+    store.load(from, from.addDays(2));
+    const std::uint64_t newest = store.load(from, from.addDays(2));
+    QTRY_COMPARE(loaded.size(), 1);
+    EXPECT_EQ(loaded[0][0].value<std::uint64_t>(), newest); // the older load is superseded
+    const auto reading = loaded[0][1].value<CalendarFilesReading>();
+    ASSERT_EQ(reading.events.size(), 1);
+    EXPECT_EQ(reading.calendars.value(0).title, QStringLiteral("work"));
+
+    QSignalSpy changed(&store, &CalendarStore::changed);
+    writeEventFile(calendars + "/work/b.ics", "b");
+    QTRY_COMPARE(changed.size(), 1);
+    store.load(from, from.addDays(2));
+    QTRY_COMPARE(loaded.size(), 2);
+    EXPECT_EQ(loaded[1][1].value<CalendarFilesReading>().events.size(), 2);
+
+    // A file replaced by a rename, as synchronisers write, is still seen.
+    writeEventFile(home.path() + "/new.ics", "c");
+    QFile::remove(calendars + "/work/a.ics");
+    ASSERT_TRUE(QFile::rename(home.path() + "/new.ics", calendars + "/work/a.ics"));
+    QTRY_COMPARE(changed.size(), 2);
+}
+
+TEST(FileCalendarStore, FindsASourceCreatedLater)
+{
+    QTemporaryDir home;
+    const QString settingsFile = home.path() + "/Pellorin.conf";
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue("calendar/sources", QStringList{home.path() + "/calendars"});
+        settings.setValue("calendar/access", "allowed");
+    }
+    FileCalendarStore store(settingsFile);
+    EXPECT_EQ(store.access(), CalendarStore::Access::allowed); // a missing source holds no calendars
+    QSignalSpy loaded(&store, &CalendarStore::loaded);
+    store.load(QDateTime::currentDateTime(), QDateTime::currentDateTime().addDays(2));
+    QTRY_COMPARE(loaded.size(), 1);
+    EXPECT_TRUE(loaded[0][1].value<CalendarFilesReading>().calendars.isEmpty());
+    QSignalSpy changed(&store, &CalendarStore::changed);
+    writeEventFile(home.path() + "/calendars/work/a.ics", "a");
+    QTRY_VERIFY(changed.size() >= 1);
+}
