@@ -8,6 +8,7 @@ option(PELLORIN_UNITY "Compile each library and test program in batches of files
 
 set(PELLORIN_UNITY_SKIP
     src/app/StatusMenu.cpp
+    src/features/clipboard/ClipRow.cpp
     src/features/clock/ClockFlyoutFrame.cpp
     src/features/clock/ClockHero.cpp
     src/features/clock/ClockWidget.cpp
