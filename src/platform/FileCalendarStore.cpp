@@ -62,7 +62,6 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
     thread_->setObjectName(QStringLiteral("calendar files"));
     worker_ = new CalendarFilesWorker(sources_);
     worker_->moveToThread(thread_);
-    connect(thread_, &QThread::finished, worker_, &QObject::deleteLater);
     connect(worker_, &CalendarFilesWorker::done, this, &FileCalendarStore::finished, Qt::QueuedConnection);
     thread_->start();
 
@@ -79,6 +78,8 @@ FileCalendarStore::~FileCalendarStore()
 {
     thread_->quit();
     thread_->wait();
+    // A finished thread runs no deferred deletions: the worker goes here, once it has stopped.
+    delete worker_;
 }
 
 FileCalendarStore& FileCalendarStore::shared()
