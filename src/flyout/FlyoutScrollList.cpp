@@ -133,6 +133,9 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     content_->setAutoFillBackground(false);
     content_->installEventFilter(this);
     frame_->installEventFilter(this);
+    // The mask is laid out in the viewport's own height; a viewport sized while the list was
+    // hidden gets its real height only when it shows, with the content already in place.
+    area_->viewport()->installEventFilter(this);
     auto* thumb = new ScrollThumb(this);
     thumb_ = thumb;
     hover_ = new AnimatedValue(thumb_, 0);
@@ -269,6 +272,8 @@ bool FlyoutScrollList::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == content_ || watched == frame_) && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         refresh();
+    else if (watched == area_->viewport() && event->type() == QEvent::Resize)
+        applyMask();
     return QWidget::eventFilter(watched, event);
 }
 

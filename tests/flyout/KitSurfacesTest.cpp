@@ -10,6 +10,7 @@
 #include <QAbstractAnimation>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -17,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace pellorin;
 
@@ -258,6 +261,81 @@ TEST(FlyoutScrollList, LaysRowsOutWithRoomPastEveryEdgeAndFadesOnlyWhereMoreIs)
     QCoreApplication::processEvents();
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(list.maskOpacityAt(c.y), c.scrolled) << "in the middle, y " << c.y;
+}
+
+namespace {
+
+// A row that is one solid colour, for reading back what the list drew.
+class SolidRow final : public QWidget {
+public:
+    explicit SolidRow(QColor colour) : colour_(colour) { setFixedHeight(60); }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), colour_); }
+
+private:
+    QColor colour_;
+};
+
+} // namespace
+
+TEST(FlyoutScrollList, DrawsItsRowsWhereverItStandsAndFadesOnlyTheEdgesWithMoreBeyond)
+{
+    const QColor rowColour(200, 40, 40);
+    QWidget window;
+    window.setAutoFillBackground(true);
+    QPalette palette = window.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    window.setPalette(palette);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget;
+    auto* rows = new QVBoxLayout(content);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (int index = 0; index < 20; ++index)
+        rows->addWidget(new SolidRow(rowColour));
+    // Rows of fixed size, as the stickies' tiles: the content's frame is settled before the
+    // list first shows.
+    content->setFixedSize(200, 1200);
+    // The list joins a window already shown, as a flyout rebuilds its list.
+    window.resize(220, 320);
+    window.show();
+    QCoreApplication::processEvents();
+    auto* list = new FlyoutScrollList(300, content);
+    layout->addWidget(list);
+    QCoreApplication::processEvents();
+    const int room = FlyoutScrollList::overhang();
+    const auto sample = [&](int y) { return window.grab().toImage().pixelColor(100, y); };
+    struct Case {
+        int scrollTo;
+        int y;
+        QColor expected;
+    };
+    const QColor white(Qt::white);
+    const Case cases[] = {
+        {0, room + 30, rowColour},            // at the top, more below: the first rows show
+        {0, room + 150, rowColour},
+        {0, room + 300 + 5, white},           // the bottom overhang is clear
+        {600, room + 150, rowColour},         // in the middle
+        {600, 3, white},                      // the top overhang is clear
+        {100000, room + 150, rowColour},      // at the end, more above
+        {100000, room + 300 - 5, rowColour},  // the bottom edge has nothing beyond
+    };
+    for (const Case& c : cases) {
+        list->scrollArea()->verticalScrollBar()->setValue(c.scrollTo);
+        QCoreApplication::processEvents();
+        const QColor seen = sample(c.y);
+        EXPECT_LE(std::abs(seen.red() - c.expected.red()) + std::abs(seen.green() - c.expected.green())
+                      + std::abs(seen.blue() - c.expected.blue()),
+                  6)
+            << "scrolled to " << c.scrollTo << ", y " << c.y << ": " << seen.name().toStdString();
+    }
+    // Halfway into the bottom fade the row is half there.
+    list->scrollArea()->verticalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    const QColor half = sample(room + 300 - 10);
+    EXPECT_NEAR(half.green(), (40 + 255) / 2, 12) << half.name().toStdString();
 }
 
 TEST(FlyoutScrollList, ThumbMovesOnAnEaseOutAndFadesIn)

@@ -200,6 +200,21 @@ QSize NoteRow::sizeHint() const
 
 void NoteRow::setNote(const Note& note, Date now)
 {
+    if (note.id != note_.id) {
+        // Another note: nothing typed for the one before stays.
+        if (editor_ != nullptr) {
+            editor_->hide();
+            editor_->deleteLater();
+            editor_ = nullptr;
+        }
+        if (detail_ != nullptr) {
+            detail_->hide();
+            detail_->deleteLater();
+            detail_ = nullptr;
+        }
+        addingDetail_ = false;
+        selectionChanged();
+    }
     const bool timeChanged = now != now_ || note.updatedAt != note_.updatedAt;
     const bool same = note == note_;
     note_ = note;

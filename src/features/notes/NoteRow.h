@@ -37,7 +37,8 @@ public:
     NoteRow(const Note& note, Actions actions, QWidget* parent = nullptr);
 
     const Note& note() const { return note_; }
-    // Shows the note as the store now holds it, with its time counted to `now`.
+    // Shows the note as the store now holds it, with its time counted to `now`. A row given
+    // another note (a long list reuses its rows) drops the fields it made for the one before.
     void setNote(const Note& note, Date now);
 
     bool showsDetail() const { return !note_.detail.isEmpty() || addingDetail_; }

@@ -7,6 +7,7 @@
 #include "flyout/FlyoutComposer.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
@@ -22,6 +23,13 @@ namespace pellorin {
 namespace {
 
 constexpr std::size_t kScrollFrom = 5;
+// Out of a scrolling list the column shows every row it holds (four at most).
+constexpr double kWholeColumn = 1e6;
+
+QString keyOf(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
 
 int rounded(double value)
 {
@@ -67,42 +75,123 @@ NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), st
     bodyLayout_->setAlignment(Qt::AlignTop);
     header_ = new FlyoutHeader(tr("Notes"), QString(), body_);
     bodyLayout_->addWidget(header_);
+    column_ = new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
+                                    [this](QWidget* made, std::size_t index, bool) { bindRow(made, index); }},
+                                   body_);
+    column_->setVisibleRange(0, kWholeColumn);
+    // The column takes the body's width: the widths its rows had before (another flyout size)
+    // never hold it wider.
+    column_->setMinimumWidth(1);
+    bodyLayout_->addWidget(column_);
     composer_ = new NoteComposer([this](const QString& text, const QString& detail) { store_.addNote(text, detail); },
                                  nullptr);
     composerBar_ = new FlyoutComposerBar(composer_, body_);
     bodyLayout_->addWidget(composerBar_);
+    probe_ = new NoteRow(Note{}, {}, this);
+    probe_->hide();
+    // At no width the probe lays nothing out; it only answers heightForWidth.
+    probe_->setGeometry(0, 0, 0, 0);
 
     connect(&store_, &AppStore::changed, this, &NotesFlyout::refresh);
     followEnvironment();
 }
 
+NotesFlyout::~NotesFlyout()
+{
+    // The rows go while the map their farewells update still stands.
+    delete card_;
+}
+
 std::vector<NoteRow*> NotesFlyout::rows() const
 {
     std::vector<NoteRow*> result;
-    for (const QUuid& id : order_)
-        result.push_back(rows_.at(id));
+    for (QWidget* made : column_->rows())
+        result.push_back(static_cast<NoteRow*>(made));
     return result;
 }
 
 NoteRow* NotesFlyout::row(const QUuid& id) const
 {
-    const auto found = rows_.find(id);
-    return found == rows_.end() ? nullptr : found->second;
+    return static_cast<NoteRow*>(column_->rowFor(keyOf(id)));
 }
 
-NoteRow* NotesFlyout::makeRow(const Note& note)
+QWidget* NotesFlyout::makeRow(QWidget* parent)
 {
-    const QUuid id = note.id;
+    // The row may show another note later: its actions read the note it shows when they run.
+    auto bound = std::make_shared<QUuid>();
     NoteRow::Actions actions;
-    actions.onChange = [this, id](const QString& text) { store_.updateNote(id, text, std::nullopt); };
-    actions.onDetail = [this, id](const QString& detail) { store_.updateNote(id, std::nullopt, detail); };
-    actions.onDelete = [this, id] { store_.deleteNote(id); };
-    auto* made = new NoteRow(note, std::move(actions));
-    connect(made, &NoteRow::heightChanged, this, [this] {
-        if (columnLayout_ != nullptr)
-            columnLayout_->invalidate();
+    actions.onChange = [this, bound](const QString& text) { store_.updateNote(*bound, text, std::nullopt); };
+    actions.onDetail = [this, bound](const QString& detail) { store_.updateNote(*bound, std::nullopt, detail); };
+    actions.onDelete = [this, bound] { store_.deleteNote(*bound); };
+    auto* made = new NoteRow(Note{}, std::move(actions), parent);
+    // Not laid out until the column places it, at the column's width.
+    made->setGeometry(0, 0, 0, 0);
+    bound_[made] = bound;
+    // The row's height is its own while it is made (a second line, a description line).
+    connect(made, &NoteRow::heightChanged, made, [made] {
+        if (made->width() > 0)
+            made->setFixedHeight(made->heightForWidth(made->width()));
     });
+    connect(made, &QObject::destroyed, this, [this, made] { bound_.erase(made); });
     return made;
+}
+
+void NotesFlyout::bindRow(QWidget* made, std::size_t index)
+{
+    auto* shown = static_cast<NoteRow*>(made);
+    const Note& note = shown_[index];
+    *bound_.at(made) = note.id;
+    shown->setNote(note, store_.clock()());
+}
+
+int NotesFlyout::rowWidth() const
+{
+    // The rows take the card's body width, in a plain column and in the scrolling list alike.
+    return rounded(card_->bodyWidth());
+}
+
+double NotesFlyout::heightOf(const Note& note, int width, Date now)
+{
+    MeasuredHeight& known = measured_[note.id];
+    const bool hasDetail = !note.detail.isEmpty();
+    if (known.width == width && known.hasDetail == hasDetail && known.text == note.text)
+        return known.height;
+    probe_->setNote(note, now);
+    known = {note.text, hasDetail, width, static_cast<double>(probe_->heightForWidth(width))};
+    return known.height;
+}
+
+void NotesFlyout::pushItems(Date now)
+{
+    const int width = rowWidth();
+    std::vector<QUuid> order;
+    std::vector<double> heights;
+    order.reserve(shown_.size());
+    heights.reserve(shown_.size());
+    for (const Note& note : shown_) {
+        order.push_back(note.id);
+        heights.push_back(heightOf(note, width, now));
+    }
+    if (order == order_ && heights == heights_) {
+        column_->rebind();
+        return;
+    }
+    if (order != order_) {
+        // Measures of notes gone go with them.
+        std::map<QUuid, MeasuredHeight> kept;
+        for (const QUuid& id : order) {
+            if (const auto found = measured_.find(id); found != measured_.end())
+                kept.emplace(id, std::move(found->second));
+        }
+        measured_ = std::move(kept);
+    }
+    std::vector<QString> keys;
+    keys.reserve(order.size());
+    for (const QUuid& id : order)
+        keys.push_back(keyOf(id));
+    order_ = std::move(order);
+    heights_ = heights;
+    column_->setItems(std::move(keys), std::move(heights));
 }
 
 void NotesFlyout::refresh()
@@ -117,81 +206,43 @@ void NotesFlyout::refresh()
     if (header_->trailing() != trailing)
         header_->setTrailing(trailing);
 
-    // The oldest at the top: the stored order reversed.
-    std::vector<QUuid> order;
-    order.reserve(notes.size());
-    for (auto note = notes.rbegin(); note != notes.rend(); ++note)
-        order.push_back(note->id);
-
     setScrolling(notes.size() >= kScrollFrom);
-    if (order != order_) {
-        std::map<QUuid, NoteRow*> kept;
-        for (const Note& note : notes) {
-            const auto found = rows_.find(note.id);
-            if (found != rows_.end()) {
-                kept.emplace(note.id, found->second);
-                rows_.erase(found);
-            }
-        }
-        for (auto& [id, gone] : rows_)
-            gone->deleteLater();
-        rows_ = std::move(kept);
-        for (auto note = notes.rbegin(); note != notes.rend(); ++note) {
-            if (!rows_.count(note->id))
-                rows_.emplace(note->id, makeRow(*note));
-        }
-        // Rows stand in the new order; a row that stays keeps its widget and its focus.
-        while (QLayoutItem* item = columnLayout_->takeAt(0))
-            delete item;
-        for (const QUuid& id : order) {
-            NoteRow* placed = rows_.at(id);
-            columnLayout_->addWidget(placed);
-            placed->show();
-        }
-        order_ = std::move(order);
-    }
-    for (const Note& note : notes)
-        rows_.at(note.id)->setNote(note, now);
-    if (column_ != nullptr)
-        column_->setVisible(!notes.empty());
+    // The oldest at the top: the stored order reversed.
+    shown_.assign(notes.rbegin(), notes.rend());
+    pushItems(now);
+    column_->setVisible(!notes.empty());
     refreshing_ = false;
 }
 
 void NotesFlyout::setScrolling(bool scrolling, bool rebuild)
 {
     const bool isScrolling = scroll_ != nullptr;
-    if (column_ != nullptr && scrolling == isScrolling && !rebuild)
+    if (scrolling == isScrolling && !rebuild)
         return;
-    // A new column in the new place; the rows move over into it.
-    auto* column = new QWidget;
-    auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(rounded(kit::scaled(this, 6)));
-    columnLayout->setAlignment(Qt::AlignTop);
-    for (const QUuid& id : order_)
-        columnLayout->addWidget(rows_.at(id));
-    QWidget* old = scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : column_;
-    if (old != nullptr) {
-        bodyLayout_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
+    // The column moves over to the new place with its rows.
+    if (scroll_ != nullptr) {
+        column_->removeEventFilter(scroll_);
+        column_->setParent(body_);
+        bodyLayout_->removeWidget(scroll_);
+        scroll_->hide();
+        scroll_->deleteLater();
+        scroll_ = nullptr;
+    } else {
+        bodyLayout_->removeWidget(column_);
     }
-    column_ = column;
-    columnLayout_ = columnLayout;
-    scroll_ = nullptr;
     if (scrolling) {
+        // Until the list says what it shows, the column makes rows for its top only.
+        column_->setVisibleRange(0, -1);
         scroll_ = new FlyoutScrollList(kit::scaled(this, 300), column_, true, body_);
         OverhangItem::insert(bodyLayout_, 1, scroll_, FlyoutScrollList::overhang());
     } else {
-        column_->setParent(body_);
         bodyLayout_->insertWidget(1, column_);
+        column_->setVisibleRange(0, kWholeColumn);
     }
     // The rows now stand in the flyout's tree: they read its look and size again.
-    for (const QUuid& id : order_) {
-        NoteRow* moved = rows_.at(id);
+    for (NoteRow* moved : rows()) {
         ViewEnvironment::ChangeEvent change;
         QCoreApplication::sendEvent(moved, &change);
-        moved->show();
     }
     column_->show();
 }
@@ -212,8 +263,7 @@ void NotesFlyout::applyMetrics()
 {
     bodyLayout_->setSpacing(rounded(kit::scaled(this, 12)));
     card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), 380));
-    if (columnLayout_ != nullptr)
-        columnLayout_->setSpacing(rounded(kit::scaled(this, 6)));
+    column_->setSpacing(rounded(kit::scaled(this, 6)));
 }
 
 void NotesFlyout::followEnvironment()
@@ -232,10 +282,12 @@ void NotesFlyout::followEnvironment()
             child->update();
         }
     }
+    // Lengths and fonts change with the size: every note is measured again.
+    measured_.clear();
     applyMetrics();
     // The scroll list takes its height for the size.
-    if (column_ == nullptr || scroll_ != nullptr)
-        setScrolling(scroll_ != nullptr, true);
+    if (scroll_ != nullptr)
+        setScrolling(true, true);
     refresh();
 }
 

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@ class AppStore;
 class FlyoutCard;
 class FlyoutComposerBar;
 class FlyoutHeader;
+class FlyoutLazyColumn;
 class FlyoutScrollList;
 class NoteComposer;
 class NoteRow;
@@ -28,12 +30,15 @@ class NoteRow;
 // The flyout of the notes card: the title with the number of notes, every note edited in
 // place (the oldest at the top, the newest just above the composer; from five notes on in a
 // scrolling list that opens at its end), and the composer that adds a note. Every change is a
-// store operation; the flyout keeps only the composer's drafts. Rows follow the notes by id and
-// are updated in place. needsRelayout() asks the flyout's controller to measure it again.
+// store operation; the flyout keeps only the composer's drafts. The notes stand in a lazy
+// column: rows are made only for the notes in view, follow their note by id while it stays in
+// view and are updated in place (a row being typed in is kept). needsRelayout() asks the
+// flyout's controller to measure it again.
 class NotesFlyout final : public QWidget {
     Q_OBJECT
 public:
     explicit NotesFlyout(AppStore& store, QWidget* parent = nullptr);
+    ~NotesFlyout() override;
 
     // Reads the store again; the flyout does so on every change the store publishes.
     void refresh();
@@ -45,7 +50,7 @@ public:
     NoteComposer* composer() const { return composer_; }
     // The scrolling list while there are five notes or more.
     FlyoutScrollList* scrollList() const { return scroll_; }
-    // The rows, top to bottom.
+    // The rows made (those in view or near it, and one being typed in), top to bottom.
     std::vector<NoteRow*> rows() const;
     NoteRow* row(const QUuid& id) const;
 
@@ -56,11 +61,23 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // A note's row height at a width, kept until the text, the description or the width changes.
+    struct MeasuredHeight {
+        QString text;
+        bool hasDetail = false;
+        int width = -1;
+        double height = 0;
+    };
+
     void applyMetrics();
     void setScrolling(bool scrolling, bool rebuild = false);
     void bodyResized();
     void followEnvironment();
-    NoteRow* makeRow(const Note& note);
+    QWidget* makeRow(QWidget* parent);
+    void bindRow(QWidget* made, std::size_t index);
+    void pushItems(Date now);
+    double heightOf(const Note& note, int width, Date now);
+    int rowWidth() const;
 
     AppStore& store_;
     bool refreshing_ = false;
@@ -69,13 +86,19 @@ private:
     QWidget* body_;
     QVBoxLayout* bodyLayout_;
     FlyoutHeader* header_;
-    QWidget* column_ = nullptr;
-    QVBoxLayout* columnLayout_ = nullptr;
+    FlyoutLazyColumn* column_ = nullptr;
     FlyoutScrollList* scroll_ = nullptr;
     FlyoutComposerBar* composerBar_;
     NoteComposer* composer_;
-    std::map<QUuid, NoteRow*> rows_;
+    // Measures the notes out of view; never shown.
+    NoteRow* probe_ = nullptr;
+    // The notes as listed, oldest first, and what the column was last given.
+    std::vector<Note> shown_;
     std::vector<QUuid> order_;
+    std::vector<double> heights_;
+    std::map<QUuid, MeasuredHeight> measured_;
+    // The note each made row shows; its actions read it when they run.
+    std::map<QWidget*, std::shared_ptr<QUuid>> bound_;
 };
 
 } // namespace pellorin

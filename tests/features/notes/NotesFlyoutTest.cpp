@@ -229,3 +229,36 @@ TEST(NotesFlyout, ADescriptionIsEditedOnItsLine)
     EXPECT_FALSE(row->addDetailButton()->isVisible());
     EXPECT_TRUE(row->deleteButton()->isVisible());
 }
+
+TEST(NotesFlyout, ALongListMakesRowsOnlyInViewAndKeepsTheOneBeingTyped)
+{
+    ShownNotes shown(200);
+    FlyoutScrollList* list = shown.flyout->scrollList();
+    ASSERT_NE(list, nullptr);
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    EXPECT_LT(shown.flyout->rows().size(), 30u);
+    NoteRow* newest = shown.flyout->rows().back();
+    EXPECT_EQ(newest->note().text, "note 199");
+
+    // Typing in the newest note, then scrolling to the top: that row stays made and keeps the
+    // field, and the rows at the top show the oldest notes.
+    QTest::mouseClick(newest, Qt::LeftButton, {}, QPoint(20, newest->height() / 2));
+    QPlainTextEdit* editor = newest->editor();
+    ASSERT_TRUE(editor->hasFocus());
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown.flyout->rows().front()->note().text, "note 0");
+    EXPECT_EQ(shown.flyout->rows().back(), newest);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_EQ(shown.store().state().notes.front().text, "note 199!");
+    EXPECT_EQ(newest->editor(), editor);
+    EXPECT_TRUE(editor->hasFocus());
+    // A row reused for another note shows that note, without the field of the one before.
+    for (NoteRow* made : shown.flyout->rows()) {
+        if (made != newest) {
+            EXPECT_FALSE(made->hasEditor()) << made->note().text.toStdString();
+        }
+    }
+}
