@@ -4,7 +4,10 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
+#include "dock/AnimationClock.h"
 #include "dock/ViewEnvironment.h"
+#include "features/hydration/BlurredShapes.h"
+#include "support/AnimationRest.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -255,6 +258,19 @@ TEST(HydrationHistoryPane, Figures)
     EXPECT_EQ(f.averageValue, QStringLiteral("2.2"));
     EXPECT_EQ(f.streakValue, QStringLiteral("9"));
     EXPECT_EQ(f.streakUnit, QStringLiteral("days"));
+}
+
+TEST(BlurredShapes, MadeOncePerSizeLookAndRatio)
+{
+    const QColor red(255, 69, 58);
+    const BlurredShape& ring = blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1);
+    EXPECT_EQ(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1), &ring);
+    EXPECT_NE(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 2), &ring);
+    const BlurredShape& shadow = blurredShape(QSizeF(100, 40), 20, 0, 12, QColor(0, 0, 0, 115), 1);
+    // The blur spreads past the shape, and the image has room for it.
+    EXPECT_LT(shadow.origin.x(), -12);
+    EXPECT_GT(qAlpha(shadow.image.pixel(qRound(-shadow.origin.x()) - 6, shadow.image.height() / 2)), 0);
+    EXPECT_EQ(qAlpha(shadow.image.pixel(0, 0)), 0);
 }
 
 TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
