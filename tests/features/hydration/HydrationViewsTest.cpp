@@ -260,6 +260,41 @@ TEST(HydrationHistoryPane, Figures)
     EXPECT_EQ(f.streakUnit, QStringLiteral("days"));
 }
 
+TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
+{
+    AnimationClock::install();
+    HydrationWorld world;
+    world.drinksBack({{1, 4}});
+    auto* pane = world.show(new HydrationHistoryPane(world.app()));
+    // Shown figures stand at once when the pane is made.
+    EXPECT_DOUBLE_EQ(pane->barShare(12), 1);
+    EXPECT_DOUBLE_EQ(pane->barShare(13), 0);
+    EXPECT_EQ(pane->statValueShown(2), QStringLiteral("4"));
+
+    // A new best day: yesterday's bar shrinks and today's grows, each over its spring.
+    world.drinksBack({{0, 8}});
+    EXPECT_LT(pane->barShare(13), 1);
+    EXPECT_EQ(pane->statValueShown(2), QStringLiteral("8"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barShare(13), 1);
+    EXPECT_DOUBLE_EQ(pane->barShare(12), 0.5);
+
+    // Hovering a bar grows it and fades the line over to its day; leaving lets go.
+    const QRectF bar = pane->barRect(12);
+    QTest::mouseMove(pane, bar.center().toPoint());
+    ASSERT_EQ(pane->hoveredBar(), 12);
+    EXPECT_LT(pane->hoverLineFade(), 1);
+    EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("4 drinks"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barHover(12), 1);
+    EXPECT_DOUBLE_EQ(pane->hoverLineFade(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pane, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
+    EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
+}
+
 TEST(BlurredShapes, MadeOncePerSizeLookAndRatio)
 {
     const QColor red(255, 69, 58);
