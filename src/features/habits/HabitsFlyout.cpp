@@ -13,6 +13,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
+#include "flyout/RollingFigure.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/DayKey.h"
@@ -27,6 +28,9 @@ namespace {
 
 // Flyout points at the regular size.
 constexpr double kCountSize = 22;
+// The day's count rolls up to a new figure over this spring.
+constexpr double kCountResponse = 0.35;
+constexpr double kCountDamping = 0.85;
 constexpr double kStackSpacing = 12;
 constexpr double kDayRowPadding = 12;
 constexpr double kDayRowSpacing = 10;
@@ -59,8 +63,10 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     auto* dayTexts = new QVBoxLayout;
     dayTexts->setContentsMargins(0, 0, 0, 0);
     dayLabel_ = new FlyoutCaption(QString(), dayRow_);
-    count_ = new PaneText([](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountSize)); },
-                          [](const DockPalette& palette) { return palette.ink(); }, dayRow_);
+    count_ = new RollingFigure(
+        [](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountSize)); },
+        [](const DockPalette& palette) { return palette.ink(); }, kCountResponse, kCountDamping,
+        RollingFigure::Direction::up, dayRow_);
     dayTexts->addWidget(dayLabel_);
     dayTexts->addWidget(count_);
     dayLayout->addLayout(dayTexts);
