@@ -2,7 +2,9 @@
 #include "features/habits/ActivityGridWidget.h"
 #include "features/habits/ActivityYear.h"
 #include "features/habits/HabitsFlyout.h"
+#include "dock/AnimationClock.h"
 #include "dock/ViewEnvironment.h"
+#include "support/AnimationRest.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -91,6 +93,35 @@ TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
     EXPECT_EQ(card.levels()[34], 3);
     EXPECT_EQ(card.dotAt(card.dotRect(7).center()), 7);
     EXPECT_EQ(card.dotAt(QPointF(0, 0)), -1);
+}
+
+TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
+{
+    AnimationClock::install();
+    HabitsWorld world;
+    auto* layout = new QVBoxLayout(&world.window);
+    auto* card = new ActivityGridWidget(world.app(), [] {});
+    layout->addWidget(card);
+    world.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
+
+    // Two changes inside the hold: both pops end, the dot grown by neither.
+    world.finish(QStringLiteral("A"), 0);
+    world.finish(QStringLiteral("B"), 0);
+    double largest = 1;
+    QTRY_VERIFY((largest = std::max(largest, card->popScale(35))) > 1.3);
+    EXPECT_DOUBLE_EQ(card->popScale(34), 1);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(card->popScale(35), 1);
+    EXPECT_EQ(card->levels()[35], 2);
+    // A third task pops the dot to level 3; a fourth keeps that level and pops nothing.
+    world.finish(QStringLiteral("C"), 0);
+    EXPECT_EQ(card->levels()[35], 3);
+    ASSERT_TRUE(animationsAtRest());
+    world.edit([&](AppState& s) { ++s.activityLog.tasksCompleted[dayKey(world.daysBack(0))]; });
+    EXPECT_EQ(card->levels()[35], 3);
+    EXPECT_DOUBLE_EQ(card->popScale(35), 1);
+    EXPECT_FALSE(AnimationClock::running());
 }
 
 TEST(HabitsFlyout, FreshStateThenAFinishedTask)
@@ -186,3 +217,4 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     EXPECT_EQ(dayKey(*grid->hoveredDate()), QStringLiteral("2040-12-31"));
     EXPECT_EQ(grid->helpText(), QStringLiteral("Nothing finished on Mon, 31 Dec"));
 }
+
