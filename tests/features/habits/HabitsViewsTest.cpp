@@ -133,7 +133,7 @@ TEST(HabitsFlyout, FreshStateThenAFinishedTask)
     EXPECT_EQ(flyout->countText(), QStringLiteral("0"));
     EXPECT_EQ(flyout->sentence(), QStringLiteral("Finish a task and today's dot fills in."));
     EXPECT_FALSE(flyout->backLink()->isVisibleTo(flyout));
-    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 587);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 583);
     EXPECT_GE(flyout->year()->grid()->width(), flyout->year()->grid()->sizeHint().width());
 
     world.finish(QStringLiteral("Write report"), 0, 1500);
@@ -142,9 +142,12 @@ TEST(HabitsFlyout, FreshStateThenAFinishedTask)
     EXPECT_EQ(flyout->taskTitles(), QStringList{QStringLiteral("Write report")});
     EXPECT_EQ(flyout->sentence(), QString());
 
-    for (const auto& [size, width] : {std::pair{FlyoutSize::compact, 501.5}, std::pair{FlyoutSize::wide, 672.5}}) {
+    // The card pads by 18 at every size, so the year's dots fill its content exactly.
+    EXPECT_DOUBLE_EQ(flyout->card()->padding(), 18);
+    for (const auto& [size, width] : {std::pair{FlyoutSize::compact, 503.5}, std::pair{FlyoutSize::wide, 662.5}}) {
         ViewEnvironment::setFlyoutSize(&world.window, size);
         EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), width);
+        EXPECT_DOUBLE_EQ(flyout->card()->padding(), 18);
     }
 }
 
@@ -208,7 +211,7 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     ActivityYearGrid* grid = flyout->year()->grid();
     ASSERT_EQ(grid->values().year, 2040);
     ASSERT_EQ(grid->values().weeks.size(), 54u);
-    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 597);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 593);
     // 31 December 2040, in the 54th column, can be hovered once the panel is laid out again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->width() >= grid->sizeHint().width(); }, 5000));
     const QRectF area = grid->dotArea();
