@@ -221,3 +221,42 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     EXPECT_EQ(grid->helpText(), QStringLiteral("Nothing finished on Mon, 31 Dec"));
 }
 
+TEST(HabitsFlyout, TheYearSlidesAndItsDigitsRollTheWayOfTheStep)
+{
+    AnimationClock::install();
+    HabitsWorld world;
+    HabitsFlyout* flyout = world.showFlyout();
+    ActivityYearGrid* grid = flyout->year()->grid();
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->slideProgress(), 1);
+
+    FlyoutIconButton* next = flyout->year()->nextButton();
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_LT(grid->slideProgress(), 1);
+    EXPECT_TRUE(grid->slidesForward());
+    EXPECT_EQ(flyout->year()->yearText(), QStringLiteral("2027"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->slideProgress(), 1);
+
+    FlyoutIconButton* previous = flyout->year()->previousButton();
+    QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
+    EXPECT_LT(grid->slideProgress(), 1);
+    EXPECT_FALSE(grid->slidesForward());
+    EXPECT_EQ(flyout->year()->yearText(), QStringLiteral("2026"));
+    ASSERT_TRUE(animationsAtRest());
+
+    // The hover dot fades in over a day up to today and out when the pointer leaves.
+    const QRectF area = grid->dotArea();
+    QTest::mouseMove(grid, (area.topLeft() + QPointF(2, 2)).toPoint());
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->hoverDotOpacity(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(grid, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->hoverDotOpacity(), 0);
+
+    // The day's count rolls to its new figure and comes to rest on it.
+    world.finish(QStringLiteral("Write report"), 0);
+    EXPECT_EQ(flyout->countText(), QStringLiteral("1"));
+    ASSERT_TRUE(animationsAtRest());
+}
