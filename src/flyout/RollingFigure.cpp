@@ -11,7 +11,7 @@ namespace pellorin {
 
 namespace {
 // How far a changing character travels, as a share of the line's height.
-constexpr double kTravel = 0.5;
+constexpr double kRollTravel = 0.5;
 } // namespace
 
 RollingFigure::RollingFigure(FontFor font, ColorFor color, double response, double dampingFraction,
@@ -60,7 +60,7 @@ void RollingFigure::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double baseline = (height() - metrics.height()) / 2 + metrics.ascent();
-    const double travel = kTravel * metrics.height() * (direction_ == Direction::down ? 1 : -1);
+    const double travel = kRollTravel * metrics.height() * (direction_ == Direction::down ? 1 : -1);
     rolling_->paint(painter, QPointF(0, baseline), font, color_(kit::palette(this)), travel);
 }
 

@@ -15,9 +15,9 @@ namespace pellorin {
 namespace {
 
 // How far a blur of a given radius spreads, as a multiple of the radius.
-constexpr double kBlurReach = 1.6;
+constexpr double kShapeBlurReach = 1.6;
 // Enough for every size, scale and look the views show at once.
-constexpr int kMostImages = 48;
+constexpr int kMostBlurredShapes = 48;
 
 QHash<QString, BlurredShape>& blurredCache()
 {
@@ -41,10 +41,10 @@ const BlurredShape& blurredShape(QSizeF size, double corner, double line, double
     QHash<QString, BlurredShape>& cache = blurredCache();
     if (const auto found = cache.constFind(key); found != cache.constEnd())
         return *found;
-    if (cache.size() >= kMostImages)
+    if (cache.size() >= kMostBlurredShapes)
         cache.clear();
 
-    const double margin = std::ceil(radius * kBlurReach) + 1;
+    const double margin = std::ceil(radius * kShapeBlurReach) + 1;
     const QSizeF area(size.width() + 2 * margin, size.height() + 2 * margin);
     QImage image(qMax(1, qCeil(area.width() * dpr)), qMax(1, qCeil(area.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);

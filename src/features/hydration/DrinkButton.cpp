@@ -30,9 +30,9 @@ constexpr double kHorizontalPadding = 15;
 constexpr double kVerticalPadding = 9;
 // Room around the capsule for the grown button, its shadow and its glow.
 constexpr double kRoom = 24;
-constexpr double kShadowRadius = 12;
-constexpr double kShadowDrop = 4;
-constexpr double kGlowRadius = 14;
+constexpr double kButtonShadowRadius = 12;
+constexpr double kButtonShadowDrop = 4;
+constexpr double kButtonGlowRadius = 14;
 constexpr double kHiddenScale = 0.84;
 constexpr double kHoverScale = 1.07;
 
@@ -160,12 +160,12 @@ void DrinkButton::paintEvent(QPaintEvent*)
     // capsules made once per size and look.
     const double dpr = devicePixelRatioF();
     const QColor shadow(0, 0, 0, palette.isDark() ? 115 : 51);
-    const BlurredShape& cast = blurredShape(capsule.size(), radius, 0, kShadowRadius * scale, shadow, dpr);
-    painter.drawImage(capsule.topLeft() + cast.origin + QPointF(0, kShadowDrop * scale), cast.image);
+    const BlurredShape& cast = blurredShape(capsule.size(), radius, 0, kButtonShadowRadius * scale, shadow, dpr);
+    painter.drawImage(capsule.topLeft() + cast.origin + QPointF(0, kButtonShadowDrop * scale), cast.image);
     const double glowAlpha = (palette.isDark() ? 0.18 : 0.25) * hover;
     if (glowAlpha > 0.001) {
         const QColor glow = palette.isDark() ? QColor(255, 255, 255) : QColor(0, 0, 0);
-        const BlurredShape& halo = blurredShape(capsule.size(), radius, 0, kGlowRadius * scale, glow, dpr);
+        const BlurredShape& halo = blurredShape(capsule.size(), radius, 0, kButtonGlowRadius * scale, glow, dpr);
         painter.save();
         painter.setOpacity(painter.opacity() * glowAlpha);
         painter.drawImage(capsule.topLeft() + halo.origin, halo.image);

@@ -43,7 +43,7 @@ constexpr double kStatSpacing = 5;
 constexpr double kLabelSize = 11;
 constexpr double kValueSize = 13;
 constexpr double kUnitSize = 10;
-constexpr double kGlowRadius = 6;
+constexpr double kBarGlowRadius = 6;
 // How the bars, the hover line and the figures move.
 constexpr double kBarResponse = 0.4;
 constexpr double kBarDamping = 0.8;
@@ -337,7 +337,7 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
                 const double settled =
                     std::max(chart.height() * static_cast<double>(count) / static_cast<double>(f.peak), capsule);
                 const BlurredShape& glow = blurredShape(QSizeF(capsule, settled), capsule / 2, 0,
-                                                        kit::scaled(this, kGlowRadius), hydrationBlueColor(), dpr);
+                                                        kit::scaled(this, kBarGlowRadius), hydrationBlueColor(), dpr);
                 painter.setOpacity(0.7 * hover);
                 painter.drawImage(QPointF(track.left(), chart.bottom() - settled) + glow.origin, glow.image);
             }
