@@ -80,9 +80,21 @@ void FlyoutCard::setBodyWidth(double width)
     placeContent();
 }
 
+double FlyoutCard::padding() const
+{
+    return fixedPadding_ >= 0 ? fixedPadding_ : kit::scaled(this, 20);
+}
+
+void FlyoutCard::setFixedPadding(double points)
+{
+    fixedPadding_ = points;
+    updateGeometry();
+    placeContent();
+}
+
 QMarginsF FlyoutCard::contentMargins() const
 {
-    const double padding = kit::scaled(this, 20);
+    const double padding = this->padding();
     const double depth = kit::scaled(this, 12);
     QMarginsF margins(padding, padding, padding, padding);
     switch (FlyoutEnvironment::of(this).arrowEdge) {

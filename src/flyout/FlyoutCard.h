@@ -29,6 +29,11 @@ public:
     double bodyWidth() const { return width_; }
     void setBodyWidth(double width);
 
+    // The inner padding on every side: 20 points scaled by the flyout size, unless a card
+    // fixes its own (a content that needs every point of its width).
+    double padding() const;
+    void setFixedPadding(double points);
+
     // The padding around the content: the inner padding on every side plus the arrow's depth
     // on the side that carries the arrow.
     QMarginsF contentMargins() const;
@@ -51,6 +56,7 @@ private:
     int contentHeight(int width) const;
 
     double width_;
+    double fixedPadding_ = -1;
     QPointer<QWidget> content_;
     QPointer<FlyoutChrome> chrome_;
     AnimatedValue* appearance_;

@@ -1,6 +1,9 @@
 #include "features/habits/ActivityGridWidget.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/AnimationClock.h"
 #include "dock/DockScale.h"
+#include "dock/Spring.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
@@ -8,10 +11,12 @@
 
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pellorin {
 
@@ -22,19 +27,13 @@ constexpr double kPadding = 22;
 constexpr double kDot = 15;
 constexpr double kGap = 11.3348;
 constexpr int kColumns = 6;
+// A dot grows over one spring, stays grown for a moment, and settles back over another.
 constexpr double kPopScale = 1.45;
-constexpr double kPopSeconds = 0.18;
-constexpr double kSettleSeconds = 0.35;
-
-// The scale of a dot that began to pop `age` seconds ago.
-double popScale(double age)
-{
-    if (age < 0 || age > kPopSeconds + kSettleSeconds)
-        return 1;
-    if (age < kPopSeconds)
-        return 1 + (kPopScale - 1) * std::min(age / 0.08, 1.0);
-    return 1 + (kPopScale - 1) * (1 - (age - kPopSeconds) / kSettleSeconds);
-}
+constexpr double kGrowResponse = 0.22;
+constexpr double kGrowDamping = 0.5;
+constexpr int kPopHoldMs = 180;
+constexpr double kSettleResponse = 0.5;
+constexpr double kSettleDamping = 0.6;
 
 } // namespace
 
@@ -46,18 +45,8 @@ ActivityGridWidget::ActivityGridWidget(AppStore& store, std::function<void()> on
         if (onOpen_)
             onOpen_();
     });
-    popStart_.fill(-1);
-    clock_.start();
-    popTimer_.setInterval(16);
-    connect(&popTimer_, &QTimer::timeout, this, [this] {
-        const double now = clock_.elapsed() / 1000.0;
-        const bool popping = std::any_of(popStart_.begin(), popStart_.end(), [now](double start) {
-            return start >= 0 && now - start <= kPopSeconds + kSettleSeconds;
-        });
-        if (!popping)
-            popTimer_.stop();
-        update();
-    });
+    for (AnimatedValue*& pop : pops_)
+        pop = new AnimatedValue(this, 1);
     connect(&store_, &AppStore::changed, this, &ActivityGridWidget::refresh);
     refresh();
 }
@@ -71,7 +60,6 @@ void ActivityGridWidget::refresh()
 {
     const std::vector<Date> days = store_.activityGridDays();
     bool changed = false;
-    const double now = clock_.elapsed() / 1000.0;
     const bool animate = shownOnce_ && isVisible() && !ViewEnvironment::of(this).widgetPreview;
     for (int i = 0; i < dotCount; ++i) {
         const int level = i < static_cast<int>(days.size())
@@ -81,14 +69,29 @@ void ActivityGridWidget::refresh()
             continue;
         levels_[static_cast<std::size_t>(i)] = level;
         changed = true;
-        if (animate) {
-            popStart_[static_cast<std::size_t>(i)] = now;
-            popTimer_.start();
-        }
+        if (animate)
+            pop(i);
     }
     shownOnce_ = true;
     if (changed)
         update();
+}
+
+void ActivityGridWidget::pop(int index)
+{
+    AnimatedValue* value = pops_[static_cast<std::size_t>(index)];
+    value->animateTo(kPopScale, springDurationMs(kGrowResponse, kGrowDamping), springCurve(kGrowResponse, kGrowDamping));
+    // Every pop settles back on its own, so a second change during the hold ends grown by no one.
+    auto busy = std::make_shared<AnimationClock::Delay>();
+    QTimer::singleShot(AnimationClock::finishing() ? 0 : kPopHoldMs, value, [value, busy] {
+        value->animateTo(1, springDurationMs(kSettleResponse, kSettleDamping),
+                         springCurve(kSettleResponse, kSettleDamping));
+    });
+}
+
+double ActivityGridWidget::popScale(int index) const
+{
+    return pops_.at(static_cast<std::size_t>(index))->value();
 }
 
 QRectF ActivityGridWidget::dotRect(int index) const
@@ -139,14 +142,12 @@ void ActivityGridWidget::paintContent(QPainter& painter, const QRectF&)
 {
     const DockTheme theme = ViewEnvironment::of(this).dockTheme;
     const double scale = DockScale::current();
-    const double now = clock_.elapsed() / 1000.0;
     const double ring = std::max(0.8 * scale, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < dotCount; ++i) {
         const int level = levels_[static_cast<std::size_t>(i)];
         QRectF dot = dotRect(i);
-        const double start = popStart_[static_cast<std::size_t>(i)];
-        const double grow = start >= 0 ? popScale(now - start) : 1;
+        const double grow = popScale(i);
         if (grow != 1) {
             const QPointF centre = dot.center();
             dot = QRectF(centre.x() - dot.width() * grow / 2, centre.y() - dot.height() * grow / 2, dot.width() * grow,

@@ -3,14 +3,12 @@
 #include "dock/DockCardView.h"
 #include "store/coding/Date.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
-
 #include <array>
 #include <functional>
 
 namespace pellorin {
 
+class AnimatedValue;
 class AppStore;
 
 // The habits card: the last 36 days, today at the bottom right, as a 6 × 6 grid of dots
@@ -26,6 +24,8 @@ public:
     ~ActivityGridWidget() override;
 
     const std::array<int, dotCount>& levels() const { return levels_; }
+    // How much the dot is grown by its pop now (1 at rest).
+    double popScale(int index) const;
     // The dot at `point` (widget coordinates), -1 for none.
     int dotAt(QPointF point) const;
     QRectF dotRect(int index) const;
@@ -37,14 +37,13 @@ protected:
 
 private:
     void refresh();
+    void pop(int index);
 
     AppStore& store_;
     std::function<void()> onOpen_;
     std::array<int, dotCount> levels_{};
-    std::array<double, dotCount> popStart_{};
+    std::array<AnimatedValue*, dotCount> pops_{};
     bool shownOnce_ = false;
-    QElapsedTimer clock_;
-    QTimer popTimer_;
 };
 
 } // namespace pellorin

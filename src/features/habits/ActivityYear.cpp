@@ -1,11 +1,13 @@
 #include "features/habits/ActivityYear.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
 #include "features/habits/ActivityCell.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
-#include "flyout/PaneText.h"
+#include "flyout/RollingFigure.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -36,6 +38,14 @@ constexpr double kHeaderBelow = 2;
 constexpr double kLegendSize = 10;
 constexpr double kLegendSpacing = 5;
 constexpr int kLeastWeeks = 53;
+// A new year slides in over this spring from this far to the side, as the old one leaves.
+constexpr double kSlideResponse = 0.42;
+constexpr double kSlideDamping = 0.88;
+constexpr double kSlideOffset = 22;
+// The year's digits roll over this spring.
+constexpr double kYearResponse = 0.4;
+constexpr double kYearDamping = 0.85;
+constexpr int kHoverFadeMs = 150;
 
 QColor secondary(const DockPalette& palette, double dark, double glass, double light)
 {
@@ -48,7 +58,8 @@ QColor secondary(const DockPalette& palette, double dark, double glass, double l
 
 } // namespace
 
-ActivityYearGrid::ActivityYearGrid(QWidget* parent) : EnvironmentSized(parent)
+ActivityYearGrid::ActivityYearGrid(QWidget* parent)
+    : EnvironmentSized(parent), hoverFade_(new AnimatedValue(this, 0)), slide_(new AnimatedValue(this, 1))
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -56,6 +67,20 @@ ActivityYearGrid::ActivityYearGrid(QWidget* parent) : EnvironmentSized(parent)
 
 void ActivityYearGrid::setValues(Values values)
 {
+    if (values.year != values_.year && values_.year != 0 && isVisible() && !size().isEmpty()) {
+        // The year as it stands slides out while the new one slides in.
+        forward_ = values.year > values_.year;
+        const qreal ratio = devicePixelRatioF();
+        outgoing_ = QPixmap((QSizeF(size()) * ratio).toSize());
+        outgoing_.setDevicePixelRatio(ratio);
+        outgoing_.fill(Qt::transparent);
+        {
+            QPainter painter(&outgoing_);
+            paintYear(painter);
+        }
+        slide_->setValue(0);
+        slide_->animateTo(1, springDurationMs(kSlideResponse, kSlideDamping), springCurve(kSlideResponse, kSlideDamping));
+    }
     const bool resized = values.weeks.size() != values_.weeks.size();
     if (values.year != values_.year || values.weeks != values_.weeks)
         marks_ = HabitsRules::monthMarks(values.weeks, values.year);
@@ -150,7 +175,11 @@ void ActivityYearGrid::setHovered(std::optional<HabitsRules::GridCell> cell)
         return;
     hovered_ = cell;
     const std::optional<Date> day = hoveredDate();
-    setCursor(day && *day <= values_.today ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    const bool dotShown = day && *day <= values_.today;
+    setCursor(dotShown ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    if (dotShown)
+        shownHover_ = cell;
+    hoverFade_->animateTo(dotShown ? 1 : 0, isVisible() ? kHoverFadeMs : 0, easeInOutCurve());
     update();
 }
 
@@ -199,13 +228,49 @@ bool ActivityYearGrid::event(QEvent* event)
     return EnvironmentSized::event(event);
 }
 
+double ActivityYearGrid::slideProgress() const
+{
+    return slide_->value();
+}
+
+double ActivityYearGrid::hoverDotOpacity() const
+{
+    return hoverFade_->value();
+}
+
 void ActivityYearGrid::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const double slide = slide_->value();
+    if (slide < 1 && !outgoing_.isNull()) {
+        // Towards a later year the new one comes in from the right and the old leaves left.
+        const double direction = forward_ ? 1 : -1;
+        painter.setOpacity(std::clamp(1 - slide, 0.0, 1.0));
+        painter.drawPixmap(QPointF(-kSlideOffset * direction * slide, 0), outgoing_);
+        painter.setOpacity(std::clamp(slide, 0.0, 1.0));
+        painter.translate(kSlideOffset * direction * (1 - slide), 0);
+        paintYear(painter);
+        painter.resetTransform();
+        painter.setOpacity(1);
+    } else {
+        outgoing_ = QPixmap();
+        paintYear(painter);
+    }
+    const double fade = std::clamp(hoverFade_->value(), 0.0, 1.0);
+    if (fade > 0.001 && shownHover_) {
+        painter.setOpacity(fade);
+        paintHoverDot(painter, *shownHover_);
+    }
+}
+
+void ActivityYearGrid::paintYear(QPainter& painter)
 {
     const DockPalette palette = kit::palette(this);
     const DockTheme theme = palette.theme();
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    const double baseOpacity = painter.opacity();
     const QRectF area = dotArea();
     const double c = cell();
     const double p = pitch();
@@ -240,7 +305,7 @@ void ActivityYearGrid::paintEvent(QPaintEvent*)
         for (std::size_t row = 0; row < week.size(); ++row) {
             const Date day = week[row];
             const QPointF origin(area.left() + p * static_cast<double>(column), area.top() + p * static_cast<double>(row));
-            painter.setOpacity(HabitsRules::dotOpacity(day, values_.today, range));
+            painter.setOpacity(baseOpacity * HabitsRules::dotOpacity(day, values_.today, range));
             painter.drawPixmap(origin, sprites[static_cast<std::size_t>(std::clamp(levelAt(column, row), 0, 4))]);
             if (day == values_.picked || day == values_.today) {
                 painter.setBrush(Qt::NoBrush);
@@ -249,23 +314,31 @@ void ActivityYearGrid::paintEvent(QPaintEvent*)
             }
         }
     }
-    painter.setOpacity(1);
+    painter.restore();
 
-    // The hover dot.
-    if (const std::optional<Date> day = hoveredDate(); day && *day <= values_.today) {
-        const QPointF centre(area.left() + p * hovered_->column + c / 2, area.top() + p * hovered_->row + c / 2);
-        const double side = c * 1.6;
-        const QRectF dot(centre.x() - side / 2, centre.y() - side / 2, side, side);
-        const double border = kit::flyoutSize(this) == FlyoutSize::compact ? 0.5 : 1;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(ActivityCell::levelColor(levelAt(static_cast<std::size_t>(hovered_->column),
-                                                          static_cast<std::size_t>(hovered_->row)),
-                                                  theme));
-        painter.drawEllipse(dot);
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(secondary(palette, 0.68, 0.74, 0.66), border));
-        painter.drawEllipse(dot.adjusted(border / 2, border / 2, -border / 2, -border / 2));
-    }
+}
+
+void ActivityYearGrid::paintHoverDot(QPainter& painter, HabitsRules::GridCell hover)
+{
+    const std::optional<Date> day = HabitsRules::dateAt(values_.weeks, hover);
+    if (!day || *day > values_.today)
+        return;
+    const DockPalette palette = kit::palette(this);
+    const QRectF area = dotArea();
+    const double c = cell();
+    const double p = pitch();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF centre(area.left() + p * hover.column + c / 2, area.top() + p * hover.row + c / 2);
+    const double side = c * 1.6;
+    const QRectF dot(centre.x() - side / 2, centre.y() - side / 2, side, side);
+    const double border = kit::flyoutSize(this) == FlyoutSize::compact ? 0.5 : 1;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ActivityCell::levelColor(
+        levelAt(static_cast<std::size_t>(hover.column), static_cast<std::size_t>(hover.row)), palette.theme()));
+    painter.drawEllipse(dot);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(secondary(palette, 0.68, 0.74, 0.66), border));
+    painter.drawEllipse(dot.adjusted(border / 2, border / 2, -border / 2, -border / 2));
 }
 
 ActivityYear::ActivityYear(QWidget* parent) : QWidget(parent)
@@ -276,8 +349,10 @@ ActivityYear::ActivityYear(QWidget* parent) : QWidget(parent)
     auto* header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, qRound(kHeaderBelow));
     header->setSpacing(qRound(kHeaderSpacing));
-    yearText_ = new PaneText([](const QWidget* w) { return kit::systemFont(kit::scaled(w, kYearSize), QFont::DemiBold); },
-                             [](const DockPalette& palette) { return palette.ink(); }, this);
+    yearText_ = new RollingFigure(
+        [](const QWidget* w) { return kit::systemFont(kit::scaled(w, kYearSize), QFont::DemiBold); },
+        [](const DockPalette& palette) { return palette.ink(); }, kYearResponse, kYearDamping,
+        RollingFigure::Direction::up, this);
     thisYear_ = new FlyoutButton(tr("This year"), QStringLiteral("calendar"), false, true, this);
     previous_ = new FlyoutIconButton(QStringLiteral("chevron.left"), 22, false, tr("Previous year"), this);
     next_ = new FlyoutIconButton(QStringLiteral("chevron.right"), 22, false, tr("Next year"), this);
@@ -296,8 +371,17 @@ ActivityYear::ActivityYear(QWidget* parent) : QWidget(parent)
     connect(grid_, &ActivityYearGrid::picked, this, &ActivityYear::picked);
 }
 
+QString ActivityYear::yearText() const
+{
+    return yearText_->text();
+}
+
 void ActivityYear::setValues(ActivityYearGrid::Values values, bool isCurrentYear)
 {
+    // The digits roll up towards a later year and down towards an earlier one.
+    const int shown = grid_->values().year;
+    if (shown != 0 && values.year != shown)
+        yearText_->setDirection(values.year > shown ? RollingFigure::Direction::up : RollingFigure::Direction::down);
     yearText_->setText(QString::number(values.year));
     thisYear_->setVisible(!isCurrentYear);
     grid_->setValues(std::move(values));

@@ -4,6 +4,7 @@
 #include "flyout/EnvironmentSized.h"
 #include "store/model/DockTheme.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <QWidget>
 
@@ -14,9 +15,10 @@
 
 namespace pellorin {
 
+class AnimatedValue;
 class FlyoutButton;
 class FlyoutIconButton;
-class PaneText;
+class RollingFigure;
 
 // The dots of one year, a column per week and a row per weekday, with the month names above
 // and the weekday initials at the left, drawn in one pass. Hovering a dot magnifies it and
@@ -46,6 +48,11 @@ public:
     std::optional<HabitsRules::GridCell> hovered() const { return hovered_; }
     std::optional<Date> hoveredDate() const;
     QString helpText() const;
+    // How far a new year has slid in (1 at rest), and whether it came from the right.
+    double slideProgress() const;
+    bool slidesForward() const { return forward_; }
+    // How far the hover dot has faded in, 0 to 1.
+    double hoverDotOpacity() const;
     // The dot area's width for `weeks` columns in `widget`'s flyout size.
     static double areaWidth(const QWidget* widget, std::size_t weeks);
 
@@ -64,6 +71,9 @@ protected:
 
 private:
     void setHovered(std::optional<HabitsRules::GridCell> cell);
+    // The month names, the weekday initials and the dots of the year in `values_`.
+    void paintYear(QPainter& painter);
+    void paintHoverDot(QPainter& painter, HabitsRules::GridCell cell);
     int levelAt(std::size_t column, std::size_t row) const;
     // The dot of each level (0 with its thin ring), drawn once per size, look and pixel ratio.
     const std::array<QPixmap, 5>& dotSprites(double side, DockTheme theme, qreal ratio);
@@ -75,6 +85,13 @@ private:
     std::array<QPixmap, 5> sprites_;
     QString spritesKey_;
     std::optional<HabitsRules::GridCell> hovered_;
+    // The hover dot last shown, kept while it fades out.
+    std::optional<HabitsRules::GridCell> shownHover_;
+    AnimatedValue* hoverFade_;
+    // The year sliding out, as it was drawn, while the new one slides in.
+    QPixmap outgoing_;
+    AnimatedValue* slide_;
+    bool forward_ = true;
 };
 
 // The year header (the year, "This year" away from the current year, the chevrons) over the
@@ -90,6 +107,7 @@ public:
     FlyoutButton* thisYearButton() const { return thisYear_; }
     FlyoutIconButton* previousButton() const { return previous_; }
     FlyoutIconButton* nextButton() const { return next_; }
+    QString yearText() const;
 
 signals:
     void yearRequested(int year);
@@ -97,7 +115,7 @@ signals:
     void picked(Date day);
 
 private:
-    PaneText* yearText_;
+    RollingFigure* yearText_;
     FlyoutButton* thisYear_;
     FlyoutIconButton* previous_;
     FlyoutIconButton* next_;

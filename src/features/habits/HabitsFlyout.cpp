@@ -13,6 +13,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
+#include "flyout/RollingFigure.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/DayKey.h"
@@ -27,15 +28,18 @@ namespace {
 
 // Flyout points at the regular size.
 constexpr double kCountSize = 22;
+// The day's count rolls up to a new figure over this spring.
+constexpr double kCountResponse = 0.35;
+constexpr double kCountDamping = 0.85;
 constexpr double kStackSpacing = 12;
 constexpr double kDayRowPadding = 12;
 constexpr double kDayRowSpacing = 10;
 constexpr double kDayLineSpacing = 2;
 constexpr double kTaskSectionSpacing = 5;
-// The weekday column and its spacing beside the dot area, and the flyout card's padding on
-// either side (FlyoutCard pads its content by 20 points at the regular size).
+// The weekday column and its spacing beside the dot area, and the card's padding on either
+// side: 18 points at every size, so the year's dots fill the content's width exactly.
 constexpr double kWeekdayColumns = 18;
-constexpr double kCardPadding = 20;
+constexpr double kCardPadding = 18;
 // From this many finished tasks on, the rows scroll, six showing.
 constexpr std::size_t kScrollingRows = 7;
 constexpr double kRowHeight = 20;
@@ -59,8 +63,10 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     auto* dayTexts = new QVBoxLayout;
     dayTexts->setContentsMargins(0, 0, 0, 0);
     dayLabel_ = new FlyoutCaption(QString(), dayRow_);
-    count_ = new PaneText([](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountSize)); },
-                          [](const DockPalette& palette) { return palette.ink(); }, dayRow_);
+    count_ = new RollingFigure(
+        [](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountSize)); },
+        [](const DockPalette& palette) { return palette.ink(); }, kCountResponse, kCountDamping,
+        RollingFigure::Direction::up, dayRow_);
     dayTexts->addWidget(dayLabel_);
     dayTexts->addWidget(count_);
     dayLayout->addLayout(dayTexts);
@@ -93,6 +99,7 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     column_->addLayout(backRow);
 
     card_ = new FlyoutCard(583, body, this);
+    card_->setFixedPadding(kCardPadding);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
@@ -151,7 +158,7 @@ double HabitsFlyout::flyoutWidth() const
 {
     // The card is as wide as the year's dots need: they are never cut off.
     const std::size_t weeks = year_->grid()->values().weeks.size();
-    return ActivityYearGrid::areaWidth(this, weeks) + kWeekdayColumns + 2 * kit::scaled(this, kCardPadding);
+    return ActivityYearGrid::areaWidth(this, weeks) + kWeekdayColumns + 2 * kCardPadding;
 }
 
 void HabitsFlyout::refresh()

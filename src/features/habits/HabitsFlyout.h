@@ -19,6 +19,7 @@ class FlyoutHeader;
 class FlyoutLinkButton;
 class FlyoutRowCard;
 class PaneText;
+class RollingFigure;
 
 // The habits flyout: the streak, one day's count of finished tasks (today unless a day was
 // picked in the grid) beside the level legend, the year grid, the tasks finished that day or
@@ -64,7 +65,7 @@ private:
     FlyoutHeader* header_;
     FlyoutRowCard* dayRow_;
     FlyoutCaption* dayLabel_;
-    PaneText* count_;
+    RollingFigure* count_;
     ActivityLegend* legend_;
     ActivityYear* year_;
     FlyoutCaption* tasksCaption_;

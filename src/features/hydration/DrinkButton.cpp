@@ -7,6 +7,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
+#include "features/hydration/BlurredShapes.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 
@@ -27,8 +28,11 @@ constexpr double kTextSize = 16;
 constexpr double kSpacing = 6;
 constexpr double kHorizontalPadding = 15;
 constexpr double kVerticalPadding = 9;
-// Room around the capsule for the grown button and its glow.
-constexpr double kRoom = 16;
+// Room around the capsule for the grown button, its shadow and its glow.
+constexpr double kRoom = 24;
+constexpr double kButtonShadowRadius = 12;
+constexpr double kButtonShadowDrop = 4;
+constexpr double kButtonGlowRadius = 14;
 constexpr double kHiddenScale = 0.84;
 constexpr double kHoverScale = 1.07;
 
@@ -152,25 +156,20 @@ void DrinkButton::paintEvent(QPaintEvent*)
     painter.scale(grow, grow);
     painter.translate(-centre);
 
-    // Shadow and glow, soft rings around the capsule.
+    // The shadow below the capsule and, while the pointer is over the button, its glow: blurred
+    // capsules made once per size and look.
+    const double dpr = devicePixelRatioF();
     const QColor shadow(0, 0, 0, palette.isDark() ? 115 : 51);
-    const QColor glow = palette.isDark() ? QColor(255, 255, 255) : QColor(0, 0, 0);
+    const BlurredShape& cast = blurredShape(capsule.size(), radius, 0, kButtonShadowRadius * scale, shadow, dpr);
+    painter.drawImage(capsule.topLeft() + cast.origin + QPointF(0, kButtonShadowDrop * scale), cast.image);
     const double glowAlpha = (palette.isDark() ? 0.18 : 0.25) * hover;
-    for (int ring = 4; ring >= 1; --ring) {
-        const double spread = ring * 3 * scale;
-        const QRectF around = capsule.adjusted(-spread, -spread + 4 * scale, spread, spread + 4 * scale);
-        QColor layer = shadow;
-        layer.setAlphaF(shadow.alphaF() / 6);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(layer);
-        painter.drawRoundedRect(around, radius + spread, radius + spread);
-        if (glowAlpha > 0) {
-            QColor g = glow;
-            g.setAlphaF(static_cast<float>(glowAlpha / 5));
-            painter.setBrush(g);
-            painter.drawRoundedRect(capsule.adjusted(-spread, -spread, spread, spread), radius + spread,
-                                    radius + spread);
-        }
+    if (glowAlpha > 0.001) {
+        const QColor glow = palette.isDark() ? QColor(255, 255, 255) : QColor(0, 0, 0);
+        const BlurredShape& halo = blurredShape(capsule.size(), radius, 0, kButtonGlowRadius * scale, glow, dpr);
+        painter.save();
+        painter.setOpacity(painter.opacity() * glowAlpha);
+        painter.drawImage(capsule.topLeft() + halo.origin, halo.image);
+        painter.restore();
     }
 
     QPainterPath shape;
@@ -188,7 +187,6 @@ void DrinkButton::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(font);
     const double symbol = kSymbolSize * scale;
     double x = capsule.left() + kHorizontalPadding * scale;
-    const double dpr = devicePixelRatioF();
     painter.drawPixmap(QRectF(x, centre.y() - symbol / 2, symbol, symbol),
                        symbolPixmap(QStringLiteral("drop.fill"), QSizeF(symbol, symbol), palette.ink(), dpr),
                        QRectF());

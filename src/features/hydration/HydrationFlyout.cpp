@@ -10,6 +10,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
+#include "flyout/RollingFigure.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -29,6 +30,9 @@ constexpr double kReminderSpacing = 10;
 constexpr double kRowPadding = 12;
 constexpr double kCaptionSpacing = 2;
 constexpr double kCountdownSize = 22;
+// The countdown rolls down to each new figure over this spring.
+constexpr double kCountdownResponse = 0.42;
+constexpr double kCountdownDamping = 0.82;
 constexpr double kIntervalTextSize = 13;
 constexpr double kIntervalRowHeight = 40;
 constexpr double kHistoryButton = 24; // fixed
@@ -83,8 +87,10 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(par
     auto* texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     auto* caption = new FlyoutCaption(tr("Next reminder in"), reminderRow_);
-    countdown_ = new PaneText([](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountdownSize)); },
-                              [](const DockPalette& palette) { return palette.ink(); }, reminderRow_);
+    countdown_ = new RollingFigure(
+        [](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountdownSize)); },
+        [](const DockPalette& palette) { return palette.ink(); }, kCountdownResponse, kCountdownDamping,
+        RollingFigure::Direction::down, reminderRow_);
     texts->addWidget(caption);
     texts->addWidget(countdown_);
     reminder->addLayout(texts);

@@ -17,6 +17,7 @@ class FlyoutRowCard;
 class HydrationHistoryPane;
 class MinutesStepper;
 class PaneText;
+class RollingFigure;
 
 // The hydration card's flyout: drinks today, the countdown to the next reminder with "Drink
 // now", the interval stepper (5 to 180 minutes in steps of 5) and, while the history is open,
@@ -55,7 +56,7 @@ private:
     FlyoutHeader* header_;
     FlyoutIconButton* historyButton_;
     FlyoutRowCard* reminderRow_;
-    PaneText* countdown_;
+    RollingFigure* countdown_;
     FlyoutButton* drinkButton_;
     FlyoutRowCard* intervalRow_;
     MinutesStepper* stepper_;

@@ -1,11 +1,15 @@
 #include "features/hydration/HydrationHistoryPane.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
+#include "features/hydration/BlurredShapes.h"
 #include "features/habits/ActivityCell.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
 #include "store/model/DayKey.h"
@@ -39,6 +43,17 @@ constexpr double kStatSpacing = 5;
 constexpr double kLabelSize = 11;
 constexpr double kValueSize = 13;
 constexpr double kUnitSize = 10;
+constexpr double kBarGlowRadius = 6;
+// How the bars, the hover line and the figures move.
+constexpr double kBarResponse = 0.4;
+constexpr double kBarDamping = 0.8;
+constexpr double kHoverResponse = 0.28;
+constexpr double kHoverDamping = 0.75;
+constexpr int kLineFadeMs = 120;
+constexpr double kStatResponse = 0.4;
+constexpr double kStatDamping = 0.85;
+// How far a changing figure travels, as a share of its line's height; negative: counting up.
+constexpr double kFigureTravel = -0.5;
 
 QColor secondary(const DockPalette& palette, double dark, double glass, double light)
 {
@@ -55,10 +70,92 @@ HydrationHistoryPane::HydrationHistoryPane(AppStore& store, QWidget* parent)
     : EnvironmentSized(parent)
     , store_(store)
     , header_(new FlyoutHeader(tr("Last ") + QString::number(dayCount) + tr(" days"), QString(), this))
+    , lineFade_(new AnimatedValue(this, 1))
+    , hoverCount_(new RollingText(this, 0, 0))
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
+    for (AnimatedValue*& share : shares_)
+        share = new AnimatedValue(this, 0);
+    for (AnimatedValue*& hover : hovers_)
+        hover = new AnimatedValue(this, 0);
+    for (RollingText*& stat : stats_)
+        stat = new RollingText(this, kStatResponse, kStatDamping);
+    connect(&store_, &AppStore::changed, this, &HydrationHistoryPane::refresh);
+    refresh();
+}
+
+void HydrationHistoryPane::refresh()
+{
+    const Figures f = figures();
+    // A pane out of sight takes the store's figures at once; in sight they move.
+    const bool animate = isVisible();
+    for (int i = 0; i < dayCount && i < static_cast<int>(f.counts.size()); ++i) {
+        const std::int64_t count = f.counts[static_cast<std::size_t>(i)];
+        const double share = count >= 1 ? static_cast<double>(count) / static_cast<double>(f.peak) : 0;
+        AnimatedValue* value = shares_[static_cast<std::size_t>(i)];
+        if (animate)
+            value->animateTo(share, springDurationMs(kBarResponse, kBarDamping), springCurve(kBarResponse, kBarDamping));
+        else
+            value->setValue(share);
+    }
+    hoverCount_->setText(f.hoverCount, animate ? kLineFadeMs : 0, easeOutCurve());
+    const QString values[] = {f.streakValue, f.averageValue, f.bestValue};
+    for (std::size_t i = 0; i < stats_.size(); ++i)
+        stats_[i]->setText(values[i], animate);
+    update();
+}
+
+void HydrationHistoryPane::setHovered(std::optional<int> bar)
+{
+    if (bar == hovered_)
+        return;
+    const Figures before = figures();
+    previousLabel_ = before.hoverLabel;
+    previousHovering_ = hovered_.has_value();
+    const bool animate = isVisible();
+    for (const std::optional<int> changed : {hovered_, bar}) {
+        if (!changed)
+            continue;
+        AnimatedValue* value = hovers_[static_cast<std::size_t>(*changed)];
+        const double target = changed == bar ? 1 : 0;
+        if (animate)
+            value->animateTo(target, springDurationMs(kHoverResponse, kHoverDamping),
+                             springCurve(kHoverResponse, kHoverDamping));
+        else
+            value->setValue(target);
+    }
+    hovered_ = bar;
+    if (animate) {
+        lineFade_->setValue(0);
+        lineFade_->animateTo(1, kLineFadeMs, easeOutCurve());
+    }
+    refresh();
+}
+
+double HydrationHistoryPane::barShare(int index) const
+{
+    return shares_.at(static_cast<std::size_t>(index))->value();
+}
+
+double HydrationHistoryPane::barHover(int index) const
+{
+    return hovers_.at(static_cast<std::size_t>(index))->value();
+}
+
+double HydrationHistoryPane::hoverLineFade() const
+{
+    return lineFade_->value();
+}
+
+QString HydrationHistoryPane::hoverCountShown() const
+{
+    return hoverCount_->text();
+}
+
+QString HydrationHistoryPane::statValueShown(int line) const
+{
+    return stats_.at(static_cast<std::size_t>(line))->text();
 }
 
 double HydrationHistoryPane::paneWidth() const
@@ -110,20 +207,22 @@ std::optional<int> HydrationHistoryPane::barAt(QPointF point) const
     return std::clamp(index, 0, dayCount - 1);
 }
 
+QRectF HydrationHistoryPane::barRect(int index) const
+{
+    const QRectF chart = chartRect();
+    const double slot = chart.width() / dayCount;
+    return {chart.left() + slot * index, chart.top(), slot, chart.height()};
+}
+
 void HydrationHistoryPane::mouseMoveEvent(QMouseEvent* event)
 {
-    const std::optional<int> bar = barAt(event->position());
-    if (bar != hovered_) {
-        hovered_ = bar;
-        update();
-    }
+    setHovered(barAt(event->position()));
     EnvironmentSized::mouseMoveEvent(event);
 }
 
 void HydrationHistoryPane::leaveEvent(QEvent* event)
 {
-    hovered_.reset();
-    update();
+    setHovered(std::nullopt);
     EnvironmentSized::leaveEvent(event);
 }
 
@@ -178,53 +277,74 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // The hover line.
+    // The hover line: the day's label fades over from the day in focus before; its count rolls.
     const bool hovering = hovered_.has_value();
     const double lineTop = contentTop();
-    const QFont labelFont = kit::systemFont(kit::scaled(this, kHoverTextSize), hovering ? QFont::Medium : QFont::Normal);
-    const QFontMetricsF labelMetrics(labelFont);
+    const double fade = std::clamp(lineFade_->value(), 0.0, 1.0);
+    const auto labelFontFor = [this](bool hovered) {
+        return kit::systemFont(kit::scaled(this, kHoverTextSize), hovered ? QFont::Medium : QFont::Normal);
+    };
+    const QFontMetricsF labelMetrics(labelFontFor(hovering));
     const double baseline = lineTop + (kHoverLineHeight - labelMetrics.height()) / 2 + labelMetrics.ascent();
-    painter.setFont(labelFont);
-    painter.setPen(hovering ? palette.ink() : secondary(palette, 0.55, 0.6, 0.5));
-    painter.drawText(QPointF(0, baseline), f.hoverLabel);
+    const auto drawLabel = [&](const QString& label, bool hovered, double opacity) {
+        if (opacity <= 0.001)
+            return;
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.setFont(labelFontFor(hovered));
+        painter.setPen(hovered ? palette.ink() : secondary(palette, 0.55, 0.6, 0.5));
+        painter.drawText(QPointF(0, baseline), label);
+        painter.restore();
+    };
+    if (fade < 1 && previousLabel_ != f.hoverLabel)
+        drawLabel(previousLabel_, previousHovering_, 1 - fade);
+    drawLabel(f.hoverLabel, hovering, previousLabel_ != f.hoverLabel ? fade : 1);
     const QFont countFont = dockFontFace(face, kit::scaled(this, kHoverTextSize));
     const QFontMetricsF countMetrics(countFont);
     const int focus = std::clamp(hovered_.value_or(static_cast<int>(f.counts.size()) - 1), 0,
                                  static_cast<int>(f.counts.size()) - 1);
     const bool drank = f.counts[static_cast<std::size_t>(focus)] >= 1;
-    painter.setFont(countFont);
-    painter.setPen(drank ? secondary(palette, 0.68, 0.74, 0.66) : secondary(palette, 0.4, 0.45, 0.35));
-    painter.drawText(QPointF(width - countMetrics.horizontalAdvance(f.hoverCount), baseline), f.hoverCount);
+    const QString& shownCount = hoverCount_->text();
+    hoverCount_->paint(painter, QPointF(width - countMetrics.horizontalAdvance(shownCount), baseline), countFont,
+                       drank ? secondary(palette, 0.68, 0.74, 0.66) : secondary(palette, 0.4, 0.45, 0.35),
+                       kFigureTravel * countMetrics.height());
 
-    // The bars.
+    // The bars, each springing to its share of the best day and into its hovered state.
     const QRectF chart = chartRect();
     const double capsule = kit::scaled(this, kCapsuleWidth);
+    const double dpr = devicePixelRatioF();
     const DayKeyCalendar& calendar = dayKeyCalendar();
     const QDate today = calendar.date(store_.clock()());
+    const QColor hoveredTrack = palette.isDark() ? QColor(255, 255, 255, 36) : kit::lightInk(0.08);
     for (std::size_t i = 0; i < f.days.size(); ++i) {
-        const bool hovered = hovered_ == static_cast<int>(i);
+        const double hover = std::clamp(hovers_[i]->value(), 0.0, 1.0);
+        const double grow = 1 + 0.06 * hovers_[i]->value();
         const double centre = chart.left() + slot * (static_cast<double>(i) + 0.5);
         painter.save();
-        if (hovered) {
-            painter.translate(centre, chart.bottom());
-            painter.scale(1.06, 1.06);
-            painter.translate(-centre, -chart.bottom());
-        }
+        painter.translate(centre, chart.bottom());
+        painter.scale(grow, grow);
+        painter.translate(-centre, -chart.bottom());
         const QRectF track(centre - capsule / 2, chart.top(), capsule, chart.height());
-        QColor trackColor = palette.track();
-        if (hovered)
-            trackColor = palette.isDark() ? QColor(255, 255, 255, 36) : kit::lightInk(0.08);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(trackColor);
+        painter.setBrush(kit::mix(palette.track(), hoveredTrack, hover));
         painter.drawRoundedRect(track, capsule / 2, capsule / 2);
         const std::int64_t count = f.counts[i];
         if (count >= 1) {
-            const double h = std::max(chart.height() * static_cast<double>(count) / static_cast<double>(f.peak), capsule);
+            const double h = std::max(chart.height() * std::max(shares_[i]->value(), 0.0), capsule);
             const QRectF water(track.left(), chart.bottom() - h, capsule, h);
+            if (hover > 0.001) {
+                // The glow is made for the bar's settled height, so a moving bar blurs nothing anew.
+                const double settled =
+                    std::max(chart.height() * static_cast<double>(count) / static_cast<double>(f.peak), capsule);
+                const BlurredShape& glow = blurredShape(QSizeF(capsule, settled), capsule / 2, 0,
+                                                        kit::scaled(this, kBarGlowRadius), hydrationBlueColor(), dpr);
+                painter.setOpacity(0.7 * hover);
+                painter.drawImage(QPointF(track.left(), chart.bottom() - settled) + glow.origin, glow.image);
+            }
             QLinearGradient fill(water.topLeft(), water.bottomLeft());
             fill.setColorAt(0, hydrationCyanColor());
             fill.setColorAt(1, hydrationBlueColor());
-            painter.setOpacity(hovered ? 1 : 0.9);
+            painter.setOpacity(0.9 + 0.1 * hover);
             painter.setBrush(fill);
             painter.drawRoundedRect(water, capsule / 2, capsule / 2);
             painter.setOpacity(1);
@@ -232,6 +352,7 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
         painter.restore();
         if (calendar.date(f.days[i]) == today) {
             const double dot = kit::scaled(this, kTodayDot);
+            painter.setPen(Qt::NoPen);
             painter.setBrush(palette.ink());
             painter.drawEllipse(QRectF(centre - dot / 2, chart.bottom() - dot + kTodayDrop, dot, dot));
         }
@@ -282,9 +403,9 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
             painter.drawText(QPointF(right, y), line.unit);
             right -= kit::scaled(this, kStatSpacing);
         }
-        painter.setFont(statValue);
-        painter.setPen(line.accented ? palette.water() : palette.ink());
-        painter.drawText(QPointF(right - valueMetrics.horizontalAdvance(line.value), y), line.value);
+        const RollingText& value = *stats_[static_cast<std::size_t>(&line - lines)];
+        value.paint(painter, QPointF(right - valueMetrics.horizontalAdvance(value.text()), y), statValue,
+                    line.accented ? palette.water() : palette.ink(), kFigureTravel * valueMetrics.height());
         y += lineHeight + kit::scaled(this, kStatSpacing);
     }
 }

@@ -9,6 +9,7 @@
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
+#include "features/hydration/BlurredShapes.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/RollingText.h"
@@ -36,6 +37,7 @@ constexpr double kHeadroom = 20;
 constexpr double kButtonDrop = 10;
 constexpr double kRingRadius = 45;
 constexpr double kRingWidth = 2.5;
+constexpr double kRingGlowRadius = 26;
 
 constexpr int kRestIntervalMs = 1000 / 24;
 constexpr int kFillIntervalMs = 1000 / 60;
@@ -290,11 +292,13 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
         const QPainterPath ring =
             continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
         const double glow = urgent * (0.2 + 0.5 * pulse);
-        for (int layer = 3; layer >= 1; --layer) {
-            QColor soft = red;
-            soft.setAlphaF(static_cast<float>(glow / 4));
-            painter.strokePath(ring, QPen(soft, width + layer * 6 * scale));
-        }
+        // The ring's glow: the stroked ring blurred, made once per size and scale.
+        const BlurredShape& halo =
+            blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, red, devicePixelRatioF());
+        painter.save();
+        painter.setOpacity(std::clamp(glow, 0.0, 1.0));
+        painter.drawImage(card.topLeft() + halo.origin, halo.image);
+        painter.restore();
         QColor stroke = red;
         stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));
         painter.strokePath(ring, QPen(stroke, width));

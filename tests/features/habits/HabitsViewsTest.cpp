@@ -2,7 +2,9 @@
 #include "features/habits/ActivityGridWidget.h"
 #include "features/habits/ActivityYear.h"
 #include "features/habits/HabitsFlyout.h"
+#include "dock/AnimationClock.h"
 #include "dock/ViewEnvironment.h"
+#include "support/AnimationRest.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -93,6 +95,35 @@ TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
     EXPECT_EQ(card.dotAt(QPointF(0, 0)), -1);
 }
 
+TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
+{
+    AnimationClock::install();
+    HabitsWorld world;
+    auto* layout = new QVBoxLayout(&world.window);
+    auto* card = new ActivityGridWidget(world.app(), [] {});
+    layout->addWidget(card);
+    world.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
+
+    // Two changes inside the hold: both pops end, the dot grown by neither.
+    world.finish(QStringLiteral("A"), 0);
+    world.finish(QStringLiteral("B"), 0);
+    double largest = 1;
+    QTRY_VERIFY((largest = std::max(largest, card->popScale(35))) > 1.3);
+    EXPECT_DOUBLE_EQ(card->popScale(34), 1);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(card->popScale(35), 1);
+    EXPECT_EQ(card->levels()[35], 2);
+    // A third task pops the dot to level 3; a fourth keeps that level and pops nothing.
+    world.finish(QStringLiteral("C"), 0);
+    EXPECT_EQ(card->levels()[35], 3);
+    ASSERT_TRUE(animationsAtRest());
+    world.edit([&](AppState& s) { ++s.activityLog.tasksCompleted[dayKey(world.daysBack(0))]; });
+    EXPECT_EQ(card->levels()[35], 3);
+    EXPECT_DOUBLE_EQ(card->popScale(35), 1);
+    EXPECT_FALSE(AnimationClock::running());
+}
+
 TEST(HabitsFlyout, FreshStateThenAFinishedTask)
 {
     HabitsWorld world;
@@ -102,7 +133,7 @@ TEST(HabitsFlyout, FreshStateThenAFinishedTask)
     EXPECT_EQ(flyout->countText(), QStringLiteral("0"));
     EXPECT_EQ(flyout->sentence(), QStringLiteral("Finish a task and today's dot fills in."));
     EXPECT_FALSE(flyout->backLink()->isVisibleTo(flyout));
-    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 587);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 583);
     EXPECT_GE(flyout->year()->grid()->width(), flyout->year()->grid()->sizeHint().width());
 
     world.finish(QStringLiteral("Write report"), 0, 1500);
@@ -111,9 +142,12 @@ TEST(HabitsFlyout, FreshStateThenAFinishedTask)
     EXPECT_EQ(flyout->taskTitles(), QStringList{QStringLiteral("Write report")});
     EXPECT_EQ(flyout->sentence(), QString());
 
-    for (const auto& [size, width] : {std::pair{FlyoutSize::compact, 501.5}, std::pair{FlyoutSize::wide, 672.5}}) {
+    // The card pads by 18 at every size, so the year's dots fill its content exactly.
+    EXPECT_DOUBLE_EQ(flyout->card()->padding(), 18);
+    for (const auto& [size, width] : {std::pair{FlyoutSize::compact, 503.5}, std::pair{FlyoutSize::wide, 662.5}}) {
         ViewEnvironment::setFlyoutSize(&world.window, size);
         EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), width);
+        EXPECT_DOUBLE_EQ(flyout->card()->padding(), 18);
     }
 }
 
@@ -177,7 +211,7 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     ActivityYearGrid* grid = flyout->year()->grid();
     ASSERT_EQ(grid->values().year, 2040);
     ASSERT_EQ(grid->values().weeks.size(), 54u);
-    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 597);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 593);
     // 31 December 2040, in the 54th column, can be hovered once the panel is laid out again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return grid->width() >= grid->sizeHint().width(); }, 5000));
     const QRectF area = grid->dotArea();
@@ -185,4 +219,44 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     ASSERT_TRUE(grid->hoveredDate().has_value());
     EXPECT_EQ(dayKey(*grid->hoveredDate()), QStringLiteral("2040-12-31"));
     EXPECT_EQ(grid->helpText(), QStringLiteral("Nothing finished on Mon, 31 Dec"));
+}
+
+TEST(HabitsFlyout, TheYearSlidesAndItsDigitsRollTheWayOfTheStep)
+{
+    AnimationClock::install();
+    HabitsWorld world;
+    HabitsFlyout* flyout = world.showFlyout();
+    ActivityYearGrid* grid = flyout->year()->grid();
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->slideProgress(), 1);
+
+    FlyoutIconButton* next = flyout->year()->nextButton();
+    QTest::mouseClick(next, Qt::LeftButton, {}, next->rect().center());
+    EXPECT_LT(grid->slideProgress(), 1);
+    EXPECT_TRUE(grid->slidesForward());
+    EXPECT_EQ(flyout->year()->yearText(), QStringLiteral("2027"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->slideProgress(), 1);
+
+    FlyoutIconButton* previous = flyout->year()->previousButton();
+    QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
+    EXPECT_LT(grid->slideProgress(), 1);
+    EXPECT_FALSE(grid->slidesForward());
+    EXPECT_EQ(flyout->year()->yearText(), QStringLiteral("2026"));
+    ASSERT_TRUE(animationsAtRest());
+
+    // The hover dot fades in over a day up to today and out when the pointer leaves.
+    const QRectF area = grid->dotArea();
+    QTest::mouseMove(grid, (area.topLeft() + QPointF(2, 2)).toPoint());
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->hoverDotOpacity(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(grid, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(grid->hoverDotOpacity(), 0);
+
+    // The day's count rolls to its new figure and comes to rest on it.
+    world.finish(QStringLiteral("Write report"), 0);
+    EXPECT_EQ(flyout->countText(), QStringLiteral("1"));
+    ASSERT_TRUE(animationsAtRest());
 }

@@ -4,7 +4,10 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
+#include "dock/AnimationClock.h"
 #include "dock/ViewEnvironment.h"
+#include "features/hydration/BlurredShapes.h"
+#include "support/AnimationRest.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -255,6 +258,54 @@ TEST(HydrationHistoryPane, Figures)
     EXPECT_EQ(f.averageValue, QStringLiteral("2.2"));
     EXPECT_EQ(f.streakValue, QStringLiteral("9"));
     EXPECT_EQ(f.streakUnit, QStringLiteral("days"));
+}
+
+TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
+{
+    AnimationClock::install();
+    HydrationWorld world;
+    world.drinksBack({{1, 4}});
+    auto* pane = world.show(new HydrationHistoryPane(world.app()));
+    // Shown figures stand at once when the pane is made.
+    EXPECT_DOUBLE_EQ(pane->barShare(12), 1);
+    EXPECT_DOUBLE_EQ(pane->barShare(13), 0);
+    EXPECT_EQ(pane->statValueShown(2), QStringLiteral("4"));
+
+    // A new best day: yesterday's bar shrinks and today's grows, each over its spring.
+    world.drinksBack({{0, 8}});
+    EXPECT_LT(pane->barShare(13), 1);
+    EXPECT_EQ(pane->statValueShown(2), QStringLiteral("8"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barShare(13), 1);
+    EXPECT_DOUBLE_EQ(pane->barShare(12), 0.5);
+
+    // Hovering a bar grows it and fades the line over to its day; leaving lets go.
+    const QRectF bar = pane->barRect(12);
+    QTest::mouseMove(pane, bar.center().toPoint());
+    ASSERT_EQ(pane->hoveredBar(), 12);
+    EXPECT_LT(pane->hoverLineFade(), 1);
+    EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("4 drinks"));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barHover(12), 1);
+    EXPECT_DOUBLE_EQ(pane->hoverLineFade(), 1);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(pane, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
+    EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
+}
+
+TEST(BlurredShapes, MadeOncePerSizeLookAndRatio)
+{
+    const QColor red(255, 69, 58);
+    const BlurredShape& ring = blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1);
+    EXPECT_EQ(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1), &ring);
+    EXPECT_NE(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 2), &ring);
+    const BlurredShape& shadow = blurredShape(QSizeF(100, 40), 20, 0, 12, QColor(0, 0, 0, 115), 1);
+    // The blur spreads past the shape, and the image has room for it.
+    EXPECT_LT(shadow.origin.x(), -12);
+    EXPECT_GT(qAlpha(shadow.image.pixel(qRound(-shadow.origin.x()) - 6, shadow.image.height() / 2)), 0);
+    EXPECT_EQ(qAlpha(shadow.image.pixel(0, 0)), 0);
 }
 
 TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
