@@ -85,8 +85,6 @@ public:
     // A check the user asked for: `checking` until the engine reports. Without an engine the
     // check fails at once with the sentence that updates are not set up.
     void checkNow();
-    // Same as checkNow(), kept for the callers that predate it.
-    void checkForUpdatesByUser() { checkNow(); }
     // Puts the available update off for the rest of this run.
     void later();
 
