@@ -106,7 +106,7 @@ void AppDelegate::startUpdater()
     auto* engine = new UpdateEngine(std::move(setup), &updater);
     updater.setEngine(engine);
     if (!underTestRunner())
-        engine->check();
+        updater.startDailyChecks();
 }
 
 void AppDelegate::followBatteryReadings()

@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 namespace pellorin {
 
@@ -17,6 +16,7 @@ namespace {
 
 const QString requiredKey = QStringLiteral("RequiredUpdate");
 const QString declinedKey = QStringLiteral("DeclinedUpdateVersion");
+const QString lastCheckKey = QStringLiteral("LastUpdateCheck");
 
 std::optional<Updater::RequiredUpdate> decodedRequired(const QVariant& stored)
 {
@@ -63,6 +63,7 @@ void Updater::restore(const QString& settingsPath, const QString& runningBuild)
     runningBuild_ = runningBuild.isEmpty() ? QStringLiteral("0") : runningBuild;
     QSettings settings(settingsPath_, QSettings::IniFormat);
     settings.remove(declinedKey);
+    setLastCheck(Date::fromIsoText(settings.value(lastCheckKey).toString().toStdString()));
     const auto stored = decodedRequired(settings.value(requiredKey));
     if (stored && isVersion(stored->build, runningBuild_)) {
         if (required_ != stored) {
@@ -81,9 +82,38 @@ void Updater::setEngine(UpdateEngine* engine)
     engine_ = engine;
     if (!engine)
         return;
+    connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::recordCheck);
+    connect(engine, &UpdateEngine::updateFound, this, &Updater::recordCheck);
+    connect(engine, &UpdateEngine::aborted, this, &Updater::recordCheck);
     connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::handleNoUpdate);
     connect(engine, &UpdateEngine::updateFound, this, &Updater::handleItem);
     connect(engine, &UpdateEngine::aborted, this, &Updater::handleAborted);
+}
+
+void Updater::startDailyChecks(int intervalMs)
+{
+    if (!dailyCheck_) {
+        dailyCheck_ = new QTimer(this);
+        dailyCheck_->setSingleShot(true);
+        dailyCheck_->setTimerType(Qt::CoarseTimer);
+        connect(dailyCheck_, &QTimer::timeout, this, [this] {
+            if (engine_)
+                engine_->check();
+        });
+    }
+    dailyCheck_->setInterval(intervalMs);
+    if (engine_)
+        engine_->check();
+}
+
+void Updater::recordCheck()
+{
+    const Date now = clock_();
+    if (!settingsPath_.isEmpty())
+        QSettings(settingsPath_, QSettings::IniFormat).setValue(lastCheckKey, QString::fromStdString(now.isoText()));
+    setLastCheck(now);
+    if (dailyCheck_)
+        dailyCheck_->start();
 }
 
 void Updater::setRequired(std::optional<RequiredUpdate> required)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -66,7 +67,9 @@ public:
     void restore(const QString& settingsPath, const QString& runningBuild);
     // The engine that checks; its endings drive this updater from now on.
     void setEngine(UpdateEngine* engine);
-    // The clock for `upToDate` dates (tests give their own).
+    // Asks the engine for a quiet check now and then again a day after each check ends.
+    void startDailyChecks(int intervalMs = 24 * 60 * 60 * 1000);
+    // The clock for `upToDate` dates and the last check (tests give their own).
     void setClock(std::function<Date()> clock) { clock_ = std::move(clock); }
 
     const std::optional<RequiredUpdate>& required() const { return required_; }
@@ -78,7 +81,8 @@ public:
     void setOutcome(Outcome outcome);
     const QString& runningBuild() const { return runningBuild_; }
 
-    // When updates were last looked for; none until a check has run.
+    // When updates were last looked for ("LastUpdateCheck" in the settings file, ISO 8601);
+    // none until a check has run.
     const std::optional<Date>& lastCheck() const { return lastCheck_; }
     void setLastCheck(std::optional<Date> lastCheck);
 
@@ -103,6 +107,7 @@ signals:
 private:
     void setAvailable(std::optional<AvailableUpdate> available);
     void handleItem(const UpdateItem& item);
+    void recordCheck();
 
     std::optional<RequiredUpdate> required_;
     std::optional<AvailableUpdate> available_;
@@ -112,6 +117,7 @@ private:
     QString settingsPath_;
     QString runningBuild_ = QStringLiteral("0");
     QPointer<UpdateEngine> engine_;
+    QTimer* dailyCheck_ = nullptr;
     std::function<Date()> clock_ = [] { return Date::now(); };
 };
 

@@ -162,3 +162,23 @@ TEST(UpdaterHighlights, TakesShortLinesFromReleaseNotes)
     for (const auto& c : cases)
         EXPECT_EQ(Updater::highlights(c.notes, c.limit), c.lines) << c.notes.value_or("(none)").toStdString();
 }
+
+TEST_F(UpdaterTest, RecordsEachCheckAndChecksAgainAfterTheInterval)
+{
+    Updater updater;
+    updater.restore(path(), "41");
+    EXPECT_FALSE(updater.lastCheck());
+    updater.setClock([] { return Date::fromSecondsSinceEpoch(1.7e9); });
+    UpdateEngine engine(UpdateEngineSetup{}); // every check ends at once: not set up
+    updater.setEngine(&engine);
+    QSignalSpy checks(&engine, &UpdateEngine::aborted);
+
+    updater.startDailyChecks(20);
+    QTRY_VERIFY(checks.size() >= 3);
+    EXPECT_EQ(updater.lastCheck(), Date::fromSecondsSinceEpoch(1.7e9));
+    EXPECT_EQ(stored("LastUpdateCheck").toString(), QString::fromStdString(Date::fromSecondsSinceEpoch(1.7e9).isoText()));
+
+    Updater restarted;
+    restarted.restore(path(), "41");
+    EXPECT_EQ(restarted.lastCheck(), Date::fromSecondsSinceEpoch(1.7e9));
+}
