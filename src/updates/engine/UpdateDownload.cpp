@@ -40,7 +40,7 @@ std::optional<UpdateError> updateReplyError(const QNetworkReply& reply)
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::HostNotFoundError:
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // the transfer timeout ends a request so
+    case QNetworkReply::OperationCanceledError: // how the transfer timeout ends a request
     case QNetworkReply::TemporaryNetworkFailureError:
     case QNetworkReply::NetworkSessionFailedError:
     case QNetworkReply::UnknownNetworkError:
