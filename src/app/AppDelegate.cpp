@@ -15,10 +15,13 @@
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "updates/Updater.h"
+#include "updates/engine/UpdateEngine.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
+#include <QSettings>
 #include <QTimer>
 
 #include <utility>
@@ -93,8 +96,21 @@ void AppDelegate::registerTypeface()
 
 void AppDelegate::startUpdater()
 {
-    // Empty until the update checks exist: this step will start the shared updater and let it
-    // check the feed in the background, except in tests.
+    // The shared updater restores a required update, then checks the signed feed once in the
+    // background, except under tests. The feed's address may be changed in the user defaults;
+    // the key that must have signed it may not.
+    Updater& updater = Updater::shared();
+    const QString settingsPath = Updater::defaultSettingsPath();
+    updater.restore(settingsPath, QStringLiteral(PELLORIN_BUILD_NUMBER));
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    UpdateEngineSetup setup;
+    setup.publicKey = UpdateSignature::builtInPublicKey();
+    setup.feedUrl = QUrl(settings.value(QStringLiteral("UpdateFeedURL"), QStringLiteral(PELLORIN_UPDATE_FEED_URL)).toString());
+    setup.runningBuild = updater.runningBuild();
+    auto* engine = new UpdateEngine(std::move(setup), &updater);
+    updater.setEngine(engine);
+    if (!underTestRunner())
+        updater.startDailyChecks();
 }
 
 void AppDelegate::followBatteryReadings()

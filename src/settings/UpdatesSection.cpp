@@ -70,7 +70,7 @@ UpdatesSection::UpdatesSection(Updater& updater, std::function<void()> openWhats
             openWhatsNew();
     });
     connect(checkNow_, &QAbstractButton::clicked, this, [this] {
-        updater_.checkForUpdatesByUser();
+        updater_.checkNow();
         sync();
     });
     addRow(new SettingLabel(tr("Updates"), tr("Asks the update server right now instead of waiting for the daily "

@@ -197,11 +197,7 @@ void DockWindowController::followUpdater()
     auto* current = qobject_cast<DockUpdateVeil*>(dock.veil());
     if (current && current->version() == required->version)
         return;
-    dock.setVeil(new DockUpdateVeil(required->version, [] {
-        Updater& updater = Updater::shared();
-        updater.setOutcome(Updater::Outcome{Updater::Outcome::Kind::checking, {}, std::nullopt});
-        updater.checkForUpdatesByUser();
-    }));
+    dock.setVeil(new DockUpdateVeil(required->version, [] { Updater::shared().checkNow(); }));
 }
 
 void DockWindowController::start()
@@ -327,8 +323,7 @@ void DockWindowController::toggleFlyout(FlyoutKind kind)
         return;
     if (Updater::shared().required()) {
         dismissAllFlyouts();
-        Updater::shared().setOutcome(Updater::Outcome{Updater::Outcome::Kind::checking, {}, std::nullopt});
-        Updater::shared().checkForUpdatesByUser();
+        Updater::shared().checkNow();
         return;
     }
     debugLog(QStringLiteral("toggleFlyout %1 dock=%2 active=%3")

@@ -1,6 +1,49 @@
 #include "updates/Updater.h"
 
+#include "updates/engine/UpdateEngine.h"
+#include "updates/model/ReleaseVersion.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardPaths>
+
 namespace pellorin {
+
+namespace {
+
+const QString requiredKey = QStringLiteral("RequiredUpdate");
+const QString declinedKey = QStringLiteral("DeclinedUpdateVersion");
+const QString lastCheckKey = QStringLiteral("LastUpdateCheck");
+
+std::optional<Updater::RequiredUpdate> decodedRequired(const QVariant& stored)
+{
+    if (!stored.isValid())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonValue version = document.object().value(QLatin1String("version"));
+    const QJsonValue build = document.object().value(QLatin1String("build"));
+    if (!version.isString() || !build.isString())
+        return std::nullopt;
+    return Updater::RequiredUpdate{version.toString(), build.toString()};
+}
+
+// {"version":…,"build":…} in that order, as other readers of the record expect.
+QByteArray encodedRequired(const Updater::RequiredUpdate& required)
+{
+    const auto jsonString = [](const QString& text) {
+        const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+        return array.mid(1, array.size() - 2);
+    };
+    return "{\"version\":" + jsonString(required.version) + ",\"build\":" + jsonString(required.build) + "}";
+}
+
+} // namespace
 
 Updater& Updater::shared()
 {
@@ -8,11 +51,92 @@ Updater& Updater::shared()
     return *updater;
 }
 
+QString Updater::defaultSettingsPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + QStringLiteral("/Pellorin/Pellorin.conf");
+}
+
+void Updater::restore(const QString& settingsPath, const QString& runningBuild)
+{
+    settingsPath_ = settingsPath;
+    runningBuild_ = runningBuild.isEmpty() ? QStringLiteral("0") : runningBuild;
+    QSettings settings(settingsPath_, QSettings::IniFormat);
+    settings.remove(declinedKey);
+    setLastCheck(Date::fromIsoText(settings.value(lastCheckKey).toString().toStdString()));
+    const auto stored = decodedRequired(settings.value(requiredKey));
+    if (stored && isVersion(stored->build, runningBuild_)) {
+        if (required_ != stored) {
+            required_ = stored;
+            emit changed();
+        }
+        return;
+    }
+    settings.remove(requiredKey);
+}
+
+void Updater::setEngine(UpdateEngine* engine)
+{
+    if (engine_)
+        disconnect(engine_, nullptr, this, nullptr);
+    engine_ = engine;
+    if (!engine)
+        return;
+    connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::recordCheck);
+    connect(engine, &UpdateEngine::updateFound, this, &Updater::recordCheck);
+    connect(engine, &UpdateEngine::aborted, this, &Updater::recordCheck);
+    connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::handleNoUpdate);
+    connect(engine, &UpdateEngine::updateFound, this, &Updater::handleItem);
+    connect(engine, &UpdateEngine::aborted, this, &Updater::handleAborted);
+}
+
+void Updater::startDailyChecks(int intervalMs)
+{
+    if (!dailyCheck_) {
+        dailyCheck_ = new QTimer(this);
+        dailyCheck_->setSingleShot(true);
+        dailyCheck_->setTimerType(Qt::CoarseTimer);
+        connect(dailyCheck_, &QTimer::timeout, this, [this] {
+            if (engine_)
+                engine_->check();
+        });
+    }
+    dailyCheck_->setInterval(intervalMs);
+    if (engine_)
+        engine_->check();
+}
+
+void Updater::recordCheck()
+{
+    const Date now = clock_();
+    if (!settingsPath_.isEmpty())
+        QSettings(settingsPath_, QSettings::IniFormat).setValue(lastCheckKey, QString::fromStdString(now.isoText()));
+    setLastCheck(now);
+    if (dailyCheck_)
+        dailyCheck_->start();
+}
+
 void Updater::setRequired(std::optional<RequiredUpdate> required)
 {
     if (required == required_)
         return;
     required_ = std::move(required);
+    if (!settingsPath_.isEmpty()) {
+        QSettings settings(settingsPath_, QSettings::IniFormat);
+        if (required_) {
+            settings.setValue(requiredKey, encodedRequired(*required_));
+        } else {
+            settings.remove(requiredKey);
+        }
+    }
+    emit changed();
+}
+
+void Updater::setAvailable(std::optional<AvailableUpdate> available)
+{
+    if (available == available_)
+        return;
+    available_ = std::move(available);
     emit changed();
 }
 
@@ -32,10 +156,88 @@ void Updater::setLastCheck(std::optional<Date> lastCheck)
     emit changed();
 }
 
-void Updater::checkForUpdatesByUser()
+void Updater::checkNow()
 {
-    // No update source is part of the program yet, so there is nothing to ask; a required
-    // update, the only way here, cannot arise without one either.
+    setOutcome({Outcome::Kind::checking, {}, std::nullopt});
+    if (engine_) {
+        engine_->check();
+        return;
+    }
+    // Nothing could ever answer, so the check ends here rather than stay `checking`.
+    QTimer::singleShot(0, this, [this] {
+        handleAborted(UpdateError::failed(tr("Updates are not set up for this copy.")));
+    });
+}
+
+void Updater::later()
+{
+    declined_ = available_ ? std::optional<QString>(available_->build) : std::nullopt;
+    setAvailable(std::nullopt);
+}
+
+void Updater::handleNoUpdate()
+{
+    setOutcome({Outcome::Kind::upToDate, {}, clock_()});
+    setAvailable(std::nullopt);
+    setRequired(std::nullopt);
+}
+
+void Updater::handleItem(const UpdateItem& item)
+{
+    handleFound(item.version, item.build, item.critical, highlights(item.notes, 4));
+}
+
+void Updater::handleFound(const QString& version, const QString& build, bool critical, const QStringList& lines)
+{
+    setOutcome({critical ? Outcome::Kind::required : Outcome::Kind::found, version, std::nullopt});
+    if (!critical) {
+        if (declined_ != build)
+            setAvailable(AvailableUpdate{version, build, lines});
+        setRequired(std::nullopt);
+        return;
+    }
+    if (isVersion(build, runningBuild_))
+        setRequired(RequiredUpdate{version, build});
+}
+
+void Updater::handleAborted(const UpdateError& error)
+{
+    if (error.isUnreachable())
+        setOutcome({Outcome::Kind::unreachable, {}, std::nullopt});
+    else
+        setOutcome({Outcome::Kind::failed, error.message, std::nullopt});
+}
+
+QStringList Updater::highlights(const std::optional<QString>& notes, int limit)
+{
+    QStringList lines;
+    if (!notes)
+        return lines;
+    static const QRegularExpression lineEnds(QStringLiteral("<br\\s*/?>|</(p|li|h[1-6])>"));
+    static const QRegularExpression tags(QStringLiteral("<[^>]+>"));
+    static const QRegularExpression newlines(QStringLiteral("\r\n|[\n\v\f\r\u0085\u2028\u2029]"));
+    QString text = *notes;
+    text.replace(lineEnds, QStringLiteral("\n"));
+    text.remove(tags);
+    const auto trimmed = [](QString line) {
+        qsizetype start = 0;
+        qsizetype end = line.size();
+        while (start < end && (line[start] == u' ' || line[start] == u'\t'))
+            ++start;
+        while (end > start && (line[end - 1] == u' ' || line[end - 1] == u'\t'))
+            --end;
+        return line.mid(start, end - start);
+    };
+    for (const QString& piece : text.split(newlines, Qt::SkipEmptyParts)) {
+        if (lines.size() >= limit)
+            break;
+        QString line = trimmed(piece);
+        if (line.startsWith(u'\u2022') || line.startsWith(u'-'))
+            line = trimmed(line.mid(1));
+        if (!line.isEmpty())
+            lines.append(line);
+    }
+    return lines;
 }
 
 } // namespace pellorin

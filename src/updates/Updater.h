@@ -1,18 +1,26 @@
 #pragma once
 
 #include "store/coding/Date.h"
+#include "updates/engine/UpdateError.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace pellorin {
 
-// The program's update wrapper, as the dock sees it: whether an update is required (the dock
-// then veils its cards until it is installed), the outcome of the last check, and the way to
-// start a check the user asked for. Checking for and installing versions is not part of the
-// program yet: nothing sets a required update, and a check the user starts does nothing.
+class UpdateEngine;
+struct UpdateItem;
+
+// The program's update wrapper: the outcome of the last check, the ordinary update found and
+// not put off (announced in a panel), and the critical one that must be installed (the dock
+// veils its cards until it is), which survives a restart as "RequiredUpdate" in the user
+// defaults. The engine's three endings drive it; only checkNow() passes through `checking`.
 // Main thread only.
 class Updater : public QObject {
     Q_OBJECT
@@ -23,6 +31,14 @@ public:
         QString build;
 
         bool operator==(const RequiredUpdate&) const = default;
+    };
+
+    struct AvailableUpdate {
+        QString version;
+        QString build;
+        QStringList highlights;
+
+        bool operator==(const AvailableUpdate&) const = default;
     };
 
     // The outcome of the last check.
@@ -42,25 +58,67 @@ public:
     // The program's updater, made on first use.
     static Updater& shared();
 
+    // The user defaults file the updater's records live in: Pellorin/Pellorin.conf under
+    // $XDG_CONFIG_HOME.
+    static QString defaultSettingsPath();
+
+    // Start-up: forgets "DeclinedUpdateVersion" and restores "RequiredUpdate" from the
+    // settings file while `runningBuild` is older than its build, else removes it.
+    void restore(const QString& settingsPath, const QString& runningBuild);
+    // The engine that checks; its endings drive this updater from now on.
+    void setEngine(UpdateEngine* engine);
+    // Asks the engine for a quiet check now and then again a day after each check ends.
+    void startDailyChecks(int intervalMs = 24 * 60 * 60 * 1000);
+    // The clock for `upToDate` dates and the last check (tests give their own).
+    void setClock(std::function<Date()> clock) { clock_ = std::move(clock); }
+
     const std::optional<RequiredUpdate>& required() const { return required_; }
+    // Publishes a new required update and mirrors it into the settings file; nothing happens
+    // when it equals the current one.
     void setRequired(std::optional<RequiredUpdate> required);
+    const std::optional<AvailableUpdate>& available() const { return available_; }
     const Outcome& outcome() const { return outcome_; }
     void setOutcome(Outcome outcome);
+    const QString& runningBuild() const { return runningBuild_; }
 
-    // When updates were last looked for; none until a check has run.
+    // When updates were last looked for ("LastUpdateCheck" in the settings file, ISO 8601);
+    // none until a check has run.
     const std::optional<Date>& lastCheck() const { return lastCheck_; }
     void setLastCheck(std::optional<Date> lastCheck);
 
-    // Starts the check the user asked for.
-    void checkForUpdatesByUser();
+    // A check the user asked for: `checking` until the engine reports. Without an engine the
+    // check fails at once with the sentence that updates are not set up.
+    void checkNow();
+    // Puts the available update off for the rest of this run.
+    void later();
+
+    // The engine's endings.
+    void handleNoUpdate();
+    void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
+    void handleAborted(const UpdateError& error);
+
+    // At most `limit` short lines from release-note HTML: one a paragraph, list item, heading
+    // or line break, tags removed, a leading bullet or hyphen dropped.
+    static QStringList highlights(const std::optional<QString>& notes, int limit);
 
 signals:
     void changed();
 
 private:
+    void setAvailable(std::optional<AvailableUpdate> available);
+    void handleItem(const UpdateItem& item);
+    void recordCheck();
+
     std::optional<RequiredUpdate> required_;
+    std::optional<AvailableUpdate> available_;
+    std::optional<QString> declined_;
     Outcome outcome_;
     std::optional<Date> lastCheck_;
+    QString settingsPath_;
+    QString runningBuild_ = QStringLiteral("0");
+    QPointer<UpdateEngine> engine_;
+    QTimer* dailyCheck_ = nullptr;
+    std::function<Date()> clock_ = [] { return Date::now(); };
 };
 
 } // namespace pellorin

@@ -1,0 +1,76 @@
+#include "updates/engine/UpdateSignature.h"
+
+#include <QFile>
+
+#include <optional>
+
+#include <sodium.h>
+
+#ifndef PELLORIN_UPDATE_PUBLIC_KEY
+#define PELLORIN_UPDATE_PUBLIC_KEY ""
+#endif
+
+namespace pellorin {
+
+namespace {
+
+bool sodiumReady()
+{
+    static const bool ready = sodium_init() >= 0;
+    return ready;
+}
+
+std::optional<QByteArray> decodedSignature(const QByteArray& base64)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != crypto_sign_BYTES)
+        return std::nullopt;
+    return decoded.decoded;
+}
+
+} // namespace
+
+UpdateSignature::UpdateSignature(QByteArray publicKey)
+{
+    if (publicKey.size() == crypto_sign_PUBLICKEYBYTES)
+        publicKey_ = std::move(publicKey);
+}
+
+QByteArray UpdateSignature::builtInPublicKey()
+{
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArrayLiteral(PELLORIN_UPDATE_PUBLIC_KEY).trimmed(),
+        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded ? decoded.decoded : QByteArray();
+}
+
+bool UpdateSignature::verifies(const QByteArray& message, const QByteArray& signatureBase64) const
+{
+    if (!isSetUp() || !sodiumReady())
+        return false;
+    const auto signature = decodedSignature(signatureBase64);
+    if (!signature)
+        return false;
+    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+               reinterpret_cast<const unsigned char*>(message.constData()),
+               static_cast<unsigned long long>(message.size()),
+               reinterpret_cast<const unsigned char*>(publicKey_.constData()))
+        == 0;
+}
+
+bool UpdateSignature::verifiesFile(const QString& path, const QByteArray& signatureBase64) const
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    if (file.size() == 0)
+        return verifies(QByteArray(), signatureBase64);
+    uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return false;
+    const bool good = verifies(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), file.size()),
+        signatureBase64);
+    file.unmap(bytes);
+    return good;
+}
+
+} // namespace pellorin
