@@ -13,6 +13,7 @@
 #include "features/notes/NotesWidget.h"
 #include "features/stickies/StickyWidget.h"
 #include "features/money/AssetsWidget.h"
+#include "features/money/ExpensesWidget.h"
 
 namespace pellorin {
 
@@ -49,6 +50,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::assets:
         view = new AssetsWidget(store, open, parent);
         break;
+    case DockCard::expenses:
+        view = new ExpensesWidget(store, open, parent);
+        break;
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
@@ -57,7 +61,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::calendar:
     case DockCard::habits:
     case DockCard::hydration:
-    case DockCard::expenses:
     case DockCard::privacy:
     case DockCard::clipboard:
         view = new CardStandIn(card, parent);
