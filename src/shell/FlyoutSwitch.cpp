@@ -12,6 +12,7 @@
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/money/AssetsFlyout.h"
+#include "features/money/ExpensesFlyout.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
@@ -83,6 +84,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::expenses: {
+        auto* flyout = new ExpensesFlyout(store);
+        QObject::connect(flyout, &ExpensesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
@@ -90,7 +96,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     case FlyoutKind::calendar:
     case FlyoutKind::habits:
     case FlyoutKind::hydration:
-    case FlyoutKind::expenses:
     case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
         break;
