@@ -205,6 +205,9 @@ TEST(ExpensesFlyout, SevenEntriesMoveIntoTheScrollListAndRowsAreKeptById)
     ASSERT_NE(shown.flyout->rowList(), nullptr);
     EXPECT_DOUBLE_EQ(shown.flyout->rowList()->listHeight(), 224);
     EXPECT_EQ(shown.flyout->row(log[0].id), first) << "the row widget stays";
+    // Six rows show at a time: the rows keep their height and spacing inside the list.
+    EXPECT_EQ(first->height(), 34);
+    EXPECT_EQ(shown.flyout->row(log[0].id)->y() - shown.flyout->row(log[1].id)->y(), 38);
     EXPECT_GE(relayout.count(), 1);
 
     shown.harness.clock.advance(1);
