@@ -140,7 +140,9 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
     , store_(store)
     , day_(store.clock()())
 {
-    body_ = new ExpensesBody([this] { emit needsRelayout(); }, nullptr);
+    body_ = new ExpensesBody(
+        [this] { remeasure(); },
+        nullptr);
     card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kExpensesWidth), body_, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -313,8 +315,35 @@ void ExpensesFlyout::refresh()
     categories_->setVisible(month);
     if (month)
         monthHeader_->setTexts(tr("This month"), ExpenseFormat::currency(ExpenseMath::totalInMonth(log, now, calendar)));
+    const QString monthRows = QString::number(std::min<std::size_t>(totals.size(), 5));
     categories_->setRows(std::move(totals));
     setup_->setSettings(state.expenses);
+
+    // What the column's height follows: a change re-measures it and the panel around it.
+    const QString shape = QStringList{QString::number(rows_.size()), monthRows, label,
+                                      hero_->fraction() ? QStringLiteral("bar") : QString()}
+                              .join(QLatin1Char('|'));
+    if (shape != shape_) {
+        shape_ = shape;
+        remeasure();
+    }
+}
+
+void ExpensesFlyout::remeasure()
+{
+    // Nested layouts keep their measures (heights for a width included) until invalidated.
+    for (QWidget* child : body_->findChildren<QWidget*>()) {
+        if (QLayout* inner = child->layout())
+            inner->invalidate();
+    }
+    // Every measure up to the panel is taken afresh: the card places its content by hand, and
+    // the layouts above keep their widgets' measures until told.
+    for (QWidget* widget = body_; widget != nullptr; widget = widget->parentWidget()) {
+        if (QLayout* own = widget->layout())
+            own->invalidate();
+        widget->updateGeometry();
+    }
+    emit needsRelayout();
 }
 
 void ExpensesFlyout::syncRows(const std::vector<Expense>& entries)

@@ -93,6 +93,8 @@ private:
     void placeRows(bool scrolling);
     void applyMetrics();
     void followEnvironment();
+    // Measures the column again after its parts came, went or changed height.
+    void remeasure();
 
     AppStore& store_;
     QString amountText_;
@@ -101,6 +103,7 @@ private:
     Date day_;
     std::map<QUuid, ExpenseRow*> rows_;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    QString shape_;
 
     FlyoutCard* card_;
     QWidget* body_;
