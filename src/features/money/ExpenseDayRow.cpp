@@ -81,11 +81,16 @@ private:
 // at the date button. A click outside closes it, as any popup.
 class ExpenseDatePopover final : public QWidget {
 public:
-    explicit ExpenseDatePopover(std::function<void()> closed)
-        : QWidget(nullptr, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
+    // A window of its own under `owner`'s window, so that the flyout counts clicks in it as
+    // its own.
+    ExpenseDatePopover(std::function<void()> closed, QWidget* owner)
+        : QWidget(owner, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint)
         , closed_(std::move(closed))
     {
         setAttribute(Qt::WA_TranslucentBackground);
+        // The click outside that closes it goes no further: on the date button it would open
+        // the popover again.
+        setAttribute(Qt::WA_NoMouseReplay);
         picker_ = new ExpenseMonthPicker(this);
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, static_cast<int>(kArrowDepth));
@@ -164,7 +169,11 @@ ExpenseDayRow::ExpenseDayRow(QWidget* parent) : FlyoutRowCard(parent)
 
 ExpenseDayRow::~ExpenseDayRow()
 {
-    delete popover_;
+    // Closing the popover as it goes tells this row nothing any more.
+    ExpenseDatePopover* popover = popover_;
+    popover_ = nullptr;
+    showingCalendar_ = false;
+    delete popover;
 }
 
 void ExpenseDayRow::setDay(Date day, Date now)
@@ -210,7 +219,7 @@ void ExpenseDayRow::setShowingCalendar(bool showing)
         return;
     }
     if (popover_ == nullptr) {
-        popover_ = new ExpenseDatePopover([this] { setShowingCalendar(false); });
+        popover_ = new ExpenseDatePopover([this] { setShowingCalendar(false); }, this);
         connect(popover_->picker(), &ExpenseMonthPicker::picked, this, [this](Date day) {
             setShowingCalendar(false);
             emit dayChosen(day);

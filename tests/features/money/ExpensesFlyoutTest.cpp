@@ -448,3 +448,37 @@ TEST(ExpensesFlyout, LayoutKeyCountsTodayCategoriesAndBudget)
     EXPECT_EQ(ExpensesFlyout::layoutKey(state, kFlyoutNow), QStringLiteral("7|3|true"));
     EXPECT_EQ(ExpensesFlyout::layoutKey(AppState{}, kFlyoutNow), QStringLiteral("0|0|false"));
 }
+
+TEST(ExpensesFlyout, ChipsOfferTheSuggestionUntilOneIsPicked)
+{
+    ShownExpenses shown(withLog({spending("4", localDate(2026, 3, 5), ExpenseCategory::fun),
+                                 spending("4", localDate(2026, 3, 6), ExpenseCategory::fun),
+                                 spending("4", localDate(2026, 3, 7), ExpenseCategory::home)}));
+    ExpenseCategoryChip* fun = shown.flyout->chip(ExpenseCategory::fun);
+    EXPECT_TRUE(fun->isSelected());
+    EXPECT_EQ(fun->toolTip(), QStringLiteral("Fun"));
+    for (const ExpenseCategory other : {ExpenseCategory::food, ExpenseCategory::home, ExpenseCategory::other})
+        EXPECT_FALSE(shown.flyout->chip(other)->isSelected());
+
+    // Clicking the suggested chip picks it without a visible change; another chip moves the selection.
+    QTest::mouseClick(fun, Qt::LeftButton, {}, fun->rect().center());
+    EXPECT_TRUE(fun->isSelected());
+    ExpenseCategoryChip* home = shown.flyout->chip(ExpenseCategory::home);
+    QTest::mouseClick(home, Qt::LeftButton, {}, home->rect().center());
+    EXPECT_TRUE(home->isSelected());
+    EXPECT_FALSE(fun->isSelected());
+    EXPECT_EQ(shown.flyout->effectiveCategory(), ExpenseCategory::home);
+}
+
+TEST(ExpensesFlyout, TheMonthPickerBelongsToTheFlyoutsWindow)
+{
+    ShownExpenses shown;
+    ExpenseDayRow* row = shown.flyout->dayRow();
+    row->dateButton()->click();
+    ASSERT_NE(row->popover(), nullptr);
+    EXPECT_TRUE(row->popover()->isWindow());
+    EXPECT_EQ(row->popover()->parentWidget()->window(), &shown.window)
+        << "the flyout takes a click in the popover for one of its own";
+    row->popover()->hide();
+    EXPECT_FALSE(row->showingCalendar()) << "closing by itself clears the flag";
+}
