@@ -8,6 +8,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/status/SystemBar.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 #include "store/AppStore.h"
 
 #include <QFontMetricsF>
@@ -37,6 +38,9 @@ constexpr double kCardLeastBar = 5;
 constexpr double kCardEmptyBar = 2;
 constexpr double kCardFootSize = 14;
 constexpr double kCardLeastFootScale = 0.7;
+// A new figure rolls in over 0.35 s, easing out; its characters travel half the figure size.
+constexpr int kCardFigureMs = 350;
+constexpr double kCardTravel = 0.5;
 
 QColor cardFadedInk(const DockPalette& palette, double dark, double glass, double light)
 {
@@ -71,6 +75,7 @@ ExpensesWidget::ExpensesWidget(AppStore& store, std::function<void()> onOpen, QW
     : DockCardView(DockCard::expenses, Surface::slab, parent)
     , store_(store)
     , onOpen_(std::move(onOpen))
+    , figureText_(new RollingText(this, 0.35, 1))
 {
     setOnTap(onOpen_);
     new RightClick(this, [this] {
@@ -87,6 +92,16 @@ void ExpensesWidget::refresh()
         ExpensesReading::of(store_.state(), store_.clock()(), ViewEnvironment::of(this).widgetPreview);
     if (reading == reading_ && readingChanges_ > 0)
         return;
+    const bool animate = !figureText_->text().isEmpty() && isVisible() && !ViewEnvironment::of(this).widgetPreview;
+    if (reading.figure != figureText_->text()) {
+        const double today = reading.week.empty() ? 0 : reading.week.back().value;
+        rollsUp_ = today >= shownToday_;
+        shownToday_ = today;
+        if (animate)
+            figureText_->setText(reading.figure, kCardFigureMs, QEasingCurve::OutCubic);
+        else
+            figureText_->setText(reading.figure, false);
+    }
     reading_ = std::move(reading);
     ++readingChanges_;
     setAccessibleName(reading_.spoken);
@@ -150,9 +165,15 @@ void ExpensesWidget::paintContent(QPainter& painter, const QRectF& card)
     const double figureHeight = QFontMetricsF(fullFigure).height();
     const QRectF figureRect(content.left(), content.top() + titleHeight + kCardFigureTop * s, content.width(),
                             figureHeight);
-    painter.setFont(cardFitted(fullFigure, reading_.figure, figureRect.width(), kCardLeastFigureScale));
-    painter.setPen(palette.ink());
-    painter.drawText(figureRect, Qt::AlignLeft | Qt::AlignVCenter, reading_.figure);
+    const QFont figureFont = cardFitted(fullFigure, reading_.figure, figureRect.width(), kCardLeastFigureScale);
+    const QFontMetricsF figureMetrics(figureFont);
+    const double baseline =
+        figureRect.top() + (figureRect.height() - figureMetrics.height()) / 2 + figureMetrics.ascent();
+    painter.save();
+    painter.setClipRect(figureRect.adjusted(0, -figureRect.height(), 0, figureRect.height()), Qt::IntersectClip);
+    figureText_->paint(painter, QPointF(figureRect.left(), baseline), figureFont, palette.ink(),
+                       kCardTravel * kCardFigureSize * s * (rollsUp_ ? -1 : 1));
+    painter.restore();
 
     // The foot line at the bottom.
     double bottom = content.bottom();

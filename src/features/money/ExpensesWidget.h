@@ -8,6 +8,7 @@
 namespace pellorin {
 
 class AppStore;
+class RollingText;
 
 // The expenses card: "Spent today" over today's short total, then the budget bar (amber from
 // three quarters of the budget, red from all of it) or, without a budget, the last seven days
@@ -41,6 +42,10 @@ private:
     std::function<void()> onOpen_;
     ExpensesReading reading_;
     int readingChanges_ = 0;
+    // The figure's changed characters roll to the new ones.
+    RollingText* figureText_;
+    double shownToday_ = 0;
+    bool rollsUp_ = true;
 };
 
 } // namespace pellorin
