@@ -470,6 +470,8 @@ void ExpensesFlyout::followEnvironment()
     }
     applyMetrics();
     refresh();
+    if (!first)
+        remeasure();
 }
 
 bool ExpensesFlyout::event(QEvent* event)
