@@ -17,10 +17,10 @@ using namespace pellorin::test;
 namespace {
 
 // Wednesday 11 March 2026, 15:00; the week (from Sunday in English) began on the 8th.
-const Date kNow = localDate(2026, 3, 11, 15);
+const Date kCardNow = localDate(2026, 3, 11, 15);
 
 struct ExpensesCardHarness {
-    explicit ExpensesCardHarness(AppState state, bool preview = false) : store(state, kNow)
+    explicit ExpensesCardHarness(AppState state, bool preview = false) : store(state, kCardNow)
     {
         DockScale::setCurrent(1);
         if (preview)
@@ -71,28 +71,28 @@ TEST(ExpensesWidget, ReadsFigureFootColourAndFractionByBudgetAndPeriod)
     } rows[] = {
         {"no budget: the month's total",
          withBudget(std::nullopt, ExpenseBudgetPeriod::daily,
-                    {spending("12.10", kNow), spending("0.20", kNow), spending("30", localDate(2026, 3, 2)),
+                    {spending("12.10", kCardNow), spending("0.20", kCardNow), spending("30", localDate(2026, 3, 2)),
                      spending("99", lastMonth)}),
          "$12.30", "$42.30 this month", false, std::nullopt, QColor()},
-        {"zero budget counts as none", withBudget("0", ExpenseBudgetPeriod::daily, {spending("5", kNow)}), "$5",
+        {"zero budget counts as none", withBudget("0", ExpenseBudgetPeriod::daily, {spending("5", kCardNow)}), "$5",
          "$5 this month", false, std::nullopt, QColor()},
-        {"daily 50, 40 spent: amber", withBudget("50", ExpenseBudgetPeriod::daily, {spending("40", kNow)}), "$40",
+        {"daily 50, 40 spent: amber", withBudget("50", ExpenseBudgetPeriod::daily, {spending("40", kCardNow)}), "$40",
          "$10 left today", true, 0.8, warningAmberColor()},
-        {"daily, exactly spent: red", withBudget("50", ExpenseBudgetPeriod::daily, {spending("50", kNow)}), "$50",
+        {"daily, exactly spent: red", withBudget("50", ExpenseBudgetPeriod::daily, {spending("50", kCardNow)}), "$50",
          "$0 left today", true, 1.0, alertRedColor()},
         {"weekly 100, 70 earlier and 20 today",
          withBudget("100", ExpenseBudgetPeriod::weekly,
-                    {spending("70", earlierThisWeek), spending("20", kNow), spending("500", localDate(2026, 3, 7))}),
+                    {spending("70", earlierThisWeek), spending("20", kCardNow), spending("500", localDate(2026, 3, 7))}),
          "$20", "$10 left this week", true, 0.9, warningAmberColor()},
         {"monthly 200, 250 spent: over",
          withBudget("200", ExpenseBudgetPeriod::monthly, {spending("250", localDate(2026, 3, 1, 9))}), "$0",
          "$50 over", true, 1.25, alertRedColor()},
         {"under three quarters: faint",
-         withBudget("100", ExpenseBudgetPeriod::daily, {spending("12.5", kNow)}), "$12.50", "$87.50 left today", false,
+         withBudget("100", ExpenseBudgetPeriod::daily, {spending("12.5", kCardNow)}), "$12.50", "$87.50 left today", false,
          0.125, QColor()},
-        {"thousands", withBudget(std::nullopt, ExpenseBudgetPeriod::daily, {spending("12500", kNow)}), "$12.5K",
+        {"thousands", withBudget(std::nullopt, ExpenseBudgetPeriod::daily, {spending("12500", kCardNow)}), "$12.5K",
          "$12.5K this month", false, std::nullopt, QColor()},
-        {"to the cent", withBudget(std::nullopt, ExpenseBudgetPeriod::daily, {spending("9999.99", kNow)}),
+        {"to the cent", withBudget(std::nullopt, ExpenseBudgetPeriod::daily, {spending("9999.99", kCardNow)}),
          "$9,999.99", "$9,999.99 this month", false, std::nullopt, QColor()},
     };
     for (const auto& row : rows) {
@@ -117,7 +117,7 @@ TEST(ExpensesWidget, ReadsFigureFootColourAndFractionByBudgetAndPeriod)
 
 TEST(ExpensesWidget, PreviewShowsTheSampleWhateverTheStoreHolds)
 {
-    ExpensesCardHarness harness(withBudget("1", ExpenseBudgetPeriod::daily, {spending("500", kNow)}), true);
+    ExpensesCardHarness harness(withBudget("1", ExpenseBudgetPeriod::daily, {spending("500", kCardNow)}), true);
     const ExpensesReading& reading = harness.card->reading();
     EXPECT_EQ(reading.figure, QStringLiteral("$37"));
     EXPECT_EQ(reading.foot, QStringLiteral("$23 left today"));
