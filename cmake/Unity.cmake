@@ -13,13 +13,20 @@ set(PELLORIN_UNITY_SKIP
     src/features/clock/ClockWidget.cpp
     src/features/clock/WorldClockWidget.cpp
     src/features/focus/TaskCallout.cpp
+    src/features/habits/ActivityYear.cpp
+    src/features/habits/HabitsFlyout.cpp
+    src/features/hydration/HydrationCallout.cpp
+    src/features/hydration/HydrationHistoryPane.cpp
+    src/features/hydration/HydrationWidget.cpp
     src/features/money/AssetsBar.cpp
     src/features/money/AssetsFlyout.cpp
     src/features/money/AssetsWidget.cpp
+    src/features/privacy/PrivacySwitch.cpp
     src/features/status/BatteryFactRow.cpp
     src/features/status/BatteryHistory.cpp
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
+    src/platform/DesktopNotifications.cpp
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
@@ -29,7 +36,9 @@ set(PELLORIN_UNITY_SKIP
     tests/app/DockEndToEndTest.cpp
     tests/app/ExpensesEndToEndTest.cpp
     tests/app/FocusEndToEndTest.cpp
+    tests/app/HydrationEndToEndTest.cpp
     tests/app/NotesEndToEndTest.cpp
+    tests/app/PrivacyEndToEndTest.cpp
     tests/app/StatusEndToEndTest.cpp
     tests/app/XServerLossEndToEndTest.cpp
     tests/dock/BackdropMonitorTest.cpp
@@ -38,6 +47,7 @@ set(PELLORIN_UNITY_SKIP
     tests/dock/RightClickTest.cpp
     tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
+    tests/features/habits/HabitsViewsTest.cpp
     tests/features/money/ExpenseFormatTest.cpp
     tests/features/money/ExpenseMathTest.cpp
     tests/features/status/SystemViewsTest.cpp

@@ -4,6 +4,11 @@
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/privacy/ScreenBlur.h"
+#include "features/hydration/HydrationNotifier.h"
+#include "platform/DesktopNotifications.h"
+#include "features/weather/WeatherService.h"
+#include "platform/SystemEvents.h"
 #include "shell/DockWindowController.h"
 #include "platform/DistributedNotifications.h"
 #include "settings/SettingsWindowController.h"
@@ -33,7 +38,12 @@ AppDelegate::AppDelegate(AppStore& store, SettingsWindowController& settings, QS
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    // The store outlives the delegate: it must not call a notifier that is gone.
+    if (notifier_)
+        store_.setHydrationDueHandler({});
+}
 
 bool AppDelegate::underTestRunner()
 {
@@ -57,6 +67,7 @@ void AppDelegate::applicationDidFinishLaunching()
         {"battery history", &AppDelegate::importBatteryHistory},
         {"privacy cover", &AppDelegate::startPrivacyCover},
         {"clipboard", &AppDelegate::bindClipboard},
+        {"weather", &AppDelegate::startWeather},
         {"dock", &AppDelegate::startDock},
         {"what's new", &AppDelegate::makeWhatsNew},
         {"update panel", &AppDelegate::makeUpdatePanel},
@@ -81,8 +92,8 @@ void AppDelegate::registerTypeface()
 
 void AppDelegate::startUpdater()
 {
-    // Not built yet: the updater. Obtain Updater.shared; unless underTestRunner(), start the
-    // update framework through Updater.controller and ask it for a background check.
+    // Empty until the update checks exist: this step will start the shared updater and let it
+    // check the feed in the background, except in tests.
 }
 
 void AppDelegate::followBatteryReadings()
@@ -112,12 +123,23 @@ void AppDelegate::importBatteryHistory()
 
 void AppDelegate::startPrivacyCover()
 {
-    // Not built yet: the privacy cover. Start ScreenBlur.shared (it follows the stored mode).
+    ScreenBlur::shared().start(store_);
 }
 
 void AppDelegate::bindClipboard()
 {
     // Not built yet: the clipboard watcher. Bind ClipboardWatcher.shared to store_.
+}
+
+void AppDelegate::startWeather()
+{
+    // The weather service keeps the stored forecast fresh; the location lookup joins it when
+    // the computer's location can be had.
+    WeatherService::makeShared(store_, {.endpoints = WeatherEndpoints::fromSettings(),
+                                        .refreshing = true,
+                                        .events = &SystemEvents::shared(),
+                                        .location = {},
+                                        .language = {}});
 }
 
 void AppDelegate::startDock()
@@ -135,15 +157,15 @@ void AppDelegate::startDock()
 
 void AppDelegate::makeWhatsNew()
 {
-    // Not built yet: What's New. Always make the WhatsNewController over store_ (it answers
-    // "PellorinOpenWhatsNew"); when isApplicationBundle() and not underTestRunner(), run its
-    // check at launch.
+    // Empty until What's New exists: this step will make its window's controller (which answers
+    // the "PellorinOpenWhatsNew" hook) and, in an installed copy outside tests, show what
+    // changed once after an update.
 }
 
 void AppDelegate::makeUpdatePanel()
 {
-    // Not built yet: the update-available panel. Only when isApplicationBundle() and not
-    // underTestRunner(): make the UpdateAvailableController over Updater.shared.
+    // Empty until the update panel exists: this step will make the panel that announces an
+    // available update, in an installed copy outside tests.
 }
 
 void AppDelegate::followActivationPolicy()
@@ -185,9 +207,12 @@ void AppDelegate::handleOpenFlyoutSwitch()
 
 void AppDelegate::setUpHydrationNotifier()
 {
-    // Not built yet: the hydration notifier. Only when isApplicationBundle(): make a
-    // HydrationNotifier, ask for alerts and sounds (the answer is not looked at) and install
-    // store_.setHydrationDueHandler calling its post.
+    // Desktop notification servers ask for no authorisation: the notifier only sends.
+    if (!isApplicationBundle())
+        return;
+    notifications_ = std::make_unique<DesktopNotifications>();
+    notifier_ = std::make_unique<HydrationNotifier>(*notifications_);
+    store_.setHydrationDueHandler([notifier = notifier_.get()] { notifier->post(); });
 }
 
 // ---- Requests from outside ----
@@ -227,9 +252,10 @@ void AppDelegate::handleHook(const QString& name, const std::optional<QString>& 
         debugLog(QStringLiteral("debug hook open ") + *object);
         dock_->toggleFlyout(*kind);
     } else if (name == DistributedNotifications::blur) {
-        // Not built yet: the privacy cover. The object exactly "clear": ScreenBlur.shared
-        // dismisses with the reason "debug hook"; anything else or none: ScreenBlur.shared
-        // takes the mode stored in store_.state().privacy's cover.
+        if (object && *object == QLatin1String("clear"))
+            ScreenBlur::shared().dismiss(QStringLiteral("debug hook"));
+        else
+            ScreenBlur::shared().setMode(ScreenBlur::shared().settings().cover);
     } else if (name == DistributedNotifications::updateAvailable) {
         // Not built yet: the updater. Updater.shared previews an available update of the
         // object as version (none or not a string: "1.6.1") and build "9".

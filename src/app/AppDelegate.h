@@ -13,7 +13,9 @@ namespace pellorin {
 
 class AppStore;
 class BatteryMonitor;
+class DesktopNotifications;
 class DistributedNotifications;
+class HydrationNotifier;
 class SettingsWindowController;
 
 // The application's start-up: the one launch sequence that wires the services together,
@@ -55,6 +57,9 @@ public:
     // Running as the built or installed program.
     static bool isApplicationBundle() { return !underTestRunner(); }
 
+    // The drink-water notifier, made by the launch's last step when running as the program.
+    HydrationNotifier* notifier() const { return notifier_.get(); }
+
 private:
     // The launch sequence, step by step, in this order.
     void registerTypeface();
@@ -63,6 +68,7 @@ private:
     void importBatteryHistory();
     void startPrivacyCover();
     void bindClipboard();
+    void startWeather();
     void startDock();
     void makeWhatsNew();
     void makeUpdatePanel();
@@ -83,6 +89,8 @@ private:
     bool dockMade_ = false;
     bool launched_ = false;
     std::optional<bool> showsDockIcon_;
+    std::unique_ptr<DesktopNotifications> notifications_;
+    std::unique_ptr<HydrationNotifier> notifier_;
 };
 
 } // namespace pellorin

@@ -12,8 +12,11 @@ SystemAppearance::SystemAppearance(std::unique_ptr<DesktopAppearance> desktop, Q
     , desktop_(std::move(desktop))
 {
     isDark_ = currentIsDark();
-    if (desktop_)
+    if (desktop_) {
         connect(desktop_.get(), &DesktopAppearance::colorSchemeChanged, this, &SystemAppearance::refresh);
+        connect(desktop_.get(), &DesktopAppearance::reducesMotionChanged, this,
+                &SystemAppearance::reducesMotionChanged);
+    }
     // A filter on the application object sees the palette notice sent to the application.
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);

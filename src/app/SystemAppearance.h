@@ -25,6 +25,8 @@ public:
     static SystemAppearance& shared();
 
     bool isDark() const { return isDark_; }
+    // The desktop asks for less motion (its animations are off).
+    bool reducesMotion() const { return desktop_ && desktop_->reducesMotion(); }
 
     // A fresh reading.
     bool currentIsDark() const;
@@ -33,6 +35,7 @@ public:
 
 signals:
     void changed(bool isDark);
+    void reducesMotionChanged(bool reduces);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include "app/AppDelegate.h"
+#include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "app/MenuBarPresence.h"
 #include "app/SaveOnExit.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
     // The dock, open flyouts and the toast restyle when the desktop turns dark or light, and the
     // cards drawn over the desktop read its dark picture then.
+    QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed, &store,
+                     &pellorin::AppStore::systemAppearanceChanged);
     QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::changed,
                      &pellorin::LookNotifier::shared(), &pellorin::LookNotifier::systemAppearanceChanged);
     pellorin::BackdropMonitor::shared().setDesktopIsDarkSource(
@@ -65,7 +68,13 @@ int main(int argc, char** argv)
     pellorin::MenuBarPresence menuBarPresence(store);
     pellorin::StatusMenu statusMenu(menuBarPresence);
 
-    pellorin::SettingsWindowController settings(store);
+    pellorin::SettingsWindowController::Services settingsServices;
+    settingsServices.openWhatsNew = [] { emit pellorin::AppEvents::shared().openWhatsNew(); };
+    pellorin::SettingsWindowController settings(store, std::move(settingsServices));
+    // Page changes cross-fade while the desktop asks for less motion.
+    settings.setReduceMotion(pellorin::SystemAppearance::shared().reducesMotion());
+    QObject::connect(&pellorin::SystemAppearance::shared(), &pellorin::SystemAppearance::reducesMotionChanged,
+                     &settings, &pellorin::SettingsWindowController::setReduceMotion);
     pellorin::DistributedNotifications hooks;
     pellorin::AppDelegate delegate(store, settings, QCoreApplication::arguments());
     delegate.setHooks(&hooks);

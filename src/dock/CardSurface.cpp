@@ -2,6 +2,7 @@
 
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 
 #include <QCache>
 #include <QImage>
@@ -66,7 +67,7 @@ qreal densityOf(const QPainter& painter)
 
 QImage alphaImage(const QSizeF& size, qreal dpr)
 {
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage image(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_Alpha8);
     image.setDevicePixelRatio(dpr);
     image.fill(0);
@@ -106,7 +107,7 @@ Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
 
 Blurred makeHighlight(const QSizeF& size, double scale, const QColor& colour, qreal dpr)
 {
-    QImage band(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage band(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                 QImage::Format_ARGB32_Premultiplied);
     band.setDevicePixelRatio(dpr);
     band.fill(Qt::transparent);

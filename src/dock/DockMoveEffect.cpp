@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 
 #include <QImage>
 #include <QPaintDevice>
@@ -97,7 +98,7 @@ void DockMoveEffect::draw(QPainter* painter)
         const double reach = kBlurReach * kGlowRadius * dockScale_ + width;
         glowOrigin_ = column.topLeft() - QPointF(reach, reach);
         const QSizeF size = column.size() + QSizeF(2 * reach, 2 * reach);
-        glow_ = QImage(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+        glow_ = QImage(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                        QImage::Format_ARGB32_Premultiplied);
         glow_.setDevicePixelRatio(dpr);
         glow_.fill(Qt::transparent);

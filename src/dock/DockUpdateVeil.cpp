@@ -14,6 +14,7 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 
 #include <QFontDatabase>
 #include <QPainter>
@@ -212,8 +213,8 @@ void DockUpdateVeil::prepareSymbol(double side, double glowRadius, qreal dpr)
     glowMargin_ = kBlurReach * glowRadius;
     const QPixmap tinted = symbolPixmap(QString::fromLatin1(kSymbol), box, accentColor(), dpr);
     const QSizeF glowSize = QSizeF(tinted.size()) / dpr + QSizeF(2 * glowMargin_, 2 * glowMargin_);
-    glow_ = QImage(QSize(static_cast<int>(std::ceil(glowSize.width() * dpr)),
-                         static_cast<int>(std::ceil(glowSize.height() * dpr))),
+    glow_ = QImage(QSize(wholePixels(glowSize.width() * dpr),
+                         wholePixels(glowSize.height() * dpr)),
                    QImage::Format_ARGB32_Premultiplied);
     glow_.setDevicePixelRatio(dpr);
     glow_.fill(Qt::transparent);

@@ -9,7 +9,6 @@
 #include "dock/DockPalette.h"
 #include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
-#include "dock/LookNotifier.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -95,9 +94,10 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
 
     connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::layOut);
     connect(&store_, &AppStore::changed, this, &DockView::followState);
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &DockView::followLook);
+    connect(&store_, &AppStore::resolvedThemeChanged, this, &DockView::followLook);
     connect(&dropState_, &DockDropState::changed, this, &DockView::followDropState);
     ViewEnvironment::setMarqueeRunning(this, false);
+    followLook();
     followState();
     followDropState();
     layOut();
@@ -146,7 +146,6 @@ void DockView::setVeil(QWidget* veil)
 
 void DockView::followState()
 {
-    followLook();
     const bool showsHandle = store_.state().appearance.showsSettingsHandle;
     if (showsHandle && !handle_ && parts_.settingsHandle) {
         handle_ = parts_.settingsHandle(

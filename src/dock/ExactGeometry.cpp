@@ -1,5 +1,7 @@
 #include "dock/ExactGeometry.h"
 
+#include "dock/WholePixels.h"
+
 #include <QVariant>
 #include <QWidget>
 
@@ -20,8 +22,8 @@ QRect enclosing(const QRectF& rect)
     constexpr double tolerance = 1e-6;
     const int left = static_cast<int>(std::floor(rect.left() + tolerance));
     const int top = static_cast<int>(std::floor(rect.top() + tolerance));
-    const int right = static_cast<int>(std::ceil(rect.right() - tolerance));
-    const int bottom = static_cast<int>(std::ceil(rect.bottom() - tolerance));
+    const int right = wholePixels(rect.right() - tolerance);
+    const int bottom = wholePixels(rect.bottom() - tolerance);
     return QRect(QPoint(left, top), QPoint(std::max(left, right) - 1, std::max(top, bottom) - 1));
 }
 

@@ -1,6 +1,5 @@
 #include "dock/HydrationCalloutHost.h"
 
-#include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
 
@@ -12,8 +11,7 @@ HydrationCalloutHost::HydrationCalloutHost(AppStore& store, DockEdge edge, const
 {
     setAttribute(Qt::WA_NoSystemBackground);
     followLook();
-    connect(&store_, &AppStore::stateChanged, this, &HydrationCalloutHost::followLook);
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &HydrationCalloutHost::followLook);
+    connect(&store_, &AppStore::resolvedThemeChanged, this, &HydrationCalloutHost::followLook);
     if (callout_) {
         callout_->move(padding, padding);
         callout_->resize(callout_->sizeHint());

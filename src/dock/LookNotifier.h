@@ -4,15 +4,10 @@
 
 namespace pellorin {
 
-// Where views learn that the desktop turned dark or light: the store resolves the look
-// "system" through the appearance source the program gives it, but does not announce a change
-// of that source. The program connects its system appearance observer once:
-//
-//   QObject::connect(&SystemAppearance::shared(), &SystemAppearance::changed,
-//                    &LookNotifier::shared(), &LookNotifier::systemAppearanceChanged);
-//
-// and every view that draws in the resolved look (the dock, the flyouts, the cursor toast)
-// re-reads it on `systemAppearanceChanged`. Main thread only.
+// Where views that have no store learn that the desktop turned dark or light. Views that draw
+// in a store's resolved look follow `AppStore::resolvedThemeChanged` instead, which the store
+// also sends for this. The program connects its system appearance observer to both once.
+// Main thread only.
 class LookNotifier : public QObject {
     Q_OBJECT
 

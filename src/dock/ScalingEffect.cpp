@@ -1,5 +1,7 @@
 #include "dock/ScalingEffect.h"
 
+#include "dock/WholePixels.h"
+
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
@@ -21,8 +23,8 @@ void ScalingEffect::drawSourceScaled(QPainter* painter, const QTransform& about)
 {
     const QRectF target = about.mapRect(sourceBoundingRect(Qt::LogicalCoordinates));
     const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
-    QImage image(QSize(static_cast<int>(std::ceil(target.width() * dpr)) + 1,
-                       static_cast<int>(std::ceil(target.height() * dpr)) + 1),
+    QImage image(QSize(wholePixels(target.width() * dpr) + 1,
+                       wholePixels(target.height() * dpr) + 1),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

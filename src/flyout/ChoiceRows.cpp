@@ -1,6 +1,7 @@
 #include "flyout/ChoiceRows.h"
 
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 
@@ -28,8 +29,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(titleFont());
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))),
-                static_cast<int>(std::ceil(metrics.height()))};
+        return {wholePixels(metrics.horizontalAdvance(text_)),
+                wholePixels(metrics.height())};
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 

@@ -4,7 +4,6 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/FloatingPanel.h"
-#include "dock/LookNotifier.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
@@ -54,8 +53,7 @@ ToastView::ToastView(AppStore& store, QString text, QString symbol, QWidget* par
         ViewEnvironment::setDockTheme(this, store_.resolvedTheme());
         update();
     };
-    connect(&store_, &AppStore::changed, this, followLook);
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, followLook);
+    connect(&store_, &AppStore::resolvedThemeChanged, this, followLook);
     ViewEnvironment::setDockTheme(this, store_.resolvedTheme());
     // The capsule, swollen as it is drawn, is what the panel shows.
     new PanelOutline(this, [this] {

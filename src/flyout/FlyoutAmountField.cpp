@@ -4,6 +4,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/AmountField.h"
 
 #include <QFontDatabase>
@@ -96,8 +97,8 @@ QSize FlyoutAmountField::sizeHint() const
 {
     const FlyoutSize size = ViewEnvironment::of(this).flyoutSize;
     const QMargins margins = layout_->contentsMargins();
-    const int width = symbol_->sizeHint().width() + layout_->spacing() + static_cast<int>(std::ceil(scaled(size, 120)));
-    const int height = static_cast<int>(std::ceil(scaled(size, 17) + 2 * scaled(size, 9)));
+    const int width = symbol_->sizeHint().width() + layout_->spacing() + wholePixels(scaled(size, 120));
+    const int height = wholePixels(scaled(size, 17) + 2 * scaled(size, 9));
     return {width + margins.left() + margins.right(), height};
 }
 
@@ -142,11 +143,11 @@ void FlyoutAmountField::applyMetrics()
     // Layout lengths are whole pixels; the box's own drawing keeps the half points.
     const int horizontal = static_cast<int>(std::lround(scaled(size, 12)));
     const int vertical = static_cast<int>(std::floor(scaled(size, 9)));
-    const int height = static_cast<int>(std::ceil(scaled(size, 17) + 2 * scaled(size, 9)));
-    layout_->setContentsMargins(horizontal, vertical, horizontal, height - vertical - static_cast<int>(std::ceil(scaled(size, 17))));
+    const int height = wholePixels(scaled(size, 17) + 2 * scaled(size, 9));
+    layout_->setContentsMargins(horizontal, vertical, horizontal, height - vertical - wholePixels(scaled(size, 17)));
     layout_->setSpacing(static_cast<int>(std::lround(scaled(size, 4))));
     symbol_->setFont(systemFontAt(scaled(size, 13)));
-    field_->setFixedHeight(static_cast<int>(std::ceil(scaled(size, 17))));
+    field_->setFixedHeight(wholePixels(scaled(size, 17)));
     setFixedHeight(height);
     updateGeometry();
 }

@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QEnterEvent>
@@ -144,7 +145,7 @@ FlyoutIconButton::FlyoutIconButton(const QString& systemName, double size, bool 
     : FlyoutButtonBase(parent, 1.09, 0.55), systemName_(systemName), size_(size), label_(label)
 {
     setProminent(prominent);
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     setFixedSize(side, side);
     updateAccessibility();
 }
@@ -170,7 +171,7 @@ void FlyoutIconButton::updateAccessibility()
 
 QSize FlyoutIconButton::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     return {side, side};
 }
 
@@ -270,8 +271,8 @@ QSize FlyoutButton::sizeHint() const
     const QSizeF content = contentSize();
     const double horizontal = compact_ ? 8 : 12;
     const double vertical = compact_ ? 3 : 7;
-    return {static_cast<int>(std::ceil(content.width() + 2 * horizontal)),
-            static_cast<int>(std::ceil(content.height() + 2 * vertical))};
+    return {wholePixels(content.width() + 2 * horizontal),
+            wholePixels(content.height() + 2 * vertical)};
 }
 
 bool FlyoutButton::hitButton(const QPoint& pos) const

@@ -3,6 +3,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutChromeHost.h"
@@ -125,7 +126,7 @@ QSize FlyoutCard::sizeHint() const
     const double width = width_ + (sideways ? kit::scaled(this, 12) : 0);
     const int inner = static_cast<int>(std::lround(width - margins.left() - margins.right()));
     return {static_cast<int>(std::lround(width)),
-            static_cast<int>(std::ceil(contentHeight(inner) + margins.top() + margins.bottom()))};
+            wholePixels(contentHeight(inner) + margins.top() + margins.bottom())};
 }
 
 void FlyoutCard::placeContent()
@@ -189,6 +190,9 @@ bool FlyoutCard::event(QEvent* event)
         placeContent();
     } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
         followChrome();
+    } else if (event->type() == QEvent::LayoutRequest) {
+        // The content's height changed: the card's own size follows it.
+        updateGeometry();
     }
     return QWidget::event(event);
 }

@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -123,7 +124,7 @@ int FlyoutField::visibleLines() const
 {
     if (lines_ == nullptr)
         return 1;
-    const int count = std::max(1, static_cast<int>(std::ceil(lines_->document()->size().height())));
+    const int count = std::max(1, wholePixels(lines_->document()->size().height()));
     return std::min(count, maxLines_);
 }
 
@@ -133,7 +134,7 @@ QSize FlyoutField::sizeHint() const
     const double lineHeight = line_ != nullptr ? std::max(metrics.height(), double(line_->sizeHint().height()) - 2)
                                                : metrics.lineSpacing();
     const double height = visibleLines() * lineHeight + 2 * kit::scaled(this, 9);
-    return {200, static_cast<int>(std::ceil(height))};
+    return {200, wholePixels(height)};
 }
 
 QSize FlyoutField::minimumSizeHint() const

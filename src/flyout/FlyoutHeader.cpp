@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -56,7 +57,7 @@ QSize FlyoutHeader::sizeHint() const
     const double descent = std::max(title.descent(), trailing.descent());
     const double width =
         title.horizontalAdvance(title_) + (trailing_.isEmpty() ? 0 : gap + trailing.horizontalAdvance(trailing_));
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(ascent + descent))};
+    return {wholePixels(width), wholePixels(ascent + descent)};
 }
 
 void FlyoutHeader::paintEvent(QPaintEvent*)

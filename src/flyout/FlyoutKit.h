@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/DockPalette.h"
+#include "dock/WholePixels.h"
 #include "flyout/EnvironmentSized.h"
 #include "store/model/FlyoutSize.h"
 
@@ -69,7 +70,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const int side = static_cast<int>(std::ceil(scaled(this, side_)));
+        const int side = wholePixels(scaled(this, side_));
         return {side, side};
     }
 

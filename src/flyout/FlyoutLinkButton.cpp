@@ -1,6 +1,7 @@
 #include "flyout/FlyoutLinkButton.h"
 
 #include "dock/AccentColors.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -34,8 +35,8 @@ QFont FlyoutLinkButton::titleFont() const
 QSize FlyoutLinkButton::sizeHint() const
 {
     const QFontMetricsF metrics(titleFont());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(title_))) + 2,
-            static_cast<int>(std::ceil(metrics.height()))};
+    return {wholePixels(metrics.horizontalAdvance(title_)) + 2,
+            wholePixels(metrics.height())};
 }
 
 void FlyoutLinkButton::paintEvent(QPaintEvent*)

@@ -1,7 +1,6 @@
 #include "flyout/FlyoutThemeRoot.h"
 
 #include "dock/DockPalette.h"
-#include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
 
@@ -13,8 +12,7 @@ FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, QWidget* parent) : QWidget(par
 {
     refresh();
     connect(&store_, &AppStore::changed, this, &FlyoutThemeRoot::refresh);
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
-            &FlyoutThemeRoot::refresh);
+    connect(&store_, &AppStore::resolvedThemeChanged, this, &FlyoutThemeRoot::refresh);
 }
 
 void FlyoutThemeRoot::refresh()

@@ -4,6 +4,7 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "dock/WindowOnScreen.h"
 #include "store/coding/EnumCoding.h"
 
@@ -228,7 +229,7 @@ double MarqueeText::offset() const
 QSize MarqueeText::sizeHint() const
 {
     const double k = DockScale::current();
-    return {static_cast<int>(std::ceil(values_.width * k)), static_cast<int>(std::ceil(values_.height * k))};
+    return {wholePixels(values_.width * k), wholePixels(values_.height * k)};
 }
 
 void MarqueeText::restart()
@@ -292,7 +293,7 @@ void MarqueeText::tick()
         wait = pixelsPerSecond > 0 ? 1 / pixelsPerSecond : cycle;
         wait = std::min(wait, cycle - phase);
     }
-    frame_->start(static_cast<int>(std::ceil(std::max(wait, kShortestFrame) * 1000)));
+    frame_->start(wholePixels(std::max(wait, kShortestFrame) * 1000));
 }
 
 bool MarqueeText::event(QEvent* event)
@@ -333,8 +334,8 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
     const QFont font = cachedDockFont(face, fontSize);
     const QFontMetricsF metrics(font);
     const QSizeF size(std::ceil(metrics.horizontalAdvance(values_.text)), std::ceil(metrics.height()));
-    QPixmap image(std::max(1, static_cast<int>(std::ceil(size.width() * scale))),
-                  std::max(1, static_cast<int>(std::ceil(size.height() * scale))));
+    QPixmap image(std::max(1, wholePixels(size.width() * scale)),
+                  std::max(1, wholePixels(size.height() * scale)));
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     {
@@ -359,8 +360,8 @@ void MarqueeText::paintEvent(QPaintEvent*)
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
     const double scale = devicePixelRatioF();
-    QPixmap layer(std::max(1, static_cast<int>(std::ceil(frame.width() * scale))),
-                  std::max(1, static_cast<int>(std::ceil(frame.height() * scale))));
+    QPixmap layer(std::max(1, wholePixels(frame.width() * scale)),
+                  std::max(1, wholePixels(frame.height() * scale)));
     layer.setDevicePixelRatio(scale);
     layer.fill(Qt::transparent);
     {

@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 
@@ -72,7 +73,7 @@ QSize MinutesStepper::sizeHint() const
     const double spacing = kit::scaled(this, 6);
     const double width = 2 * buttonSize + 2 * spacing + kit::scaled(this, 58);
     const double text = QFontMetricsF(dockFontFace(DockTypeface::current(), kit::scaled(this, 12))).height();
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(std::max(buttonSize, text)))};
+    return {wholePixels(width), wholePixels(std::max(buttonSize, text))};
 }
 
 QRectF MinutesStepper::valueRect() const
@@ -135,13 +136,13 @@ int FlyoutCaption::heightForWidth(int width) const
 {
     const QRectF bounds = QFontMetricsF(captionFont()).boundingRect(QRectF(0, 0, std::max(width, 1), 1e6),
                                                              Qt::TextWordWrap | Qt::AlignLeft, text_);
-    return static_cast<int>(std::ceil(bounds.height()));
+    return wholePixels(bounds.height());
 }
 
 QSize FlyoutCaption::sizeHint() const
 {
     const QFontMetricsF metrics(captionFont());
-    const int width = static_cast<int>(std::ceil(std::min(metrics.horizontalAdvance(text_), 300.0)));
+    const int width = wholePixels(std::min(metrics.horizontalAdvance(text_), 300.0));
     return {width, heightForWidth(width)};
 }
 

@@ -1,5 +1,6 @@
 #include "flyout/PaneText.h"
 
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -28,8 +29,8 @@ void PaneText::setText(const QString& text)
 QSize PaneText::sizeHint() const
 {
     const QFontMetricsF metrics(font_(this));
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_))) + 1,
-            static_cast<int>(std::ceil(metrics.height()))};
+    return {wholePixels(metrics.horizontalAdvance(text_)) + 1,
+            wholePixels(metrics.height())};
 }
 
 QSize PaneText::minimumSizeHint() const

@@ -2,6 +2,7 @@
 
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QPainter>
@@ -43,8 +44,8 @@ QSize TimerPill::sizeHint() const
 {
     const double scale = DockScale::current();
     const QSize inner = content_ != nullptr ? content_->sizeHint() : QSize(0, 0);
-    return {static_cast<int>(std::ceil(inner.width() + 2 * horizontalPadding_ * scale)),
-            static_cast<int>(std::ceil(inner.height() + 2 * verticalPadding_ * scale))};
+    return {wholePixels(inner.width() + 2 * horizontalPadding_ * scale),
+            wholePixels(inner.height() + 2 * verticalPadding_ * scale)};
 }
 
 void TimerPill::placeContent()

@@ -1,6 +1,7 @@
 #include "platform/DesktopAppearance.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #include <QMetaType>
 #include <QVariant>
@@ -16,6 +17,8 @@ const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kInterface = QStringLiteral("org.freedesktop.portal.Settings");
 const QString kNamespace = QStringLiteral("org.freedesktop.appearance");
 const QString kKey = QStringLiteral("color-scheme");
+const QString kMotionNamespace = QStringLiteral("org.gnome.desktop.interface");
+const QString kMotionKey = QStringLiteral("enable-animations");
 
 // A portal answers at once; one that does not is not waited for longer than this.
 constexpr int kReadTimeoutMs = 1000;
@@ -28,6 +31,15 @@ std::optional<uint> portalNumber(QVariant value)
     if (value.metaType() != QMetaType::fromType<uint>())
         return std::nullopt;
     return value.toUInt();
+}
+
+std::optional<bool> portalFlag(QVariant value)
+{
+    while (value.metaType() == QMetaType::fromType<QDBusVariant>())
+        value = qvariant_cast<QDBusVariant>(value).variant();
+    if (value.metaType() != QMetaType::fromType<bool>())
+        return std::nullopt;
+    return value.toBool();
 }
 
 } // namespace
@@ -43,6 +55,18 @@ PortalDesktopAppearance::PortalDesktopAppearance(QString connectionName, QObject
     // Listening first, so a change right after the reading is not missed.
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
                 SLOT(settingChanged(QDBusMessage)));
+
+    QDBusMessage motion = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
+    motion << kMotionNamespace << kMotionKey;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(motion), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        const QDBusMessage reply = finished->reply();
+        if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()) {
+            if (const std::optional<bool> enabled = portalFlag(reply.arguments().first()))
+                setReducesMotion(!*enabled);
+        }
+        finished->deleteLater();
+    });
 
     QDBusMessage read = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     read << kNamespace << kKey;
@@ -70,10 +94,25 @@ DesktopAppearance::ColorScheme PortalDesktopAppearance::schemeFromPortalValue(ui
 void PortalDesktopAppearance::settingChanged(const QDBusMessage& message)
 {
     const QVariantList arguments = message.arguments();
-    if (arguments.size() < 3 || arguments.at(0).toString() != kNamespace || arguments.at(1).toString() != kKey)
+    if (arguments.size() < 3)
+        return;
+    if (arguments.at(0).toString() == kMotionNamespace && arguments.at(1).toString() == kMotionKey) {
+        if (const std::optional<bool> enabled = portalFlag(arguments.at(2)))
+            setReducesMotion(!*enabled);
+        return;
+    }
+    if (arguments.at(0).toString() != kNamespace || arguments.at(1).toString() != kKey)
         return;
     if (const std::optional<uint> number = portalNumber(arguments.at(2)))
         setScheme(schemeFromPortalValue(*number));
+}
+
+void PortalDesktopAppearance::setReducesMotion(bool reduces)
+{
+    if (reduces == reducesMotion_)
+        return;
+    reducesMotion_ = reduces;
+    emit reducesMotionChanged(reduces);
 }
 
 void PortalDesktopAppearance::setScheme(ColorScheme scheme)

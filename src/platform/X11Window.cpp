@@ -8,6 +8,7 @@
 #include <QWindow>
 
 #include <xcb/shape.h>
+#include <xcb/xinput.h>
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 
@@ -266,6 +267,19 @@ bool setSkipTaskbar(QWindow* window, bool skip)
                         "_NET_WM_STATE_SKIP_PAGER");
 }
 
+bool setThemeVariant(QWindow* window, bool dark)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const QByteArray variant = dark ? QByteArrayLiteral("dark") : QByteArrayLiteral("light");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, atom(c, "_GTK_THEME_VARIANT"), atom(c, "UTF8_STRING"), 8,
+                        static_cast<uint32_t>(variant.size()), variant.constData());
+    xcb_flush(c);
+    return true;
+}
+
 bool setAbove(QWindow* window, bool above)
 {
     return changeStates(window, above ? StateAction::add : StateAction::remove, "_NET_WM_STATE_ABOVE");
@@ -507,6 +521,18 @@ QList<quint32> stackingOrder()
     return QList<quint32>(windows.begin(), windows.end());
 }
 
+QList<quint32> rootChildren()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const Reply<xcb_query_tree_reply_t> reply(xcb_query_tree_reply(c, xcb_query_tree(c, defaultRoot(c)), nullptr));
+    if (!reply)
+        return {};
+    const xcb_window_t* children = xcb_query_tree_children(reply.get());
+    return QList<quint32>(children, children + xcb_query_tree_children_length(reply.get()));
+}
+
 std::optional<QRect> geometryOnScreen(quint32 windowId)
 {
     xcb_connection_t* c = connection();
@@ -521,6 +547,133 @@ std::optional<QRect> geometryOnScreen(quint32 windowId)
     if (!origin)
         return std::nullopt;
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
+namespace {
+
+// The XInput extension's major opcode, when the server has version 2.2 or later.
+std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
+{
+    static std::optional<uint8_t> opcode;
+    static bool asked = false;
+    if (asked)
+        return opcode;
+    asked = true;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_input_id);
+    if (!extension || !extension->present)
+        return opcode;
+    const Reply<xcb_input_xi_query_version_reply_t> version(
+        xcb_input_xi_query_version_reply(c, xcb_input_xi_query_version(c, 2, 2), nullptr));
+    if (version && (version->major_version > 2 || (version->major_version == 2 && version->minor_version >= 2)))
+        opcode = extension->major_opcode;
+    return opcode;
+}
+
+uint32_t rootStackingMaskBefore = 0;
+bool rootStackingSelected = false;
+
+} // namespace
+
+bool selectRawPresses(bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !xinputOpcode(c))
+        return false;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
+    xcb_input_xi_select_events(c, defaultRoot(c), 1, &mask.head);
+    xcb_flush(c);
+    return true;
+}
+
+bool selectRootStacking(bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || on == rootStackingSelected)
+        return c != nullptr;
+    const xcb_window_t root = defaultRoot(c);
+    uint32_t mask = 0;
+    if (on) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
+        rootStackingMaskBefore = attributes ? attributes->your_event_mask : 0;
+        mask = rootStackingMaskBefore | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+    } else {
+        mask = rootStackingMaskBefore;
+    }
+    xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
+    xcb_flush(c);
+    rootStackingSelected = on;
+    return true;
+}
+
+NativeNote readNative(const void* message)
+{
+    NativeNote note;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & ~0x80;
+    if (type == XCB_GE_GENERIC) {
+        const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+        xcb_connection_t* c = connection();
+        const std::optional<uint8_t> opcode = c ? xinputOpcode(c) : std::nullopt;
+        if (!opcode || generic->extension != *opcode)
+            return note;
+        const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+        if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
+            note.kind = NativeNote::Kind::keyPress;
+        else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)
+            note.kind = NativeNote::Kind::buttonPress;
+        else
+            return note;
+        note.detail = raw->detail;
+    } else if (type == XCB_MAP_NOTIFY) {
+        const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
+        if (map->event == map->window)
+            return note;
+        note.kind = NativeNote::Kind::stacked;
+        note.window = map->window;
+    } else if (type == XCB_CONFIGURE_NOTIFY) {
+        const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+        if (configure->event == configure->window)
+            return note;
+        note.kind = NativeNote::Kind::stacked;
+        note.window = configure->window;
+    }
+    return note;
+}
+
+QList<quint32> modifierKeycodes()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return {};
+    const Reply<xcb_get_modifier_mapping_reply_t> reply(
+        xcb_get_modifier_mapping_reply(c, xcb_get_modifier_mapping(c), nullptr));
+    if (!reply)
+        return {};
+    const xcb_keycode_t* codes = xcb_get_modifier_mapping_keycodes(reply.get());
+    const int count = xcb_get_modifier_mapping_keycodes_length(reply.get());
+    QList<quint32> result;
+    for (int i = 0; i < count; ++i) {
+        if (codes[i] != 0 && !result.contains(codes[i]))
+            result << codes[i];
+    }
+    return result;
+}
+
+bool raiseWindow(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE)
+        return false;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return true;
 }
 
 } // namespace pellorin::X11Window

@@ -44,6 +44,8 @@ bool setSticky(QWindow* window, bool sticky);
 // Keeps the window out of the taskbar and the pager (_NET_WM_STATE_SKIP_TASKBAR and
 // _NET_WM_STATE_SKIP_PAGER).
 bool setSkipTaskbar(QWindow* window, bool skip);
+// Asks the window manager for its dark or light frame (_GTK_THEME_VARIANT "dark" or "light").
+bool setThemeVariant(QWindow* window, bool dark);
 // Keeps the window above ordinary windows (_NET_WM_STATE_ABOVE), or at their level.
 // On a shown window this asks the window manager with a client message, so the window
 // is neither hidden nor mapped again.
@@ -118,8 +120,34 @@ quint32 focusWindow();
 // The windows the window manager manages, from the bottom to the top of the stack
 // (_NET_CLIENT_LIST_STACKING).
 QList<quint32> stackingOrder();
+// The root window's children, from the bottom to the top of the X server's stack (the
+// window manager's frames and the override-redirect windows among them).
+QList<quint32> rootChildren();
 // The window's position on the screen in device pixels, as the X server has it
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);
+
+// Watching the whole screen while the privacy covers are up.
+
+// Asks the X server for the raw key and button presses of every master device (XInput 2
+// raw events on the default root window), wherever they go, or stops asking.
+bool selectRawPresses(bool on);
+// Asks for the root window's substructure notifications (windows mapped, moved or
+// restacked), or stops asking; the program's other root events are kept.
+bool selectRootStacking(bool on);
+// What an event from the connection says, as far as the covers care.
+struct NativeNote {
+    enum class Kind { none, keyPress, buttonPress, stacked };
+    Kind kind = Kind::none;
+    quint32 detail = 0; // the keycode or button number
+    quint32 window = 0; // the window mapped or restacked
+};
+// Reads an xcb event handed to a native event filter ("xcb_generic_event_t").
+NativeNote readNative(const void* event);
+// The keycodes the server maps to modifiers (Shift, Control, Alt, Super, Lock, ...).
+QList<quint32> modifierKeycodes();
+// Keeps the window above its siblings (a plain restack; for override-redirect windows,
+// which the window manager does not stack).
+bool raiseWindow(QWindow* window);
 
 } // namespace pellorin::X11Window

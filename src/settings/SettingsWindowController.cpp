@@ -1,33 +1,115 @@
 #include "settings/SettingsWindowController.h"
 
+#include "dock/DockDropState.h"
+#include "dock/LookNotifier.h"
+#include "platform/FileManager.h"
 #include "platform/X11Window.h"
+#include "settings/DataLocationSection.h"
+#include "settings/DockPage.h"
+#include "settings/LoginItem.h"
+#include "settings/SettingsPalette.h"
+#include "settings/SettingsTheme.h"
+#include "settings/SettingsView.h"
+#include "settings/UpdatesSection.h"
+#include "settings/WidgetsPage.h"
+#include "store/AppStore.h"
+#include "updates/Updater.h"
 
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 namespace pellorin {
 
 namespace {
 
 constexpr QSize kPanelSize(720, 520);
+constexpr QSize kMinimumSize(660, 460);
+
+// A page's sections stacked as the grouped form shows them.
+QWidget* stack(QWidget* parent, std::initializer_list<QWidget*> sections)
+{
+    auto* page = new QWidget(parent);
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    for (QWidget* section : sections)
+        layout->addWidget(section);
+    return page;
+}
 
 } // namespace
 
 SettingsWindowController::SettingsWindowController(AppStore& store, QObject* parent)
-    : QObject(parent)
-    , store_(store)
+    : SettingsWindowController(store, Services{}, parent)
+{
+}
+
+SettingsWindowController::SettingsWindowController(AppStore& store, Services services, QObject* parent)
+    : QObject(parent), store_(store), services_(std::move(services))
 {
 }
 
 SettingsWindowController::~SettingsWindowController() = default;
 
+QWidget* SettingsWindowController::makePage(int page, QWidget* parent)
+{
+    switch (static_cast<SettingsPage>(page)) {
+    case SettingsPage::widgets:
+        return new WidgetsPage(store_, cardFactory_,
+                               services_.dropState ? *services_.dropState : DockDropState::shared(), parent);
+    case SettingsPage::dock:
+        return new DockPage(store_, services_.loginItem ? *services_.loginItem : LoginItem::shared(), parent);
+    case SettingsPage::updates: {
+        std::function<void()> whatsNew = services_.openWhatsNew;
+        return stack(parent, {new UpdatesSection(services_.updater ? *services_.updater : Updater::shared(),
+                                                 std::move(whatsNew))});
+    }
+    case SettingsPage::data: {
+        auto reveal = services_.reveal ? services_.reveal : [](const QString& path) { FileManager::showItem(path); };
+        return stack(parent, {new DataLocationSection(store_, std::move(reveal))});
+    }
+    }
+    return new QWidget(parent);
+}
+
+void SettingsWindowController::makePanel()
+{
+    panel_ = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                    Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+    panel_->setWindowTitle(tr("Pellorin Settings"));
+    panel_->setMinimumSize(kMinimumSize);
+    auto* layout = new QVBoxLayout(panel_.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    view_ = new SettingsView(
+        store_, [this](SettingsPage page, QWidget* parent) { return makePage(static_cast<int>(page), parent); },
+        [this] { close(); }, panel_.get());
+    view_->setReduceMotion(reduceMotion_);
+    layout->addWidget(view_);
+    panel_->resize(kPanelSize);
+    // Theme changes and the desktop's light/dark switch reach the window shown or hidden.
+    connect(&store_, &AppStore::stateChanged, this, &SettingsWindowController::applyAppearance);
+    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
+            &SettingsWindowController::applyAppearance);
+    applyAppearance();
+}
+
+void SettingsWindowController::applyAppearance()
+{
+    if (!panel_)
+        return;
+    const SettingsPalette& palette = SettingsPalette::forTheme(store_.resolvedTheme());
+    SettingsTheme::set(panel_.get(), palette);
+    view_->applyPalette();
+    panel_->winId();
+    X11Window::setThemeVariant(panel_->windowHandle(), palette.isDark);
+}
+
 void SettingsWindowController::show()
 {
-    if (!panel_) {
-        panel_ = std::make_unique<QWidget>();
-        panel_->setWindowTitle(tr("Settings"));
-        panel_->resize(kPanelSize);
-    }
+    if (!panel_)
+        makePanel();
     if (!panel_->isVisible()) {
         if (const QScreen* screen = panel_->screen()) {
             QRect frame = panel_->frameGeometry();
@@ -40,6 +122,25 @@ void SettingsWindowController::show()
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
+    view_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void SettingsWindowController::close()
+{
+    if (panel_)
+        panel_->hide();
+}
+
+bool SettingsWindowController::isVisible() const
+{
+    return panel_ && panel_->isVisible();
+}
+
+void SettingsWindowController::setReduceMotion(bool reduce)
+{
+    reduceMotion_ = reduce;
+    if (view_)
+        view_->setReduceMotion(reduce);
 }
 
 void SettingsWindowController::setShowsTaskbarEntry(bool shows)

@@ -2,6 +2,7 @@
 
 #include "dock/HydrationCalloutHost.h"
 #include "features/focus/CalloutHostView.h"
+#include "features/hydration/HydrationCallout.h"
 
 #include <QWidget>
 
@@ -14,9 +15,8 @@ QWidget* makeTaskCallout(AppStore& store, CalloutPresence& presence, DockEdge ed
 
 QWidget* makeHydrationCallout(AppStore& store, DockEdge edge, QWidget* parent)
 {
-    // The hydration callout's bubble comes with the hydration feature; until then the host
-    // holds none.
-    return new HydrationCalloutHost(store, edge, {}, parent);
+    return new HydrationCalloutHost(
+        store, edge, [](DockEdge notchEdge, QWidget* host) { return new HydrationCallout(notchEdge, host); }, parent);
 }
 
 } // namespace pellorin

@@ -14,6 +14,12 @@
 #include "features/stickies/StickyWidget.h"
 #include "features/money/AssetsWidget.h"
 #include "features/money/ExpensesWidget.h"
+#include "features/privacy/PrivacyWidget.h"
+#include "features/privacy/ScreenBlur.h"
+#include "features/habits/ActivityGridWidget.h"
+#include "features/hydration/HydrationWidget.h"
+#include "features/weather/WeatherService.h"
+#include "features/weather/WeatherWidget.h"
 
 namespace pellorin {
 
@@ -53,15 +59,22 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::expenses:
         view = new ExpensesWidget(store, open, parent);
         break;
-    // Every other kind shows the plain card with its title until its feature's own card view is
-    // part of the program; each feature puts its card here when it comes (the privacy card
-    // takes a tap action that does nothing and opens its flyout through `open` itself).
-    case DockCard::status:
-    case DockCard::weather:
-    case DockCard::calendar:
-    case DockCard::habits:
-    case DockCard::hydration:
     case DockCard::privacy:
+        // The switch's tap action does nothing; the card opens its flyout through `open`.
+        return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
+    case DockCard::habits:
+        view = new ActivityGridWidget(store, open, parent);
+        break;
+    case DockCard::hydration:
+        view = new HydrationWidget(store, open, parent);
+        break;
+    case DockCard::weather:
+        view = new WeatherWidget(store, WeatherService::shared(), open, parent);
+        break;
+    // Every other kind shows the plain card with its title until its feature's own card view is
+    // part of the program; each feature puts its card here when it comes.
+    case DockCard::status:
+    case DockCard::calendar:
     case DockCard::clipboard:
         view = new CardStandIn(card, parent);
         break;

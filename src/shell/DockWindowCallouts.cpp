@@ -10,6 +10,7 @@
 #include "shell/DockPlacement.h"
 #include "shell/Callouts.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 
 namespace pellorin {
 
@@ -97,8 +98,10 @@ bool DockWindowController::isHydrationDue() const
 void DockWindowController::setHydrationCalloutVisible(bool visible)
 {
     if (!visible) {
-        if (hydrationCallout_)
+        if (hydrationCallout_ && hydrationCallout_->isVisible()) {
             hydrationCallout_->hide();
+            debugLog(QStringLiteral("hydration callout hidden"));
+        }
         return;
     }
     const std::vector<DockCard> cards = visibleCards();
@@ -107,6 +110,14 @@ void DockWindowController::setHydrationCalloutVisible(bool visible)
     if (!hydrationCallout_)
         hydrationCallout_ = makeCalloutPanel(makeHydrationCallout(store_, edge()));
     placeHydrationCallout();
+    if (!hydrationCallout_->isVisible()) {
+        const QRect frame = hydrationCallout_->geometry();
+        debugLog(QStringLiteral("hydration callout shown frame=(%1, %2, %3, %4)")
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(frame.width())
+                     .arg(frame.height()));
+    }
     hydrationCallout_->show();
     hydrationCallout_->raise();
 }

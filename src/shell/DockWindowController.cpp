@@ -58,6 +58,9 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
     , shownEdge_(store.state().appearance.dockEdge)
 {
     pointer_ = [] { return QPointF(QCursor::pos()); };
+    // The widget gallery shows each kind through the card switch, with no open action.
+    settings_.setCardFactory(
+        [](AppStore& cardStore, DockCard card, QWidget* host) { return makeCardView(cardStore, card, {}, host); });
     auto monotonic = std::make_shared<QElapsedTimer>();
     monotonic->start();
     monotonic_ = [monotonic] { return monotonic->elapsed() / 1000.0; };

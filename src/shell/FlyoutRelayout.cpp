@@ -3,6 +3,8 @@
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/money/ExpensesFlyout.h"
+#include "features/weather/WeatherFlyout.h"
+#include "features/weather/WeatherService.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/RelayoutTrigger.h"
 #include "store/AppStore.h"
@@ -113,26 +115,37 @@ RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, Flyout
     if (!full)
         return nullptr;
     // The keys walk the state: they are worked out again only after the store's revision
-    // moved, never for a tick that changed nothing.
-    struct Memo {
-        std::optional<std::uint64_t> revision;
-        QString key;
-    };
-    auto memo = std::make_shared<Memo>();
-    const AppStore* s = &store;
-    std::function<QString()> key = [s, full, memo] {
-        if (memo->revision != s->revision()) {
-            memo->key = full();
-            memo->revision = s->revision();
-        }
-        return memo->key;
-    };
+    // moved, never for a tick that changed nothing. The world clock's key also follows the
+    // city search, which lives outside the store, so it is worked out every time (it covers
+    // at most eight cities and the search's results).
+    std::function<QString()> key = full;
+    if (kind != FlyoutKind::worldClock) {
+        struct Memo {
+            std::optional<std::uint64_t> revision;
+            QString key;
+        };
+        auto memo = std::make_shared<Memo>();
+        const AppStore* s = &store;
+        key = [s, full, memo] {
+            if (memo->revision != s->revision()) {
+                memo->key = full();
+                memo->revision = s->revision();
+            }
+            return memo->key;
+        };
+    }
+    if (kind == FlyoutKind::weather) {
+        // The service's results, "Looking…" and problem change without the store's revision.
+        key = [key] { return key() + QLatin1Char('|') + WeatherFlyout::relayoutKey(WeatherService::shared()); };
+    }
     auto* trigger = new RelayoutTrigger(std::move(key), &controller);
     trigger->watch(&store, &AppStore::changed);
     if (kind == FlyoutKind::worldClock) {
         trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::queryChanged);
         trigger->watch(&WorldClockSearch::shared(), &WorldClockSearch::resultsChanged);
     }
+    if (kind == FlyoutKind::weather && WeatherService::shared())
+        trigger->watch(WeatherService::shared(), &WeatherService::changed);
     QObject::connect(trigger, &RelayoutTrigger::fired, &controller, &FlyoutController::setNeedsRelayout);
     return trigger;
 }

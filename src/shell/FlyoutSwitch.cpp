@@ -13,9 +13,16 @@
 #include "features/stickies/StickyFlyout.h"
 #include "features/money/AssetsFlyout.h"
 #include "features/money/ExpensesFlyout.h"
+#include "features/privacy/PrivacyFlyout.h"
+#include "features/privacy/ScreenBlur.h"
+#include "features/habits/HabitsFlyout.h"
+#include "features/hydration/HydrationFlyout.h"
+#include "features/weather/WeatherFlyout.h"
+#include "features/weather/WeatherService.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutHeader.h"
+#include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 #include "store/model/DockCard.h"
 #include "store/model/FlyoutSize.h"
@@ -89,14 +96,30 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &ExpensesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::privacy: {
+        auto* flyout = new PrivacyFlyout(store, ScreenBlur::shared(), ScreenLock::shared());
+        QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::habits: {
+        auto* flyout = new HabitsFlyout(store);
+        QObject::connect(flyout, &HabitsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::hydration: {
+        auto* flyout = new HydrationFlyout(store);
+        QObject::connect(flyout, &HydrationFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
+    case FlyoutKind::weather: {
+        auto* flyout = new WeatherFlyout(store, WeatherService::shared());
+        QObject::connect(flyout, &WeatherFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
-    case FlyoutKind::weather:
     case FlyoutKind::calendar:
-    case FlyoutKind::habits:
-    case FlyoutKind::hydration:
-    case FlyoutKind::privacy:
     case FlyoutKind::clipboard:
         break;
     }

@@ -101,6 +101,7 @@ void AppStore::setState(AppState state)
     ++revision_;
     StatusFlags::refresh(state_.status);
     emit stateChanged();
+    announceResolvedTheme();
     emit changed();
 }
 

@@ -189,6 +189,8 @@ public:
     DockTheme resolvedTheme() const;
     static DockTheme resolveTheme(ThemeChoice choice, bool systemIsDark);
     void setSystemIsDarkSource(std::function<bool()> source) { systemIsDark_ = std::move(source); }
+    // The desktop turned dark or light: announces the resolved look when it changed with it.
+    void systemAppearanceChanged();
 
     // ---- Assets and expenses (AppStoreMoney.cpp) ----
     Decimal assetsTotal() const;
@@ -228,6 +230,9 @@ signals:
     void changed();
     // The state was written.
     void stateChanged();
+    // The resolved look changed: the stored choice, or the desktop under "system". The one
+    // signal the views follow the look by.
+    void resolvedThemeChanged(DockTheme theme);
 
 protected:
     // The change pattern: guards come before; this reads the clock once, accrues focus,
@@ -272,6 +277,9 @@ private:
     double unflushedFocus_ = 0;
     std::map<int, Weeks> activityWeekCache_;
     std::function<bool()> systemIsDark_;
+    // The look last announced; none before the first announcement.
+    std::optional<DockTheme> announcedTheme_;
+    void announceResolvedTheme();
 
     QTimer saveTimer_;
     QTimer ticker_;

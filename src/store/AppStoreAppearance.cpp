@@ -200,6 +200,20 @@ DockTheme AppStore::resolvedTheme() const
     return resolveTheme(state_.appearance.theme, systemIsDark);
 }
 
+void AppStore::systemAppearanceChanged()
+{
+    announceResolvedTheme();
+}
+
+void AppStore::announceResolvedTheme()
+{
+    const DockTheme theme = resolvedTheme();
+    if (announcedTheme_ == theme)
+        return;
+    announcedTheme_ = theme;
+    emit resolvedThemeChanged(theme);
+}
+
 DockTheme AppStore::resolveTheme(ThemeChoice choice, bool systemIsDark)
 {
     switch (choice) {

@@ -24,6 +24,14 @@ void Updater::setOutcome(Outcome outcome)
     emit changed();
 }
 
+void Updater::setLastCheck(std::optional<Date> lastCheck)
+{
+    if (lastCheck == lastCheck_)
+        return;
+    lastCheck_ = lastCheck;
+    emit changed();
+}
+
 void Updater::checkForUpdatesByUser()
 {
     // No update source is part of the program yet, so there is nothing to ask; a required

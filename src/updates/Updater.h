@@ -47,6 +47,10 @@ public:
     const Outcome& outcome() const { return outcome_; }
     void setOutcome(Outcome outcome);
 
+    // When updates were last looked for; none until a check has run.
+    const std::optional<Date>& lastCheck() const { return lastCheck_; }
+    void setLastCheck(std::optional<Date> lastCheck);
+
     // Starts the check the user asked for.
     void checkForUpdatesByUser();
 
@@ -56,6 +60,7 @@ signals:
 private:
     std::optional<RequiredUpdate> required_;
     Outcome outcome_;
+    std::optional<Date> lastCheck_;
 };
 
 } // namespace pellorin

@@ -226,7 +226,7 @@ void AppEndToEndChild::TestBody()
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
         QStringList windows;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = windowsTitled(QStringLiteral("Settings"))).isEmpty(); },
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = windowsTitled(QStringLiteral("Pellorin Settings"))).isEmpty(); },
                                     kTimeoutMs))
             << output();
         const QString states = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),

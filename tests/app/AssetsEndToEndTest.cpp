@@ -61,24 +61,13 @@ protected:
         return QRectF(*window).adjusted(80, 80, -80, -80);
     }
 
-    static QImage shot(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
 
     void type(const QString& text)
     {
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
-    void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
-    // The text of the saved state file.
-    QString stateText() const
-    {
-        QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 };
 
 const bool childRegistered =

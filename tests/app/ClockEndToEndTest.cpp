@@ -36,44 +36,13 @@ public:
     void TestBody() override;
 
 protected:
-    // The content of the last flyout shown, from the debug log: the panel less its margins.
-    std::optional<QRectF> lastFlyout() const
-    {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
 
-    // Clicks `at` until the debug log shows `line` one more time than before.
-    void clickUntilLogged(QPointF at, const QString& line)
-    {
-        const int before = static_cast<int>(debugLog().count(line));
-        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
-        }
-        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
-    }
 
     void type(const QString& text)
     {
         runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
-    void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
-    QString stateText() const
-    {
-        QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
 };
 
 const bool childRegistered =

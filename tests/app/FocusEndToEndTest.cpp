@@ -54,11 +54,6 @@ protected:
         return largest;
     }
 
-    // The screen's pixels in `area`.
-    static QImage shot(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
 };
 
 const bool childRegistered =

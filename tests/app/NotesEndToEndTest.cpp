@@ -39,26 +39,7 @@ public:
     void TestBody() override;
 
 protected:
-    static QImage shot(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
 
-    // The content of the flyout shown last, from the debug log: the panel less its margins.
-    std::optional<QRectF> lastFlyout() const
-    {
-        const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
 
     int countInLog(const QString& text) const { return static_cast<int>(debugLog().count(text)); }
 
@@ -77,7 +58,6 @@ protected:
     {
         runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text});
     }
-    void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 };
 
 const bool childRegistered =

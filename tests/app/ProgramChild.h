@@ -12,7 +12,12 @@
 
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <QProcess>
+#include <QRectF>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -102,6 +107,56 @@ protected:
 
     // Clicks the left button at `at` on the screen, rounded to whole pixels.
     static void click(QPointF at) { pellorin::test::click(at.toPoint()); }
+
+    // The state file's text, empty while there is none.
+    QString stateText() const
+    {
+        QFile file(statePath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    // A picture of `area` of the screen.
+    static QImage shot(const QRect& area)
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    }
+
+    // The content of the flyout shown last, from the debug log: the panel less its margins.
+    std::optional<QRectF> lastFlyout() const
+    {
+        static const QRegularExpression frame(
+            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+        std::optional<QRectF> last;
+        auto matches = frame.globalMatch(debugLog());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch shown = matches.next();
+            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
+                          shown.captured(4).toDouble())
+                       .adjusted(80, 80, -80, -80);
+        }
+        return last;
+    }
+
+    // Clicks `at` until the debug log shows `line` one more time than before.
+    void clickUntilLogged(QPointF at, const QString& line)
+    {
+        const int before = static_cast<int>(debugLog().count(line));
+        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
+            click(at);
+            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
+        }
+        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
+    }
+
+    // Presses and releases the key `name` (an xdotool key name).
+    static void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
+
+    // Moves the pointer to `at` on the screen, rounded to whole pixels.
+    static void moveTo(QPointF at)
+    {
+        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
+                                            QString::number(qRound(at.y()))});
+    }
 
     // The ids of the program's visible windows whose name matches `namePattern` (all of them
     // when it is empty).

@@ -20,7 +20,7 @@ TEST(SettingsWindowController, ShowsOneWindowCentredUnlessItIsAlreadyUp)
     settings.show();
     QWidget* panel = settings.panel();
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Settings"));
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Pellorin Settings"));
     EXPECT_TRUE(panel->isVisible());
     const QPoint centre = panel->screen()->availableGeometry().center();
     // Within the frame's margin, which the platform adds once the window is up.

@@ -5,7 +5,6 @@
 #include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/HydrationCalloutHost.h"
-#include "dock/LookNotifier.h"
 #include "dock/ViewEnvironment.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
@@ -412,7 +411,7 @@ TEST(HydrationCalloutHost, FollowsTheDesktopsDarkOrLightUnderTheSystemLook)
     HydrationCalloutHost host(*harness.store, DockEdge::left, {});
     EXPECT_EQ(ViewEnvironment::of(&host).dockTheme, DockTheme::dark);
     dark = false;
-    emit LookNotifier::shared().systemAppearanceChanged();
+    harness.store->systemAppearanceChanged();
     EXPECT_EQ(ViewEnvironment::of(&host).dockTheme, DockTheme::light);
     // The callout stands 64 points in from every side.
     EXPECT_EQ(host.sizeHint(), QSize(128, 128));

@@ -33,8 +33,9 @@ QVariant variant(const QVariant& inner)
 // reader waits for the answer without running the event loop.
 class FakePortal : public QDBusVirtualObject {
 public:
-    explicit FakePortal(uint colorScheme)
+    explicit FakePortal(uint colorScheme, bool animations = true)
         : colorScheme_(colorScheme)
+        , animations_(animations)
     {
     }
 
@@ -45,6 +46,11 @@ public:
         if (message.interface() != kSettings || message.member() != QStringLiteral("Read"))
             return false;
         const QVariantList arguments = message.arguments();
+        if (arguments.value(0).toString() == QStringLiteral("org.gnome.desktop.interface")
+            && arguments.value(1).toString() == QStringLiteral("enable-animations")) {
+            connection.send(message.createReply(variant(variant(QVariant::fromValue(animations_)))));
+            return true;
+        }
         if (arguments.value(0).toString() != QStringLiteral("org.freedesktop.appearance")
             || arguments.value(1).toString() != QStringLiteral("color-scheme")) {
             connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
@@ -60,6 +66,7 @@ public:
 
 private:
     uint colorScheme_;
+    bool animations_;
 };
 
 class DesktopAppearanceTest : public ::testing::Test {
@@ -82,9 +89,9 @@ protected:
     }
 
     // A portal living on the portal thread until the test ends.
-    FakePortal* servePortal(uint colorScheme)
+    FakePortal* servePortal(uint colorScheme, bool animations = true)
     {
-        auto* portal = new FakePortal(colorScheme);
+        auto* portal = new FakePortal(colorScheme, animations);
         portal->moveToThread(&portalThread);
         QObject::connect(&portalThread, &QThread::finished, portal, &QObject::deleteLater);
         EXPECT_TRUE(portalConnection.registerVirtualObject(kPath, portal));
@@ -131,10 +138,26 @@ TEST_F(DesktopAppearanceTest, ReadsThePortalAndFollowsItsChanges)
     EXPECT_EQ(appearance.colorScheme(), Scheme::unknown);
 }
 
+TEST_F(DesktopAppearanceTest, ReducesMotionWhileTheDesktopsAnimationsAreOff)
+{
+    servePortal(1, false);
+    PortalDesktopAppearance appearance(QStringLiteral("reader"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reducesMotion(); }, 5000));
+    QSignalSpy changed(&appearance, &DesktopAppearance::reducesMotionChanged);
+    const QString group = QStringLiteral("org.gnome.desktop.interface");
+    const QString key = QStringLiteral("enable-animations");
+    settingChanged(group, key, QStringLiteral("yes")); // not a flag
+    settingChanged(group, key, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 5000));
+    EXPECT_FALSE(appearance.reducesMotion());
+    EXPECT_FALSE(changed.first().at(0).toBool());
+}
+
 TEST_F(DesktopAppearanceTest, IsUnknownWithoutAPortal)
 {
     PortalDesktopAppearance appearance(QStringLiteral("reader"));
     EXPECT_EQ(appearance.colorScheme(), Scheme::unknown);
+    EXPECT_FALSE(appearance.reducesMotion());
 }
 
 } // namespace

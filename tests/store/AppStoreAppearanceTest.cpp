@@ -375,3 +375,37 @@ TEST(AppStoreAppearance, ThemeChoicesResolveToTheirLookAndSystemFollowsTheDeskto
     dark = true;
     EXPECT_EQ(harness.store->resolvedTheme(), DockTheme::glass);
 }
+
+namespace {
+
+TEST(AppStoreAppearance, TheResolvedLookIsAnnouncedOnceForEachChange)
+{
+    StoreHarness harness;
+    AppStore& store = *harness.store;
+    bool dark = false;
+    store.setSystemIsDarkSource([&] { return dark; });
+    store.setTheme(ThemeChoice::system);
+    QSignalSpy announced(&store, &AppStore::resolvedThemeChanged);
+
+    // Under "system" the desktop's turn is announced, and only a real turn.
+    dark = true;
+    store.systemAppearanceChanged();
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.takeFirst().at(0).value<DockTheme>(), DockTheme::dark);
+    store.systemAppearanceChanged();
+    EXPECT_EQ(announced.count(), 0);
+
+    // A stored choice is announced when it changes the look, not for other changes.
+    store.setTheme(ThemeChoice::light);
+    ASSERT_EQ(announced.count(), 1);
+    EXPECT_EQ(announced.takeFirst().at(0).value<DockTheme>(), DockTheme::light);
+    store.setShowsSettingsHandle(!store.state().appearance.showsSettingsHandle);
+    EXPECT_EQ(announced.count(), 0);
+
+    // A fixed look ignores the desktop.
+    dark = false;
+    store.systemAppearanceChanged();
+    EXPECT_EQ(announced.count(), 0);
+}
+
+} // namespace

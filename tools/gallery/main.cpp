@@ -66,6 +66,13 @@ bool render(const GalleryEntry& entry, DockTheme theme, FlyoutSize size, const Q
         shown->setFixedSize(entry.size);
     layout->addWidget(shown);
     canvas.show();
+    // Layouts that changed on the way in (a flyout following the canvas's size) are measured
+    // afresh, from the inside out.
+    QCoreApplication::processEvents();
+    const QList<QWidget*> inside = canvas.findChildren<QWidget*>();
+    for (auto child = inside.rbegin(); child != inside.rend(); ++child)
+        (*child)->updateGeometry();
+    canvas.layout()->invalidate();
     canvas.adjustSize();
     QCoreApplication::processEvents();
     const QString file = folder.filePath(QStringLiteral("%1-%2-%3.png")

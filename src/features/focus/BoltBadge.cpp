@@ -1,7 +1,6 @@
 #include "features/focus/BoltBadge.h"
 
 #include "dock/AccentColors.h"
-#include "dock/WindowOnScreen.h"
 #include "dock/AnimatedValue.h"
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
@@ -11,6 +10,8 @@
 #include "dock/ExactGeometry.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
+#include "dock/WindowOnScreen.h"
 #include "features/focus/ProgressRingShape.h"
 
 #include <QEnterEvent>
@@ -169,7 +170,7 @@ QRectF BoltBadge::layoutRect() const
 QSize BoltBadge::sizeHint() const
 {
     const double side = (layoutSide + 2 * roomAround) * DockScale::current();
-    const int whole = static_cast<int>(std::ceil(side));
+    const int whole = wholePixels(side);
     return {whole, whole};
 }
 
@@ -315,7 +316,7 @@ const QImage& BoltBadge::glowImage(double scale)
                             .arg(canvas.x());
     if (key == glowKey_)
         return glow_;
-    QImage image(QSize(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr))),
+    QImage image(QSize(wholePixels(width() * dpr), wholePixels(height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);

@@ -1,7 +1,6 @@
 #include "features/focus/CalloutHostView.h"
 
 #include "dock/CalloutPresence.h"
-#include "dock/LookNotifier.h"
 #include "dock/TimerText.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/TaskCallout.h"
@@ -17,8 +16,7 @@ CalloutHostView::CalloutHostView(AppStore& store, CalloutPresence& presence, Doc
     refresh();
     callout_->setShown(presence.shown());
     connect(&store_, &AppStore::changed, this, &CalloutHostView::refresh);
-    connect(&store_, &AppStore::stateChanged, this, &CalloutHostView::followLook);
-    connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this, &CalloutHostView::followLook);
+    connect(&store_, &AppStore::resolvedThemeChanged, this, &CalloutHostView::followLook);
     connect(&presence, &CalloutPresence::shownChanged, callout_, &TaskCallout::setShown);
     resize(sizeHint());
     callout_->setGeometry(QRect(QPoint(0, 0), sizeHint()));

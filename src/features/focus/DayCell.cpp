@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutKit.h"
 
@@ -39,7 +40,7 @@ void DayCell::setLook(const Look& look)
 
 QSize DayCell::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(kit::scaled(this, 34)));
+    const int side = wholePixels(kit::scaled(this, 34));
     return {side, side};
 }
 

@@ -6,8 +6,9 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/RollingText.h"
+#include "dock/WholePixels.h"
 #include "flyout/MarqueeText.h"
+#include "flyout/RollingText.h"
 #include "flyout/VectorPath.h"
 
 #include <QFontMetricsF>
@@ -108,7 +109,7 @@ double FocusTimerPill::pausedProgress() const
 QSize FocusTimerPill::sizeHint() const
 {
     const double scale = DockScale::current();
-    return {static_cast<int>(std::ceil(windowWidth * scale)), static_cast<int>(std::ceil(windowHeight * scale))};
+    return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
 void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)

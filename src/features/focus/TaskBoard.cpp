@@ -5,8 +5,7 @@
 #include "dock/ContinuousShape.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
-#include "flyout/OverhangItem.h"
-#include "flyout/RollingText.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskBoardCard.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
@@ -14,6 +13,8 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/OverhangItem.h"
+#include "flyout/RollingText.h"
 #include "flyout/StaggeredEntrance.h"
 
 #include <QAbstractAnimation>
@@ -84,7 +85,7 @@ public:
     {
         const BoardMetrics metrics(kit::flyoutSize(this));
         const double height = std::max(QFontMetricsF(titleFont()).height(), QFontMetricsF(countFont()).height());
-        return {static_cast<int>(std::ceil(metrics.boardWidth())), static_cast<int>(std::ceil(height))};
+        return {wholePixels(metrics.boardWidth()), wholePixels(height)};
     }
 
 protected:
@@ -520,7 +521,7 @@ QSize TaskBoard::sizeHint() const
 {
     const BoardMetrics metrics(kit::flyoutSize(this));
     const double height = header_->sizeHint().height() + metrics.gap + metrics.visibleHeight();
-    return {static_cast<int>(std::ceil(metrics.boardWidth())), static_cast<int>(std::ceil(height))};
+    return {wholePixels(metrics.boardWidth()), wholePixels(height)};
 }
 
 void TaskBoard::rebuildList()
@@ -562,7 +563,7 @@ void TaskBoard::relayout(bool animated)
     const FlyoutSize size = kit::flyoutSize(this);
     const BoardMetrics metrics(size);
     const BoardColumns preview = previewColumns();
-    canvas_->setFixedWidth(static_cast<int>(std::ceil(metrics.boardWidth())));
+    canvas_->setFixedWidth(wholePixels(metrics.boardWidth()));
     const double contentHeight = std::ceil(metrics.contentHeight(boardLongestColumn(preview)));
     if (animated)
         contentHeight_->animateTo(contentHeight, boardAnimationMs, boardCurve());

@@ -6,16 +6,17 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/focus/DayCell.h"
-#include "flyout/FadeIn.h"
-#include "flyout/PaneText.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskTones.h"
-#include "flyout/FlyoutLinkButton.h"
-#include "flyout/MonthGrid.h"
+#include "flyout/FadeIn.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutRows.h"
+#include "flyout/MonthGrid.h"
+#include "flyout/PaneText.h"
 #include "store/AppStore.h"
 #include "store/model/DayKey.h"
 
@@ -47,7 +48,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const int side = static_cast<int>(std::ceil(kit::scaled(this, 11) * 1.2));
+        const int side = wholePixels(kit::scaled(this, 11) * 1.2);
         return {side, side};
     }
 
@@ -212,8 +213,8 @@ public:
 
     QSize sizeHint() const override
     {
-        return {static_cast<int>(std::ceil(weekGridWidthForFlyoutSize(kit::flyoutSize(this)))),
-                static_cast<int>(std::ceil(QFontMetricsF(initialsFont()).height()))};
+        return {wholePixels(weekGridWidthForFlyoutSize(kit::flyoutSize(this))),
+                wholePixels(QFontMetricsF(initialsFont()).height())};
     }
 
 protected:
@@ -316,7 +317,7 @@ QString TaskCalendarPane::cellKey(int index) const
 QSize TaskCalendarPane::sizeHint() const
 {
     const QSize hint = QWidget::sizeHint();
-    return {static_cast<int>(std::ceil(weekGridWidthForFlyoutSize(kit::flyoutSize(this)))), hint.height()};
+    return {wholePixels(weekGridWidthForFlyoutSize(kit::flyoutSize(this))), hint.height()};
 }
 
 void TaskCalendarPane::applyMetrics()
@@ -326,7 +327,7 @@ void TaskCalendarPane::applyMetrics()
     daysLayout_->setVerticalSpacing(rounded(kit::scaled(this, 2)));
     for (DayCell* each : cells_)
         each->setFixedSize(static_cast<int>(std::lround(side)), static_cast<int>(std::lround(side)));
-    setFixedWidth(static_cast<int>(std::ceil(weekGridWidthForFlyoutSize(kit::flyoutSize(this)))));
+    setFixedWidth(wholePixels(weekGridWidthForFlyoutSize(kit::flyoutSize(this))));
 }
 
 bool TaskCalendarPane::event(QEvent* event)

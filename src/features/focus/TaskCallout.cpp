@@ -7,9 +7,10 @@
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/focus/CalloutShape.h"
-#include "flyout/RollingText.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -152,7 +153,7 @@ QRectF TaskCallout::frameRect() const
 QSize TaskCallout::sizeHint() const
 {
     const double scale = DockScale::current();
-    return {static_cast<int>(std::ceil(frameWidth * scale)), static_cast<int>(std::ceil(frameHeight * scale))};
+    return {wholePixels(frameWidth * scale), wholePixels(frameHeight * scale)};
 }
 
 const QImage& TaskCallout::shadowImage(const QRectF& frame)
@@ -166,7 +167,7 @@ const QImage& TaskCallout::shadowImage(const QRectF& frame)
     if (key == shadowKey_)
         return shadow_;
     const QSizeF size = frame.size() + QSizeF(2 * reach, 2 * reach);
-    QImage image(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage image(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -244,7 +245,7 @@ void TaskCallout::paintEvent(QPaintEvent*)
     // The bubble is laid down as one picture, so that it fades and blurs as a whole.
     const qreal dpr = devicePixelRatioF();
     const QSizeF size = frame.size() + QSizeF(2 * kBlurRoom, 2 * kBlurRoom);
-    QImage group(QSize(static_cast<int>(std::ceil(size.width() * dpr)), static_cast<int>(std::ceil(size.height() * dpr))),
+    QImage group(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
     group.setDevicePixelRatio(dpr);
     group.fill(Qt::transparent);

@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutKit.h"
@@ -170,7 +171,7 @@ QSizeF TaskDayChip::capsuleSize() const
 QSize TaskDayChip::sizeHint() const
 {
     const QSizeF chip = capsuleSize();
-    return {static_cast<int>(std::ceil(chip.width())), static_cast<int>(std::ceil(chip.height()))};
+    return {wholePixels(chip.width()), wholePixels(chip.height())};
 }
 
 void TaskDayChip::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/ContinuousShape.h"
 #include "dock/Spring.h"
+#include "dock/WholePixels.h"
 #include "features/focus/DurationField.h"
 #include "flyout/FlyoutKit.h"
 
@@ -45,7 +46,7 @@ QSize TaskLengthField::sizeHint() const
 {
     const double width = kit::scaled(this, 44) + 2 * kit::scaled(this, 6);
     const double height = kit::scaled(this, 16) + 2 * kit::scaled(this, 3);
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+    return {wholePixels(width), wholePixels(height)};
 }
 
 void TaskLengthField::placeField()

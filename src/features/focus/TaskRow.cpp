@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskDayChip.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskRoundButton.h"
@@ -42,7 +43,7 @@ constexpr double kOutlineBright = 0.95;
 
 int ceilToInt(double value)
 {
-    return static_cast<int>(std::ceil(value));
+    return wholePixels(value);
 }
 
 } // namespace

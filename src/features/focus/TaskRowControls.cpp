@@ -5,13 +5,14 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/TimerText.h"
-#include "flyout/RollingText.h"
+#include "dock/WholePixels.h"
 #include "features/focus/TaskLengthField.h"
 #include "features/focus/TaskRoundButton.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
+#include "flyout/RollingText.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -81,8 +82,8 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF metrics(labelFont());
-        return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text_->text()))),
-                static_cast<int>(std::ceil(metrics.height()))};
+        return {wholePixels(metrics.horizontalAdvance(text_->text())),
+                wholePixels(metrics.height())};
     }
 
 protected:
@@ -183,7 +184,7 @@ TaskRowControls::TaskRowControls(const TaskRowActions& actions, QWidget* parent)
 void TaskRowControls::applyMetrics()
 {
     // The controls continue the row's line, at its spacing.
-    layout_->setSpacing(static_cast<int>(std::ceil(kit::scaled(this, 8))));
+    layout_->setSpacing(wholePixels(kit::scaled(this, 8)));
 }
 
 bool TaskRowControls::event(QEvent* event)

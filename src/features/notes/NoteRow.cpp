@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutKit.h"
@@ -188,7 +189,7 @@ int NoteRow::heightForWidth(int width) const
     double height = 2 * metrics().padV + std::max(text.height(), kTrailingHeight);
     if (showsDetail())
         height += metrics().detailGap + (detail_ != nullptr ? detail_->sizeHint().height() : metrics().detailHeight);
-    return static_cast<int>(std::ceil(height));
+    return wholePixels(height);
 }
 
 QSize NoteRow::sizeHint() const

@@ -2,6 +2,7 @@
 
 #include "dock/ContinuousShape.h"
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "features/stickies/StickySizes.h"
 #include "flyout/FlyoutKit.h"
 
@@ -12,11 +13,6 @@
 namespace pellorin {
 
 namespace {
-
-QSize ceilSize(double width, double height)
-{
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
-}
 
 // The muted label colour of both: white at 55 % (60 % on glass) on dark looks, light ink at
 // 50 % on light ones.
@@ -39,7 +35,7 @@ StickyEmptySheet::StickyEmptySheet(QWidget* parent) : QAbstractButton(parent)
 QSize StickyEmptySheet::sizeHint() const
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    return ceilSize(sizes.sheetWidth(), sizes.sheetHeight());
+    return wholePixels(sizes.sheetWidth(), sizes.sheetHeight());
 }
 
 bool StickyEmptySheet::event(QEvent* event)
@@ -111,7 +107,7 @@ StickyNewButton::StickyNewButton(QWidget* parent) : QAbstractButton(parent)
 QSize StickyNewButton::sizeHint() const
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    return ceilSize(sizes.newWidth, sizes.newHeight);
+    return wholePixels(sizes.newWidth, sizes.newHeight);
 }
 
 bool StickyNewButton::event(QEvent* event)

@@ -1,6 +1,7 @@
 #include "features/stickies/StickyFlyout.h"
 
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/stickies/StickyAddButtons.h"
 #include "features/stickies/StickyListRow.h"
 #include "features/stickies/StickySheet.h"
@@ -29,11 +30,6 @@ namespace {
 int rounded(double value)
 {
     return static_cast<int>(std::lround(value));
-}
-
-int ceiled(double value)
-{
-    return static_cast<int>(std::ceil(value));
 }
 
 const StickyNote* findSticky(const std::vector<StickyNote>& list, const QUuid& id)
@@ -261,7 +257,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
         child->deleteLater();
     }
     delete pane_->layout();
-    pane_->setFixedSize(ceiled(sizes.contentWidth()), ceiled(sizes.paneHeight));
+    pane_->setFixedSize(wholePixels(sizes.contentWidth()), wholePixels(sizes.paneHeight));
 
     const double tileSide = wall ? sizes.tileSize() : sizes.listColumnWidth;
     const auto makeTile = [&](const StickyNote& sticky, QWidget* parent) {
@@ -323,7 +319,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
     row->setSpacing(rounded(sizes.cardPadding));
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* listColumn = new QWidget(pane_);
-    listColumn->setFixedSize(ceiled(sizes.listColumnWidth), ceiled(sizes.paneHeight));
+    listColumn->setFixedSize(wholePixels(sizes.listColumnWidth), wholePixels(sizes.paneHeight));
     auto* columnLayout = new QVBoxLayout(listColumn);
     columnLayout->setContentsMargins(0, 0, 0, 0);
     columnLayout->setSpacing(rounded(sizes.smallSpacing));
@@ -340,7 +336,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
         rowsLayout->addWidget(makeTile(sticky, rows));
     if (needed <= sizes.listHeight()) {
         auto* area = new QWidget(listColumn);
-        area->setFixedSize(ceiled(sizes.listColumnWidth), ceiled(sizes.listHeight()));
+        area->setFixedSize(wholePixels(sizes.listColumnWidth), wholePixels(sizes.listHeight()));
         auto* areaLayout = new QVBoxLayout(area);
         areaLayout->setContentsMargins(0, 0, 0, 0);
         areaLayout->setAlignment(Qt::AlignTop);

@@ -1,6 +1,7 @@
 #include "features/stickies/StickyInkButton.h"
 
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QPainter>
@@ -66,7 +67,7 @@ double StickyInkButton::symbolOpacity() const
 
 QSize StickyInkButton::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     return {side, side};
 }
 

@@ -4,6 +4,7 @@
 #include "dock/DockPalette.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/notes/PaperSheen.h"
 #include "features/stickies/StickyInkButton.h"
 #include "features/stickies/StickyLook.h"
@@ -78,7 +79,7 @@ double StickyListRow::drawScale() const
 
 QSize StickyListRow::sizeHint() const
 {
-    const int side = static_cast<int>(std::ceil(size_));
+    const int side = wholePixels(size_);
     return {side, side};
 }
 

@@ -3,6 +3,7 @@
 #include "dock/Blur.h"
 #include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 #include "features/notes/PaperSheen.h"
 
 #include <QCache>
@@ -32,8 +33,8 @@ const QImage& gloss(const QSizeF& size, double scale, qreal dpr)
                             .arg(std::lround(dpr * 64));
     if (QImage* found = cache.object(key))
         return *found;
-    auto* image = new QImage(QSize(static_cast<int>(std::ceil(size.width() * dpr)),
-                                   static_cast<int>(std::ceil(size.height() * dpr))),
+    auto* image = new QImage(QSize(wholePixels(size.width() * dpr),
+                                   wholePixels(size.height() * dpr)),
                              QImage::Format_ARGB32_Premultiplied);
     image->setDevicePixelRatio(dpr);
     image->fill(Qt::transparent);

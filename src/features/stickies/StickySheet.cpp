@@ -1,6 +1,7 @@
 #include "features/stickies/StickySheet.h"
 
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
 #include "features/notes/PaperSheen.h"
 #include "features/stickies/StickyEditor.h"
 #include "features/stickies/StickyInkButton.h"
@@ -155,7 +156,7 @@ void StickySheet::applyMetrics()
     column_->setSpacing(rounded(sizes.smallSpacing));
     toolbar_->setSpacing(rounded(sizes.buttonSpacing));
     text_->setTextSize(sizes.textSize);
-    setFixedSize(QSize(static_cast<int>(std::ceil(sizes.sheetWidth())), static_cast<int>(std::ceil(sizes.sheetHeight()))));
+    setFixedSize(QSize(wholePixels(sizes.sheetWidth()), wholePixels(sizes.sheetHeight())));
 }
 
 void StickySheet::showStyle()
@@ -168,7 +169,7 @@ void StickySheet::showStyle()
 QSize StickySheet::sizeHint() const
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    return {static_cast<int>(std::ceil(sizes.sheetWidth())), static_cast<int>(std::ceil(sizes.sheetHeight()))};
+    return {wholePixels(sizes.sheetWidth()), wholePixels(sizes.sheetHeight())};
 }
 
 bool StickySheet::event(QEvent* event)

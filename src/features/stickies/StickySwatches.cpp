@@ -2,6 +2,7 @@
 
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/stickies/StickyLook.h"
 #include "features/stickies/model/StickyNote.h"
 #include "flyout/FlyoutKit.h"
@@ -33,7 +34,7 @@ public:
     QSize sizeHint() const override
     {
         // Room for the chosen swatch's growth and its ring.
-        const int side = static_cast<int>(std::ceil(size_ * 1.15 + 2));
+        const int side = wholePixels(size_ * 1.15 + 2);
         return {side, side};
     }
 
@@ -206,7 +207,7 @@ QSize StickySwatches::sizeHint() const
     const QSize one = swatches_.front()->sizeHint();
     const double gap = spacing() - (one.width() - size_);
     const int count = static_cast<int>(swatches_.size());
-    return {static_cast<int>(std::ceil(count * one.width() + (count - 1) * gap)), one.height()};
+    return {wholePixels(count * one.width() + (count - 1) * gap), one.height()};
 }
 
 void StickySwatches::layOut()

@@ -1,0 +1,93 @@
+// One paint of the hydration card's water at card size (during a fill, the busiest frame) and
+// one paint of the habits flyout's year grid (371 dots of a 53-week year, every level, the
+// picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
+
+#include "dock/DockScale.h"
+#include "features/habits/ActivityYear.h"
+#include "features/hydration/LiquidView.h"
+#include "features/hydration/model/LiquidMotion.h"
+#include "store/model/DayKey.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+using namespace pellorin;
+
+namespace {
+
+constexpr double kDevicePixelRatio = 2;
+
+void BM_LiquidViewPaint(benchmark::State& state)
+{
+    const double scale = 1;
+    const QSizeF glass(166.686 * scale, 115.337 * scale);
+    QImage image((glass * kDevicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kDevicePixelRatio);
+    const LiquidMotion motion{0.2, 1, 0, 0};
+    double t = 0.5;
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        LiquidView view;
+        view.level = motion.displayLevel(t, 0.99);
+        view.phase = t * 1.2566370614359172 + motion.extraPhase(t);
+        view.energy = motion.energy(t);
+        view.tilt = motion.tilt(t);
+        view.rock = motion.rock(t);
+        view.strength = motion.strength();
+        view.warmth = 0.3;
+        view.headroom = 20 * scale;
+        view.paint(painter, QRectF(QPointF(0, 0), glass), scale);
+        t += 1.0 / 60;
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_LiquidViewPaint)->Unit(benchmark::kMicrosecond);
+
+void BM_YearGridPaint(benchmark::State& state)
+{
+    const DayKeyCalendar& calendar = dayKeyCalendar();
+    ActivityYearGrid::Values values;
+    values.year = 2026;
+    for (QDate monday(2025, 12, 29); monday <= QDate(2026, 12, 28); monday = monday.addDays(7)) {
+        std::vector<Date> week;
+        for (int d = 0; d < 7; ++d)
+            week.push_back(calendar.startOfDay(monday.addDays(d)));
+        values.weeks.push_back(week);
+    }
+    values.today = calendar.startOfDay(QDate(2026, 9, 15));
+    values.picked = calendar.startOfDay(QDate(2026, 3, 2));
+    values.count = [&calendar](Date day) { return static_cast<std::int64_t>(calendar.date(day).dayOfYear() % 7); };
+    ActivityYearGrid grid;
+    grid.setValues(values);
+    grid.resize(grid.sizeHint());
+    QImage image(grid.size() * kDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(kDevicePixelRatio);
+    for (auto _ : state) {
+        image.fill(Qt::transparent);
+        grid.render(&image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["dots"] = static_cast<double>(values.weeks.size() * 7);
+}
+BENCHMARK(BM_YearGridPaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+// Painting needs the widgets' application object, on the offscreen platform unless told.
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,304 @@
+#include "features/hydration/HydrationWidget.h"
+
+#include "dock/AccentColors.h"
+#include "dock/CardInteraction.h"
+#include "dock/ContinuousShape.h"
+#include "dock/DockPalette.h"
+#include "dock/DockScale.h"
+#include "dock/DockTypeface.h"
+#include "dock/ExactGeometry.h"
+#include "dock/RightClick.h"
+#include "dock/ViewEnvironment.h"
+#include "features/hydration/DrinkButton.h"
+#include "features/hydration/HydrationReadings.h"
+#include "flyout/RollingText.h"
+#include "store/AppStore.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pellorin {
+
+namespace {
+
+// Card points.
+constexpr double kPadding = 12;
+constexpr double kCountdownHeight = 40;
+constexpr double kCountdownSize = 35;
+constexpr double kGlassWidth = 166.686;
+constexpr double kGlassHeight = 115.337;
+constexpr double kHeadroom = 20;
+constexpr double kButtonDrop = 10;
+constexpr double kRingRadius = 45;
+constexpr double kRingWidth = 2.5;
+
+constexpr int kRestIntervalMs = 1000 / 24;
+constexpr int kFillIntervalMs = 1000 / 60;
+constexpr int kUrgencyIntervalMs = 50;
+// One cycle of the waves in 5 s.
+constexpr double kPhasePerSecond = 2 * std::numbers::pi / 5;
+
+} // namespace
+
+HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, QWidget* parent)
+    : DockCardView(DockCard::hydration, Surface::slab, parent)
+    , store_(store)
+    , onOpen_(std::move(onOpen))
+    , button_(new DrinkButton(this))
+    , countdown_(new RollingText(this, 0.42, 0.82))
+    , drinkCount_(store.drinkCount())
+{
+    setOnTap(onOpen_);
+    new RightClick(this, [this] {
+        if (onOpen_)
+            onOpen_();
+    });
+    setMouseTracking(true);
+    connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
+    connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
+    // Between ticks only the water moves.
+    connect(&glassTimer_, &QTimer::timeout, this, [this] { update(glassRect().toAlignedRect()); });
+    connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    connect(&store_, &AppStore::changed, this, &HydrationWidget::refresh);
+    layOut();
+    refresh();
+}
+
+HydrationWidget::~HydrationWidget()
+{
+    disconnect(&store_, nullptr, this, nullptr);
+}
+
+bool HydrationWidget::isPreview() const
+{
+    return ViewEnvironment::of(this).widgetPreview;
+}
+
+double HydrationWidget::time() const
+{
+    return HydrationReadings::referenceSeconds(store_.clock()());
+}
+
+double HydrationWidget::level() const
+{
+    return store_.hydrationLevel();
+}
+
+double HydrationWidget::urgency() const
+{
+    return HydrationReadings::urgency(level());
+}
+
+QString HydrationWidget::countdownText() const
+{
+    return HydrationReadings::countdownText(store_.clock()(), store_.state().hydrationTimer.dueDate);
+}
+
+LiquidView HydrationWidget::liquid(double t) const
+{
+    const double live = level();
+    const double urgent = HydrationReadings::urgency(live);
+    LiquidView view;
+    view.level = live;
+    view.phase = t * kPhasePerSecond;
+    view.energy = 0.6 * urgent;
+    view.warmth = urgent;
+    view.headroom = kHeadroom * DockScale::current();
+    if (motion_) {
+        const LiquidMotion& m = *motion_;
+        view.level = m.displayLevel(t, live);
+        view.phase += m.extraPhase(t);
+        view.energy = std::max(view.energy, m.energy(t));
+        view.tilt = m.tilt(t);
+        view.rock = m.rock(t);
+        view.strength = m.strength();
+    }
+    return view;
+}
+
+void HydrationWidget::refresh()
+{
+    if (store_.drinkCount() != drinkCount_) {
+        drinkCount_ = store_.drinkCount();
+        startFill();
+    } else if (motion_ && !motion_->isActive(time())) {
+        motion_.reset();
+    }
+    countdown_->setText(countdownText(), isVisible() && !isPreview());
+    updateTimers();
+    update();
+}
+
+void HydrationWidget::startFill()
+{
+    const double t = time();
+    LiquidMotion next;
+    if (motion_) {
+        next.startLevel = motion_->displayLevel(t, store_.levelBeforeLastDrink());
+        next.phaseOffset = motion_->extraPhase(t);
+    } else {
+        next.startLevel = store_.levelBeforeLastDrink();
+        next.phaseOffset = 0;
+    }
+    next.targetLevel = level();
+    next.startTime = t;
+    motion_ = next;
+}
+
+void HydrationWidget::updateTimers()
+{
+    const bool live = isVisible() && !isPreview();
+    if (!live) {
+        glassTimer_.stop();
+        urgencyTimer_.stop();
+        return;
+    }
+    const int glass = motion_ && motion_->isActive(time()) ? kFillIntervalMs : kRestIntervalMs;
+    if (!glassTimer_.isActive() || glassTimer_.interval() != glass)
+        glassTimer_.start(glass);
+    if (urgency() > 0) {
+        if (!urgencyTimer_.isActive())
+            urgencyTimer_.start(kUrgencyIntervalMs);
+    } else {
+        urgencyTimer_.stop();
+    }
+}
+
+QRectF HydrationWidget::waterRect() const
+{
+    const QRectF card = cardRect();
+    const double scale = DockScale::current();
+    const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
+}
+
+QRectF HydrationWidget::glassRect() const
+{
+    const QRectF water = waterRect();
+    const double scale = DockScale::current();
+    const double width = kGlassWidth * scale;
+    const double height = kGlassHeight * scale;
+    return {water.center().x() - width / 2, water.bottom() - height, width, height};
+}
+
+void HydrationWidget::layOut()
+{
+    const QRectF glass = glassRect();
+    const QSize size = button_->sizeHint();
+    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * DockScale::current());
+    button_->setGeometry(QRect(QPoint(qRound(centre.x() - size.width() / 2.0), qRound(centre.y() - size.height() / 2.0)),
+                               size));
+}
+
+void HydrationWidget::setWaterHovered(bool hovered)
+{
+    if (hovered && isPreview())
+        hovered = false;
+    if (hovered == waterHovered_)
+        return;
+    waterHovered_ = hovered;
+    button_->setShownOnWater(hovered);
+}
+
+void HydrationWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    setWaterHovered(waterRect().contains(event->position()));
+    DockCardView::mouseMoveEvent(event);
+}
+
+void HydrationWidget::resizeEvent(QResizeEvent* event)
+{
+    DockCardView::resizeEvent(event);
+    layOut();
+}
+
+void HydrationWidget::showEvent(QShowEvent* event)
+{
+    DockCardView::showEvent(event);
+    updateTimers();
+}
+
+void HydrationWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    updateTimers();
+}
+
+bool HydrationWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter: {
+        const QPointF at = mapFromGlobal(QCursor::pos());
+        setWaterHovered(waterRect().contains(at));
+        break;
+    }
+    case QEvent::Leave:
+        // Moving onto the button stays over the water; leaving the card leaves it.
+        if (!rect().contains(mapFromGlobal(QCursor::pos())))
+            setWaterHovered(false);
+        break;
+    case QEvent::Hide:
+        setWaterHovered(false);
+        break;
+    default:
+        if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange) {
+            if (isPreview())
+                setWaterHovered(false);
+            layOut();
+            updateTimers();
+        }
+        break;
+    }
+    return DockCardView::event(event);
+}
+
+void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const double scale = DockScale::current();
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const Date now = store_.clock()();
+    const Date due = store_.state().hydrationTimer.dueDate;
+    const double t = HydrationReadings::referenceSeconds(now);
+    const double urgent = urgency();
+    const double pulse = HydrationReadings::pulse(urgent, now, due);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // The countdown.
+    const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    const QRectF row(inner.left(), inner.top(), inner.width(), kCountdownHeight * scale);
+    const QFont font = dockFontFace(DockTypeface::current(), kCountdownSize * scale);
+    const QFontMetricsF metrics(font);
+    const QString& text = countdown_->text();
+    countdown_->paint(painter,
+                      QPointF(row.center().x() - metrics.horizontalAdvance(text) / 2,
+                              row.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
+                      font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse), 0.5 * kCountdownSize * scale);
+
+    // The glass.
+    liquid(t).paint(painter, glassRect(), scale);
+
+    // The alert ring.
+    if (urgent > 0) {
+        const QColor red = alertRedColor();
+        const double width = kRingWidth * scale;
+        const QPainterPath ring =
+            continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
+        const double glow = urgent * (0.2 + 0.5 * pulse);
+        for (int layer = 3; layer >= 1; --layer) {
+            QColor soft = red;
+            soft.setAlphaF(static_cast<float>(glow / 4));
+            painter.strokePath(ring, QPen(soft, width + layer * 6 * scale));
+        }
+        QColor stroke = red;
+        stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));
+        painter.strokePath(ring, QPen(stroke, width));
+    }
+}
+
+} // namespace pellorin

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "dock/DockCardView.h"
+#include "features/hydration/LiquidView.h"
+#include "features/hydration/model/LiquidMotion.h"
+
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace pellorin {
+
+class AppStore;
+class DrinkButton;
+class RollingText;
+
+// The hydration card: the countdown to the next drink over a glass of water that empties over
+// the reminder's interval. In the last 15 % and while due, the countdown turns red and pulses,
+// a red ring glows round the card and the water warms. Over the water a "Drink" button shows;
+// its click logs a drink (the card's own click does not run) and the water rises with a fill
+// animation. A click elsewhere, or a right click, runs `onOpen`.
+//
+// Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
+// every 50 ms while urgent; all stop while the card is hidden or a preview. Every time `t` is
+// read from the store's clock.
+class HydrationWidget final : public DockCardView {
+    Q_OBJECT
+
+public:
+    HydrationWidget(AppStore& store, std::function<void()> onOpen, QWidget* parent = nullptr);
+    ~HydrationWidget() override;
+
+    DrinkButton* drinkButton() const { return button_; }
+    bool isWaterHovered() const { return waterHovered_; }
+    const std::optional<LiquidMotion>& motion() const { return motion_; }
+    const QTimer& glassTimer() const { return glassTimer_; }
+    const QTimer& urgencyTimer() const { return urgencyTimer_; }
+
+    // The card's derived values at its current time.
+    double time() const;
+    double level() const;
+    double urgency() const;
+    QString countdownText() const;
+    // The liquid view's inputs at `t`.
+    LiquidView liquid(double t) const;
+
+    // The water section and the glass in the widget's coordinates.
+    QRectF waterRect() const;
+    QRectF glassRect() const;
+
+protected:
+    void paintContent(QPainter& painter, const QRectF& card) override;
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool isPreview() const;
+    void refresh();
+    void startFill();
+    void setWaterHovered(bool hovered);
+    void updateTimers();
+    void layOut();
+
+    AppStore& store_;
+    std::function<void()> onOpen_;
+    DrinkButton* button_;
+    RollingText* countdown_;
+    bool waterHovered_ = false;
+    std::optional<LiquidMotion> motion_;
+    std::int64_t drinkCount_ = 0;
+    QTimer glassTimer_;
+    QTimer urgencyTimer_;
+};
+
+} // namespace pellorin

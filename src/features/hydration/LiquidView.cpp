@@ -1,0 +1,81 @@
+#include "features/hydration/LiquidView.h"
+
+#include "dock/ContinuousShape.h"
+#include "features/hydration/HydrationReadings.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace pellorin {
+
+namespace {
+
+constexpr int kWavePoints = 36;
+constexpr double kGlassRadius = 35;
+constexpr double kBackLayerRise = 7;
+constexpr double kWaterStop = 0.908654;
+
+// A rectangle with square top corners and continuous bottom corners of `radius`.
+QPainterPath glassShape(const QRectF& rect, double radius)
+{
+    return continuousRoundedRect(rect, 0, radius);
+}
+
+} // namespace
+
+QPainterPath WaveShape::path(const QRectF& r) const
+{
+    constexpr double twoPi = 2 * std::numbers::pi;
+    QPainterPath path;
+    path.moveTo(r.left(), r.bottom() + 1);
+    for (int i = 0; i <= kWavePoints; ++i) {
+        const double u = static_cast<double>(i) / kWavePoints;
+        const double x = r.left() + r.width() * u;
+        const double y = tilt * (2 * u - 1) + rock * std::cos(twoPi * u) + surfaceY
+            + amplitude
+                * (0.72 * std::sin(phase + twoPi * x / wavelength)
+                   + 0.28 * std::sin(twoPi * x / (0.53 * wavelength) - 1.7 * phase + 1.1));
+        path.lineTo(x, r.top() + y);
+    }
+    path.lineTo(r.right(), r.bottom() + 1);
+    path.closeSubpath();
+    return path;
+}
+
+void LiquidView::paint(QPainter& painter, const QRectF& rect, double scale) const
+{
+    const double lv = std::clamp(level, 0.0, 1.2);
+    const double e = std::clamp(energy, 0.0, 1.0);
+    const double w = std::clamp(warmth, 0.0, 1.0);
+    const double gate = std::min(5 * lv, 1.0);
+    const double motion = gate * scale * 11 * strength;
+    const double tiltOffset = tilt * motion;
+    const double rockOffset = rock * motion * 0.22;
+    const double amplitude = gate * (1 + 0.45 * e) * 9 * scale;
+    const double surfaceY = headroom + (rect.height() - headroom) * (1 - lv);
+
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipPath(glassShape(rect, kGlassRadius * scale), Qt::IntersectClip);
+
+    const WaveShape back{surfaceY - kBackLayerRise * scale, amplitude * 0.9, rect.width() * 0.9,
+                         phase * 0.85 + 1.4, tiltOffset, rockOffset};
+    QLinearGradient backFill(rect.topLeft(), rect.bottomLeft());
+    backFill.setColorAt(0, QColor(255, 255, 255, 128));
+    backFill.setColorAt(1, QColor(255, 255, 255, 0));
+    painter.fillPath(back.path(rect), backFill);
+
+    const WaveShape water{surfaceY, amplitude, rect.width(), phase, tiltOffset, rockOffset};
+    QLinearGradient waterFill(rect.topLeft(), rect.bottomLeft());
+    waterFill.setColorAt(0, HydrationReadings::waterTopColor(w));
+    waterFill.setColorAt(kWaterStop, HydrationReadings::waterBottomColor(w));
+    waterFill.setColorAt(1, HydrationReadings::waterBottomColor(w));
+    painter.fillPath(water.path(rect), waterFill);
+    painter.restore();
+}
+
+} // namespace pellorin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPainterPath>
+#include <QRectF>
+
+class QPainter;
+
+namespace pellorin {
+
+// The water in the hydration card's glass: a pale back wave and the water's wave over a
+// coloured body, clipped to a glass with a flat top and rounded bottom corners. Stateless:
+// every frame the card passes the inputs afresh.
+struct LiquidView {
+    double level = 1;     // 0 empty, 1 full; drawn up to 1.2
+    double phase = 0;     // radians
+    double energy = 0;    // 0 ... 1: the waves up to 45 % higher
+    double tilt = 0;      // -1 ... 1
+    double rock = 0;      // -1 ... 1
+    double strength = 0;  // how strongly tilt and rock show, 0 ... 1
+    double warmth = 0;    // 0 ... 1: blue towards orange and red
+    double headroom = 20; // points above a full glass's surface
+
+    // Draws in `rect` at the dock scale `scale`.
+    void paint(QPainter& painter, const QRectF& rect, double scale) const;
+};
+
+// A wave surface closed along the bottom of its rectangle.
+struct WaveShape {
+    double surfaceY = 0;
+    double amplitude = 0;
+    double wavelength = 1;
+    double phase = 0;
+    double tilt = 0;
+    double rock = 0;
+
+    QPainterPath path(const QRectF& rect) const;
+};
+
+} // namespace pellorin

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace pellorin {
+
+// Why a weather request came to nothing: whether the computer looks to be offline (no host
+// found, a time-out, a dropped connection, a failed network session), and otherwise a plain
+// description of what went wrong.
+struct WeatherFailure {
+    bool offline = false;
+    QString description{};
+
+    bool operator==(const WeatherFailure&) const = default;
+};
+
+// The one sentence the weather feature shows for a failure of `action` ("get the weather",
+// "look that place up").
+QString weatherProblemText(const WeatherFailure& failure, const QString& action);
+
+} // namespace pellorin

@@ -1,0 +1,291 @@
+#include "features/weather/WeatherFlyoutRows.h"
+
+#include "dock/CursorArea.h"
+#include "dock/SymbolIcon.h"
+#include "flyout/ActivityIndicator.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+constexpr double kPlaceRowHeight = 40;
+constexpr double kResultRowHeight = 34;
+constexpr double kRowPadding = 12;
+constexpr double kRowSpacing = 10;
+constexpr double kPinFrame = 16;
+constexpr double kPinSize = 12;
+constexpr double kResultPinSize = 11;
+constexpr double kTitleSize = 13;
+constexpr double kDetailSize = 12;
+constexpr double kProblemSize = 12;
+constexpr double kProblemGap = 6;
+
+QString placeRowText(const char* text)
+{
+    return QCoreApplication::translate("WeatherFlyout", text);
+}
+
+void drawPin(QPainter& painter, const QString& name, double left, double centreY, double frame, double size,
+             const QColor& colour, qreal ratio)
+{
+    const double side = size * 1.2;
+    const QRectF square(left + (frame - side) / 2, centreY - side / 2, side, side);
+    painter.drawPixmap(square, symbolPixmap(name, square.size(), colour, ratio, SymbolWeight::bold), QRectF());
+}
+
+} // namespace
+
+// ---- The current place ----
+
+WeatherCurrentPlaceRow::WeatherCurrentPlaceRow(QWidget* parent)
+    : FlyoutRowCard(parent)
+    , layout_(new QHBoxLayout(this))
+    , button_(new FlyoutButton(placeRowText("Use My Location"), QStringLiteral("location.fill"), false, true))
+    , spinner_(new ActivityIndicator(16))
+{
+    setTracksHover(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    layout_->addStretch(1);
+    layout_->addWidget(button_);
+    layout_->addWidget(spinner_);
+    spinner_->hide();
+    connect(button_, &FlyoutButton::clicked, this, &WeatherCurrentPlaceRow::locateClicked);
+    applyMetrics();
+}
+
+void WeatherCurrentPlaceRow::setPlace(const std::optional<WeatherPlace>& place)
+{
+    if (place == place_)
+        return;
+    place_ = place;
+    setSelected(place.has_value());
+    update();
+}
+
+void WeatherCurrentPlaceRow::setLocating(bool locating)
+{
+    button_->setVisible(!locating);
+    spinner_->setVisible(locating);
+}
+
+QString WeatherCurrentPlaceRow::shownTitle() const
+{
+    return place_ ? place_->title() : placeRowText("No place yet");
+}
+
+QSize WeatherCurrentPlaceRow::sizeHint() const
+{
+    return {300, static_cast<int>(std::ceil(kit::scaled(this, kPlaceRowHeight)))};
+}
+
+QSize WeatherCurrentPlaceRow::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+bool WeatherCurrentPlaceRow::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        applyMetrics();
+    return FlyoutRowCard::event(event);
+}
+
+void WeatherCurrentPlaceRow::applyMetrics()
+{
+    const int padding = qRound(kit::scaled(this, kRowPadding));
+    layout_->setContentsMargins(padding, 0, padding, 0);
+    layout_->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
+    updateGeometry();
+}
+
+void WeatherCurrentPlaceRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const DockPalette palette = kit::palette(this);
+    const QColor secondary = kit::secondaryInk(palette);
+    const double padding = kit::scaled(this, kRowPadding);
+    const double frame = kit::scaled(this, kPinFrame);
+    drawPin(painter, QStringLiteral("mappin.and.ellipse"), padding, height() / 2.0, frame, kit::scaled(this, kPinSize),
+            secondary, devicePixelRatioF());
+    const double left = padding + frame + kit::scaled(this, kRowSpacing);
+    const QWidget* trailing = button_->isVisible() ? static_cast<QWidget*>(button_) : spinner_;
+    const double right = trailing->geometry().left() - kit::scaled(this, 6);
+    const QFont font = kit::systemFont(kit::scaled(this, kTitleSize));
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    painter.setPen(place_ ? palette.ink() : secondary);
+    painter.drawText(QRectF(left, 0, std::max(0.0, right - left), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(shownTitle(), Qt::ElideMiddle, std::max(0.0, right - left)));
+}
+
+// ---- A search result ----
+
+WeatherPlaceRow::WeatherPlaceRow(const WeatherPlace& place, std::function<void()> action, QWidget* parent)
+    : FlyoutRowCard(parent), place_(place), action_(std::move(action))
+{
+    setSelected(false);
+    setTracksHover(true);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setAccessibleName(place_.title());
+    new CursorArea(this, Qt::PointingHandCursor);
+}
+
+QString WeatherPlaceRow::detailText(const WeatherPlace& place)
+{
+    QStringList parts;
+    if (place.region && !place.region->isEmpty())
+        parts << *place.region;
+    if (place.country && !place.country->isEmpty())
+        parts << *place.country;
+    return parts.join(QStringLiteral(", "));
+}
+
+QSize WeatherPlaceRow::sizeHint() const
+{
+    return {300, static_cast<int>(std::ceil(kit::scaled(this, kResultRowHeight)))};
+}
+
+QSize WeatherPlaceRow::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+bool WeatherPlaceRow::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        updateGeometry();
+    return FlyoutRowCard::event(event);
+}
+
+void WeatherPlaceRow::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void WeatherPlaceRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_)
+        action_();
+}
+
+void WeatherPlaceRow::paintEvent(QPaintEvent* event)
+{
+    FlyoutRowCard::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const DockPalette palette = kit::palette(this);
+    const QColor secondary = kit::secondaryInk(palette);
+    const double padding = kit::scaled(this, kRowPadding);
+    const double spacing = kit::scaled(this, kRowSpacing);
+    const double frame = kit::scaled(this, kPinFrame);
+    drawPin(painter, QStringLiteral("mappin"), padding, height() / 2.0, frame, kit::scaled(this, kResultPinSize),
+            secondary, devicePixelRatioF());
+    double left = padding + frame + spacing;
+    const double right = width() - padding;
+    const QFont nameFont = kit::systemFont(kit::scaled(this, kTitleSize));
+    const QFontMetricsF nameMetrics(nameFont);
+    const double nameWidth = std::min(nameMetrics.horizontalAdvance(place_.name), std::max(0.0, right - left));
+    painter.setFont(nameFont);
+    painter.setPen(palette.ink());
+    painter.drawText(QRectF(left, 0, nameWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, place_.name);
+    left += nameWidth + spacing;
+    const QString detail = detailText(place_);
+    if (detail.isEmpty() || left >= right)
+        return;
+    const QFont detailFont = kit::systemFont(kit::scaled(this, kDetailSize));
+    painter.setFont(detailFont);
+    painter.setPen(secondary);
+    painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(detailFont).elidedText(detail, Qt::ElideRight, right - left));
+}
+
+// ---- The problem ----
+
+WeatherProblemLabel::WeatherProblemLabel(QWidget* parent) : QWidget(parent)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WeatherProblemLabel::setText(const QString& text)
+{
+    if (text == text_)
+        return;
+    text_ = text;
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+QFont WeatherProblemLabel::labelFont() const
+{
+    return kit::systemFont(kit::scaled(this, kProblemSize));
+}
+
+QRectF WeatherProblemLabel::textRect(double width) const
+{
+    const double symbol = kit::scaled(this, kProblemSize) * 1.25;
+    const double left = symbol + kit::scaled(this, kProblemGap);
+    const QFontMetricsF metrics(labelFont());
+    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - left), 100000),
+                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+    return {left, 0, std::max(1.0, width - left), std::max(bounds.height(), metrics.height())};
+}
+
+int WeatherProblemLabel::heightForWidth(int width) const
+{
+    return static_cast<int>(std::ceil(textRect(width).height()));
+}
+
+QSize WeatherProblemLabel::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 300;
+    return {width, heightForWidth(width)};
+}
+
+QSize WeatherProblemLabel::minimumSizeHint() const
+{
+    return {0, heightForWidth(std::max(width(), 100))};
+}
+
+bool WeatherProblemLabel::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void WeatherProblemLabel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QColor warning = kit::palette(this).warning();
+    const QFont font = labelFont();
+    const double lineHeight = QFontMetricsF(font).height();
+    const double symbol = kit::scaled(this, kProblemSize) * 1.1;
+    painter.drawPixmap(QRectF(0, (lineHeight - symbol) / 2, symbol, symbol),
+                       symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), QSizeF(symbol, symbol), warning,
+                                    devicePixelRatioF()),
+                       QRectF());
+    painter.setFont(font);
+    painter.setPen(warning);
+    painter.drawText(textRect(width()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
+}
+
+} // namespace pellorin

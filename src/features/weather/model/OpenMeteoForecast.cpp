@@ -1,0 +1,187 @@
+#include "features/weather/model/OpenMeteoForecast.h"
+
+#include "store/coding/JsonCoding.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <QTimeZone>
+
+#include <cmath>
+#include <string>
+
+namespace pellorin {
+
+namespace {
+
+// No reading of the service comes near these; anything beyond them is not a forecast.
+constexpr double kLargestForecastNumber = 1e6;
+constexpr std::int64_t kLargestForecastInteger = 1'000'000;
+// An offset beyond a day is no zone at all.
+constexpr std::int64_t kLargestUtcOffset = 24 * 3600;
+
+double forecastNumber(const Json& value)
+{
+    const double number = coding::readDouble(value);
+    if (!std::isfinite(number) || std::fabs(number) > kLargestForecastNumber)
+        throw DecodingError("a number out of range");
+    return number;
+}
+
+std::int64_t forecastInteger(const Json& value)
+{
+    const std::int64_t number = coding::readInt64(value);
+    if (number > kLargestForecastInteger || number < -kLargestForecastInteger)
+        throw DecodingError("an integer out of range");
+    return number;
+}
+
+template <class Reader>
+auto nullableArray(const Json& value, Reader read)
+{
+    return coding::readArray(value, [&](const Json& element) {
+        return element.is_null() ? std::nullopt : std::optional(read(element));
+    });
+}
+
+std::vector<QString> timeArray(const Json& value)
+{
+    return coding::readArray(value, coding::readString);
+}
+
+OpenMeteoForecast::Current readCurrent(const Json& value)
+{
+    const Json& object = coding::object(value);
+    return OpenMeteoForecast::Current{
+        .temperature = forecastNumber(coding::required(object, "temperature_2m")),
+        .apparentTemperature = forecastNumber(coding::required(object, "apparent_temperature")),
+        .weatherCode = forecastInteger(coding::required(object, "weather_code")),
+        .isDay = forecastInteger(coding::required(object, "is_day")),
+        .relativeHumidity = coding::optional(object, "relative_humidity_2m", forecastInteger),
+        .windSpeed = coding::optional(object, "wind_speed_10m", forecastNumber),
+    };
+}
+
+OpenMeteoForecast::Hourly readHourly(const Json& value)
+{
+    const Json& object = coding::object(value);
+    return OpenMeteoForecast::Hourly{
+        .time = timeArray(coding::required(object, "time")),
+        .temperature = nullableArray(coding::required(object, "temperature_2m"), forecastNumber),
+        .weatherCode = nullableArray(coding::required(object, "weather_code"), forecastInteger),
+        .isDay = nullableArray(coding::required(object, "is_day"), forecastInteger),
+    };
+}
+
+OpenMeteoForecast::Daily readDaily(const Json& value)
+{
+    const Json& object = coding::object(value);
+    return OpenMeteoForecast::Daily{
+        .time = timeArray(coding::required(object, "time")),
+        .weatherCode = nullableArray(coding::required(object, "weather_code"), forecastInteger),
+        .temperatureMax = nullableArray(coding::required(object, "temperature_2m_max"), forecastNumber),
+        .temperatureMin = nullableArray(coding::required(object, "temperature_2m_min"), forecastNumber),
+        .precipitationProbabilityMax = coding::optional(
+            object, "precipitation_probability_max",
+            [](const Json& array) { return nullableArray(array, forecastInteger); }),
+    };
+}
+
+// The element at `index`, none when the array is shorter or holds null there.
+template <class T>
+std::optional<T> at(const std::vector<std::optional<T>>& values, std::size_t index)
+{
+    return index < values.size() ? values[index] : std::nullopt;
+}
+
+QTimeZone placeZone(std::int64_t utcOffset)
+{
+    const QTimeZone zone(static_cast<int>(utcOffset));
+    return zone.isValid() ? zone : QTimeZone::systemTimeZone();
+}
+
+// "yyyy-MM-ddTHH:mm" or, without a time, "yyyy-MM-dd", at the place.
+std::optional<Date> localInstant(const QString& text, bool withTime, const QTimeZone& zone)
+{
+    const qsizetype length = withTime ? 16 : 10;
+    if (text.size() != length || (withTime && text.at(10) != QLatin1Char('T')))
+        return std::nullopt;
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = withTime ? QTime::fromString(text.mid(11), QStringLiteral("HH:mm")) : QTime(0, 0);
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    const QDateTime instant(date, time, zone);
+    if (!instant.isValid())
+        return std::nullopt;
+    return Date::fromQDateTime(instant);
+}
+
+} // namespace
+
+OpenMeteoForecast OpenMeteoForecast::fromJson(const Json& value)
+{
+    const Json& object = coding::object(value);
+    const std::int64_t offset = coding::readInt64(coding::required(object, "utc_offset_seconds"));
+    if (offset > kLargestUtcOffset || offset < -kLargestUtcOffset)
+        throw DecodingError("a time zone offset out of range");
+    return OpenMeteoForecast{
+        .utcOffsetSeconds = offset,
+        .current = readCurrent(coding::required(object, "current")),
+        .hourly = readHourly(coding::required(object, "hourly")),
+        .daily = readDaily(coding::required(object, "daily")),
+    };
+}
+
+OpenMeteoForecast OpenMeteoForecast::decode(const QByteArray& body)
+{
+    return fromJson(parseJson(std::string_view(body.constData(), static_cast<std::size_t>(body.size()))));
+}
+
+WeatherReport makeWeatherReport(const WeatherPlace& place, Date fetched, const OpenMeteoForecast& forecast)
+{
+    const QTimeZone zone = placeZone(forecast.utcOffsetSeconds);
+    WeatherReport report{
+        .place = place,
+        .fetched = fetched,
+        .utcOffset = forecast.utcOffsetSeconds,
+        .now =
+            WeatherReport::Now{
+                .celsius = forecast.current.temperature,
+                .feelsLikeCelsius = forecast.current.apparentTemperature,
+                .code = forecast.current.weatherCode,
+                .isDay = forecast.current.isDay == 1,
+                .humidity = forecast.current.relativeHumidity,
+                .wind = forecast.current.windSpeed,
+            },
+    };
+
+    const OpenMeteoForecast::Hourly& hourly = forecast.hourly;
+    for (std::size_t i = 0; i < hourly.time.size(); ++i) {
+        const auto time = localInstant(hourly.time[i], true, zone);
+        const auto celsius = at(hourly.temperature, i);
+        const auto code = at(hourly.weatherCode, i);
+        if (!time || !celsius || !code)
+            continue;
+        // A missing day-or-night mark counts as day.
+        const auto isDay = at(hourly.isDay, i);
+        report.hours.push_back({.time = *time, .celsius = *celsius, .code = *code, .isDay = !isDay || *isDay == 1});
+    }
+
+    const OpenMeteoForecast::Daily& daily = forecast.daily;
+    for (std::size_t i = 0; i < daily.time.size(); ++i) {
+        const auto date = localInstant(daily.time[i], false, zone);
+        const auto low = at(daily.temperatureMin, i);
+        const auto high = at(daily.temperatureMax, i);
+        const auto code = at(daily.weatherCode, i);
+        if (!date || !low || !high || !code)
+            continue;
+        std::optional<std::int64_t> rainChance;
+        if (daily.precipitationProbabilityMax)
+            rainChance = at(*daily.precipitationProbabilityMax, i);
+        report.days.push_back(
+            {.date = *date, .lowCelsius = *low, .highCelsius = *high, .code = *code, .rainChance = rainChance});
+    }
+    return report;
+}
+
+} // namespace pellorin

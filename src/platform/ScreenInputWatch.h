@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+
+namespace pellorin {
+
+// While the privacy covers are up: every press anywhere on the screen (XInput 2 raw key
+// and button presses on the root window, keeping only the fact of the press and its kind),
+// and every window mapped or restacked by others, so the covers can stay on top. Presses
+// that land in the program's own windows are left to those windows. No keyboard or pointer
+// grab is taken. Off the xcb platform it reports nothing. Main thread only.
+class ScreenInputWatch final : public QObject, public QAbstractNativeEventFilter {
+    Q_OBJECT
+
+public:
+    // The numbers of the kinds of press, as the covers' reasons name them.
+    enum Press { leftButton = 1, rightButton = 3, keyDown = 10, scroll = 22, otherButton = 25 };
+
+    explicit ScreenInputWatch(QObject* parent = nullptr);
+    ~ScreenInputWatch() override;
+
+    // Starts or stops watching; whether the server offers what is needed.
+    bool start();
+    void stop();
+    bool isWatching() const { return watching_; }
+
+    // Which windows' mapping or restacking is not reported (by default the program's own):
+    // the covers themselves, whose raising would otherwise report itself.
+    void setIgnored(std::function<bool(quint32 window)> ignored) { ignored_ = std::move(ignored); }
+
+    // The kind of press of a raw button (scroll wheels are buttons 4 to 7).
+    static Press buttonPress(quint32 button);
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+signals:
+    // A press went to another program's window (queued, never from inside the dispatch).
+    void pressed(int press);
+    // Another window was mapped or restacked.
+    void restacked();
+
+private:
+    bool isOwnWindow(quint32 window) const;
+
+    bool watching_ = false;
+    bool restackQueued_ = false;
+    QList<quint32> modifiers_;
+    std::function<bool(quint32)> ignored_;
+};
+
+} // namespace pellorin

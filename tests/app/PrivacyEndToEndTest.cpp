@@ -1,0 +1,223 @@
+// The privacy cover in the built program: the card's switch covers the whole screen above the
+// dock, a key, a click and the "PellorinBlur" hook bring it back, "Screen off" gives a black
+// cover, and "Lock Screen…" asks logind (python-dbusmock on a private system bus) to lock.
+
+#include "ProgramChild.h"
+#include "../features/privacy/BusMock.h"
+#include "support/StoreFixtures.h"
+
+#include <QDBusMessage>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+constexpr auto kChildVariable = "PELLORIN_PRIVACY_END_TO_END_CHILD";
+constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+constexpr double kScale = 0.375;
+constexpr double kCardHeight = 84.674;
+
+TEST(PrivacyEndToEndTest, TheSwitchCoversTheScreenUntilAPressAndTheFlyoutLocks)
+{
+    runProgramChild(kChildVariable, "PrivacyEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("/usr/bin/python3")});
+}
+
+class PrivacyEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+
+protected:
+    static QImage shot()
+    {
+        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    }
+
+    void hook(const QString& name, const std::optional<QString>& object)
+    {
+        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
+                                                          QStringLiteral("app.pellorin.Pellorin"), name);
+        if (object)
+            message << *object;
+        ASSERT_TRUE(test.send(message));
+    }
+
+    // The cover windows the program shows, with their frames.
+    QList<QRect> covers() const
+    {
+        QList<QRect> frames;
+        for (const QString& id : visibleWindows(QStringLiteral("Pellorin privacy cover"))) {
+            if (const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt()))
+                frames << *frame;
+        }
+        return frames;
+    }
+
+    // Waits for the debug log to gain `line` (counted from `from` occurrences).
+    bool logged(const QString& line, int times = 1)
+    {
+        return QTest::qWaitFor([&] { return debugLog().count(line) >= times; }, kTimeoutMs);
+    }
+
+    // The accent-coloured pixels of `area` on the screen, by row, lowest first.
+    static std::optional<QPoint> lowestAccent(const QRect& area)
+    {
+        const QImage image = shot().copy(area);
+        for (int y = image.height() - 1; y >= 0; --y) {
+            int sum = 0;
+            int count = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 180 && c.red() < 120 && c.blue() - c.green() > 60) {
+                    sum += x;
+                    ++count;
+                }
+            }
+            if (count > 3)
+                return area.topLeft() + QPoint(sum / count, y - 3);
+        }
+        return std::nullopt;
+    }
+};
+
+const bool childRegistered =
+    registerChildTest<PrivacyEndToEndChild>(kChildVariable, "PrivacyEndToEndChild", __FILE__, __LINE__);
+
+void PrivacyEndToEndChild::TestBody()
+{
+    LogindMock logind;
+    ASSERT_TRUE(logind.isReady()) << "python-dbusmock's logind did not start";
+    environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), logind.bus.address());
+
+    // A dock with the privacy card alone.
+    AppState state = withCards({DockCard::privacy});
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<quint32> managed = X11Window::stackingOrder();
+            const QStringList ours = visibleWindows();
+            return std::any_of(ours.begin(), ours.end(),
+                               [&](const QString& id) { return managed.contains(id.toUInt()); });
+        },
+        kTimeoutMs))
+        << output();
+
+    const double dockLength = (kCardHeight + 22 + 18 + 117) * kScale;
+    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
+    const QPointF onSwitch(12 + std::ceil((190.674 + 22) * kScale) / 2.0, dockTop + (11 + kCardHeight / 2) * kScale);
+    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+
+    // The switch frosts the whole screen, above the dock; a key brings it back.
+    click(onSwitch);
+    ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost panes=2 screens=1"))) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kTimeoutMs));
+    for (const QRect& frame : covers())
+        EXPECT_EQ(frame, screen);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
+    ASSERT_TRUE(logged(QStringLiteral("screen blur "))) << debugLog().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kTimeoutMs));
+
+    // Shift alone leaves it up; a click anywhere brings it back.
+    click(onSwitch);
+    ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost"), 2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kTimeoutMs));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
+    click(QPointF(900, 500));
+    ASSERT_TRUE(logged(QStringLiteral("screen blur "), 2)) << debugLog().toStdString();
+    EXPECT_EQ(debugLog().count(QStringLiteral("screen blur ")), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kTimeoutMs));
+
+    // The hook puts it up and "clear" takes it down.
+    hook(QStringLiteral("PellorinBlur"), std::nullopt);
+    ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost"), 3));
+    hook(QStringLiteral("PellorinBlur"), QStringLiteral("clear"));
+    ASSERT_TRUE(logged(QStringLiteral("screen blur debug hook"))) << debugLog().toStdString();
+
+    // The flyout: "Screen off" stored, then the switch gives a black cover over the dock too.
+    hook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
+    ASSERT_TRUE(logged(QStringLiteral("flyout show frame="))) << debugLog().toStdString();
+    const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+    const QRegularExpressionMatch shown = frame.match(debugLog());
+    ASSERT_TRUE(shown.hasMatch());
+    const QRect content = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
+                                 shown.captured(3).toDouble(), shown.captured(4).toDouble())
+                              .adjusted(80, 80, -80, -80)
+                              .toRect();
+    // The chosen "Blur" chip is the accent's in the upper half; "Screen off" stands right of it.
+    std::optional<QPoint> chip;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (chip = lowestAccent(content.adjusted(0, 0, 0, -content.height() / 2))).has_value(); },
+                                kTimeoutMs));
+    click(QPointF(chip->x() + 45, chip->y()));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = savedState();
+            return now && now->privacy.cover == ScreenShade::dark;
+        },
+        kTimeoutMs))
+        << debugLog().toStdString();
+
+    // "Lock Screen…", the lowest accent text of the flyout, reaches logind's Lock.
+    std::optional<QPoint> link = lowestAccent(content);
+    ASSERT_TRUE(link);
+    click(QPointF(*link));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sessionCalls(QStringLiteral("Lock")).size() == 1; }, kTimeoutMs))
+        << "logind was not asked to lock";
+
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    click(onSwitch);
+    ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=dark panes=1 screens=1"))) << debugLog().toStdString();
+    // Black everywhere once the fade has run, the dock's place included.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage image = shot();
+            for (const QPoint at : {onSwitch.toPoint(), QPoint(5, 5), QPoint(960, 540), QPoint(1900, 1070)}) {
+                if (image.pixelColor(at) != QColor(Qt::black))
+                    return false;
+            }
+            return true;
+        },
+        kTimeoutMs))
+        << "the dark cover is not black over the screen";
+    // A window of another program mapped on top meanwhile goes under the covers again.
+    QWidget intruder(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+    intruder.setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette red;
+    red.setColor(QPalette::Window, Qt::red);
+    intruder.setPalette(red);
+    intruder.setAutoFillBackground(true);
+    intruder.setGeometry(600, 400, 200, 200);
+    intruder.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kTimeoutMs));
+    const auto coversOnTop = [&] {
+        const QList<quint32> stack = X11Window::rootChildren();
+        const qsizetype below = stack.indexOf(quint32(intruder.winId()));
+        const QStringList ids = visibleWindows(QStringLiteral("Pellorin privacy cover"));
+        return below >= 0 && !ids.isEmpty() && std::all_of(ids.begin(), ids.end(), [&](const QString& id) {
+                   return stack.indexOf(id.toUInt()) > below;
+               });
+    };
+    EXPECT_TRUE(QTest::qWaitFor(coversOnTop, kTimeoutMs)) << "another window stands above the cover";
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
+    ASSERT_TRUE(logged(QStringLiteral("screen blur "), 4)) << debugLog().toStdString();
+
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+}
+
+} // namespace

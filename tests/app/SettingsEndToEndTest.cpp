@@ -1,0 +1,309 @@
+// The Settings window in the built program, worked as a user would: "--open-settings" brings
+// up "Pellorin Settings"; on the Dock page "Keep above other windows" reaches the state file
+// and the dock's window, the size slider the dock's scale and "Open at login" the autostart
+// entry; Esc closes the window and a
+// later launch opens it again on the same page; the gallery's "Add to dock" and a drag of an
+// Available tile onto the dock put cards on it; "Show in Folder" asks the file manager.
+//
+// Where the controls are comes from the same window built in this process, off the screen, over
+// the same state: the layout is the program's own.
+
+#include "ProgramChild.h"
+
+#include "dock/AnimationClock.h"
+#include "dock/DockDropState.h"
+#include "platform/Autostart.h"
+#include "platform/X11Window.h"
+#include "settings/DataLocationSection.h"
+#include "settings/DockPage.h"
+#include "settings/LoginItem.h"
+#include "settings/SettingsButton.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/StartupSection.h"
+#include "settings/WidgetsPage.h"
+#include "shell/CardSwitch.h"
+#include "store/AppStore.h"
+#include "store/coding/EnumCoding.h"
+#include "updates/Updater.h"
+
+#include <QCheckBox>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFileInfo>
+#include <QSlider>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+constexpr auto kSettingsChildVariable = "PELLORIN_SETTINGS_END_TO_END_CHILD";
+constexpr int kSettingsTimeoutMs = kProgramTimeoutMs;
+
+TEST(SettingsEndToEndTest, TheSettingsWindowChangesTheDockAndItsCards)
+{
+    runProgramChild(kSettingsChildVariable, "SettingsEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
+}
+
+// The Settings window laid out off the screen over a copy of the program's state.
+class Replica {
+public:
+    explicit Replica(const QString& statePath) : store(std::make_unique<FileStatePersistence>(statePath))
+    {
+        SettingsWindowController::Services services;
+        services.loginItem = &loginItem;
+        services.updater = &updater;
+        services.dropState = &drop;
+        services.reveal = [](const QString&) {};
+        controller = std::make_unique<SettingsWindowController>(store, services);
+        controller->setCardFactory(
+            [](AppStore& cardStore, DockCard card, QWidget* host) { return makeCardView(cardStore, card, {}, host); });
+        view = std::make_unique<SettingsView>(
+            store, [this](SettingsPage page, QWidget* parent) { return controller->pageFor(page, parent); },
+            std::function<void()>{});
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->resize(720, 520);
+        view->show();
+    }
+
+    // The centre of `widget` in the window.
+    QPoint centre(const QWidget* widget) const { return widget->mapTo(view.get(), widget->rect().center()); }
+
+    // Over the program's own file, for the same path on the Data page; it never writes.
+    AppStore store;
+    QTemporaryDir folder;
+    LoginItem loginItem{folder.filePath(QStringLiteral("entry.desktop")), QStringLiteral("pellorin")};
+    Updater updater;
+    DockDropState drop;
+    std::unique_ptr<SettingsWindowController> controller;
+    std::unique_ptr<SettingsView> view;
+};
+
+class SettingsEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+
+protected:
+    QStringList settingsWindows() const { return visibleWindows(QStringLiteral("^Pellorin Settings$")); }
+
+    // Where the window's content stands on the screen.
+    QPoint origin(const QString& window) const
+    {
+        const std::optional<QRect> frame = X11Window::geometryOnScreen(window.toUInt());
+        return frame ? frame->topLeft() : QPoint();
+    }
+
+    void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
+
+    // Clicks `at` until `done` holds.
+    template <class Done>
+    bool clickUntil(QPoint at, Done done)
+    {
+        for (int attempt = 0; attempt < 4 && !done(); ++attempt) {
+            click(at);
+            (void)QTest::qWaitFor(done, 3000);
+        }
+        return done();
+    }
+
+    void TearDown() override
+    {
+        stopProcess(fileManager);
+        ProgramChild::TearDown();
+    }
+
+    QProcess fileManager;
+};
+
+const bool settingsChildRegistered =
+    registerChildTest<SettingsEndToEndChild>(kSettingsChildVariable, "SettingsEndToEndChild", __FILE__, __LINE__);
+
+void SettingsEndToEndChild::TestBody()
+{
+    AnimationClock::install();
+    AnimationClock::setFinishing(true);
+
+    // A file manager on the session bus that records what it is asked to show.
+    QProcessEnvironment mockEnvironment = QProcessEnvironment::systemEnvironment();
+    mockEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+    fileManager.setProcessEnvironment(mockEnvironment);
+    fileManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString service = QStringLiteral("org.freedesktop.FileManager1");
+    const QString path = QStringLiteral("/org/freedesktop/FileManager1");
+    const QString mockLog = home.filePath(QStringLiteral("file-manager.log"));
+    fileManager.start(QStringLiteral("/usr/bin/python3"),
+                      {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                       QStringLiteral("-l"), mockLog, service, path, service});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test.interface()->isServiceRegistered(service); }, kSettingsTimeoutMs));
+    QDBusMessage addMethod = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Mock"),
+                                                            QStringLiteral("AddMethod"));
+    addMethod << QString() << QStringLiteral("ShowItems") << QStringLiteral("ass") << QString() << QString();
+    ASSERT_EQ(test.call(addMethod, QDBus::Block, 10000).type(), QDBusMessage::ReplyMessage);
+
+    // Three cards on the dock, the rest available.
+    AppState state;
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>()) {
+        if (card != DockCard::focus && card != DockCard::clock && card != DockCard::notes)
+            state.appearance.hiddenCards.insert(card);
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+    // The program's home, so the Data page shows the same path.
+    qputenv("HOME", home.path().toUtf8());
+    Replica replica(statePath());
+
+    launch(pellorin, {QStringLiteral("--open-settings")});
+    ASSERT_TRUE(pellorin.waitForStarted(kSettingsTimeoutMs));
+    QStringList windows;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kSettingsTimeoutMs)) << output();
+    const QString variant = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
+                                                              QStringLiteral("_GTK_THEME_VARIANT")});
+    EXPECT_TRUE(variant.contains(QStringLiteral("\"dark\""))) << variant.toStdString();
+    QTest::qWait(500); // the window manager places the window once it is mapped
+    QPoint at = origin(windows.first());
+
+    // The Dock page: "Keep above other windows".
+    replica.view->selectPage(SettingsPage::dock);
+    auto* dockPage = qobject_cast<DockPage*>(replica.view->pageBody());
+    ASSERT_NE(dockPage, nullptr);
+    click(at + replica.centre(replica.view->row(SettingsPage::dock)));
+    QTest::qWait(500);
+    const auto floats = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && saved->appearance.floatsAboveWindows;
+    };
+    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->floats()), floats)) << output();
+    // The dock's window is kept above.
+    const auto dockAbove = [&] {
+        for (const QString& id : visibleWindows()) {
+            if (settingsWindows().contains(id))
+                continue;
+            if (runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")})
+                    .contains(QStringLiteral("_NET_WM_STATE_ABOVE")))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(dockAbove, kSettingsTimeoutMs));
+
+    // The slider: a click right of its knob moves the scale.
+    QSlider* slider = dockPage->sizeSlider();
+    const QPoint groove = slider->mapTo(replica.view.get(), QPoint(slider->width() - 4, slider->height() / 2));
+    const auto scaled = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && saved->appearance.dockScale > 0.375;
+    };
+    ASSERT_TRUE(clickUntil(at + groove, scaled)) << output();
+
+    // Taller, the window shows the Startup section: "Open at login" writes the autostart entry.
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), windows.first(), QStringLiteral("720"),
+                                        QStringLiteral("1000")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QRect> frame = X11Window::geometryOnScreen(windows.first().toUInt());
+            return frame && frame->height() == 1000;
+        },
+        kSettingsTimeoutMs));
+    QTest::qWait(300);
+    at = origin(windows.first());
+    replica.view->resize(720, 1000);
+    QCoreApplication::processEvents();
+    const QString entry = home.filePath(QStringLiteral("config/autostart/app.pellorin.Pellorin.desktop"));
+    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->startup()->toggle()), [&] { return QFile::exists(entry); }))
+        << output();
+    {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(("Exec=" + Autostart::execValue(kProgram)).toUtf8()));
+    }
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), windows.first(), QStringLiteral("720"),
+                                        QStringLiteral("520")});
+    replica.view->resize(720, 520);
+    QCoreApplication::processEvents();
+
+    // Esc closes; a later launch opens it again, on the Dock page.
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return settingsWindows().isEmpty(); }, kSettingsTimeoutMs));
+    QProcess second;
+    launch(second, {QStringLiteral("--open-settings")});
+    ASSERT_TRUE(second.waitForFinished(kSettingsTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kSettingsTimeoutMs));
+    QTest::qWait(500);
+    at = origin(windows.first());
+    const auto notFloats = [&] {
+        const std::optional<AppState> saved = savedState();
+        return saved && !saved->appearance.floatsAboveWindows;
+    };
+    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->floats()), notFloats)) << output();
+
+    // The Widgets page: "Add to dock" on the first Available tile.
+    replica.view->selectPage(SettingsPage::widgets);
+    auto* widgetsPage = qobject_cast<WidgetsPage*>(replica.view->pageBody());
+    ASSERT_NE(widgetsPage, nullptr);
+    click(at + replica.centre(replica.view->row(SettingsPage::widgets)));
+    QTest::qWait(500);
+    WidgetGallery* gallery = widgetsPage->gallery();
+    ASSERT_GE(gallery->available().size(), 2u);
+    const DockCard added = gallery->available().front();
+    WidgetTile* addedTile = gallery->tile(added);
+    const auto shown = [&](DockCard card) {
+        return [&, card] {
+            const std::optional<AppState> saved = savedState();
+            return saved && !saved->appearance.hiddenCards.count(card);
+        };
+    };
+    const QPoint button = at + addedTile->mapTo(replica.view.get(), QPoint(96 - 6 - 13, 6 + 13));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(button.x() - 20),
+                                        QString::number(button.y() + 20)});
+    QTest::qWait(200);
+    ASSERT_TRUE(clickUntil(button, shown(added))) << output();
+
+    // A drag of the next Available tile onto the dock.
+    replica.store.setState([&] {
+        AppState now = replica.store.state();
+        now.appearance.hiddenCards.erase(added);
+        return now;
+    }());
+    const DockCard dragged = gallery->available().at(0);
+    const QPoint from = at + replica.centre(gallery->tile(dragged));
+    const QPoint onDock(50, 540);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()),
+                                        QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 12; ++step) {
+        const QPoint p = from + (onDock - from) * step / 12;
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+        QTest::qWait(60);
+    }
+    QTest::qWait(300);
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_TRUE(QTest::qWaitFor(shown(dragged), kSettingsTimeoutMs)) << output() << debugLog().toStdString();
+
+    // The Data page: "Show in Folder" asks the file manager for the state file.
+    windows = settingsWindows();
+    ASSERT_FALSE(windows.isEmpty());
+    at = origin(windows.first());
+    replica.view->selectPage(SettingsPage::data);
+    auto* data = replica.view->pageBody()->findChild<DataLocationSection*>();
+    ASSERT_NE(data, nullptr);
+    click(at + replica.centre(replica.view->row(SettingsPage::data)));
+    QTest::qWait(500);
+    const QString uri = QUrl::fromLocalFile(statePath()).toString();
+    const auto asked = [&] {
+        QFile log(mockLog);
+        return log.open(QIODevice::ReadOnly) && log.readAll().contains(("ShowItems [\"" + uri + "\"]").toUtf8());
+    };
+    const bool wasAsked = clickUntil(at + replica.centre(data->showInFolder()), asked);
+    ASSERT_TRUE(wasAsked) << output();
+
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kSettingsTimeoutMs));
+}
+
+} // namespace

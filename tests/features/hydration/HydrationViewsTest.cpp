@@ -1,0 +1,275 @@
+#include "features/clock/ClockFixtures.h"
+#include "features/hydration/DrinkButton.h"
+#include "features/hydration/HydrationCallout.h"
+#include "features/hydration/HydrationFlyout.h"
+#include "features/hydration/HydrationHistoryPane.h"
+#include "features/hydration/HydrationWidget.h"
+#include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/MinutesStepper.h"
+
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+// The hydration views over a store whose clock stands at 14:00 on 20 May 2026 in Berlin.
+struct HydrationWorld : ClockWorld {
+    HydrationWorld() : ClockWorld("en_GB.UTF-8") { setLocal(2026, 5, 20, 14, 0, 0); }
+
+    void dueIn(double seconds, double interval = 2700)
+    {
+        edit([&](AppState& s) {
+            s.hydrationTimer = {interval, store.clock.now.addingSeconds(seconds)};
+            s.hydration.intervalMinutes = static_cast<std::int64_t>(interval / 60);
+        });
+    }
+    void drinksBack(std::initializer_list<std::pair<int, std::int64_t>> days)
+    {
+        edit([&](AppState& s) {
+            for (const auto& [back, count] : days)
+                s.drinks[dayKey(*dayKeyCalendar().addingDays(store.clock.now, -back))] = count;
+        });
+    }
+    template <class View>
+    View* show(View* view)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(view);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return view;
+    }
+};
+
+} // namespace
+
+TEST(HydrationWidget, DerivedValuesFollowTheLevel)
+{
+    HydrationWorld world;
+    HydrationWidget card(world.app(), [] {});
+    world.dueIn(2700);
+    EXPECT_EQ(card.countdownText(), QStringLiteral("45:00"));
+    EXPECT_DOUBLE_EQ(card.level(), 1);
+    EXPECT_DOUBLE_EQ(card.urgency(), 0);
+    world.tick();
+    EXPECT_EQ(card.countdownText(), QStringLiteral("44:59"));
+
+    world.dueIn(0.15 * 2700);
+    EXPECT_DOUBLE_EQ(card.urgency(), 0);
+    world.dueIn(0.075 * 2700);
+    EXPECT_NEAR(card.urgency(), 0.5, 1e-9);
+    // Urgent: the glass warms and stirs with the urgency.
+    const LiquidView liquid = card.liquid(card.time());
+    EXPECT_NEAR(liquid.warmth, 0.5, 1e-9);
+    EXPECT_NEAR(liquid.energy, 0.3, 1e-9);
+    world.dueIn(-5);
+    EXPECT_EQ(card.countdownText(), QStringLiteral("00:00"));
+    EXPECT_DOUBLE_EQ(card.urgency(), 1);
+
+    world.dueIn(180 * 60, 180 * 60);
+    EXPECT_EQ(card.countdownText(), QStringLiteral("99:59"));
+}
+
+TEST(HydrationWidget, AFillStartedDuringAFillCarriesOn)
+{
+    HydrationWorld world;
+    auto* card = world.show(new HydrationWidget(world.app(), [] {}));
+    world.dueIn(270); // 10 % left
+    world.app().logDrink();
+    ASSERT_TRUE(card->motion().has_value());
+    const LiquidMotion first = *card->motion();
+    EXPECT_NEAR(first.startLevel, 0.1, 1e-9);
+    EXPECT_DOUBLE_EQ(first.targetLevel, 1);
+    EXPECT_DOUBLE_EQ(first.phaseOffset, 0);
+    EXPECT_EQ(card->glassTimer().interval(), 1000 / 60);
+
+    // A second drink half a second later starts from where the first one's water stands.
+    world.store.clock.advance(0.5);
+    const double t = card->time();
+    world.app().logDrink();
+    const LiquidMotion second = *card->motion();
+    EXPECT_NEAR(second.startLevel, first.displayLevel(t, world.app().levelBeforeLastDrink()), 1e-9);
+    EXPECT_NEAR(second.phaseOffset, first.extraPhase(t), 1e-9);
+    EXPECT_DOUBLE_EQ(second.startTime, t);
+
+    // The first tick more than 4.5 s after the rise ends the motion; the glass slows down.
+    world.tick(second.fillDuration() + 4.6);
+    EXPECT_FALSE(card->motion().has_value());
+    EXPECT_EQ(card->glassTimer().interval(), 1000 / 24);
+}
+
+TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNothing)
+{
+    HydrationWorld world;
+    world.dueIn(-60);
+    int opened = 0;
+    auto* card = world.show(new HydrationWidget(world.app(), [&] { ++opened; }));
+    DrinkButton* button = card->drinkButton();
+    EXPECT_FALSE(button->isShownOnWater());
+    EXPECT_TRUE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(card->urgencyTimer().isActive());
+
+    // Over the countdown: no button.
+    QTest::mouseMove(card, card->cardRect().topLeft().toPoint() + QPoint(card->width() / 2, 10));
+    EXPECT_FALSE(button->isShownOnWater());
+    // Over the water: the button shows and takes clicks.
+    QTest::mouseMove(card, card->glassRect().topLeft().toPoint() + QPoint(4, 4));
+    EXPECT_TRUE(card->isWaterHovered());
+    EXPECT_TRUE(button->isShownOnWater());
+    EXPECT_FALSE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
+
+    const QPoint centre = button->rect().center();
+    QTest::mouseMove(button, centre);
+    EXPECT_TRUE(button->isDrinkHovered());
+    QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+    EXPECT_EQ(world.app().drinksToday(), 1);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(card->countdownText(), QStringLiteral("45:00"));
+    EXPECT_FALSE(card->urgencyTimer().isActive());
+
+    // A click on the countdown opens the flyout.
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 10));
+    EXPECT_EQ(opened, 1);
+
+    // Hidden, the card runs no timer.
+    card->hide();
+    EXPECT_FALSE(card->glassTimer().isActive());
+}
+
+TEST(HydrationWidget, APreviewRunsNoTimerAndShowsNoButton)
+{
+    HydrationWorld world;
+    world.dueIn(-60);
+    ViewEnvironment::setWidgetPreview(&world.window, true);
+    auto* card = world.show(new HydrationWidget(world.app(), [] {}));
+    EXPECT_FALSE(card->glassTimer().isActive());
+    EXPECT_FALSE(card->urgencyTimer().isActive());
+    QTest::mouseMove(card, card->glassRect().center().toPoint());
+    EXPECT_FALSE(card->drinkButton()->isShownOnWater());
+}
+
+TEST(HydrationFlyout, StepperHistoryButtonAndWidths)
+{
+    HydrationWorld world;
+    world.dueIn(2700);
+    world.edit([](AppState& s) { s.hydration.intervalMinutes = 47; });
+    auto* flyout = world.show(new HydrationFlyout(world.app()));
+    int relayouts = 0;
+    QObject::connect(flyout, &HydrationFlyout::needsRelayout, [&] { ++relayouts; });
+    EXPECT_EQ(flyout->header()->trailing(), QStringLiteral("0 today"));
+    EXPECT_EQ(flyout->countdownText(), QStringLiteral("45:00"));
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 380);
+    EXPECT_FALSE(flyout->history()->isVisibleTo(flyout));
+
+    MinutesStepper* stepper = flyout->stepper();
+    EXPECT_EQ(stepper->valueText(), QStringLiteral("47 min"));
+    QTest::mouseClick(stepper->minusButton(), Qt::LeftButton, {}, stepper->minusButton()->rect().center());
+    EXPECT_EQ(world.state().hydration.intervalMinutes, 42);
+    EXPECT_EQ(stepper->value(), 42);
+    QTest::mouseClick(stepper->plusButton(), Qt::LeftButton, {}, stepper->plusButton()->rect().center());
+    QTest::mouseClick(stepper->plusButton(), Qt::LeftButton, {}, stepper->plusButton()->rect().center());
+    EXPECT_EQ(world.state().hydration.intervalMinutes, 52);
+    for (const auto& [minutes, minus, plus] :
+         {std::tuple{5, false, true}, {9, false, true}, {10, true, true}, {175, true, true}, {176, true, false},
+          {180, true, false}}) {
+        world.app().setHydrationInterval(minutes);
+        EXPECT_EQ(stepper->minusButton()->isEnabled(), minus) << minutes;
+        EXPECT_EQ(stepper->plusButton()->isEnabled(), plus) << minutes;
+    }
+
+    FlyoutButton* drink = flyout->drinkButton();
+    QTest::mouseClick(drink, Qt::LeftButton, {}, drink->rect().center());
+    EXPECT_EQ(flyout->header()->trailing(), QStringLiteral("1 today"));
+
+    FlyoutIconButton* history = flyout->historyButton();
+    EXPECT_EQ(history->label(), QStringLiteral("Show history"));
+    EXPECT_FALSE(history->isProminent());
+    QTest::mouseClick(history, Qt::LeftButton, {}, history->rect().center());
+    EXPECT_TRUE(world.state().appearance.hydrationHistoryOpen);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 617);
+    EXPECT_TRUE(flyout->history()->isVisibleTo(flyout));
+    EXPECT_TRUE(history->isProminent());
+    EXPECT_EQ(history->label(), QStringLiteral("Hide history"));
+    EXPECT_EQ(relayouts, 1);
+    for (const auto& [size, width] : {std::pair{FlyoutSize::compact, 524.5}, std::pair{FlyoutSize::wide, 709.5}}) {
+        ViewEnvironment::setFlyoutSize(&world.window, size);
+        EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), width);
+    }
+    ViewEnvironment::setFlyoutSize(&world.window, FlyoutSize::regular);
+    QTest::mouseClick(history, Qt::LeftButton, {}, history->rect().center());
+    EXPECT_FALSE(world.state().appearance.hydrationHistoryOpen);
+    EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 380);
+}
+
+TEST(HydrationHistoryPane, Figures)
+{
+    HydrationWorld world;
+    HydrationHistoryPane pane(world.app());
+    const QString today = QStringLiteral("Today");
+
+    // No drinks.
+    HydrationHistoryPane::Figures f = pane.figures();
+    ASSERT_EQ(f.days.size(), 14u);
+    EXPECT_EQ(f.peak, 1);
+    EXPECT_EQ(f.hoverLabel, today);
+    EXPECT_EQ(f.hoverCount, QStringLiteral("nothing yet"));
+    EXPECT_EQ(f.streakValue, QStringLiteral("—"));
+    EXPECT_TRUE(f.streakUnit.isEmpty());
+    EXPECT_FALSE(f.streakAccented);
+    EXPECT_EQ(f.averageValue, QStringLiteral("0.0"));
+    EXPECT_EQ(f.bestValue, QStringLiteral("—"));
+    EXPECT_TRUE(f.bestUnit.isEmpty());
+
+    // One today.
+    world.drinksBack({{0, 1}});
+    f = pane.figures();
+    EXPECT_EQ(f.hoverCount, QStringLiteral("1 drink"));
+    EXPECT_EQ(f.streakValue, QStringLiteral("1"));
+    EXPECT_EQ(f.streakUnit, QStringLiteral("day"));
+    EXPECT_TRUE(f.streakAccented);
+    EXPECT_EQ(f.averageValue, QStringLiteral("0.1"));
+    EXPECT_EQ(f.bestValue, QStringLiteral("1"));
+    EXPECT_EQ(f.bestUnit, QStringLiteral("Wed, 20 May"));
+    EXPECT_EQ(pane.barHelpText(13), QStringLiteral("1 drink today"));
+    EXPECT_EQ(pane.barHelpText(12), QStringLiteral("Nothing logged on Tue, 19 May"));
+
+    // A tie: the later day is the best.
+    world.drinksBack({{0, 0}, {5, 4}, {2, 4}});
+    f = pane.figures();
+    EXPECT_EQ(f.bestValue, QStringLiteral("4"));
+    EXPECT_EQ(f.bestUnit, QStringLiteral("Mon, 18 May"));
+    EXPECT_EQ(f.peak, 4);
+
+    // 31 drinks in fourteen days read 2.2; a day before the fourteen does not count.
+    world.edit([](AppState& s) { s.drinks.clear(); });
+    world.drinksBack({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}, {13, 4}, {14, 9}});
+    f = pane.figures();
+    EXPECT_EQ(f.averageValue, QStringLiteral("2.2"));
+    EXPECT_EQ(f.streakValue, QStringLiteral("9"));
+    EXPECT_EQ(f.streakUnit, QStringLiteral("days"));
+}
+
+TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
+{
+    HydrationWorld world;
+    DockScale::setCurrent(0.5);
+    HydrationCallout left(DockEdge::left);
+    HydrationCallout top(DockEdge::top);
+    EXPECT_EQ(left.sizeHint().height(), static_cast<int>(std::ceil(116.599 * 0.5)));
+    EXPECT_EQ(top.sizeHint().height(), static_cast<int>(std::ceil(157.309 * 0.5)));
+    EXPECT_EQ(left.text(), QStringLiteral("Drink water"));
+    EXPECT_TRUE(left.testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(left.accessibleName(), QStringLiteral("Time to drink water"));
+    const int half = left.sizeHint().width();
+    DockScale::setCurrent(1);
+    // The words are hinted at each size, so their width is only near twice as wide.
+    EXPECT_NEAR(left.sizeHint().width(), 2 * half, 0.04 * 2 * half);
+}

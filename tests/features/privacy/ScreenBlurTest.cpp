@@ -1,0 +1,280 @@
+#include "features/privacy/ScreenBlur.h"
+#include "features/privacy/ScreenBrightness.h"
+#include "PrivacyFakes.h"
+#include "support/StoreFixtures.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace pellorin {
+namespace {
+
+using test::CoverHarness;
+using test::FakeBacklight;
+
+struct PressCase {
+    const char* name;
+    std::function<std::unique_ptr<QEvent>()> make;
+    std::optional<int> number;
+};
+
+std::unique_ptr<QEvent> mouse(QEvent::Type type, Qt::MouseButton button)
+{
+    return std::make_unique<QMouseEvent>(type, QPointF(5, 5), QPointF(5, 5), button,
+                                         type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+}
+
+TEST(ScreenBlurTest, PressesLiftTheCoverAndMovesReleasesAndModifiersDoNot)
+{
+    const std::vector<PressCase> cases = {
+        {"left press", [] { return mouse(QEvent::MouseButtonPress, Qt::LeftButton); }, 1},
+        {"right press", [] { return mouse(QEvent::MouseButtonPress, Qt::RightButton); }, 3},
+        {"middle press", [] { return mouse(QEvent::MouseButtonPress, Qt::MiddleButton); }, 25},
+        {"key", [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"); }, 10},
+        {"scroll",
+         [] {
+             return std::make_unique<QWheelEvent>(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120),
+                                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+         },
+         22},
+        {"swipe",
+         [] {
+             return std::make_unique<QNativeGestureEvent>(Qt::SwipeNativeGesture, QPointingDevice::primaryPointingDevice(),
+                                                          2, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), 0,
+                                                          QPointF(1, 0));
+         },
+         31},
+        {"move", [] { return mouse(QEvent::MouseMove, Qt::NoButton); }, std::nullopt},
+        {"release", [] { return mouse(QEvent::MouseButtonRelease, Qt::LeftButton); }, std::nullopt},
+        {"key release",
+         [] { return std::make_unique<QKeyEvent>(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"); }, std::nullopt},
+        {"shift alone",
+         [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier); }, std::nullopt},
+        {"control alone",
+         [] { return std::make_unique<QKeyEvent>(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier); },
+         std::nullopt},
+    };
+    QWidget target;
+    for (const PressCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoverHarness harness;
+        QSignalSpy dismissed(harness.blur.get(), &ScreenBlur::dismissed);
+        harness.blur->setMode(ScreenShade::frost);
+        const std::unique_ptr<QEvent> event = c.make();
+        EXPECT_EQ(ScreenBlur::pressNumber(event.get()), c.number);
+        // Through the application: a press is swallowed before any window sees it.
+        const bool delivered = QCoreApplication::sendEvent(&target, event.get());
+        if (c.number) {
+            EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+            ASSERT_EQ(dismissed.size(), 1);
+            EXPECT_EQ(dismissed.at(0).at(0).toString(), QStringLiteral("event %1").arg(*c.number));
+            EXPECT_TRUE(delivered);
+        } else {
+            EXPECT_EQ(harness.blur->mode(), ScreenShade::frost);
+            EXPECT_TRUE(dismissed.isEmpty());
+        }
+    }
+}
+
+TEST(ScreenBlurTest, AShortcutDoesNotRunWhileCoveredAndItsKeyLiftsTheCover)
+{
+    CoverHarness harness;
+    QWidget window;
+    int ran = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &window, [&] { ++ran; });
+    shortcut->setContext(Qt::ApplicationShortcut);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    harness.blur->setMode(ScreenShade::frost);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(ran, 1);
+}
+
+TEST(ScreenBlurTest, CoverWindowsGlobalPressesAndASecondDismiss)
+{
+    CoverHarness harness;
+    QSignalSpy dismissed(harness.blur.get(), &ScreenBlur::dismissed);
+    harness.blur->setMode(ScreenShade::frost);
+    harness.made.front()->onDismiss();
+    harness.blur->globalPress();
+    harness.blur->dismiss(QStringLiteral("set off"));
+    ASSERT_EQ(dismissed.size(), 1);
+    EXPECT_EQ(dismissed.at(0).at(0).toString(), QStringLiteral("pressed"));
+    EXPECT_EQ(harness.globalOn, 1);
+    EXPECT_EQ(harness.globalOff, 1);
+    EXPECT_FALSE(harness.blur->watchesInput());
+
+    harness.blur->setMode(ScreenShade::dark);
+    harness.blur->globalPress();
+    EXPECT_EQ(dismissed.at(1).at(0).toString(), QStringLiteral("global event"));
+}
+
+TEST(ScreenBlurTest, TwoScreensMakeFourFrostPanesOrTwoDark)
+{
+    CoverHarness harness;
+    harness.screens.append({QStringLiteral("HDMI-1"), QRect(1920, 0, 2560, 1440)});
+    harness.blur->setMode(ScreenShade::frost);
+    ASSERT_EQ(harness.made.size(), 4u);
+    EXPECT_EQ(harness.grabs, 2);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(harness.made[i]->spec.sheen, i % 2 == 1);
+        EXPECT_FALSE(harness.made[i]->spec.dark);
+        EXPECT_FALSE(harness.made[i]->spec.frost.isNull());
+        EXPECT_EQ(harness.made[i]->spec.screen.name, harness.screens[int(i / 2)].name);
+    }
+    // The lower panes fade in at once, the upper ones 50 ms later.
+    EXPECT_EQ(harness.made[0]->fades, std::vector<double>{1.0});
+    EXPECT_TRUE(harness.made[1]->fades.empty());
+    harness.timers.advance(50);
+    EXPECT_EQ(harness.made[1]->fades, std::vector<double>{1.0});
+    EXPECT_EQ(harness.made[3]->fades, std::vector<double>{1.0});
+
+    harness.blur->dismiss(QStringLiteral("set off"));
+    harness.made.clear();
+    harness.blur->setMode(ScreenShade::dark);
+    ASSERT_EQ(harness.made.size(), 2u);
+    EXPECT_TRUE(harness.made[0]->spec.dark && harness.made[1]->spec.dark);
+}
+
+TEST(ScreenBlurTest, ALookSwitchKeepsTheMonitorsAndRetiresTheOldPanesOnTime)
+{
+    CoverHarness harness;
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(1000);
+    const std::vector<std::shared_ptr<test::FakePane>> frost = harness.made;
+    harness.blur->setMode(ScreenShade::dark);
+    EXPECT_EQ(harness.globalOn, 1);
+    EXPECT_EQ(harness.grabs, 1);
+    harness.timers.advance(1249);
+    EXPECT_TRUE(frost[0]->shown && frost[1]->shown);
+    harness.timers.advance(1);
+    EXPECT_FALSE(frost[0]->shown || frost[1]->shown);
+    EXPECT_EQ(harness.blur->retiringCount(), 0);
+
+    // Dark to frost: the dark pane goes 0.55 s later.
+    const auto dark = harness.made.back();
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(549);
+    EXPECT_TRUE(dark->shown);
+    harness.timers.advance(1);
+    EXPECT_FALSE(dark->shown);
+}
+
+TEST(ScreenBlurTest, ADismissSoonAfterALookSwitchFadesTheRetiringPanesToo)
+{
+    CoverHarness harness;
+    harness.blur->setMode(ScreenShade::frost);
+    const std::vector<std::shared_ptr<test::FakePane>> frost = harness.made;
+    harness.blur->setMode(ScreenShade::dark);
+    harness.timers.advance(300);
+    harness.blur->dismiss(QStringLiteral("pressed"));
+    for (const auto& pane : harness.made) {
+        ASSERT_FALSE(pane->fades.empty());
+        EXPECT_EQ(pane->fades.back(), 0.0);
+        ASSERT_TRUE(pane->fadeDone);
+        pane->fadeDone();
+        EXPECT_FALSE(pane->shown);
+    }
+    // The retirement that was due finds nothing left to do, and a late fade-in nothing either.
+    harness.timers.advance(2000);
+    for (const auto& pane : harness.made)
+        EXPECT_EQ(pane->fades.back(), 0.0);
+}
+
+TEST(ScreenBlurTest, ALateFadeInOfARetiredPaneDoesNothing)
+{
+    CoverHarness harness;
+    harness.blur->setMode(ScreenShade::frost);
+    const auto upper = harness.made[1];
+    harness.blur->dismiss(QStringLiteral("pressed"));
+    upper->fadeDone();
+    harness.timers.advance(100);
+    EXPECT_EQ(upper->fades, std::vector<double>{0.0});
+    EXPECT_FALSE(upper->shown);
+}
+
+TEST(ScreenBlurTest, AScreenAddedWhileCoveredIsCoveredAtOnce)
+{
+    CoverHarness harness;
+    harness.blur->setMode(ScreenShade::dark);
+    const auto first = harness.made.front();
+    harness.screens.append({QStringLiteral("DP-2"), QRect(1920, 0, 1920, 1080)});
+    harness.blur->screensChanged();
+    EXPECT_FALSE(first->shown);
+    const std::vector<test::FakePane*> shown = harness.shownPanes();
+    ASSERT_EQ(shown.size(), 2u);
+    for (const test::FakePane* pane : shown) {
+        EXPECT_EQ(pane->opacity, 1.0);
+        EXPECT_TRUE(pane->fades.empty());
+    }
+    EXPECT_EQ(harness.globalOn, 1);
+    // Without a cover, a change of screens makes nothing.
+    harness.blur->dismiss(QStringLiteral("pressed"));
+    const std::size_t made = harness.made.size();
+    harness.blur->screensChanged();
+    harness.blur->setMode(ScreenShade::off);
+    EXPECT_EQ(harness.made.size(), made);
+}
+
+TEST(ScreenBlurTest, TheStoredLookSwitchesTheCoverOnlyWhileCovered)
+{
+    test::StoreHarness store;
+    CoverHarness harness;
+    harness.blur->start(*store.store);
+    store.store->setPrivacyCover(ScreenShade::dark);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+    harness.blur->toggle();
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::dark);
+    store.store->setPrivacyCover(ScreenShade::frost);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::frost);
+    harness.blur->toggle();
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+}
+
+TEST(ScreenBlurTest, DarkDimsTheBacklightAndTheDismissWalksItBack)
+{
+    FakeBacklight backlight;
+    double now = 0;
+    ScreenBrightness brightness(&backlight, {}, [&now] { return now; });
+    CoverHarness harness(&brightness);
+    harness.blur->setMode(ScreenShade::dark);
+    EXPECT_EQ(brightness.savedLevel(), 0.8);
+    EXPECT_TRUE(brightness.isWalking());
+    now = 0.6;
+    brightness.tick();
+    harness.blur->dismiss(QStringLiteral("pressed"));
+    EXPECT_FALSE(brightness.savedLevel());
+    EXPECT_TRUE(brightness.isWalking());
+}
+
+TEST(ScreenBlurTest, TheFrostPictureIsSmallAndBlurred)
+{
+    QImage grab(1200, 600, QImage::Format_RGB32);
+    grab.fill(Qt::white);
+    for (int x = 0; x < grab.width(); x += 4) {
+        for (int y = 0; y < grab.height(); ++y)
+            grab.setPixel(x, y, qRgb(0, 0, 0));
+    }
+    const QImage picture = ScreenBlur::frostPicture(grab);
+    EXPECT_EQ(picture.size(), QSize(100, 50));
+    // The stripes of 12-point text are gone: the picture is one even grey.
+    const QRgb first = picture.pixel(50, 25);
+    EXPECT_NEAR(qGray(picture.pixel(10, 10)), qGray(first), 3);
+    EXPECT_GT(qGray(first), 150);
+}
+
+} // namespace
+} // namespace pellorin

@@ -1,0 +1,284 @@
+#include "features/weather/WeatherLocationSource.h"
+#include "features/weather/WeatherService.h"
+#include "features/weather/WeatherFailure.h"
+#include "platform/SystemEvents.h"
+#include "support/StoreFixtures.h"
+#include "support/TestHttpServer.h"
+#include "support/WaitPast.h"
+#include "WeatherFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace pellorin::test {
+namespace {
+
+const WeatherPlace kOslo{.name = "Oslo", .region = "Oslo", .country = "Norway", .latitude = 59.91273, .longitude = 10.74609};
+const WeatherPlace kBergen{.name = "Bergen", .country = "Norway", .latitude = 60.39, .longitude = 5.32};
+
+SystemEvents::Sources noLocaltime()
+{
+    SystemEvents::Sources sources;
+    sources.localtimePath.clear();
+    return sources;
+}
+
+// A location source whose answer the test gives.
+class HeldLocation final : public WeatherLocationSource {
+public:
+    void locate(std::function<void(std::optional<Fix>)> done) override { pending.push_back(std::move(done)); }
+    std::vector<std::function<void(std::optional<Fix>)>> pending;
+};
+
+class WeatherServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.serve("/v1/forecast", {.body = forecastAnswer()});
+        server.serve("/v1/search", {.body = osloAnswer()});
+    }
+
+    // A store showing the weather card or not, with `place` chosen.
+    void makeStore(bool cardShown, std::optional<WeatherPlace> place = kOslo)
+    {
+        AppState state = withCards(cardShown ? std::vector{DockCard::clock, DockCard::weather} : std::vector{DockCard::clock});
+        state.weather.place = place;
+        harness = std::make_unique<StoreHarness>(state);
+    }
+
+    std::unique_ptr<WeatherService> makeService(bool refreshing = true, std::shared_ptr<WeatherLocationSource> location = {})
+    {
+        return std::make_unique<WeatherService>(
+            *harness->store, WeatherService::Options{.endpoints = {.forecast = server.url("/"), .search = server.url("/")},
+                                                     .refreshing = refreshing,
+                                                     .events = &events,
+                                                     .location = std::move(location),
+                                                     .language = "en"});
+    }
+
+    // Stores a report for `place` fetched `age` seconds ago.
+    void storeReport(const WeatherPlace& place, double age)
+    {
+        AppState state = harness->store->state();
+        state.weatherReport = WeatherReport{.place = place, .fetched = harness->clock.now.addingSeconds(-age)};
+        harness->store->setState(state);
+    }
+
+    int forecastRequests() const
+    {
+        int count = 0;
+        for (const auto& request : server.requests())
+            count += request.path == "/v1/forecast";
+        return count;
+    }
+
+    TestHttpServer server;
+    SystemEvents events{noLocaltime()};
+    std::unique_ptr<StoreHarness> harness;
+};
+
+TEST_F(WeatherServiceTest, RefreshesOnlyWhenTheCardShowsAndTheReportIsStale)
+{
+    const struct {
+        bool cardShown;
+        std::optional<double> reportAge; // none: no report
+        int expected;
+    } cases[] = {{false, std::nullopt, 0}, {true, std::nullopt, 1}, {true, 600, 0}, {true, 1860, 1}, {false, 1860, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cardShown << " " << c.reportAge.value_or(-1));
+        server.clearRequests();
+        makeStore(c.cardShown);
+        if (c.reportAge)
+            storeReport(kOslo, *c.reportAge);
+        auto service = makeService();
+        service->refreshIfNeeded();
+        if (c.expected) {
+            QTRY_VERIFY(!service->isFetching() && forecastRequests() > 0);
+            EXPECT_TRUE(harness->store->state().weatherReport->hours.size() == 48);
+        } else {
+            waitPast(50);
+        }
+        EXPECT_EQ(forecastRequests(), c.expected);
+    }
+}
+
+TEST_F(WeatherServiceTest, WakeFetchesEvenWithoutTheCardAndUnitChangesSendNothing)
+{
+    makeStore(false);
+    storeReport(kOslo, 60);
+    auto service = makeService();
+    harness->store->setTemperatureUnit(TemperatureUnit::fahrenheit);
+    harness->store->setTemperatureUnit(TemperatureUnit::celsius);
+    waitPast(50);
+    EXPECT_EQ(forecastRequests(), 0);
+
+    emit events.wokeFromSleep();
+    QTRY_COMPARE(forecastRequests(), 1);
+    QTRY_VERIFY(!service->isFetching());
+    EXPECT_EQ(harness->store->state().weatherReport->now.celsius, 21.5);
+    const QByteArray target = server.requests().front().target;
+    EXPECT_TRUE(target.startsWith("/v1/forecast?latitude=59.91273&longitude=10.74609&current=")) << target.constData();
+    EXPECT_EQ(server.requests().front().headers.value("user-agent"), "Pellorin");
+}
+
+TEST_F(WeatherServiceTest, OneFetchAtATimeAndAPlaceChosenMeanwhileIsFetchedRightAfter)
+{
+    makeStore(true, std::nullopt);
+    auto service = makeService(false);
+    server.serve("/v1/forecast", {.body = forecastAnswer(), .delayMs = 300});
+    service->choose(kOslo);
+    service->fetch(true);
+    EXPECT_TRUE(service->isFetching());
+    QTRY_COMPARE(forecastRequests(), 1);
+    // Chosen while Oslo's answer is on its way: that answer is dropped, Bergen fetched at once.
+    service->choose(kBergen);
+    QTRY_COMPARE(forecastRequests(), 2);
+    QTRY_VERIFY(!service->isFetching() && harness->store->state().weatherReport.has_value());
+    EXPECT_EQ(harness->store->state().weatherReport->place, kBergen);
+    EXPECT_TRUE(server.requests().back().target.contains("latitude=60.39&longitude=5.32"));
+}
+
+TEST_F(WeatherServiceTest, FailuresBecomeOneSentenceAndKeepTheReport)
+{
+    const struct {
+        TestHttpServer::Response response;
+        const char* expected;
+    } cases[] = {
+        {{.status = 503, .body = "busy"}, "Could not get the weather. The server gave a bad answer."},
+        {{.status = 304}, "Could not get the weather. The server gave a bad answer."},
+        {{.body = "{\"utc_offset_seconds\": 0"}, "Could not get the weather. The answer of the weather service could not be read."},
+        {{.body = forecastAnswer(), .truncateAfter = 100}, nullptr},
+        {{.drop = true}, "Could not get the weather: this computer looks to be offline. It will try again on its own."},
+    };
+    for (const auto& c : cases) {
+        makeStore(true);
+        storeReport(kOslo, 4000);
+        const WeatherReport before = *harness->store->state().weatherReport;
+        auto service = makeService(false);
+        server.serve("/v1/forecast", c.response);
+        service->fetch(true);
+        QTRY_VERIFY(!service->isFetching());
+        ASSERT_TRUE(service->problem().has_value());
+        if (c.expected)
+            EXPECT_EQ(*service->problem(), c.expected);
+        else
+            EXPECT_TRUE(service->problem()->startsWith("Could not get the weather")) << service->problem()->toStdString();
+        EXPECT_EQ(*harness->store->state().weatherReport, before);
+    }
+    // A later success clears the problem.
+    makeStore(true);
+    auto service = makeService(false);
+    server.serve("/v1/forecast", {.status = 500});
+    service->fetch(true);
+    QTRY_VERIFY(service->problem().has_value());
+    server.serve("/v1/forecast", {.body = forecastAnswer()});
+    service->fetch(true);
+    QTRY_VERIFY(!service->problem().has_value());
+}
+
+TEST_F(WeatherServiceTest, ATransferTimeOutReadsAsOffline)
+{
+    makeStore(true);
+    server.serve("/v1/forecast", {.body = forecastAnswer(), .delayMs = 5000});
+    WeatherService service(*harness->store, WeatherService::Options{.endpoints = {.forecast = server.url("/"), .search = server.url("/")},
+                                                                    .refreshing = false,
+                                                                    .events = nullptr,
+                                                                    .location = {},
+                                                                    .language = "en",
+                                                                    .transferTimeoutMs = 300});
+    service.fetch(true);
+    QTRY_VERIFY(!service.isFetching());
+    EXPECT_EQ(service.problem(), "Could not get the weather: this computer looks to be offline. It will try again on its own.");
+}
+
+TEST_F(WeatherServiceTest, ProblemSentences)
+{
+    EXPECT_EQ(weatherProblemText({.offline = true}, "look that place up"),
+              "Could not look that place up: this computer looks to be offline. It will try again on its own.");
+    EXPECT_EQ(weatherProblemText({.offline = false, .description = "Connection refused"}, "get the weather"),
+              "Could not get the weather. Connection refused.");
+}
+
+TEST_F(WeatherServiceTest, TypingSendsOneSearchForTheNewestText)
+{
+    makeStore(true, std::nullopt);
+    auto service = makeService(false);
+    service->search("O");
+    EXPECT_FALSE(service->isSearching());
+    service->search("Os");
+    service->search("  Osl ");
+    EXPECT_TRUE(service->isSearching());
+    QTRY_VERIFY(!service->isSearching());
+    ASSERT_EQ(server.requests().size(), 1);
+    EXPECT_EQ(server.requests().front().target, "/v1/search?name=Osl&count=6&language=en&format=json");
+    ASSERT_EQ(service->searchResults().size(), 2u);
+    EXPECT_EQ(service->searchResults().front(), kOslo);
+
+    // Back to one letter: the results go, no request.
+    service->search("O");
+    EXPECT_TRUE(service->searchResults().empty());
+    waitPast(WeatherService::kSearchDebounceMs);
+    EXPECT_EQ(server.requests().size(), 1);
+
+    // A failed search empties the results and says so.
+    server.serve("/v1/search", {.status = 500});
+    service->search("Bergen");
+    QTRY_VERIFY(!service->isSearching());
+    EXPECT_EQ(service->problem(), "Could not look that place up. The server gave a bad answer.");
+}
+
+TEST_F(WeatherServiceTest, ChoosingCancelsTheSearchAndStoresThePlace)
+{
+    makeStore(true, std::nullopt);
+    auto service = makeService(false);
+    service->search("Osl");
+    service->choose(kOslo);
+    EXPECT_FALSE(service->isSearching());
+    QTRY_VERIFY(harness->store->state().weatherReport.has_value());
+    EXPECT_EQ(harness->store->state().weather.place, kOslo);
+    waitPast(WeatherService::kSearchDebounceMs);
+    EXPECT_EQ(server.requests().size(), 1); // the forecast only
+}
+
+TEST_F(WeatherServiceTest, LocationLookups)
+{
+    // Without a source the lookup fails at once.
+    makeStore(true, std::nullopt);
+    auto without = makeService(false);
+    without->locate();
+    EXPECT_EQ(without->problem(), "Could not tell where this computer is. Search for a place instead.");
+
+    auto location = std::make_shared<HeldLocation>();
+    auto service = makeService(false, location);
+    service->locate();
+    EXPECT_TRUE(service->isLocating());
+    ASSERT_EQ(location->pending.size(), 1u);
+    location->pending[0](WeatherLocationSource::Fix{.latitude = 59.9, .longitude = 10.75});
+    EXPECT_FALSE(service->isLocating());
+    EXPECT_EQ(harness->store->state().weather.place,
+              (WeatherPlace{.name = "Current location", .latitude = 59.9, .longitude = 10.75}));
+    QTRY_VERIFY(harness->store->state().weatherReport.has_value());
+
+    // No fix: the sentence, the place as it was.
+    service->locate();
+    location->pending[1](std::nullopt);
+    EXPECT_EQ(service->problem(), "Could not tell where this computer is. Search for a place instead.");
+    EXPECT_EQ(harness->store->state().weather.place->name, "Current location");
+
+    // A pick after the lookup began wins over the lookup's late answer.
+    service->locate();
+    service->choose(kBergen);
+    EXPECT_FALSE(service->isLocating());
+    location->pending[2](WeatherLocationSource::Fix{.latitude = 1, .longitude = 2});
+    EXPECT_EQ(harness->store->state().weather.place, kBergen);
+
+    // Of two lookups only the newer sets the place.
+    service->locate();
+    service->locate();
+    location->pending[4](WeatherLocationSource::Fix{.latitude = 3, .longitude = 4});
+    location->pending[3](WeatherLocationSource::Fix{.latitude = 5, .longitude = 6});
+    EXPECT_EQ(harness->store->state().weather.place->latitude, 3);
+}
+
+} // namespace
+} // namespace pellorin::test

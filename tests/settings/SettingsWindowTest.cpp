@@ -1,0 +1,294 @@
+#include "dock/AnimationClock.h"
+#include "dock/DockDropState.h"
+#include "settings/DockPage.h"
+#include "settings/LoginItem.h"
+#include "settings/PageFrost.h"
+#include "settings/SettingInfo.h"
+#include "settings/SettingsButton.h"
+#include "settings/SettingsForm.h"
+#include "settings/SettingsPalette.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindowController.h"
+#include "settings/WidgetsPage.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "updates/Updater.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+std::unique_ptr<AppStore> memoryStore()
+{
+    return std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>());
+}
+
+TEST(SettingsPaletteTest, LooksChooseDarkOrLight)
+{
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::dark), SettingsPalette::dark());
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::flat), SettingsPalette::dark());
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::glass), SettingsPalette::dark());
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::flatGlass), SettingsPalette::dark());
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::light), SettingsPalette::light());
+    EXPECT_EQ(SettingsPalette::forTheme(DockTheme::flatWhite), SettingsPalette::light());
+    EXPECT_EQ(SettingsPalette::dark().sidebar, QColor(27, 27, 30));
+    EXPECT_EQ(SettingsPalette::light().page, QColor(251, 251, 253));
+    EXPECT_TRUE(SettingsPalette::dark().isDark);
+    EXPECT_FALSE(SettingsPalette::light().isDark);
+}
+
+TEST(SettingsPageTest, RawValuesRoundTrip)
+{
+    for (SettingsPage page : allSettingsPages)
+        EXPECT_EQ(settingsPageFromRaw(rawValue(page)), page);
+    EXPECT_FALSE(settingsPageFromRaw(QStringLiteral("Dock")).has_value());
+}
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationClock::install();
+        AnimationClock::setFinishing(true);
+        store = memoryStore();
+        SettingsWindowController::Services services;
+        services.loginItem = &loginItem;
+        services.updater = &updater;
+        services.dropState = &drop;
+        controller = std::make_unique<SettingsWindowController>(*store, services);
+    }
+    void TearDown() override { AnimationClock::setFinishing(false); }
+
+    QTemporaryDir folder;
+    LoginItem loginItem{folder.filePath(QStringLiteral("autostart/app.pellorin.Pellorin.desktop")),
+                        QStringLiteral("/opt/pellorin/pellorin")};
+    Updater updater;
+    DockDropState drop;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<SettingsWindowController> controller;
+};
+
+TEST_F(SettingsWindowTest, BuiltOnceCentredOnlyWhenHiddenAndKeepsItsPage)
+{
+    EXPECT_EQ(controller->panel(), nullptr);
+    controller->show();
+    QWidget* panel = controller->panel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->windowTitle(), QStringLiteral("Pellorin Settings"));
+    EXPECT_EQ(panel->minimumSize(), QSize(660, 460));
+    EXPECT_EQ(controller->view()->page(), SettingsPage::widgets);
+    EXPECT_EQ(controller->view()->pageTitle()->text(), QStringLiteral("Widgets"));
+    EXPECT_EQ(controller->view()->pageSubtitle()->text(), QStringLiteral("Which cards are on the dock, and in what order."));
+
+    // Moved while shown: showing again leaves it where it is.
+    panel->move(panel->pos() + QPoint(40, 30));
+    const QPoint moved = panel->pos();
+    controller->show();
+    EXPECT_EQ(controller->panel(), panel);
+    EXPECT_EQ(panel->pos(), moved);
+
+    controller->view()->selectPage(SettingsPage::data);
+    QTest::keyClick(controller->view(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    controller->show();
+    EXPECT_EQ(controller->panel(), panel);
+    EXPECT_NE(panel->pos(), moved);
+    EXPECT_EQ(controller->view()->page(), SettingsPage::data);
+}
+
+TEST_F(SettingsWindowTest, PageChangesFrostOrCrossFade)
+{
+    AnimationClock::setFinishing(false);
+    controller->show();
+    SettingsView* view = controller->view();
+    QWidget* widgets = view->pageBody();
+    // The page shown already: nothing happens.
+    view->selectPage(SettingsPage::widgets);
+    EXPECT_EQ(view->pageBody(), widgets);
+    EXPECT_EQ(view->findChild<PageFrost*>(), nullptr);
+
+    view->selectPage(SettingsPage::dock);
+    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
+    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::insertionMs);
+    EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Dock"));
+    QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
+
+    controller->setReduceMotion(true);
+    view->selectPage(SettingsPage::updates);
+    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
+    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::fadeMs);
+    QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
+}
+
+TEST_F(SettingsWindowTest, SidebarLeaveClearsOnlyItsOwnHover)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->hoverRow(true, SettingsPage::dock);
+    // Updates' enter arrives before Dock's leave.
+    view->hoverRow(true, SettingsPage::updates);
+    view->hoverRow(false, SettingsPage::dock);
+    EXPECT_EQ(view->hoveredPage(), SettingsPage::updates);
+    view->hoverRow(false, SettingsPage::updates);
+    EXPECT_FALSE(view->hoveredPage().has_value());
+}
+
+TEST_F(SettingsWindowTest, ThemeChangeRecoloursTheWindow)
+{
+    controller->show();
+    EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::dark().page);
+    store->setTheme(ThemeChoice::flatWhite);
+    EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::light().page);
+}
+
+TEST_F(SettingsWindowTest, AClickOnEmptySpaceEndsEditing)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->selectPage(SettingsPage::dock);
+    auto* page = qobject_cast<DockPage*>(view->pageBody());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(controller->panel()));
+    page->theme()->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), page->theme());
+    // Between the sections, where no control is.
+    QWidget* section = page->waysBackIn();
+    QTest::mouseClick(page, Qt::LeftButton, {}, QPoint(section->x() + 4, section->y() - 8));
+    EXPECT_NE(QApplication::focusWidget(), page->theme());
+}
+
+TEST(SettingInfoTest, PopoverTimingFollowsTheHover)
+{
+    SettingInfo info(QStringLiteral("About it."));
+    // Passing over quickly: the pending open is cancelled.
+    info.setOverButton(true);
+    EXPECT_EQ(info.pendingDelay(), SettingInfo::openDelayMs);
+    info.setOverButton(false);
+    EXPECT_FALSE(info.pendingDelay().has_value());
+    EXPECT_FALSE(info.isShown());
+
+    // Resting opens after the delay.
+    info.setOverButton(true);
+    info.settleNow();
+    EXPECT_TRUE(info.isShown());
+    ASSERT_NE(info.popover(), nullptr);
+    EXPECT_EQ(info.popover()->text(), QStringLiteral("About it."));
+
+    // Into the pop-over before the close runs: it stays.
+    info.setOverButton(false);
+    EXPECT_EQ(info.pendingDelay(), SettingInfo::closeDelayMs);
+    info.setOverPopover(true);
+    EXPECT_FALSE(info.pendingDelay().has_value());
+    EXPECT_TRUE(info.isShown());
+    info.setOverPopover(false);
+    info.settleNow();
+    EXPECT_FALSE(info.isShown());
+
+    // A click flips at once and leaves the pending change alone.
+    info.setOverButton(true);
+    info.setShown(true);
+    EXPECT_TRUE(info.isShown());
+    EXPECT_EQ(info.pendingDelay(), SettingInfo::openDelayMs);
+    info.settleNow();
+    EXPECT_TRUE(info.isShown());
+    info.setShown(false);
+    EXPECT_FALSE(info.isShown());
+}
+
+class DockPageTest : public SettingsWindowTest {};
+
+TEST_F(DockPageTest, FreshValues)
+{
+    DockPage page(*store, loginItem);
+    EXPECT_EQ(page.currentSize()->text(), QStringLiteral("75%"));
+    EXPECT_FALSE(page.resetSize()->isEnabled());
+    EXPECT_EQ(page.edge()->currentIndex(), 0);
+    EXPECT_FALSE(page.autoHide()->isChecked());
+    EXPECT_FALSE(page.floats()->isChecked());
+    EXPECT_TRUE(page.altDrag()->isChecked());
+    EXPECT_FALSE(page.backToCentre()->isEnabled());
+    EXPECT_TRUE(page.settingsHandle()->isChecked());
+    EXPECT_TRUE(page.trayIcon()->isChecked());
+    EXPECT_FALSE(page.taskbarIcon()->isChecked());
+    EXPECT_EQ(page.theme()->currentText(), QStringLiteral("Dark"));
+    EXPECT_EQ(page.flyoutWidth()->currentIndex(), 1);
+    EXPECT_EQ(page.typeface()->currentText(), QStringLiteral("IBM Plex Mono"));
+}
+
+TEST_F(DockPageTest, SliderEndsAndReadings)
+{
+    DockPage page(*store, loginItem);
+    page.sizeSlider()->setValue(0);
+    EXPECT_DOUBLE_EQ(store->state().appearance.dockScale, 0.35);
+    EXPECT_EQ(page.currentSize()->text(), QStringLiteral("70%"));
+    page.sizeSlider()->setValue(DockPage::sliderSteps);
+    EXPECT_DOUBLE_EQ(store->state().appearance.dockScale, 0.8);
+    EXPECT_EQ(page.currentSize()->text(), QStringLiteral("160%"));
+    page.resetSize()->click();
+    EXPECT_DOUBLE_EQ(store->state().appearance.dockScale, 0.375);
+    EXPECT_FALSE(page.resetSize()->isEnabled());
+
+    store->setDockScale(0.3725);
+    EXPECT_EQ(page.currentSize()->text(), QStringLiteral("75%"));
+    EXPECT_TRUE(page.resetSize()->isEnabled());
+}
+
+TEST_F(DockPageTest, LastWayBackInStaysOn)
+{
+    DockPage page(*store, loginItem);
+    page.settingsHandle()->click();
+    EXPECT_FALSE(store->state().appearance.showsSettingsHandle);
+    // Only the tray icon is on now.
+    EXPECT_FALSE(page.trayIcon()->isEnabled());
+    EXPECT_TRUE(page.settingsHandle()->isEnabled());
+    EXPECT_TRUE(page.taskbarIcon()->isEnabled());
+    EXPECT_EQ(page.waysBackIn()->footer()->text(),
+              QStringLiteral("This is the only way left to open Settings, so it stays on."));
+    page.taskbarIcon()->click();
+    EXPECT_TRUE(page.trayIcon()->isEnabled());
+    EXPECT_EQ(page.waysBackIn()->footer()->text(),
+              QStringLiteral("Any of these can be put away, but not the last one: between them they are the ways back in."));
+}
+
+TEST_F(DockPageTest, FloatsAndEdgeGoThroughTheStore)
+{
+    DockPage page(*store, loginItem);
+    page.floats()->click();
+    EXPECT_TRUE(store->state().appearance.floatsAboveWindows);
+    page.edge()->segment(1)->click();
+    EXPECT_EQ(store->state().appearance.dockEdge, DockEdge::right);
+    EXPECT_EQ(page.edge()->currentIndex(), 1);
+    store->setDockEdge(DockEdge::top);
+    EXPECT_EQ(page.edge()->currentIndex(), -1);
+}
+
+TEST_F(SettingsWindowTest, ResetOrderAndKeepWhatICopy)
+{
+    CardFactory none;
+    WidgetsPage page(*store, none, drop);
+    EXPECT_TRUE(page.keepWhatICopy()->isChecked());
+    EXPECT_FALSE(page.resetOrder()->isEnabled());
+    store->moveCard(store->state().appearance.visibleCards().front(), 2);
+    EXPECT_TRUE(page.resetOrder()->isEnabled());
+    const auto visible = store->state().appearance.hiddenCards;
+    page.resetOrder()->click();
+    EXPECT_EQ(store->state().appearance.cardOrder, defaultCardOrder());
+    EXPECT_EQ(store->state().appearance.hiddenCards, visible);
+    EXPECT_FALSE(page.resetOrder()->isEnabled());
+    page.keepWhatICopy()->click();
+    EXPECT_FALSE(store->state().clipboard.remembers);
+}
+
+} // namespace

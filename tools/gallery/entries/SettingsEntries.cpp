@@ -1,0 +1,113 @@
+#include "GalleryEntry.h"
+
+#include "dock/DockDropState.h"
+#include "dock/ViewEnvironment.h"
+#include "settings/LoginItem.h"
+#include "settings/SettingInfo.h"
+#include "settings/SettingsTheme.h"
+#include "settings/SettingsView.h"
+#include "settings/SettingsWindowController.h"
+#include "shell/CardSwitch.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "updates/Updater.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+using namespace pellorin;
+
+ThemeChoice choiceOf(DockTheme theme)
+{
+    switch (theme) {
+    case DockTheme::dark:
+        return ThemeChoice::dark;
+    case DockTheme::light:
+        return ThemeChoice::light;
+    case DockTheme::flat:
+        return ThemeChoice::flat;
+    case DockTheme::flatWhite:
+        return ThemeChoice::flatWhite;
+    case DockTheme::glass:
+        return ThemeChoice::glass;
+    case DockTheme::flatGlass:
+        return ThemeChoice::flatGlass;
+    }
+    return ThemeChoice::dark;
+}
+
+// The Settings window on one page over a store of its own, whose theme follows the look the
+// gallery puts around it.
+class SettingsSample : public QWidget {
+public:
+    explicit SettingsSample(SettingsPage page)
+        : store_(std::make_unique<InMemoryStatePersistence>()),
+          loginItem_(QDir::temp().filePath(QStringLiteral("pellorin-gallery-autostart.desktop")), QStringLiteral("pellorin"))
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        updater_.setOutcome({Updater::Outcome::Kind::upToDate, {}, {}});
+        view_ = new SettingsView(
+            store_,
+            [this](SettingsPage shown, QWidget* parent) -> QWidget* { return makePage(shown, parent); }, {}, this);
+        layout->addWidget(view_);
+        view_->selectPage(page);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
+            store_.setTheme(choiceOf(ViewEnvironment::of(this).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    QWidget* makePage(SettingsPage page, QWidget* parent)
+    {
+        SettingsWindowController::Services services;
+        services.loginItem = &loginItem_;
+        services.updater = &updater_;
+        services.dropState = &drop_;
+        if (!controller_) {
+            controller_ = std::make_unique<SettingsWindowController>(store_, services);
+            controller_->setCardFactory([](AppStore& store, DockCard card, QWidget* host) {
+                return makeCardView(store, card, {}, host);
+            });
+        }
+        return controller_->pageFor(page, parent);
+    }
+
+    AppStore store_;
+    LoginItem loginItem_;
+    Updater updater_;
+    DockDropState drop_;
+    std::unique_ptr<SettingsWindowController> controller_;
+    SettingsView* view_;
+};
+
+class PopoverSample : public QWidget {
+public:
+    PopoverSample()
+    {
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* popover = new SettingInfoPopover(
+            tr("Nothing covers the dock. Off, the window you are working in comes in front of it, and a click on the "
+               "dock brings it back without taking focus from that window."),
+            this);
+        popover->setWindowFlags(Qt::Widget);
+        layout->addWidget(popover);
+    }
+};
+
+} // namespace
+
+PELLORIN_GALLERY_ENTRY(settingsWidgets, {"settings-widgets", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::widgets); }, QSize(720, 520), false});
+PELLORIN_GALLERY_ENTRY(settingsDock, {"settings-dock", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::dock); }, QSize(720, 900), false});
+PELLORIN_GALLERY_ENTRY(settingsUpdates, {"settings-updates", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::updates); }, QSize(720, 520), false});
+PELLORIN_GALLERY_ENTRY(settingsData, {"settings-data", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::data); }, QSize(720, 520), false});
+PELLORIN_GALLERY_ENTRY(settingsPopover, {"settings-popover", "settings", [] { return std::make_unique<PopoverSample>(); }, QSize(), false});
