@@ -11,6 +11,7 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -3,6 +3,7 @@
 #include "flyout/FlyoutRows.h"
 #include "store/coding/Date.h"
 
+class QAbstractButton;
 class QLabel;
 
 namespace pellorin {

@@ -4,6 +4,7 @@
 #include "features/weather/WeatherService.h"
 #include "features/weather/model/OpenMeteoForecast.h"
 #include "flyout/ChoiceRows.h"
+#include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
