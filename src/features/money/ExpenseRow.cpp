@@ -1,5 +1,6 @@
 #include "features/money/ExpenseRow.h"
 
+#include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "features/money/ExpenseCalendar.h"
@@ -9,10 +10,14 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
 
 namespace pellorin {
 
@@ -85,6 +90,9 @@ ExpenseRow::ExpenseRow(const Expense& expense, Actions actions, QWidget* parent)
     row->addWidget(amount_);
     delete_ = new FlyoutIconButton(QStringLiteral("trash"), kRowDeleteSize, false, tr("Remove this expense"), this);
     delete_->hide();
+    delete_->setGraphicsEffect(new QGraphicsOpacityEffect(delete_));
+    hoverShift_ = new AnimatedValue(this, 0);
+    connect(hoverShift_, &AnimatedValue::changed, this, &ExpenseRow::applyHover);
     connect(delete_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onDelete)
             actions_.onDelete();
@@ -142,11 +150,22 @@ void ExpenseRow::elideTitle()
 
 void ExpenseRow::followHover(bool hovered)
 {
-    const int padX = qRound(kit::scaled(this, kRowPadX));
-    layout()->setContentsMargins(padX, 0, padX + (hovered ? kRowAmountShift : 0), 0);
-    // Hidden, the button takes no click at all.
+    // The button fades in while the row is hovered and goes at once when it is left: hidden,
+    // it takes no click at all.
     delete_->setVisible(hovered);
-    delete_->raise();
+    if (hovered)
+        delete_->raise();
+    const SpringShape& spring = rowSpringAnimation();
+    hoverShift_->animateTo(hovered ? 1 : 0, kit::springMilliseconds(spring.response, spring.dampingFraction),
+                           kit::springEasing(spring.response, spring.dampingFraction));
+}
+
+void ExpenseRow::applyHover(double progress)
+{
+    const int padX = qRound(kit::scaled(this, kRowPadX));
+    layout()->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * progress)), 0);
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(delete_->graphicsEffect()))
+        fade->setOpacity(std::clamp(progress, 0.0, 1.0));
 }
 
 QSize ExpenseRow::sizeHint() const
@@ -158,7 +177,7 @@ void ExpenseRow::applyMetrics()
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
     const int padX = qRound(kit::scaled(this, kRowPadX));
-    row->setContentsMargins(padX, 0, padX + (isHovered() ? kRowAmountShift : 0), 0);
+    row->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * hoverShift_->value())), 0);
     row->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
     static_cast<QSpacerItem*>(row->itemAt(3))->changeSize(qRound(kit::scaled(this, kRowLeastGap)), 0,
                                                           QSizePolicy::Fixed);

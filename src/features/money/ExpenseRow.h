@@ -10,6 +10,7 @@ class QToolButton;
 
 namespace pellorin {
 
+class AnimatedValue;
 class FlyoutIconButton;
 
 // One entry of the chosen day in the expenses flyout: its category symbol (a menu of the
@@ -49,6 +50,7 @@ private:
     void refresh();
     void applyMetrics();
     void followHover(bool hovered);
+    void applyHover(double progress);
     void elideTitle();
 
     Expense expense_;
@@ -59,6 +61,8 @@ private:
     QLabel* time_;
     QLabel* amount_;
     FlyoutIconButton* delete_;
+    // 0 at rest, 1 hovered, on the row spring: the amount's shift and the delete button's fade.
+    AnimatedValue* hoverShift_;
 };
 
 } // namespace pellorin

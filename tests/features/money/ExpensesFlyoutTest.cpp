@@ -248,10 +248,17 @@ TEST(ExpensesFlyout, RowsShowTitleTimeAndAmountAndReachTheStore)
     EXPECT_EQ(notedRow->amountShift(), 0);
     sendEnter(notedRow, QPointF(5, 5));
     QTRY_VERIFY(notedRow->deleteButton()->isVisible());
-    EXPECT_EQ(notedRow->amountShift(), 26);
+    QTRY_COMPARE(notedRow->amountShift(), 26);
     QTest::mouseClick(notedRow->deleteButton(), Qt::LeftButton, {}, notedRow->deleteButton()->rect().center());
     ASSERT_EQ(shown.state().expenseLog.size(), 1U);
     EXPECT_EQ(shown.state().expenseLog[0].id, plain.id);
+
+    // Leaving a row hides its button at once; the amount moves back.
+    sendEnter(plainRow, QPointF(5, 5));
+    QTRY_VERIFY(plainRow->deleteButton()->isVisible());
+    sendLeave(plainRow);
+    EXPECT_FALSE(plainRow->deleteButton()->isVisible());
+    QTRY_COMPARE(plainRow->amountShift(), 0);
 }
 
 TEST(ExpensesFlyout, DayRowStepsByCalendarDaysAndNeverPastNow)
