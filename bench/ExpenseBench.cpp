@@ -2,6 +2,9 @@
 // every redraw, once a second, so each must stay well under a millisecond.
 
 #include "features/money/ExpenseMath.h"
+#include "features/money/ExpensesFlyout.h"
+#include "features/money/ExpensesReading.h"
+#include "store/model/AppState.h"
 
 #include <QDateTime>
 #include <QUuid>
@@ -103,8 +106,52 @@ void BM_SuggestedCategory(benchmark::State& state)
     zoneLabel(state);
 }
 
+AppState heavyState()
+{
+    AppState state;
+    state.expenseLog = heavyLog();
+    state.expenses.dailyBudget = *Decimal::fromText("250");
+    state.expenses.budgetPeriod = ExpenseBudgetPeriod::weekly;
+    return state;
+}
+
+// What the expenses card works out at each change of the store.
+void BM_CardReading(benchmark::State& state)
+{
+    const ExpenseCalendar calendar = calendarFor(static_cast<int>(state.range(0)));
+    const AppState heavy = heavyState();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ExpensesReading::of(heavy, benchNow(), false, calendar));
+    zoneLabel(state);
+}
+
+// The figures of one flyout redraw: the chosen day's entries and total, the period, the seven
+// days, the month by category and its total, the suggestion, and the panel's layout key.
+void BM_FlyoutFigures(benchmark::State& state)
+{
+    const ExpenseCalendar calendar = calendarFor(static_cast<int>(state.range(0)));
+    const AppState heavy = heavyState();
+    const Date now = benchNow();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ExpenseMath::entries(heavy.expenseLog, now, calendar));
+        benchmark::DoNotOptimize(ExpenseMath::total(heavy.expenseLog, now, calendar));
+        benchmark::DoNotOptimize(
+            ExpenseMath::periodTotal(heavy.expenseLog, heavy.expenses.budgetPeriod, now, calendar));
+        const QDate today = calendar.day(now);
+        for (int k = -6; k <= 0; ++k)
+            benchmark::DoNotOptimize(ExpenseMath::total(heavy.expenseLog, calendar.startOf(today.addDays(k)), calendar));
+        benchmark::DoNotOptimize(ExpenseMath::categoryTotals(heavy.expenseLog, now, calendar));
+        benchmark::DoNotOptimize(ExpenseMath::totalInMonth(heavy.expenseLog, now, calendar));
+        benchmark::DoNotOptimize(ExpenseMath::suggestedCategory(heavy.expenseLog, now, calendar));
+        benchmark::DoNotOptimize(ExpensesFlyout::layoutKey(heavy, now));
+    }
+    zoneLabel(state);
+}
+
 } // namespace
 
+BENCHMARK(BM_CardReading)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FlyoutFigures)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Total)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TotalInMonth)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PeriodTotalWeekly)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,7 @@ set(PELLORIN_UNITY_SKIP
     tests/app/ClockEndToEndTest.cpp
     tests/app/DockAltDragEndToEndTest.cpp
     tests/app/DockEndToEndTest.cpp
+    tests/app/ExpensesEndToEndTest.cpp
     tests/app/FocusEndToEndTest.cpp
     tests/app/HydrationEndToEndTest.cpp
     tests/app/NotesEndToEndTest.cpp

@@ -17,6 +17,7 @@
 #include "features/notes/NotesWidget.h"
 #include "features/stickies/StickyWidget.h"
 #include "features/money/AssetsWidget.h"
+#include "features/money/ExpensesWidget.h"
 #include "features/privacy/PrivacyWidget.h"
 #include "features/privacy/ScreenBlur.h"
 #include "features/habits/ActivityGridWidget.h"
@@ -62,6 +63,9 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     case DockCard::calendar:
         view = new CalendarWidget(store, &CalendarService::shared(), open, parent);
         break;
+    case DockCard::expenses:
+        view = new ExpensesWidget(store, open, parent);
+        break;
     case DockCard::privacy:
         // The switch's tap action does nothing; the card opens its flyout through `open`.
         return new PrivacyWidget(store, ScreenBlur::shared(), [] {}, std::move(open), parent);
@@ -80,7 +84,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes.
     case DockCard::status:
-    case DockCard::expenses:
         view = new CardStandIn(card, parent);
         break;
     }

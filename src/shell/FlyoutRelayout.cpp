@@ -4,6 +4,7 @@
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/WorldClockSearch.h"
+#include "features/money/ExpensesFlyout.h"
 #include "features/weather/WeatherFlyout.h"
 #include "features/weather/WeatherService.h"
 #include "flyout/FlyoutController.h"
@@ -95,12 +96,13 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
         };
     case FlyoutKind::assets:
         return [s] { return QString::number(s->state().assets.size()); };
+    case FlyoutKind::expenses:
+        return [s] { return ExpensesFlyout::layoutKey(s->state(), s->clock()()); };
     case FlyoutKind::worldClock:
         // The number of cities, and the search's blankness and number of results.
         return [s] { return WorldClockFlyout::relayoutKey(*s, WorldClockSearch::shared()); };
     case FlyoutKind::status:
     case FlyoutKind::calendar:
-    case FlyoutKind::expenses:
         // These follow their services and features' own keys, which come with them.
     case FlyoutKind::clipboard:
         // The clip count up to seven (the step into the scroll list): installRelayoutTrigger

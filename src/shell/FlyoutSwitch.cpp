@@ -17,6 +17,7 @@
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/money/AssetsFlyout.h"
+#include "features/money/ExpensesFlyout.h"
 #include "features/privacy/PrivacyFlyout.h"
 #include "features/privacy/ScreenBlur.h"
 #include "features/habits/HabitsFlyout.h"
@@ -100,6 +101,11 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::expenses: {
+        auto* flyout = new ExpensesFlyout(store);
+        QObject::connect(flyout, &ExpensesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::privacy: {
         auto* flyout = new PrivacyFlyout(store, ScreenBlur::shared(), ScreenLock::shared());
         QObject::connect(flyout, &PrivacyFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -137,7 +143,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
     case FlyoutKind::status:
-    case FlyoutKind::expenses:
         break;
     }
     return standIn(kind, store);

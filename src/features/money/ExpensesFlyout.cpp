@@ -1,0 +1,497 @@
+#include "features/money/ExpensesFlyout.h"
+
+#include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
+#include "features/clock/ClockFormat.h"
+#include "features/money/ExpenseCategories.h"
+#include "features/money/ExpenseCategoryChip.h"
+#include "features/money/ExpenseDayRow.h"
+#include "features/money/ExpenseFormat.h"
+#include "features/money/ExpenseHero.h"
+#include "features/money/ExpenseMath.h"
+#include "features/money/ExpenseRow.h"
+#include "features/money/ExpenseSetup.h"
+#include "features/money/ExpenseWeek.h"
+#include "flyout/FlyoutAmountField.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutField.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutScrollList.h"
+#include "flyout/MinutesStepper.h"
+#include "flyout/OverhangItem.h"
+#include "platform/DateFormats.h"
+#include "store/AppStore.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pellorin {
+
+namespace {
+
+// Flyout points at the regular size.
+constexpr double kExpensesWidth = 380;
+constexpr double kExpensesSpacing = 10;
+constexpr double kComposerSpacing = 6;
+constexpr double kChipSpacing = 4;
+constexpr double kComposerAmountWidth = 118;
+constexpr double kEntrySpacing = 4;
+constexpr double kEntryListHeight = 6 * 34 + 5 * 4;
+constexpr std::size_t kScrollingEntries = 7;
+constexpr double kSectionTextSize = 11;
+constexpr double kSectionPadX = 2;
+constexpr double kSectionPadTop = 4;
+constexpr double kSectionSpacing = 6;
+
+// The card's content; it tells the flyout when its size hint changes.
+class ExpensesBody final : public QWidget {
+public:
+    ExpensesBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) { }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const bool handled = QWidget::event(event);
+        if (event->type() == QEvent::LayoutRequest) {
+            const QSize hint = sizeHint();
+            if (hint != last_) {
+                last_ = hint;
+                resized_();
+            }
+        }
+        return handled;
+    }
+
+private:
+    std::function<void()> resized_;
+    QSize last_;
+};
+
+} // namespace
+
+ExpenseSectionHeader::ExpenseSectionHeader(QWidget* parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ExpenseSectionHeader::setTexts(const QString& title, const QString& trailing)
+{
+    if (title == title_ && trailing == trailing_)
+        return;
+    title_ = title;
+    trailing_ = trailing;
+    update();
+}
+
+QSize ExpenseSectionHeader::sizeHint() const
+{
+    const double size = kit::scaled(this, kSectionTextSize);
+    const double height = std::max(QFontMetricsF(kit::systemFont(size, QFont::DemiBold)).height(),
+                                   QFontMetricsF(dockFontFace(DockTypeface::current(), size)).height());
+    return {100, static_cast<int>(std::ceil(height + kSectionPadTop))};
+}
+
+bool ExpenseSectionHeader::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        updateGeometry();
+    return QWidget::event(event);
+}
+
+void ExpenseSectionHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const DockPalette palette = kit::palette(this);
+    const double size = kit::scaled(this, kSectionTextSize);
+    const QRectF line = QRectF(rect()).adjusted(kSectionPadX, kSectionPadTop, -kSectionPadX, 0);
+    painter.setFont(dockFontFace(DockTypeface::current(), size));
+    painter.setPen(kit::secondaryInk(palette));
+    const double trailingWidth =
+        trailing_.isEmpty() ? 0 : QFontMetricsF(painter.font()).horizontalAdvance(trailing_) + kSectionSpacing;
+    if (!trailing_.isEmpty())
+        painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, trailing_);
+    const QFont titleFont = kit::systemFont(size, QFont::DemiBold);
+    painter.setFont(titleFont);
+    painter.setPen(palette.ink());
+    painter.drawText(line.adjusted(0, 0, -trailingWidth, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(titleFont).elidedText(title_, Qt::ElideRight, line.width() - trailingWidth));
+}
+
+QString ExpensesFlyout::layoutKey(const AppState& state, Date now)
+{
+    const ExpenseCalendar calendar = ExpenseCalendar::current();
+    const std::size_t today = std::min(ExpenseMath::entries(state.expenseLog, now, calendar).size(), kScrollingEntries);
+    const std::size_t categories = ExpenseMath::categoryTotals(state.expenseLog, now, calendar).size();
+    const bool budget = state.expenses.dailyBudget && *state.expenses.dailyBudget > Decimal();
+    return QString::number(today) + QLatin1Char('|') + QString::number(categories) + QLatin1Char('|') +
+           (budget ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
+    : QWidget(parent)
+    , store_(store)
+    , day_(store.clock()())
+{
+    body_ = new ExpensesBody(
+        [this] { remeasure(); },
+        nullptr);
+    card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kExpensesWidth), body_, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card_);
+
+    column_ = new QVBoxLayout(body_);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setAlignment(Qt::AlignTop);
+
+    header_ = new FlyoutHeader(tr("Expenses"), QString(), body_);
+    column_->addWidget(header_);
+    hero_ = new ExpenseHero(body_);
+    column_->addWidget(hero_);
+    dayRow_ = new ExpenseDayRow(body_);
+    column_->addWidget(dayRow_);
+    connect(dayRow_, &ExpenseDayRow::dayChosen, this, &ExpensesFlyout::setDay);
+
+    // The composer: note, amount and "Add" over the category chips.
+    composer_ = new QWidget(body_);
+    auto* composerColumn = new QVBoxLayout(composer_);
+    composerColumn->setContentsMargins(0, 0, 0, 0);
+    auto* fields = new QHBoxLayout;
+    note_ = new FlyoutField(tr("What for? (optional)"), 1, composer_);
+    amount_ = new FlyoutAmountField(tr("Amount"), QStringLiteral("$"), Qt::AlignRight, composer_);
+    add_ = new FlyoutButton(tr("Add"), {}, true, false, composer_);
+    fields->addWidget(note_, 1, Qt::AlignVCenter);
+    fields->addWidget(amount_, 0, Qt::AlignVCenter);
+    fields->addWidget(add_, 0, Qt::AlignVCenter);
+    composerColumn->addLayout(fields);
+    chipRow_ = new QWidget(composer_);
+    auto* chips = new QHBoxLayout(chipRow_);
+    chips->setContentsMargins(0, 0, 0, 0);
+    for (const ExpenseCategory each : allCases<ExpenseCategory>()) {
+        auto* chip = new ExpenseCategoryChip(each, chipRow_);
+        chips->addWidget(chip, 1);
+        chips_[each] = chip;
+        connect(chip, &QAbstractButton::clicked, this, [this, each] {
+            category_ = each;
+            refresh();
+        });
+    }
+    composerColumn->addWidget(chipRow_);
+    column_->addWidget(composer_);
+    connect(note_, &FlyoutField::textEdited, this, [this](const QString& text) { noteText_ = text; });
+    connect(amount_, &FlyoutAmountField::amountChanged, this, [this](const QString& text) {
+        amountText_ = text;
+        add_->setEnabled(canAdd());
+    });
+    connect(note_, &FlyoutField::submitted, this, &ExpensesFlyout::add);
+    connect(amount_, &FlyoutAmountField::submitted, this, &ExpensesFlyout::add);
+    connect(add_, &QAbstractButton::clicked, this, &ExpensesFlyout::add);
+
+    // The chosen day's entries.
+    empty_ = new FlyoutCaption(QString(), body_);
+    column_->addWidget(empty_);
+    entriesHeader_ = new ExpenseSectionHeader(body_);
+    column_->addWidget(entriesHeader_);
+    entries_ = new QWidget(body_);
+    auto* entriesLayout = new QVBoxLayout(entries_);
+    entriesLayout->setContentsMargins(0, 0, 0, 0);
+    column_->addWidget(entries_);
+    placeRows(false);
+
+    weekHeader_ = new ExpenseSectionHeader(body_);
+    weekHeader_->setTexts(tr("This week"));
+    column_->addWidget(weekHeader_);
+    week_ = new ExpenseWeek(body_);
+    column_->addWidget(week_);
+    connect(week_, &ExpenseWeek::dayChosen, this, &ExpensesFlyout::setDay);
+    monthHeader_ = new ExpenseSectionHeader(body_);
+    column_->addWidget(monthHeader_);
+    categories_ = new ExpenseCategories(body_);
+    column_->addWidget(categories_);
+    setup_ = new ExpenseSetup(store_, body_);
+    column_->addWidget(setup_);
+    footer_ = new FlyoutCaption(tr("Typed here and kept on this computer. Nothing is synced and no bank is involved."),
+                                body_);
+    column_->addWidget(footer_);
+
+    connect(&store_, &AppStore::changed, this, &ExpensesFlyout::refresh);
+    followEnvironment();
+}
+
+ExpenseCategoryChip* ExpensesFlyout::chip(ExpenseCategory category) const
+{
+    return chips_.at(category);
+}
+
+ExpenseRow* ExpensesFlyout::row(const QUuid& id) const
+{
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
+}
+
+ExpenseCategory ExpensesFlyout::effectiveCategory() const
+{
+    if (category_)
+        return *category_;
+    return ExpenseMath::suggestedCategory(store_.state().expenseLog, store_.clock()(), ExpenseCalendar::current());
+}
+
+bool ExpensesFlyout::canAdd() const
+{
+    return ExpenseFormat::parseAmount(amountText_).has_value();
+}
+
+void ExpensesFlyout::add()
+{
+    const std::optional<Decimal> value = ExpenseFormat::parseAmount(amountText_);
+    if (!value || !(*value > Decimal()))
+        return;
+    const ExpenseCategory used = effectiveCategory();
+    const QString note = noteText_;
+    amountText_.clear();
+    noteText_.clear();
+    category_ = used;
+    store_.addExpense(*value, used, note, day_);
+    note_->setText(noteText_);
+    amount_->setAmount(amountText_);
+    refresh();
+}
+
+void ExpensesFlyout::setDay(Date day)
+{
+    day_ = day;
+    refresh();
+}
+
+void ExpensesFlyout::refresh()
+{
+    const AppState& state = store_.state();
+    const Date now = store_.clock()();
+    const ExpenseCalendar calendar = ExpenseCalendar::current();
+    const std::vector<Expense>& log = state.expenseLog;
+    const std::vector<Expense> dayEntries = ExpenseMath::entries(log, day_, calendar);
+    const Decimal dayTotal = ExpenseMath::total(log, day_, calendar);
+    const Decimal periodTotal = ExpenseMath::periodTotal(log, state.expenses.budgetPeriod, now, calendar);
+
+    header_->setTrailing(shortDayDateString(now.toQDateTime(), DateFormats::timeLocale(), calendar.timeZone));
+    hero_->setValues(dayTotal, periodTotal, state.expenses, day_, now);
+    dayRow_->setDay(day_, now);
+
+    const ExpenseCategory effective = effectiveCategory();
+    for (const auto& [each, chip] : chips_)
+        chip->setSelected(each == effective);
+    add_->setEnabled(canAdd());
+
+    const QString label = expenseDayLabel(day_, now, calendar);
+    empty_->setVisible(dayEntries.empty());
+    if (dayEntries.empty())
+        empty_->setText(tr("Nothing on ") + label.toLower() + tr(". Type an amount above to put the first one in."));
+    entriesHeader_->setVisible(!dayEntries.empty());
+    entriesHeader_->setTexts(label, QString::number(dayEntries.size()));
+    syncRows(dayEntries);
+
+    std::vector<ExpenseDayTotal> days;
+    const QDate today = calendar.day(now);
+    for (int k = -6; k <= 0; ++k) {
+        const QDate date = today.addDays(k);
+        if (!date.isValid())
+            continue;
+        const Date start = calendar.startOf(date);
+        days.push_back({start, ExpenseMath::total(log, start, calendar)});
+    }
+    week_->setValues(std::move(days), now, day_);
+
+    std::vector<ExpenseCategoryTotal> totals = ExpenseMath::categoryTotals(log, now, calendar);
+    const bool month = !totals.empty();
+    monthHeader_->setVisible(month);
+    categories_->setVisible(month);
+    if (month)
+        monthHeader_->setTexts(tr("This month"), ExpenseFormat::currency(ExpenseMath::totalInMonth(log, now, calendar)));
+    const QString monthRows = QString::number(std::min<std::size_t>(totals.size(), 5));
+    categories_->setRows(std::move(totals));
+    setup_->setSettings(state.expenses);
+
+    // What the column's height follows: a change re-measures it and the panel around it.
+    const QString shape = QStringList{QString::number(rows_.size()), monthRows, label,
+                                      hero_->fraction() ? QStringLiteral("bar") : QString()}
+                              .join(QLatin1Char('|'));
+    if (shape != shape_) {
+        shape_ = shape;
+        remeasure();
+    }
+}
+
+void ExpensesFlyout::remeasure()
+{
+    // Nested layouts keep their measures (heights for a width included) until invalidated.
+    for (QWidget* child : body_->findChildren<QWidget*>()) {
+        if (QLayout* inner = child->layout())
+            inner->invalidate();
+    }
+    // Every measure up to the panel is taken afresh: the card places its content by hand, and
+    // the layouts above keep their widgets' measures until told.
+    for (QWidget* widget = body_; widget != nullptr; widget = widget->parentWidget()) {
+        if (QLayout* own = widget->layout())
+            own->invalidate();
+        widget->updateGeometry();
+    }
+    emit needsRelayout();
+}
+
+void ExpensesFlyout::syncRows(const std::vector<Expense>& entries)
+{
+    std::map<QUuid, ExpenseRow*> kept;
+    for (const Expense& expense : entries) {
+        if (kept.contains(expense.id))
+            continue;
+        if (auto found = rows_.find(expense.id); found != rows_.end()) {
+            kept[expense.id] = found->second;
+            found->second->setExpense(expense);
+            rows_.erase(found);
+            continue;
+        }
+        const QUuid id = expense.id;
+        ExpenseRow::Actions actions;
+        actions.onCategory = [this, id](ExpenseCategory category) { store_.setExpenseCategory(id, category); };
+        actions.onDelete = [this, id] { store_.deleteExpense(id); };
+        kept[id] = new ExpenseRow(expense, std::move(actions), rowsContent_);
+    }
+    // Rows whose entry left the day go now; one may be running the action that removed it.
+    for (auto& [id, gone] : rows_) {
+        gone->hide();
+        gone->deleteLater();
+    }
+    rows_ = std::move(kept);
+
+    const bool scrolling = rows_.size() >= kScrollingEntries;
+    if (scrolling != (list_ != nullptr))
+        placeRows(scrolling);
+
+    // The layout follows the entries' order, newest first.
+    auto* rowsLayout = static_cast<QVBoxLayout*>(rowsContent_->layout());
+    bool same = rowsLayout->count() == static_cast<int>(entries.size());
+    for (std::size_t index = 0; same && index < entries.size(); ++index)
+        same = rowsLayout->itemAt(static_cast<int>(index))->widget() == rows_.at(entries[index].id);
+    if (!same) {
+        while (rowsLayout->count() > 0)
+            delete rowsLayout->takeAt(0);
+        for (const Expense& expense : entries) {
+            ExpenseRow* each = rows_.at(expense.id);
+            if (rowsLayout->indexOf(each) < 0)
+                rowsLayout->addWidget(each);
+            each->show();
+        }
+    }
+    entries_->setVisible(!rows_.empty());
+}
+
+void ExpensesFlyout::placeRows(bool scrolling)
+{
+    // The rows move into a fresh content widget, inside the scroll list or straight in the
+    // flyout; the row widgets themselves stay.
+    auto* content = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(content);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(static_cast<int>(std::lround(kit::scaled(this, kEntrySpacing))));
+    rowsLayout->setAlignment(Qt::AlignTop);
+    for (auto& [id, each] : rows_)
+        each->setParent(content);
+    auto* entriesLayout = static_cast<QVBoxLayout*>(entries_->layout());
+    FlyoutScrollList* oldList = list_;
+    QWidget* oldContent = rowsContent_;
+    rowsContent_ = content;
+    list_ = nullptr;
+    if (scrolling) {
+        list_ = new FlyoutScrollList(kit::scaled(this, kEntryListHeight), content, false, entries_);
+        OverhangItem::insert(entriesLayout, -1, list_, FlyoutScrollList::overhang());
+    } else {
+        content->setParent(entries_);
+        entriesLayout->addWidget(content);
+        content->show();
+    }
+    if (oldList != nullptr) {
+        entriesLayout->removeWidget(oldList);
+        oldList->hide();
+        oldList->deleteLater();
+    } else if (oldContent != nullptr) {
+        entriesLayout->removeWidget(oldContent);
+        oldContent->hide();
+        oldContent->deleteLater();
+    }
+}
+
+void ExpensesFlyout::applyMetrics()
+{
+    const FlyoutSize size = kit::flyoutSize(this);
+    card_->setBodyWidth(scaledWidth(size, kExpensesWidth));
+    column_->setSpacing(static_cast<int>(std::lround(scaled(size, kExpensesSpacing))));
+    auto* composerColumn = static_cast<QVBoxLayout*>(composer_->layout());
+    composerColumn->setSpacing(static_cast<int>(std::lround(scaled(size, kComposerSpacing))));
+    static_cast<QHBoxLayout*>(composerColumn->itemAt(0)->layout())
+        ->setSpacing(static_cast<int>(std::lround(scaled(size, kComposerSpacing))));
+    static_cast<QHBoxLayout*>(chipRow_->layout())->setSpacing(static_cast<int>(std::lround(scaled(size, kChipSpacing))));
+    amount_->setFixedWidth(static_cast<int>(std::lround(scaled(size, kComposerAmountWidth))));
+    if (list_ != nullptr)
+        list_->setListHeight(scaled(size, kEntryListHeight));
+    if (rowsContent_ != nullptr)
+        rowsContent_->layout()->setSpacing(static_cast<int>(std::lround(scaled(size, kEntrySpacing))));
+}
+
+void ExpensesFlyout::followEnvironment()
+{
+    const EnvironmentValues environment = ViewEnvironment::of(this);
+    const std::pair seen(environment.dockTheme, environment.flyoutSize);
+    if (environment_ == seen)
+        return;
+    const bool first = !environment_;
+    environment_ = seen;
+    if (!first) {
+        // Moved under a root with another look or size: everything inside reads it afresh.
+        const QList<QWidget*> children = findChildren<QWidget*>();
+        for (QWidget* child : children) {
+            ViewEnvironment::ChangeEvent change;
+            QCoreApplication::sendEvent(child, &change);
+            child->update();
+        }
+        for (auto child = children.rbegin(); child != children.rend(); ++child) {
+            if (QLayout* inner = (*child)->layout()) {
+                inner->invalidate();
+                inner->activate();
+            }
+        }
+    }
+    applyMetrics();
+    refresh();
+    if (!first)
+        remeasure();
+}
+
+bool ExpensesFlyout::event(QEvent* event)
+{
+    if (kit::environmentChanged(event))
+        followEnvironment();
+    return QWidget::event(event);
+}
+
+void ExpensesFlyout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followEnvironment();
+    // Each time the flyout opens it starts on today, with the stored budget in the setup.
+    if (!event->spontaneous()) {
+        day_ = store_.clock()();
+        setup_->load();
+        refresh();
+    }
+}
+
+} // namespace pellorin
