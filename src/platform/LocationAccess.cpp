@@ -1,5 +1,6 @@
 #include "platform/LocationAccess.h"
 
+#include "platform/AsyncDBus.h"
 #include "platform/SystemBus.h"
 
 #include <QDBusMessage>
@@ -30,18 +31,6 @@ QDBusMessage geoClueCall(const QString& path, const QString& interface, const QS
     return message;
 }
 
-// Calls `message` and hands the reply to `done` on the main thread, as long as `context` lives.
-void callThen(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs, QObject* context,
-              std::function<void(const QDBusMessage&)> done)
-{
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, timeoutMs), context);
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, context,
-                     [watcher, done = std::move(done)] {
-                         watcher->deleteLater();
-                         done(watcher->reply());
-                     });
-}
-
 bool isDenied(const QDBusMessage& reply)
 {
     return reply.type() == QDBusMessage::ErrorMessage && reply.errorName().endsWith(QStringLiteral(".AccessDenied"));
@@ -67,7 +56,7 @@ public:
             finish({std::nullopt, LocationAccess::tr("No location service.")}, true);
             return;
         }
-        callThen(bus_, geoClueCall(kManagerPath, kManager, QStringLiteral("GetClient")), -1, this,
+        asyncDBusCall(bus_, geoClueCall(kManagerPath, kManager, QStringLiteral("GetClient")), -1, this,
                  [this](const QDBusMessage& reply) {
                      if (reply.type() != QDBusMessage::ReplyMessage) {
                          if (reply.errorName() == QStringLiteral("org.freedesktop.DBus.Error.ServiceUnknown")
@@ -83,7 +72,7 @@ public:
 private:
     void setProperty(const QString& name, const QVariant& value, std::function<void()> next)
     {
-        callThen(bus_,
+        asyncDBusCall(bus_,
                  geoClueCall(client_, kProperties, QStringLiteral("Set"), {kClient, name, QVariant::fromValue(QDBusVariant(value))}),
                  -1, this, [this, next = std::move(next)](const QDBusMessage& reply) {
                      if (reply.type() != QDBusMessage::ReplyMessage)
@@ -110,7 +99,7 @@ private:
                             readLocation(location);
                     });
         }
-        callThen(bus_, geoClueCall(client_, kClient, QStringLiteral("Start")), startTimeoutMs, this,
+        asyncDBusCall(bus_, geoClueCall(client_, kClient, QStringLiteral("Start")), startTimeoutMs, this,
                  [this](const QDBusMessage& reply) {
                      if (reply.type() != QDBusMessage::ReplyMessage)
                          return isDenied(reply) ? denied() : fail(LocationAccess::tr("The location service could not start."));
@@ -120,7 +109,7 @@ private:
                          return finish({}, false);
                      timeout_.start();
                      // A client may hold a location from the start.
-                     callThen(bus_, geoClueCall(client_, kProperties, QStringLiteral("Get"), {kClient, QStringLiteral("Location")}),
+                     asyncDBusCall(bus_, geoClueCall(client_, kProperties, QStringLiteral("Get"), {kClient, QStringLiteral("Location")}),
                               -1, this, [this](const QDBusMessage& got) {
                                   const QString path =
                                       got.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
@@ -135,7 +124,7 @@ private:
         if (reading_)
             return;
         reading_ = true;
-        callThen(bus_, geoClueCall(path, kProperties, QStringLiteral("GetAll"), {kLocation}), -1, this,
+        asyncDBusCall(bus_, geoClueCall(path, kProperties, QStringLiteral("GetAll"), {kLocation}), -1, this,
                  [this](const QDBusMessage& reply) {
                      const QVariantMap values = qdbus_cast<QVariantMap>(reply.arguments().value(0));
                      if (reply.type() != QDBusMessage::ReplyMessage || !values.contains(QStringLiteral("Latitude"))
@@ -230,7 +219,7 @@ LocationAccess::Standing LocationAccess::standingFor(quint32 accuracyLevel, Stan
 void LocationAccess::readLevel()
 {
     const quint64 generation = ++readGeneration_;
-    callThen(bus_,
+    asyncDBusCall(bus_,
              geoClueCall(kManagerPath, kProperties, QStringLiteral("Get"), {kManager, QStringLiteral("AvailableAccuracyLevel")}),
              -1, this, [this, generation](const QDBusMessage& reply) {
                  if (generation != readGeneration_)
