@@ -8,6 +8,8 @@
 #include "features/focus/FocusWidget.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
+#include "features/status/StatusWidget.h"
+#include "features/status/WiFiMonitor.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/SystemWidget.h"
 #include "features/notes/NotesWidget.h"
@@ -25,6 +27,10 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
         break;
     case DockCard::battery:
         view = new BatteryWidget(store, BatteryMonitor::shared(), &BackdropMonitor::shared(), open, parent);
+        break;
+    case DockCard::status:
+        view = new StatusWidget(store, BatteryMonitor::shared(), WiFiMonitor::shared(), &BackdropMonitor::shared(), open,
+                                parent);
         break;
     case DockCard::system:
         // The monitor samples while this store has the card on the dock.
@@ -52,7 +58,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
     // Every other kind shows the plain card with its title until its feature's own card view is
     // part of the program; each feature puts its card here when it comes (the privacy card
     // takes a tap action that does nothing and opens its flyout through `open` itself).
-    case DockCard::status:
     case DockCard::weather:
     case DockCard::calendar:
     case DockCard::habits:

@@ -1,65 +1,14 @@
 #include "features/status/WiFiMonitor.h"
+#include "support/FakeWifiInterface.h"
 
 #include <gtest/gtest.h>
 
 using namespace pellorin;
 using Kind = WifiOutcome::Kind;
 
-// A Wi-Fi interface whose answers the test gives by hand.
-class WiFiMonitorTestInterface final : public WifiInterface {
-public:
-    WifiReading value{true, true, true, QString("Home"), -60, 866.7};
-    int scans = 0;
-    ScanHandler pendingScan;
-    DoneHandler pendingJoin;
-    QString joinedSsid, joinedPassword;
-    int joins = 0;
-
-    WifiReading reading() const override { return value; }
-    void reread() override { emit changed(); }
-    void scan(const std::optional<QString>&, ScanHandler done) override
-    {
-        ++scans;
-        pendingScan = std::move(done);
-    }
-    void setPower(bool on, DoneHandler done) override
-    {
-        value.poweredOn = on;
-        value.connected = false;
-        done({});
-    }
-    void join(const QString& ssid, bool, const QString& password, DoneHandler done) override
-    {
-        ++joins;
-        joinedSsid = ssid;
-        joinedPassword = password;
-        pendingJoin = std::move(done);
-    }
-    void openSettings() override {}
-
-    void set(std::optional<int> rssi, std::optional<double> rate = 866.7)
-    {
-        value.rssi = rssi;
-        value.transmitRate = rate;
-        emit changed();
-    }
-    void finishScan(const std::vector<WifiAccessPoint>& points, WifiOutcome outcome = {})
-    {
-        auto done = std::move(pendingScan);
-        pendingScan = {};
-        done(outcome, points);
-    }
-    void finishJoin(WifiOutcome outcome)
-    {
-        auto done = std::move(pendingJoin);
-        pendingJoin = {};
-        done(outcome);
-    }
-};
-
 struct WiFiMonitorTest : ::testing::Test {
     qint64 now = 100'000;
-    WiFiMonitorTestInterface* wifi = new WiFiMonitorTestInterface;
+    test::FakeWifiInterface* wifi = new test::FakeWifiInterface;
     WiFiMonitor monitor{std::unique_ptr<WifiInterface>(wifi), [this] { return now; }};
 };
 
