@@ -8,6 +8,8 @@
 #include "features/status/BatteryFlyout.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/SystemFlyout.h"
+#include "features/status/WiFiFlyout.h"
+#include "features/status/WiFiMonitor.h"
 #include "features/status/SystemMonitor.h"
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
@@ -78,6 +80,14 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &NotesFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::status: {
+        WiFiMonitor& wifi = WiFiMonitor::shared();
+        // Location permission matters only where the Wi-Fi layer hides names without it.
+        auto* flyout = new WiFiFlyout(store, BatteryMonitor::shared(), wifi,
+                                      wifi.namesNeedLocation() ? &LocationAccess::shared() : nullptr);
+        QObject::connect(flyout, &WiFiFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::assets: {
         auto* flyout = new AssetsFlyout(store);
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -85,7 +95,6 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
     }
     // The other kinds show a flyout with their title until their feature's own flyout is part
     // of the program; each feature puts its flyout here when it comes.
-    case FlyoutKind::status:
     case FlyoutKind::weather:
     case FlyoutKind::calendar:
     case FlyoutKind::habits:

@@ -4,12 +4,15 @@
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/StatusWidget.h"
+#include "features/status/WiFiFlyout.h"
 #include "features/status/WiFiMonitor.h"
 #include "platform/PowerSources.h"
 #include "platform/WifiInterface.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
+
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -41,7 +44,11 @@ public:
     void reread() override {}
     void scan(const std::optional<QString>&, ScanHandler done) override { done({}, points_); }
     void setPower(bool, DoneHandler done) override { done({}); }
-    void join(const QString&, bool, const QString&, DoneHandler done) override { done({}); }
+    // Every join asks for a password, so the password line can be shown.
+    void join(const QString&, bool, const QString&, DoneHandler done) override
+    {
+        done({WifiOutcome::Kind::authentication, {}});
+    }
     void openSettings() override {}
 
 private:
@@ -113,7 +120,61 @@ private:
     double previousScale_;
 };
 
+enum class FlyoutLook { networks, password, noInterface };
+
+std::vector<WifiAccessPoint> nearby()
+{
+    return {{QStringLiteral("Home"), -58, true},      {QStringLiteral("Cafe Lumen"), -49, false},
+            {QStringLiteral("Lab 4"), -71, true},     {QStringLiteral("bar"), -80, true},
+            {QStringLiteral("<b>not bold</b>"), -66, false}};
+}
+
+class StatusFlyoutSample : public QWidget {
+public:
+    explicit StatusFlyoutSample(FlyoutLook look)
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
+        , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(Look::capsule))))
+        , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(
+              look == FlyoutLook::noInterface ? WifiReading{} : statusWifi(Look::capsule), nearby())))
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        wifi_->scan(true);
+        if (look == FlyoutLook::password) {
+            for (const WiFiNetwork& network : wifi_->networks())
+                if (network.ssid == QStringLiteral("Lab 4"))
+                    wifi_->join(network);
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new WiFiFlyout(*store_, *battery_, *wifi_, nullptr, this));
+    }
+    ~StatusFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(statusChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    std::unique_ptr<AppStore> store_;
+    std::unique_ptr<BatteryMonitor> battery_;
+    std::unique_ptr<WiFiMonitor> wifi_;
+};
+
 } // namespace
+
+PELLORIN_GALLERY_ENTRY(statusFlyoutNetworks, {"status-flyout-networks", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::networks);
+                       }});
+PELLORIN_GALLERY_ENTRY(statusFlyoutPassword, {"status-flyout-password", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::password);
+                       }});
+PELLORIN_GALLERY_ENTRY(statusFlyoutNoInterface, {"status-flyout-no-interface", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::noInterface);
+                       }});
 
 #define STATUS_CARD_ENTRY(id, name, look) \
     PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<StatusCardSample>(look); }, {}, false})
