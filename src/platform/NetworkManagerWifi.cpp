@@ -1,6 +1,7 @@
 #include "platform/NetworkManagerWifi.h"
 
 #include "platform/AsyncDBus.h"
+#include "platform/NetworkManagerSecretAgent.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -19,8 +20,6 @@
 #include <algorithm>
 #include <cmath>
 
-using NMConnectionSettings = QMap<QString, QVariantMap>;
-Q_DECLARE_METATYPE(NMConnectionSettings)
 
 namespace pellorin {
 
@@ -121,7 +120,7 @@ struct NetworkManagerWifi::Join {
 };
 
 NetworkManagerWifi::NetworkManagerWifi(QDBusConnection bus, QObject* parent)
-    : WifiInterface(parent), bus_(std::move(bus))
+    : WifiInterface(parent), bus_(std::move(bus)), agent_(new NetworkManagerSecretAgent(bus_, this))
 {
     qDBusRegisterMetaType<NMConnectionSettings>();
     coalesce_.setSingleShot(true);
@@ -459,6 +458,7 @@ void NetworkManagerWifi::join(const QString& ssid, bool isSecure, const QString&
         return;
     }
     join_ = std::make_unique<Join>();
+    agent_->start({});
     join_->ssid = ssid;
     join_->done = std::move(done);
     join_->limit.setSingleShot(true);
@@ -538,8 +538,10 @@ void NetworkManagerWifi::addAndActivate(const QString& ssid, const QString& pass
                          {QVariant::fromValue(settings), QVariant::fromValue(QDBusObjectPath(device_)),
                           QVariant::fromValue(QDBusObjectPath(accessPoints_.value(ssid, QStringLiteral("/"))))}),
                   -1, this, [this](const QDBusMessage& reply) {
-                      if (join_ && reply.type() == QDBusMessage::ReplyMessage)
+                      if (join_ && reply.type() == QDBusMessage::ReplyMessage) {
                           join_->createdProfile = objectPath(reply.arguments().value(0));
+                          agent_->setConnection(join_->createdProfile);
+                      }
                       activationReplied(reply);
                   });
 }
@@ -574,6 +576,7 @@ void NetworkManagerWifi::endJoin(const WifiOutcome& outcome)
         return;
     std::unique_ptr<Join> ended = std::move(join_);
     ended->limit.stop();
+    agent_->stop();
     if (!outcome.ok()) {
         if (isSet(ended->active) && outcome.kind == WifiOutcome::Kind::failed)
             bus_.asyncCall(nmCall(kNMPath, kNM, QStringLiteral("DeactivateConnection"),

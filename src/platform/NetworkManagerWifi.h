@@ -15,6 +15,8 @@ class QDBusMessage;
 
 namespace pellorin {
 
+class NetworkManagerSecretAgent;
+
 // Wi-Fi through NetworkManager on the system bus: the device of type 2 (one with an active
 // connection first), the manager's WirelessEnabled and WirelessHardwareEnabled, the active
 // access point's Ssid and Strength and the device's Bitrate. Followed through the service's
@@ -41,6 +43,8 @@ public:
 
     // Shortens the join limit (tests).
     void setJoinLimit(int ms) { joinLimit_ = ms; }
+
+    NetworkManagerSecretAgent& secretAgent() const { return *agent_; }
 
     // True once the first reading came back.
     bool hasRead() const { return hasRead_; }
@@ -76,6 +80,7 @@ private:
     void endJoin(const WifiOutcome& outcome);
 
     QDBusConnection bus_;
+    NetworkManagerSecretAgent* agent_;
     QTimer coalesce_;
     WifiReading reading_;
     bool hasRead_ = false;

@@ -2,8 +2,13 @@
 // system bus; join outcomes are scripted by replacing the manager's methods.
 
 #include "platform/NetworkManagerWifi.h"
+#include "platform/NetworkManagerSecretAgent.h"
 
 #include "support/DBusMock.h"
+#include "support/TestBuses.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -271,4 +276,54 @@ TEST(NetworkManagerWifi, AJoinWithoutAnAnswerEndsAtTheLimit)
     EXPECT_EQ(outcome.kind, Kind::failed);
     EXPECT_FALSE(outcome.message.isEmpty());
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Delete"), kFakeProfile).size(), 1);
+}
+
+TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    const QString agentManager = QStringLiteral("/org/freedesktop/NetworkManager/AgentManager");
+    ASSERT_TRUE(nm.mock.addObject(agentManager, QStringLiteral("org.freedesktop.NetworkManager.AgentManager"), {},
+                                  {{QStringLiteral("Register"), QStringLiteral("s"), {}, {}},
+                                   {QStringLiteral("Unregister"), {}, {}, {}}}));
+    nm.addWifiDevice(30);
+    // The join is answered, then hangs, so the agent stays registered while NM "asks" it.
+    ASSERT_TRUE(nm.mock.addObject(kFakeProfile, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                                  {}, {{QStringLiteral("Delete"), {}, {}, {}}}));
+    ASSERT_TRUE(nm.mock.addMethod(kNMInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"),
+                                  QStringLiteral("oo"),
+                                  QStringLiteral("ret = (dbus.ObjectPath('%1'), dbus.ObjectPath('/'))").arg(kFakeProfile),
+                                  kNMPath));
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    wifi.setJoinLimit(5000);
+    QTRY_VERIFY(wifi.reading().present);
+
+    std::optional<WifiOutcome> outcome;
+    wifi.join(QStringLiteral("Home"), true, QStringLiteral("wrong"), [&](const WifiOutcome& done) { outcome = done; });
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Register"), agentManager).size(), 1);
+    EXPECT_EQ(nm.mock.callsOf(QStringLiteral("Register"), agentManager)[0].arguments.value(0).toString(),
+              QStringLiteral("app.pellorin.Pellorin"));
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).size(), 1);
+
+    // NM asks the agent as it would, from its own connection.
+    QDBusConnection nmSide = QDBusConnection::connectToBus(test::systemBusAddress(), QStringLiteral("nm-side"));
+    const auto ask = [&](const QString& profile) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QDBusConnection::systemBus().baseService(),
+                                                           NetworkManagerSecretAgent::objectPath,
+                                                           QStringLiteral("org.freedesktop.NetworkManager.SecretAgent"),
+                                                           QStringLiteral("GetSecrets"));
+        call.setArguments({QVariant::fromValue(NMConnectionSettings{}), QVariant::fromValue(QDBusObjectPath(profile)),
+                           QStringLiteral("802-11-wireless-security"), QStringList{}, 1u});
+        QDBusPendingCall pending = nmSide.asyncCall(call);
+        [&] { QTRY_VERIFY(pending.isFinished()); }();
+        EXPECT_EQ(pending.reply().type(), QDBusMessage::ErrorMessage); // never a secret
+        return pending.error().name();
+    };
+    EXPECT_EQ(ask(kFakeProfile), QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.UserCanceled"));
+    EXPECT_EQ(ask(QStringLiteral("/org/freedesktop/NetworkManager/Settings/Other")),
+              QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.NoSecrets"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Unregister"), agentManager).size(), 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("nm-side"));
 }
