@@ -12,6 +12,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
 #include <QTest>
 
@@ -33,6 +34,9 @@ class NetworkManagerMock {
 public:
     explicit NetworkManagerMock(bool wirelessEnabled = true)
     {
+        // The mock of the test before may still be on its way out with the name.
+        (void)QTest::qWaitFor(
+            [] { return !QDBusConnection::systemBus().interface()->isServiceRegistered(kNMInterface).value(); }, 10000);
         ok = mock.startTemplate(QStringLiteral("networkmanager"), {{QStringLiteral("WirelessEnabled"), wirelessEnabled}});
     }
 

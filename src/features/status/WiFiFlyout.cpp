@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pellorin {
@@ -360,6 +361,10 @@ void WiFiFlyout::refresh()
     if (location_)
         names_->setStanding(location_->standing());
     section_->setVisible(state.isPoweredOn);
+    // Opened before Wi-Fi was read as on (or while it came on): look once it is.
+    if (state.isPoweredOn && !wasPoweredOn_ && isVisible())
+        QTimer::singleShot(0, this, [this] { wifi_.scan(false); });
+    wasPoweredOn_ = state.isPoweredOn;
     scanning_->setVisible(wifi_.isScanning());
     rescan_->setVisible(!wifi_.isScanning());
 

@@ -97,6 +97,7 @@ private:
     FlyoutCard* card_;
     QHash<QString, WiFiNetworkRow*> rows_;
     QString shape_;
+    bool wasPoweredOn_ = false;
 };
 
 } // namespace pellorin

@@ -9,6 +9,7 @@
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutSecureField.h"
+#include "store/DebugLog.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -70,6 +71,10 @@ QString WiFiNetworkRow::accessibilityText(const WiFiNetwork& network, bool isCur
 void WiFiNetworkRow::setLook(const WiFiNetwork& network, bool isCurrent, bool isJoining, bool asksPassword)
 {
     const bool closing = asksPassword_ && !asksPassword;
+    if (isCurrent != isCurrent_ || asksPassword != asksPassword_)
+        debugLog(QStringLiteral("wifi row %1 current=%2 asks=%3")
+                     .arg(network.ssid, isCurrent ? QStringLiteral("true") : QStringLiteral("false"),
+                          asksPassword ? QStringLiteral("true") : QStringLiteral("false")));
     network_ = network;
     isCurrent_ = isCurrent;
     isJoining_ = isJoining;
@@ -148,6 +153,15 @@ void WiFiNetworkRow::resizeEvent(QResizeEvent* event)
 {
     FlyoutRowCard::resizeEvent(event);
     place();
+}
+
+void WiFiNetworkRow::mousePressEvent(QMouseEvent* event)
+{
+    // Taken, so the release comes here.
+    if (event->button() == Qt::LeftButton && event->position().y() <= buttonHeight())
+        event->accept();
+    else
+        FlyoutRowCard::mousePressEvent(event);
 }
 
 void WiFiNetworkRow::mouseReleaseEvent(QMouseEvent* event)

@@ -94,7 +94,8 @@ TEST_F(WiFiFlyoutTest, PasswordLineJoinsKeepsItsTextOnFailureAndEmptiesOnClose)
     WiFiNetworkRow* lab = flyout->row("Lab");
     ASSERT_NE(lab, nullptr);
 
-    lab->click(); // tries without a password first
+    // A real click on the row's button tries without a password first.
+    QTest::mouseClick(lab, Qt::LeftButton, {}, QPoint(lab->width() / 2, 20));
     EXPECT_EQ(wifi->joins, 1);
     EXPECT_TRUE(wifi->joinedPassword.isEmpty());
     wifi->finishJoin({Kind::authentication, {}});
@@ -134,4 +135,15 @@ TEST_F(WiFiFlyoutTest, PowerAndCardOptions)
     emit flyout->options()->picked(1);
     EXPECT_FALSE(harness.store->state().status.showsPercentage);
     EXPECT_FALSE(harness.store->state().status.showsWiFi);
+}
+
+TEST_F(WiFiFlyoutTest, OpenedBeforeWiFiIsOnItLooksOnceItIs)
+{
+    wifi->value = {true, false, false, {}, {}, {}};
+    monitor.refresh();
+    auto flyout = make();
+    EXPECT_EQ(wifi->scans, 0); // nothing to scan while off
+    wifi->value = {true, true, false, {}, {}, {}};
+    emit wifi->changed();
+    QTRY_COMPARE(wifi->scans, 1);
 }
