@@ -1,7 +1,6 @@
 #include "shell/CardSwitch.h"
 
 #include "dock/BackdropMonitor.h"
-#include "dock/CardStandIn.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/ClipboardWidget.h"
 #include "features/calendar/CalendarService.h"
@@ -12,6 +11,8 @@
 #include "features/focus/FocusWidget.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
+#include "features/status/StatusWidget.h"
+#include "features/status/WiFiMonitor.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/SystemWidget.h"
 #include "features/notes/NotesWidget.h"
@@ -36,6 +37,10 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
         break;
     case DockCard::battery:
         view = new BatteryWidget(store, BatteryMonitor::shared(), &BackdropMonitor::shared(), open, parent);
+        break;
+    case DockCard::status:
+        view = new StatusWidget(store, BatteryMonitor::shared(), WiFiMonitor::shared(), &BackdropMonitor::shared(), open,
+                                parent);
         break;
     case DockCard::system:
         // The monitor samples while this store has the card on the dock.
@@ -80,11 +85,6 @@ DockCardView* makeCardView(AppStore& store, DockCard card, std::function<void()>
         break;
     case DockCard::clipboard:
         view = new ClipboardWidget(store, ClipboardWatcher::shared(), open, parent);
-        break;
-    // Every other kind shows the plain card with its title until its feature's own card view is
-    // part of the program; each feature puts its card here when it comes.
-    case DockCard::status:
-        view = new CardStandIn(card, parent);
         break;
     }
     if (view)

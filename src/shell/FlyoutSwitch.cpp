@@ -13,6 +13,8 @@
 #include "features/status/BatteryFlyout.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/SystemFlyout.h"
+#include "features/status/WiFiFlyout.h"
+#include "features/status/WiFiMonitor.h"
 #include "features/status/SystemMonitor.h"
 #include "features/notes/NotesFlyout.h"
 #include "features/stickies/StickyFlyout.h"
@@ -42,8 +44,7 @@ namespace {
 constexpr double kFlyoutWidth = 380;
 constexpr double kStandInHeight = 80;
 
-// A flyout card with the kind's title, for kinds whose own flyout is not part of the program
-// yet.
+// A flyout card with the kind's title, for a kind value the switch does not know.
 QWidget* standIn(FlyoutKind kind, const AppStore& store)
 {
     const QString title = QCoreApplication::translate("DockCard", qPrintable(pellorin::title(dockCard(kind))));
@@ -96,6 +97,14 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &CalendarFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
+    case FlyoutKind::status: {
+        WiFiMonitor& wifi = WiFiMonitor::shared();
+        // Location permission matters only where the Wi-Fi layer hides names without it.
+        auto* flyout = new WiFiFlyout(store, BatteryMonitor::shared(), wifi,
+                                      wifi.namesNeedLocation() ? &LocationAccess::shared() : nullptr);
+        QObject::connect(flyout, &WiFiFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
+        return flyout;
+    }
     case FlyoutKind::assets: {
         auto* flyout = new AssetsFlyout(store);
         QObject::connect(flyout, &AssetsFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
@@ -140,11 +149,8 @@ QWidget* makeFlyoutContent(FlyoutKind kind, AppStore& store, FlyoutController& o
         QObject::connect(flyout, &ClipboardFlyout::needsRelayout, &owner, &FlyoutController::setNeedsRelayout);
         return flyout;
     }
-    // The other kinds show a flyout with their title until their feature's own flyout is part
-    // of the program; each feature puts its flyout here when it comes.
-    case FlyoutKind::status:
-        break;
     }
+    // Only a value outside the kinds reaches here: a plain card with the kind's title.
     return standIn(kind, store);
 }
 

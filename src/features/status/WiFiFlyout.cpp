@@ -1,0 +1,435 @@
+#include "features/status/WiFiFlyout.h"
+
+#include "dock/DockPalette.h"
+#include "dock/DockTypeface.h"
+#include "dock/SymbolIcon.h"
+#include "features/status/BatteryDetails.h"
+#include "features/status/WiFiGlyph.h"
+#include "features/status/WiFiMonitor.h"
+#include "features/status/WiFiNetworkRow.h"
+#include "flyout/ActivityIndicator.h"
+#include "flyout/ChoiceRows.h"
+#include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLinkButton.h"
+#include "flyout/FlyoutRows.h"
+#include "flyout/FlyoutScrollList.h"
+#include "flyout/MinutesStepper.h"
+#include "flyout/OverhangItem.h"
+#include "store/AppStore.h"
+#include "store/model/FlyoutSize.h"
+
+#include <QFontMetricsF>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace pellorin {
+
+namespace {
+
+QColor wifiSecondaryInk(const DockPalette& palette)
+{
+    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
+}
+
+QColor wifiFaintInk(const DockPalette& palette)
+{
+    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.60)) : kit::lightInk(0.50);
+}
+
+QColor wifiRuleInk(const DockPalette& palette)
+{
+    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.09, 0.16)) : kit::lightInk(0.10);
+}
+
+} // namespace
+
+// The Wi-Fi state in one highlighted row: the symbol, the network (or the state) and the
+// summary line.
+class WiFiHero final : public FlyoutRowCard {
+public:
+    explicit WiFiHero(QWidget* parent) : FlyoutRowCard(parent)
+    {
+        setTracksHover(false);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    void setState(const WiFiState& state)
+    {
+        state_ = state;
+        setSelected(state.isConnected);
+        update();
+    }
+
+    QString title() const
+    {
+        if (!state_.isPresent)
+            return WiFiFlyout::tr("No Wi\u2011Fi");
+        if (!state_.isPoweredOn)
+            return WiFiFlyout::tr("Wi\u2011Fi is off");
+        if (!state_.isConnected)
+            return WiFiFlyout::tr("Not connected");
+        return state_.ssid ? *state_.ssid : WiFiFlyout::tr("Connected");
+    }
+
+    QString symbol() const
+    {
+        if (state_.isPresent && state_.isPoweredOn)
+            return state_.isConnected ? QStringLiteral("wifi") : QStringLiteral("wifi.exclamationmark");
+        return QStringLiteral("wifi.slash");
+    }
+
+    QSize sizeHint() const override
+    {
+        const QFontMetricsF title(kit::systemFont(kit::scaled(this, 15), QFont::DemiBold));
+        const QFontMetricsF detail(dockFontFace(DockTypeface::current(), kit::scaled(this, 11)));
+        return {200, int(std::ceil(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10)))};
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        FlyoutRowCard::paintEvent(event);
+        const DockPalette palette = kit::palette(this);
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const double padding = kit::scaled(this, 12);
+        const double frame = kit::scaled(this, 30);
+        const QColor symbolInk = state_.isConnected ? palette.ink() : wifiFaintInk(palette);
+        const double side = kit::scaled(this, 20) * 1.2;
+        const QRectF box(padding + (frame - side) / 2, height() / 2.0 - side / 2, side, side);
+        if (symbol() == QStringLiteral("wifi"))
+            WiFiGlyph::paint(painter, box, state_, symbolInk);
+        else
+            painter.drawPixmap(box.topLeft(), symbolPixmap(symbol(), box.size(), symbolInk, devicePixelRatioF()));
+
+        const QFont titleFont = kit::systemFont(kit::scaled(this, 15), QFont::DemiBold);
+        const QFont detailFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 11));
+        const QFontMetricsF titleMetrics(titleFont);
+        const QFontMetricsF detailMetrics(detailFont);
+        const double left = padding + frame + kit::scaled(this, 12);
+        const double room = std::max(0.0, width() - left - padding);
+        const double top = (height() - titleMetrics.height() - kit::scaled(this, 2) - detailMetrics.height()) / 2;
+        painter.setFont(titleFont);
+        painter.setPen(palette.ink());
+        painter.drawText(QRectF(left, top, room, titleMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
+                         titleMetrics.elidedText(title(), Qt::ElideRight, room));
+        painter.setFont(detailFont);
+        painter.setPen(wifiSecondaryInk(palette));
+        painter.drawText(QRectF(left, top + titleMetrics.height() + kit::scaled(this, 2), room, detailMetrics.height()),
+                         Qt::AlignLeft | Qt::TextSingleLine,
+                         detailMetrics.elidedText(state_.summary(), Qt::ElideRight, room));
+    }
+
+private:
+    WiFiState state_;
+};
+
+// Asks for the location permission where the system hides network names without it.
+class WiFiNamesRow final : public FlyoutRowCard {
+public:
+    WiFiNamesRow(std::function<void()> action, QWidget* parent)
+        : FlyoutRowCard(parent)
+        , title_(new QLabel(WiFiFlyout::tr("Show network names"), this))
+        , body_(new QLabel(this))
+        , button_(new FlyoutButton(WiFiFlyout::tr("Allow"), {}, true, true, this))
+    {
+        setTracksHover(false);
+        title_->setTextFormat(Qt::PlainText);
+        body_->setTextFormat(Qt::PlainText);
+        body_->setWordWrap(true);
+        auto* texts = new QVBoxLayout;
+        texts->addWidget(title_);
+        texts->addWidget(body_);
+        auto* row = new QHBoxLayout(this);
+        row->addLayout(texts, 1);
+        row->addWidget(button_, 0, Qt::AlignVCenter);
+        connect(button_, &QAbstractButton::clicked, this, std::move(action));
+    }
+
+    void setStanding(LocationAccess::Standing standing)
+    {
+        const bool refused = standing == LocationAccess::Standing::refused;
+        body_->setText(refused ? WiFiFlyout::tr("Location is off for Pellorin, so the system keeps Wi\u2011Fi names "
+                                                "from it. Turn it on in the privacy settings.")
+                               : WiFiFlyout::tr("The system only shares Wi\u2011Fi names with apps allowed to use "
+                                                "Location. Allowing it does not track where you are."));
+        button_->setTitle(refused ? WiFiFlyout::tr("Open Settings") : WiFiFlyout::tr("Allow"));
+        const DockPalette palette = kit::palette(this);
+        title_->setFont(kit::systemFont(kit::scaled(this, 13)));
+        body_->setFont(kit::systemFont(kit::scaled(this, 11)));
+        QPalette colours = title_->palette();
+        colours.setColor(QPalette::WindowText, palette.ink());
+        title_->setPalette(colours);
+        colours.setColor(QPalette::WindowText, wifiSecondaryInk(palette));
+        body_->setPalette(colours);
+        const int padding = qRound(kit::scaled(this, 12));
+        const int vertical = qRound(kit::scaled(this, 10));
+        layout()->setContentsMargins(padding, vertical, padding, vertical);
+    }
+
+private:
+    QLabel* title_;
+    QLabel* body_;
+    FlyoutButton* button_;
+};
+
+namespace {
+
+std::vector<bool> statusOptionStates(const StatusSettings& status)
+{
+    return {status.showsPercentage, status.showsWiFi};
+}
+
+} // namespace
+
+WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wifi, LocationAccess* location,
+                       QWidget* parent)
+    : QWidget(parent)
+    , store_(store)
+    , wifi_(wifi)
+    , location_(location)
+    , body_(new QWidget)
+{
+    details_ = new BatteryDetails(store, battery, false, body_);
+    rule_ = new QWidget(body_);
+    column_ = new QWidget(body_);
+    columnLayout_ = new QVBoxLayout(column_);
+    columnLayout_->setContentsMargins(0, 0, 0, 0);
+    header_ = new FlyoutHeader(tr("Wi\u2011Fi"), QString(), column_);
+    hero_ = new WiFiHero(column_);
+    power_ = new FlyoutChoiceRow(tr("Wi\u2011Fi"), {tr("On"), tr("Off")}, {true, false}, false, false, column_);
+    names_ = new WiFiNamesRow(
+        [this] {
+            if (location_)
+                location_->request();
+        },
+        column_);
+
+    section_ = new QWidget(column_);
+    auto* sectionLayout = new QVBoxLayout(section_);
+    sectionLayout->setContentsMargins(0, 0, 0, 0);
+    auto* sectionHeader = new QHBoxLayout;
+    networksTitle_ = new QLabel(tr("Networks"), section_);
+    networksTitle_->setTextFormat(Qt::PlainText);
+    scanning_ = new ActivityIndicator(16, section_);
+    rescan_ = new FlyoutIconButton(QStringLiteral("arrow.clockwise"), 20, false, tr("Look again"), section_);
+    sectionHeader->addWidget(networksTitle_);
+    sectionHeader->addStretch(1);
+    sectionHeader->addWidget(scanning_);
+    sectionHeader->addWidget(rescan_);
+    sectionLayout->addLayout(sectionHeader);
+    empty_ = new FlyoutCaption(QString(), section_);
+    sectionLayout->addWidget(empty_);
+    rowsBox_ = new QWidget;
+    rowsLayout_ = new QVBoxLayout(rowsBox_);
+    rowsLayout_->setContentsMargins(0, 0, 0, 0);
+    list_ = new FlyoutScrollList(224, rowsBox_, false, section_);
+    // The list's overhang (room for hover shadows) reaches past the column, so its rows line up
+    // with the column's other rows.
+    OverhangItem::insert(sectionLayout, -1, list_, FlyoutScrollList::overhang());
+
+    problem_ = new QLabel(column_);
+    problem_->setTextFormat(Qt::PlainText);
+    problem_->setWordWrap(true);
+    options_ = new FlyoutChoiceRow(tr("On the card"), {tr("Percentage"), tr("Wi\u2011Fi")},
+                                   statusOptionStates(store.state().status), true, false, column_);
+    link_ = new FlyoutLinkButton(tr("Wi\u2011Fi Settings\u2026"), column_);
+    for (QWidget* item : std::initializer_list<QWidget*>{header_, hero_, power_, names_, section_, problem_, options_})
+        columnLayout_->addWidget(item);
+    auto* linkRow = new QHBoxLayout;
+    linkRow->addStretch(1);
+    linkRow->addWidget(link_);
+    columnLayout_->addLayout(linkRow);
+    columnLayout_->addStretch(1);
+
+    auto* row = new QHBoxLayout(body_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(details_, 0, Qt::AlignTop);
+    row->addWidget(rule_);
+    row->addWidget(column_, 0, Qt::AlignTop);
+    card_ = new FlyoutCard(2 * scaledWidth(store.state().appearance.flyoutSize, columnWidth) + 1, body_, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(card_);
+
+    connect(power_, &FlyoutChoiceRow::picked, this, [this](int index) {
+        const bool on = index == 0;
+        if (on != wifi_.state().isPoweredOn)
+            wifi_.setPower(on);
+    });
+    connect(rescan_, &QAbstractButton::clicked, this, [this] { wifi_.scan(true); });
+    connect(options_, &FlyoutChoiceRow::picked, this,
+            [this](int index) { store_.toggleStatusDetail(static_cast<StatusSettings::CardDetail>(index)); });
+    connect(link_, &FlyoutLinkButton::clicked, this, [this] { wifi_.openSettings(); });
+    connect(&wifi_, &WiFiMonitor::changed, this, &WiFiFlyout::refresh);
+    connect(&store_, &AppStore::stateChanged, this, &WiFiFlyout::refresh);
+    connect(details_, &BatteryDetails::needsRelayout, this, &WiFiFlyout::needsRelayout);
+    if (location_)
+        connect(location_, &LocationAccess::standingChanged, this, &WiFiFlyout::refresh);
+    applyMetrics();
+    refresh();
+}
+
+WiFiFlyout::~WiFiFlyout() = default;
+
+QWidget* WiFiFlyout::namesRow() const
+{
+    return names_;
+}
+
+QString WiFiFlyout::headerTrailing() const
+{
+    const WiFiState& state = wifi_.state();
+    if (!state.isPresent)
+        return {};
+    if (!state.isPoweredOn)
+        return tr("Off");
+    return state.isConnected ? tr("Connected") : tr("On");
+}
+
+QList<WiFiNetworkRow*> WiFiFlyout::orderedRows() const
+{
+    QList<WiFiNetworkRow*> ordered;
+    for (int index = 0; index < rowsLayout_->count(); ++index)
+        if (auto* row = qobject_cast<WiFiNetworkRow*>(rowsLayout_->itemAt(index)->widget()))
+            ordered << row;
+    return ordered;
+}
+
+void WiFiFlyout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The look may have been set on an ancestor after this was built.
+    applyMetrics();
+    wifi_.refresh();
+    wifi_.scan(false);
+}
+
+bool WiFiFlyout::event(QEvent* event)
+{
+    if (kit::environmentChanged(event)) {
+        applyMetrics();
+        refresh();
+    }
+    return QWidget::event(event);
+}
+
+void WiFiFlyout::applyMetrics()
+{
+    const FlyoutSize size = kit::flyoutSize(this);
+    const double column = scaledWidth(size, columnWidth) - scaledWidth(size, 40);
+    const DockPalette palette = kit::palette(this);
+    card_->setBodyWidth(2 * scaledWidth(size, columnWidth) + 1);
+    details_->setFixedWidth(int(column));
+    column_->setFixedWidth(int(column));
+    rule_->setFixedWidth(1);
+    rule_->setAutoFillBackground(true);
+    QPalette ruleColours = rule_->palette();
+    ruleColours.setColor(QPalette::Window, wifiRuleInk(palette));
+    rule_->setPalette(ruleColours);
+    static_cast<QHBoxLayout*>(body_->layout())->setSpacing(qRound(kit::scaled(this, 20)));
+    columnLayout_->setSpacing(qRound(kit::scaled(this, 10)));
+    static_cast<QVBoxLayout*>(section_->layout())->setSpacing(qRound(kit::scaled(this, 6)));
+    rowsLayout_->setSpacing(qRound(kit::scaled(this, 6)));
+    networksTitle_->setFont(kit::systemFont(kit::scaled(this, 12), QFont::DemiBold));
+    QPalette colours = networksTitle_->palette();
+    colours.setColor(QPalette::WindowText, palette.ink());
+    networksTitle_->setPalette(colours);
+    problem_->setFont(kit::systemFont(kit::scaled(this, 12)));
+    colours.setColor(QPalette::WindowText, palette.warning());
+    problem_->setPalette(colours);
+    scanning_->setFixedSize(QSizeF(kit::scaled(this, 20), kit::scaled(this, 20)).toSize());
+    empty_->setMinimumHeight(qRound(kit::scaled(this, 40)));
+}
+
+void WiFiFlyout::refresh()
+{
+    const WiFiState& state = wifi_.state();
+    header_->setTrailing(headerTrailing());
+    hero_->setState(state);
+    power_->setVisible(state.isPresent);
+    power_->setStates({state.isPoweredOn, !state.isPoweredOn});
+    const bool namesNeedPermission = wifi_.namesNeedLocation() && location_
+                                     && location_->standing() != LocationAccess::Standing::allowed;
+    names_->setVisible(state.isPoweredOn && namesNeedPermission);
+    if (location_)
+        names_->setStanding(location_->standing());
+    section_->setVisible(state.isPoweredOn);
+    // Opened before Wi-Fi was read as on (or while it came on): look once it is.
+    if (state.isPoweredOn && !wasPoweredOn_ && isVisible())
+        QTimer::singleShot(0, this, [this] { wifi_.scan(false); });
+    wasPoweredOn_ = state.isPoweredOn;
+    scanning_->setVisible(wifi_.isScanning());
+    rescan_->setVisible(!wifi_.isScanning());
+
+    // Rows are kept per SSID and only reordered, so typed passwords survive.
+    const QList<WiFiNetwork>& networks = wifi_.networks();
+    QSet<QString> listed;
+    for (const WiFiNetwork& network : networks)
+        listed.insert(network.ssid);
+    for (auto it = rows_.begin(); it != rows_.end();) {
+        if (!listed.contains(it.key())) {
+            it.value()->deleteLater();
+            rowsLayout_->removeWidget(it.value());
+            it = rows_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (int index = 0; index < networks.size(); ++index) {
+        const WiFiNetwork& network = networks[index];
+        WiFiNetworkRow* row = rows_.value(network.ssid);
+        if (!row) {
+            const QString ssid = network.ssid;
+            row = new WiFiNetworkRow(
+                [this, ssid](const QString& password) {
+                    for (const WiFiNetwork& known : wifi_.networks())
+                        if (known.ssid == ssid)
+                            return wifi_.join(known, password);
+                },
+                [this] { wifi_.cancelPassword(); }, rowsBox_);
+            rows_.insert(network.ssid, row);
+            row->show();
+        }
+        if (rowsLayout_->indexOf(row) != index) {
+            rowsLayout_->removeWidget(row);
+            rowsLayout_->insertWidget(index, row);
+        }
+        row->setLook(network, state.ssid && *state.ssid == network.ssid, wifi_.joining() == network.ssid,
+                     wifi_.askingPassword() == network.ssid);
+    }
+    empty_->setVisible(networks.isEmpty());
+    empty_->setText(wifi_.isScanning() ? tr("Listening for networks nearby\u2026")
+                                       : tr("No networks with a name are in range."));
+    list_->setVisible(!networks.isEmpty());
+    double rowsHeight = 0;
+    for (WiFiNetworkRow* row : std::as_const(rows_))
+        rowsHeight += row->sizeHint().height();
+    rowsHeight += std::max<qsizetype>(0, networks.size() - 1) * rowsLayout_->spacing();
+    // Up to five rows stand in the section; from six on they scroll in a list of fixed height.
+    list_->setListHeight(networks.size() >= 6 ? 5 * kit::scaled(this, 40) + 24 : rowsHeight);
+
+    problem_->setVisible(wifi_.problem().has_value());
+    problem_->setText(wifi_.problem().value_or(QString()));
+    options_->setStates(statusOptionStates(store_.state().status));
+
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6")
+                              .arg(state.isPresent)
+                              .arg(state.isPoweredOn)
+                              .arg(names_->isVisibleTo(this))
+                              .arg(std::min<qsizetype>(networks.size(), 6))
+                              .arg(wifi_.problem().value_or(QString()))
+                              .arg(wifi_.askingPassword().value_or(QString()));
+    if (shape != shape_) {
+        shape_ = shape;
+        emit needsRelayout();
+    }
+}
+
+} // namespace pellorin

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "platform/LocationAccess.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace pellorin {
+
+class ActivityIndicator;
+class AppStore;
+class BatteryDetails;
+class BatteryMonitor;
+class FlyoutCaption;
+class FlyoutCard;
+class FlyoutChoiceRow;
+class FlyoutHeader;
+class FlyoutIconButton;
+class FlyoutLinkButton;
+class FlyoutScrollList;
+class WiFiHero;
+class WiFiMonitor;
+class WiFiNamesRow;
+class WiFiNetworkRow;
+
+// The status card's flyout: the battery details beside the Wi-Fi column (header, hero, power,
+// the location row where network names need it, the networks nearby with joining and the
+// password line, the problem, the card's options and the settings link). It keeps no state:
+// everything follows the monitor, the location standing and the store. When it comes into
+// view it refreshes the monitor and asks for an unforced scan.
+class WiFiFlyout final : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr double columnWidth = 380;
+
+    // `location` may be null: no names row then.
+    WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wifi, LocationAccess* location,
+               QWidget* parent = nullptr);
+    ~WiFiFlyout() override;
+
+    FlyoutHeader* header() const { return header_; }
+    WiFiHero* hero() const { return hero_; }
+    FlyoutChoiceRow* powerRow() const { return power_; }
+    // The row asking for location permission (a FlyoutRowCard).
+    QWidget* namesRow() const;
+    QWidget* networkSection() const { return section_; }
+    FlyoutCaption* emptyCaption() const { return empty_; }
+    FlyoutScrollList* list() const { return list_; }
+    QLabel* problemLine() const { return problem_; }
+    FlyoutChoiceRow* options() const { return options_; }
+    FlyoutLinkButton* link() const { return link_; }
+    // The row of `ssid`; null when it is not listed.
+    WiFiNetworkRow* row(const QString& ssid) const { return rows_.value(ssid); }
+    // The rows in their order on screen.
+    QList<WiFiNetworkRow*> orderedRows() const;
+    // The header's trailing word for the monitor's state.
+    QString headerTrailing() const;
+
+signals:
+    void needsRelayout();
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void refresh();
+    void applyMetrics();
+
+    AppStore& store_;
+    WiFiMonitor& wifi_;
+    LocationAccess* location_;
+    BatteryDetails* details_;
+    QWidget* rule_;
+    QWidget* column_;
+    QVBoxLayout* columnLayout_;
+    FlyoutHeader* header_;
+    WiFiHero* hero_;
+    FlyoutChoiceRow* power_;
+    WiFiNamesRow* names_;
+    QWidget* section_;
+    QLabel* networksTitle_;
+    ActivityIndicator* scanning_;
+    FlyoutIconButton* rescan_;
+    FlyoutCaption* empty_;
+    QWidget* rowsBox_;
+    QVBoxLayout* rowsLayout_;
+    FlyoutScrollList* list_;
+    QLabel* problem_;
+    FlyoutChoiceRow* options_;
+    FlyoutLinkButton* link_;
+    QWidget* body_;
+    FlyoutCard* card_;
+    QHash<QString, WiFiNetworkRow*> rows_;
+    QString shape_;
+    bool wasPoweredOn_ = false;
+};
+
+} // namespace pellorin

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "platform/WifiInterface.h"
+
+#include <QByteArray>
+#include <QDBusConnection>
+#include <QHash>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+#include <vector>
+
+class QDBusMessage;
+
+namespace pellorin {
+
+class NetworkManagerSecretAgent;
+
+// Wi-Fi through NetworkManager on the system bus: the device of type 2 (one with an active
+// connection first), the manager's WirelessEnabled and WirelessHardwareEnabled, the active
+// access point's Ssid and Strength and the device's Bitrate. Followed through the service's
+// PropertiesChanged, StateChanged and AccessPointAdded/Removed signals and its name coming
+// and going; a burst of signals is read once. Every call is asynchronous. Without
+// NetworkManager there is no Wi-Fi.
+class NetworkManagerWifi final : public WifiInterface {
+    Q_OBJECT
+
+public:
+    // How long a scan waits for the device's LastScan to move, and the longest a join runs.
+    static constexpr int scanWaitMs = 15'000;
+    static constexpr int joinLimitMs = 40'000;
+
+    explicit NetworkManagerWifi(QDBusConnection bus, QObject* parent = nullptr);
+    ~NetworkManagerWifi() override;
+
+    WifiReading reading() const override { return reading_; }
+    void reread() override;
+    void scan(const std::optional<QString>& ssid, ScanHandler done) override;
+    void setPower(bool on, DoneHandler done) override;
+    void join(const QString& ssid, bool isSecure, const QString& password, DoneHandler done) override;
+    void openSettings() override;
+
+    // Shortens the join limit (tests).
+    void setJoinLimit(int ms) { joinLimit_ = ms; }
+
+    NetworkManagerSecretAgent& secretAgent() const { return *agent_; }
+
+    // True once the first reading came back.
+    bool hasRead() const { return hasRead_; }
+    // The Wi-Fi device's object path; empty without one.
+    const QString& devicePath() const { return device_; }
+
+    // NetworkManager's signal strength in per cent as dBm (its own mapping reversed).
+    static int dbmFromStrength(int strength);
+    // An SSID's bytes as text, invalid UTF-8 replaced.
+    static QString ssidText(const QByteArray& bytes);
+    // Whether an access point with these flags asks for a key.
+    static bool isSecure(uint flags, uint wpaFlags, uint rsnFlags);
+    // The outcome of a join whose device failed with `reason`.
+    static WifiOutcome::Kind failureKind(uint reason);
+
+private slots:
+    void busSignal(const QDBusMessage& message);
+
+private:
+    struct Round;
+    struct Waiter;
+    struct Join;
+
+    void scheduleRefresh();
+    void refresh();
+    void finishRound(const std::shared_ptr<Round>& round);
+    void waitFor(std::function<bool()> condition, int timeoutMs, std::function<void(bool)> then);
+    void checkWaiters();
+    void listAccessPoints(ScanHandler done);
+    void activate(const QString& connection);
+    void addAndActivate(const QString& ssid, const QString& password);
+    void activationReplied(const QDBusMessage& reply);
+    void endJoin(const WifiOutcome& outcome);
+
+    QDBusConnection bus_;
+    NetworkManagerSecretAgent* agent_;
+    QTimer coalesce_;
+    WifiReading reading_;
+    bool hasRead_ = false;
+    QString device_;
+    uint deviceState_ = 0;
+    qint64 lastScan_ = 0;
+    quint64 generation_ = 0;
+    std::vector<DoneHandler> waitingRound_;
+    std::vector<std::shared_ptr<Waiter>> waiters_;
+    std::unique_ptr<Join> join_;
+    int joinLimit_ = joinLimitMs;
+    QHash<QString, bool> saeOnly_;          // by SSID, from the last listing
+    QHash<QString, QString> accessPoints_; // the strongest access point by SSID, likewise
+};
+
+} // namespace pellorin

@@ -1,0 +1,333 @@
+// NetworkManagerWifi against dbusmock's networkmanager template on the test program's private
+// system bus; join outcomes are scripted by replacing the manager's methods.
+
+#include "platform/NetworkManagerWifi.h"
+#include "platform/NetworkManagerSecretAgent.h"
+
+#include "support/DBusMock.h"
+#include "support/TestBuses.h"
+
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusObjectPath>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+using pellorin::test::DBusMock;
+using Kind = WifiOutcome::Kind;
+
+namespace {
+
+const QString kNMInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kNMPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kWireless = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
+const QString kDevice = QStringLiteral("org.freedesktop.NetworkManager.Device");
+const QString kFakeProfile = QStringLiteral("/org/freedesktop/NetworkManager/Settings/Scripted");
+
+class NetworkManagerMock {
+public:
+    explicit NetworkManagerMock(bool wirelessEnabled = true)
+    {
+        // The mock of the test before may still be on its way out with the name.
+        (void)QTest::qWaitFor(
+            [] { return !QDBusConnection::systemBus().interface()->isServiceRegistered(kNMInterface).value(); }, 10000);
+        ok = mock.startTemplate(QStringLiteral("networkmanager"), {{QStringLiteral("WirelessEnabled"), wirelessEnabled}});
+    }
+
+    // A Wi-Fi device in `state` with the properties the template leaves out.
+    QString addWifiDevice(uint state)
+    {
+        const QDBusMessage reply = mock.call(kNMPath, DBusMock::kMockInterface, QStringLiteral("AddWiFiDevice"),
+                                             {QStringLiteral("wlan0"), QStringLiteral("wlan0"), state});
+        device = reply.arguments().value(0).toString();
+        mock.addProperties(kWireless,
+                           {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
+                            {QStringLiteral("LastScan"), qint64(1000)}},
+                           device);
+        return device;
+    }
+
+    // An access point; `security` is an NM security-flags value (0 for open, 0x100 for WPA-PSK).
+    QString addAccessPoint(const QString& name, const QString& ssid, uchar strength, uint security)
+    {
+        const QDBusMessage reply = mock.call(kNMPath, DBusMock::kMockInterface, QStringLiteral("AddAccessPoint"),
+                                             {device, name, ssid, QStringLiteral("00:11:22:33:44:55"), 2u, 2437u,
+                                              54000u, QVariant::fromValue(strength), security});
+        return reply.arguments().value(0).toString();
+    }
+
+    void connectTo(const QString& accessPoint)
+    {
+        mock.updateProperties(kWireless, {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath(accessPoint))}},
+                              device);
+        mock.updateProperties(kDevice, {{QStringLiteral("State"), 100u}}, device);
+    }
+
+    // AddAndActivateConnection answers with a scripted profile and reports the device failing
+    // with `reason`.
+    bool scriptFailure(uint reason)
+    {
+        return mock.addObject(kFakeProfile, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"), {},
+                              {{QStringLiteral("Delete"), {}, {}, {}}})
+               && mock.addMethod(
+                   kNMInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"),
+                   QStringLiteral("oo"),
+                   QStringLiteral("objects['%1'].EmitSignal('%2', 'StateChanged', 'uuu', "
+                                  "[dbus.UInt32(120), dbus.UInt32(50), dbus.UInt32(%3)])\n"
+                                  "ret = (dbus.ObjectPath('%4'), dbus.ObjectPath('/org/freedesktop/NetworkManager/"
+                                  "ActiveConnection/Scripted'))")
+                       .arg(device, kDevice)
+                       .arg(reason)
+                       .arg(kFakeProfile),
+                   kNMPath);
+    }
+
+    DBusMock mock;
+    QString device;
+    bool ok = false;
+};
+
+WifiOutcome joinAndWait(NetworkManagerWifi& wifi, const QString& ssid, bool secure, const QString& password)
+{
+    std::optional<WifiOutcome> outcome;
+    wifi.join(ssid, secure, password, [&](const WifiOutcome& done) { outcome = done; });
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 15000); }();
+    return outcome.value_or(WifiOutcome{Kind::failed, QStringLiteral("no answer")});
+}
+
+} // namespace
+
+TEST(NetworkManagerWifi, ConversionsOfTheServicesValues)
+{
+    const std::pair<int, int> strengths[] = {{100, -40}, {0, -100}, {75, -55}, {55, -67}, {37, -78}, {36, -78}, {35, -79}};
+    for (const auto& [strength, dbm] : strengths)
+        EXPECT_EQ(NetworkManagerWifi::dbmFromStrength(strength), dbm) << strength;
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("Caf\xc3\xa9")), QStringLiteral("Café"));
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("bad\xff")), QStringLiteral("bad\uFFFD"));
+    EXPECT_FALSE(NetworkManagerWifi::isSecure(0, 0, 0));
+    EXPECT_TRUE(NetworkManagerWifi::isSecure(1, 0, 0));
+    EXPECT_TRUE(NetworkManagerWifi::isSecure(0, 0, 0x100));
+    EXPECT_EQ(NetworkManagerWifi::failureKind(7), Kind::authentication);
+    EXPECT_EQ(NetworkManagerWifi::failureKind(10), Kind::authentication);
+    EXPECT_EQ(NetworkManagerWifi::failureKind(53), Kind::notInRange);
+    EXPECT_EQ(NetworkManagerWifi::failureKind(2), Kind::failed);
+}
+
+TEST(NetworkManagerWifi, AbsentOffOnAndConnected)
+{
+    {
+        NetworkManagerWifi absent(QDBusConnection::systemBus());
+        QTRY_VERIFY(absent.hasRead());
+        EXPECT_EQ(absent.reading(), WifiReading{});
+    }
+    NetworkManagerMock nm(false);
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.hasRead());
+    EXPECT_FALSE(wifi.reading().present);
+
+    nm.addWifiDevice(30);
+    QTRY_VERIFY(wifi.reading().present);
+    EXPECT_FALSE(wifi.reading().poweredOn);
+
+    nm.mock.updateProperties(kNMInterface, {{QStringLiteral("WirelessEnabled"), true}}, kNMPath);
+    QTRY_VERIFY(wifi.reading().poweredOn);
+    EXPECT_FALSE(wifi.reading().connected);
+
+    const QString home = nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("Home"), 75, 0x100);
+    nm.connectTo(home);
+    QTRY_VERIFY(wifi.reading().connected);
+    QTRY_COMPARE(wifi.reading().ssid.value_or(QString()), QStringLiteral("Home"));
+    EXPECT_EQ(wifi.reading().rssi, -55);
+    EXPECT_EQ(wifi.reading().transmitRate, 5.4);
+}
+
+TEST(NetworkManagerWifi, ScanWaitsForLastScanAndListsTheAccessPoints)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("Home"), 75, 0x100);
+    nm.addAccessPoint(QStringLiteral("ap2"), QStringLiteral("Cafe"), 50, 0);
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().poweredOn);
+
+    std::optional<std::vector<WifiAccessPoint>> found;
+    wifi.scan(std::nullopt, [&](const WifiOutcome& outcome, const std::vector<WifiAccessPoint>& points) {
+        EXPECT_TRUE(outcome.ok());
+        found = points;
+    });
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
+    EXPECT_FALSE(found.has_value()); // until LastScan moves
+    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    QTRY_VERIFY(found.has_value());
+    ASSERT_EQ(found->size(), 2u);
+    EXPECT_EQ((*found)[0], (WifiAccessPoint{QStringLiteral("Home"), -55, true}));
+    EXPECT_EQ((*found)[1], (WifiAccessPoint{QStringLiteral("Cafe"), -70, false}));
+}
+
+TEST(NetworkManagerWifi, SwitchingPowerEndsWithTheNewReading)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().poweredOn);
+
+    std::optional<WifiOutcome> outcome;
+    wifi.setPower(false, [&](const WifiOutcome& done) {
+        outcome = done;
+        EXPECT_FALSE(wifi.reading().poweredOn);
+    });
+    QTRY_VERIFY(outcome.has_value());
+    EXPECT_TRUE(outcome->ok());
+}
+
+TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("Home"), 75, 0x100);
+    nm.addAccessPoint(QStringLiteral("ap2"), QStringLiteral("Cafe"), 50, 0);
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().present);
+    // A listing tells which access point each network is.
+    bool listed = false;
+    wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>&) { listed = true; });
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
+    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    QTRY_VERIFY(listed);
+
+    // Secured without a saved profile: an authentication failure, and nothing activated.
+    EXPECT_EQ(joinAndWait(wifi, QStringLiteral("Home"), true, {}).kind, Kind::authentication);
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).isEmpty());
+
+    // Open: added and activated with its SSID.
+    const WifiOutcome open = joinAndWait(wifi, QStringLiteral("Cafe"), false, {});
+    EXPECT_TRUE(open.ok()) << open.message.toStdString();
+    const QList<pellorin::test::MockCall> added = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
+    ASSERT_EQ(added.size(), 1);
+    const auto openSettings = qdbus_cast<QMap<QString, QVariantMap>>(added[0].arguments.value(0));
+    EXPECT_EQ(openSettings.value("802-11-wireless").value("ssid").toByteArray(), QByteArray("Cafe"));
+    EXPECT_FALSE(openSettings.contains("802-11-wireless-security"));
+
+    // Saved: that profile (the open join above left one for Cafe) is activated.
+    ASSERT_TRUE(nm.mock.clearCalls(kNMPath));
+    EXPECT_TRUE(joinAndWait(wifi, QStringLiteral("Cafe"), false, {}).ok());
+    EXPECT_EQ(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).size(), 1);
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
+
+    // With a password: the key goes into the profile, for this user only.
+    ASSERT_TRUE(nm.mock.clearCalls(kNMPath));
+    EXPECT_TRUE(joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("s3cret pass")).ok());
+    const QList<pellorin::test::MockCall> secured = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
+    ASSERT_EQ(secured.size(), 1);
+    const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(secured[0].arguments.value(0));
+    const QVariantMap security = settings.value("802-11-wireless-security");
+    EXPECT_EQ(security.value("key-mgmt").toString(), QStringLiteral("wpa-psk"));
+    EXPECT_EQ(security.value("psk").toString(), QStringLiteral("s3cret pass"));
+    EXPECT_EQ(security.value("psk-flags").toUInt(), 0u);
+    const QStringList permissions = settings.value("connection").value("permissions").toStringList();
+    ASSERT_EQ(permissions.size(), 1);
+    EXPECT_TRUE(permissions[0].startsWith(QStringLiteral("user:")));
+}
+
+TEST(NetworkManagerWifi, FailedJoinsSayWhyAndDeleteTheirProfile)
+{
+    const struct {
+        uint reason;
+        Kind kind;
+    } cases[] = {{7, Kind::authentication}, {53, Kind::notInRange}, {2, Kind::failed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        NetworkManagerMock nm;
+        ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+        nm.addWifiDevice(30);
+        ASSERT_TRUE(nm.scriptFailure(c.reason)) << nm.mock.errorString().toStdString();
+        NetworkManagerWifi wifi(QDBusConnection::systemBus());
+        QTRY_VERIFY(wifi.reading().present);
+
+        EXPECT_EQ(joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("wrong")).kind, c.kind);
+        QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Delete"), kFakeProfile).size(), 1);
+    }
+}
+
+TEST(NetworkManagerWifi, AJoinWithoutAnAnswerEndsAtTheLimit)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    ASSERT_TRUE(nm.mock.addObject(kFakeProfile, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                                  {}, {{QStringLiteral("Delete"), {}, {}, {}}}));
+    // Answers, but the connection never comes up or fails.
+    ASSERT_TRUE(nm.mock.addMethod(kNMInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"),
+                                  QStringLiteral("oo"),
+                                  QStringLiteral("ret = (dbus.ObjectPath('%1'), dbus.ObjectPath('/'))").arg(kFakeProfile),
+                                  kNMPath));
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    wifi.setJoinLimit(300);
+    QTRY_VERIFY(wifi.reading().present);
+
+    const WifiOutcome outcome = joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("pass"));
+    EXPECT_EQ(outcome.kind, Kind::failed);
+    EXPECT_FALSE(outcome.message.isEmpty());
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Delete"), kFakeProfile).size(), 1);
+}
+
+TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    const QString agentManager = QStringLiteral("/org/freedesktop/NetworkManager/AgentManager");
+    ASSERT_TRUE(nm.mock.addObject(agentManager, QStringLiteral("org.freedesktop.NetworkManager.AgentManager"), {},
+                                  {{QStringLiteral("Register"), QStringLiteral("s"), {}, {}},
+                                   {QStringLiteral("Unregister"), {}, {}, {}}}));
+    nm.addWifiDevice(30);
+    // The join is answered, then hangs, so the agent stays registered while NM "asks" it.
+    ASSERT_TRUE(nm.mock.addObject(kFakeProfile, QStringLiteral("org.freedesktop.NetworkManager.Settings.Connection"),
+                                  {}, {{QStringLiteral("Delete"), {}, {}, {}}}));
+    ASSERT_TRUE(nm.mock.addMethod(kNMInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"),
+                                  QStringLiteral("oo"),
+                                  QStringLiteral("ret = (dbus.ObjectPath('%1'), dbus.ObjectPath('/'))").arg(kFakeProfile),
+                                  kNMPath));
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    wifi.setJoinLimit(5000);
+    QTRY_VERIFY(wifi.reading().present);
+
+    std::optional<WifiOutcome> outcome;
+    wifi.join(QStringLiteral("Home"), true, QStringLiteral("wrong"), [&](const WifiOutcome& done) { outcome = done; });
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Register"), agentManager).size(), 1);
+    EXPECT_EQ(nm.mock.callsOf(QStringLiteral("Register"), agentManager)[0].arguments.value(0).toString(),
+              QStringLiteral("app.pellorin.Pellorin"));
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).size(), 1);
+
+    // NM asks the agent as it would, from its own connection.
+    QDBusConnection nmSide = QDBusConnection::connectToBus(test::systemBusAddress(), QStringLiteral("nm-side"));
+    const auto ask = [&](const QString& profile) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QDBusConnection::systemBus().baseService(),
+                                                           NetworkManagerSecretAgent::objectPath,
+                                                           QStringLiteral("org.freedesktop.NetworkManager.SecretAgent"),
+                                                           QStringLiteral("GetSecrets"));
+        call.setArguments({QVariant::fromValue(NMConnectionSettings{}), QVariant::fromValue(QDBusObjectPath(profile)),
+                           QStringLiteral("802-11-wireless-security"), QStringList{}, 1u});
+        QDBusPendingCall pending = nmSide.asyncCall(call);
+        [&] { QTRY_VERIFY(pending.isFinished()); }();
+        EXPECT_EQ(pending.reply().type(), QDBusMessage::ErrorMessage); // never a secret
+        return pending.error().name();
+    };
+    EXPECT_EQ(ask(kFakeProfile), QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.UserCanceled"));
+    EXPECT_EQ(ask(QStringLiteral("/org/freedesktop/NetworkManager/Settings/Other")),
+              QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.NoSecrets"));
+
+    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Unregister"), agentManager).size(), 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("nm-side"));
+}

@@ -1,0 +1,186 @@
+#include "GalleryEntry.h"
+
+#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
+#include "features/status/BatteryMonitor.h"
+#include "features/status/StatusWidget.h"
+#include "features/status/WiFiFlyout.h"
+#include "features/status/WiFiMonitor.h"
+#include "platform/PowerSources.h"
+#include "platform/WifiInterface.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+using namespace pellorin;
+
+const Date kStatusNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+
+// A battery that never changes.
+class StatusFixedPower final : public PowerSources {
+public:
+    explicit StatusFixedPower(std::optional<PowerSupplyReading> battery) : battery_(battery) {}
+    std::optional<PowerSupplyReading> battery() const override { return battery_; }
+    void readHistory(std::uint32_t, HistoryHandler done) override { done({}); }
+
+private:
+    std::optional<PowerSupplyReading> battery_;
+};
+
+// A Wi-Fi interface that holds one reading and a fixed list of networks.
+class StatusFixedWifi final : public WifiInterface {
+public:
+    explicit StatusFixedWifi(WifiReading reading, std::vector<WifiAccessPoint> points = {})
+        : reading_(std::move(reading)), points_(std::move(points))
+    {
+    }
+    WifiReading reading() const override { return reading_; }
+    void reread() override {}
+    void scan(const std::optional<QString>&, ScanHandler done) override { done({}, points_); }
+    void setPower(bool, DoneHandler done) override { done({}); }
+    // Every join asks for a password, so the password line can be shown.
+    void join(const QString&, bool, const QString&, DoneHandler done) override
+    {
+        done({WifiOutcome::Kind::authentication, {}});
+    }
+    void openSettings() override {}
+
+private:
+    WifiReading reading_;
+    std::vector<WifiAccessPoint> points_;
+};
+
+enum class Look { capsule, ring, noBattery, charging, wifiOff };
+
+std::optional<PowerSupplyReading> statusBattery(Look look)
+{
+    if (look == Look::noBattery)
+        return std::nullopt;
+    PowerSupplyReading made;
+    made.percentage = look == Look::charging ? 34 : 72;
+    made.state = look == Look::charging ? PowerSupplyReading::charging : PowerSupplyReading::discharging;
+    made.onBattery = look != Look::charging;
+    return made;
+}
+
+WifiReading statusWifi(Look look)
+{
+    if (look == Look::wifiOff)
+        return {true, false, false, {}, {}, {}};
+    return {true, true, true, QStringLiteral("Home"), -62, 866.7};
+}
+
+ThemeChoice statusChoiceFor(DockTheme theme)
+{
+    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
+}
+
+class StatusCardSample : public QWidget {
+public:
+    explicit StatusCardSample(Look look)
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
+        , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(look))))
+        , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(statusWifi(look))))
+        , previousScale_(DockScale::current())
+    {
+        AppState state = store_->state();
+        state.status.showsPercentage = look != Look::ring;
+        state.status.showsWiFi = true;
+        store_->setState(state);
+        DockScale::setCurrent(0.8);
+        ViewEnvironment::setWidgetPreview(this, true);
+        auto* card = new StatusWidget(*store_, *battery_, *wifi_, nullptr, [] {}, this);
+        card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
+        setFixedSize(card->sizeHint() + QSize(24, 24));
+    }
+    ~StatusCardSample() override
+    {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        DockScale::setCurrent(previousScale_);
+    }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(statusChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    std::unique_ptr<AppStore> store_;
+    std::unique_ptr<BatteryMonitor> battery_;
+    std::unique_ptr<WiFiMonitor> wifi_;
+    double previousScale_;
+};
+
+enum class FlyoutLook { networks, password, noInterface };
+
+std::vector<WifiAccessPoint> nearby()
+{
+    return {{QStringLiteral("Home"), -58, true},      {QStringLiteral("Cafe Lumen"), -49, false},
+            {QStringLiteral("Lab 4"), -71, true},     {QStringLiteral("bar"), -80, true},
+            {QStringLiteral("<b>not bold</b>"), -66, false}};
+}
+
+class StatusFlyoutSample : public QWidget {
+public:
+    explicit StatusFlyoutSample(FlyoutLook look)
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
+        , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(Look::capsule))))
+        , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(
+              look == FlyoutLook::noInterface ? WifiReading{} : statusWifi(Look::capsule), nearby())))
+    {
+        ViewEnvironment::setWidgetPreview(this, true);
+        wifi_->scan(true);
+        if (look == FlyoutLook::password) {
+            for (const WiFiNetwork& network : wifi_->networks())
+                if (network.ssid == QStringLiteral("Lab 4"))
+                    wifi_->join(network);
+        }
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new WiFiFlyout(*store_, *battery_, *wifi_, nullptr, this));
+    }
+    ~StatusFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
+            store_->setTheme(statusChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
+        return QWidget::event(event);
+    }
+
+private:
+    std::unique_ptr<AppStore> store_;
+    std::unique_ptr<BatteryMonitor> battery_;
+    std::unique_ptr<WiFiMonitor> wifi_;
+};
+
+} // namespace
+
+PELLORIN_GALLERY_ENTRY(statusFlyoutNetworks, {"status-flyout-networks", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::networks);
+                       }});
+PELLORIN_GALLERY_ENTRY(statusFlyoutPassword, {"status-flyout-password", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::password);
+                       }});
+PELLORIN_GALLERY_ENTRY(statusFlyoutNoInterface, {"status-flyout-no-interface", "flyout", [] {
+                           return std::make_unique<StatusFlyoutSample>(FlyoutLook::noInterface);
+                       }});
+
+#define STATUS_CARD_ENTRY(id, name, look) \
+    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<StatusCardSample>(look); }, {}, false})
+
+STATUS_CARD_ENTRY(statusCardCapsule, "status-card-capsule", Look::capsule);
+STATUS_CARD_ENTRY(statusCardRing, "status-card-ring", Look::ring);
+STATUS_CARD_ENTRY(statusCardNoBattery, "status-card-no-battery", Look::noBattery);
+STATUS_CARD_ENTRY(statusCardCharging, "status-card-charging", Look::charging);
+STATUS_CARD_ENTRY(statusCardWifiOff, "status-card-wifi-off", Look::wifiOff);
