@@ -4,15 +4,16 @@
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
 #include "features/clipboard/ClipboardWatcher.h"
-#include "features/status/BatteryMonitor.h"
-#include "features/privacy/ScreenBlur.h"
 #include "features/hydration/HydrationNotifier.h"
-#include "platform/DesktopNotifications.h"
+#include "features/privacy/ScreenBlur.h"
+#include "features/status/BatteryMonitor.h"
+#include "features/weather/SystemLocationSource.h"
 #include "features/weather/WeatherService.h"
-#include "platform/SystemEvents.h"
-#include "shell/DockWindowController.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/DistributedNotifications.h"
+#include "platform/SystemEvents.h"
 #include "settings/SettingsWindowController.h"
+#include "shell/DockWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "updates/Updater.h"
@@ -151,12 +152,12 @@ void AppDelegate::bindClipboard()
 
 void AppDelegate::startWeather()
 {
-    // The weather service keeps the stored forecast fresh; the location lookup joins it when
-    // the computer's location can be had.
+    // The weather service keeps the stored forecast fresh; "Use My Location" asks the
+    // computer's location service.
     WeatherService::makeShared(store_, {.endpoints = WeatherEndpoints::fromSettings(),
                                         .refreshing = true,
                                         .events = &SystemEvents::shared(),
-                                        .location = {},
+                                        .location = std::make_shared<SystemLocationSource>(),
                                         .language = {}});
 }
 
