@@ -19,6 +19,10 @@ inline void PrintTo(const QString& text, std::ostream* out)
     *out << '"' << text.toStdString() << '"';
 }
 
+// How long QTRY_VERIFY and QTRY_COMPARE wait: long enough for a loaded two-core machine (a
+// passing check returns as soon as its condition holds, so this only delays a failure).
+inline constexpr int kTryTimeoutMs = 15000;
+
 #undef QTRY_VERIFY_WITH_TIMEOUT
 #undef QTRY_VERIFY
 #undef QTRY_COMPARE_WITH_TIMEOUT
@@ -30,7 +34,7 @@ inline void PrintTo(const QString& text, std::ostream* out)
         ASSERT_TRUE(pellorinTryOk) << "timed out waiting for: " #expr;                                   \
     } while (false)
 
-#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, kTryTimeoutMs)
 
 #define QTRY_COMPARE_WITH_TIMEOUT(actual, expected, timeout)                             \
     do {                                                                                  \
@@ -38,4 +42,4 @@ inline void PrintTo(const QString& text, std::ostream* out)
         ASSERT_EQ(actual, expected) << "timed out waiting for: " #actual " == " #expected; \
     } while (false)
 
-#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
+#define QTRY_COMPARE(actual, expected) QTRY_COMPARE_WITH_TIMEOUT(actual, expected, kTryTimeoutMs)

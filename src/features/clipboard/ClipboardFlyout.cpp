@@ -5,6 +5,7 @@
 #include "features/clipboard/ClipRow.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/stickies/StickySwatches.h"
+#include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -32,29 +33,6 @@ int clipboardRounded(double value)
     return static_cast<int>(std::lround(value));
 }
 
-// Tells the flyout when what its content needs changes.
-class ClipboardBody final : public QWidget {
-public:
-    ClipboardBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) {}
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            const QSize hint = sizeHint();
-            if (hint != last_) {
-                last_ = hint;
-                resized_();
-            }
-        }
-        return handled;
-    }
-
-private:
-    std::function<void()> resized_;
-    QSize last_;
-};
 
 } // namespace
 
@@ -71,7 +49,7 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
         refresh();
     });
 
-    body_ = new ClipboardBody(
+    body_ = new FlyoutBody(
         [this] {
             card_->updateGeometry();
             updateGeometry();

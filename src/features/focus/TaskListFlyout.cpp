@@ -1,22 +1,23 @@
 #include "features/focus/TaskListFlyout.h"
 
 #include "dock/ViewEnvironment.h"
-#include "flyout/FadeIn.h"
-#include "flyout/OverhangItem.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/TaskComposer.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskRows.h"
-#include "flyout/FlyoutLinkButton.h"
+#include "flyout/FadeIn.h"
+#include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutComposer.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
 #include "store/model/DayKey.h"
 
@@ -57,33 +58,10 @@ protected:
 
 } // namespace
 
-// The flyout's content inside its card; it tells the flyout when what it needs changes.
-class TaskFlyoutBody final : public QWidget {
-public:
-    TaskFlyoutBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) { }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            const QSize hint = sizeHint();
-            if (hint != last_) {
-                last_ = hint;
-                resized_();
-            }
-        }
-        return handled;
-    }
-
-private:
-    std::function<void()> resized_;
-    QSize last_;
-};
 
 TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
-    body_ = new TaskFlyoutBody([this] { bodyResized(); }, nullptr);
+    body_ = new FlyoutBody([this] { bodyResized(); }, nullptr);
     card_ = new FlyoutCard(taskFlyoutWidth(kit::flyoutSize(this), false, TaskLayout::list), body_, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

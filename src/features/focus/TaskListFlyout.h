@@ -27,7 +27,7 @@ class FlyoutHeader;
 class FlyoutIconButton;
 class TaskBoard;
 class TaskComposer;
-class TaskFlyoutBody;
+class FlyoutBody;
 class TaskRows;
 class FlyoutLinkButton;
 
@@ -97,7 +97,7 @@ private:
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
 
     FlyoutCard* card_;
-    TaskFlyoutBody* body_;
+    FlyoutBody* body_;
     QVBoxLayout* bodyLayout_;
     QHBoxLayout* area_;
     QWidget* column_;

@@ -5,6 +5,7 @@
 #include "features/money/AssetRow.h"
 #include "features/money/model/AmountText.h"
 #include "flyout/FlyoutAmountField.h"
+#include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutField.h"
@@ -69,35 +70,12 @@ QString trimmedBlanks(const QString& text)
     return text.sliced(begin, end - begin);
 }
 
-// The content of the card; it tells the flyout when its size hint changes.
-class AssetsBody final : public QWidget {
-public:
-    AssetsBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) { }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            const QSize hint = sizeHint();
-            if (hint != last_) {
-                last_ = hint;
-                resized_();
-            }
-        }
-        return handled;
-    }
-
-private:
-    std::function<void()> resized_;
-    QSize last_;
-};
 
 } // namespace
 
 AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
-    body_ = new AssetsBody([this] { emit needsRelayout(); }, nullptr);
+    body_ = new FlyoutBody([this] { emit needsRelayout(); }, nullptr);
     card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kWidth), body_, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -13,6 +13,7 @@
 #include "features/money/ExpenseSetup.h"
 #include "features/money/ExpenseWeek.h"
 #include "flyout/FlyoutAmountField.h"
+#include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutField.h"
@@ -52,29 +53,6 @@ constexpr double kSectionPadX = 2;
 constexpr double kSectionPadTop = 4;
 constexpr double kSectionSpacing = 6;
 
-// The card's content; it tells the flyout when its size hint changes.
-class ExpensesBody final : public QWidget {
-public:
-    ExpensesBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) { }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            const QSize hint = sizeHint();
-            if (hint != last_) {
-                last_ = hint;
-                resized_();
-            }
-        }
-        return handled;
-    }
-
-private:
-    std::function<void()> resized_;
-    QSize last_;
-};
 
 } // namespace
 
@@ -141,7 +119,7 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
     , store_(store)
     , day_(store.clock()())
 {
-    body_ = new ExpensesBody(
+    body_ = new FlyoutBody(
         [this] { remeasure(); },
         nullptr);
     card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kExpensesWidth), body_, this);

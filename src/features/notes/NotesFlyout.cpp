@@ -3,6 +3,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/notes/NoteComposer.h"
 #include "features/notes/NoteRow.h"
+#include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutComposer.h"
 #include "flyout/FlyoutHeader.h"
@@ -36,35 +37,12 @@ int rounded(double value)
     return static_cast<int>(std::lround(value));
 }
 
-// The flyout's content inside its card; it tells the flyout when what it needs changes.
-class NotesBody final : public QWidget {
-public:
-    NotesBody(std::function<void()> resized, QWidget* parent) : QWidget(parent), resized_(std::move(resized)) {}
-
-protected:
-    bool event(QEvent* event) override
-    {
-        const bool handled = QWidget::event(event);
-        if (event->type() == QEvent::LayoutRequest) {
-            const QSize hint = sizeHint();
-            if (hint != last_) {
-                last_ = hint;
-                resized_();
-            }
-        }
-        return handled;
-    }
-
-private:
-    std::function<void()> resized_;
-    QSize last_;
-};
 
 } // namespace
 
 NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
-    body_ = new NotesBody([this] { bodyResized(); }, nullptr);
+    body_ = new FlyoutBody([this] { bodyResized(); }, nullptr);
     card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), 380), body_, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
