@@ -83,7 +83,15 @@ QColor FlyoutButtonBase::hoverOverlay(const DockPalette& palette) const
 
 double FlyoutButtonBase::drawScale() const
 {
-    return 1 + (hoverScale_ - 1) * hoverProgress();
+    return outerScale_ * (1 + (hoverScale_ - 1) * hoverProgress());
+}
+
+void FlyoutButtonBase::setOuterScale(double scale)
+{
+    if (scale == outerScale_)
+        return;
+    outerScale_ = scale;
+    update();
 }
 
 bool FlyoutButtonBase::event(QEvent* event)

@@ -22,6 +22,10 @@ public:
     bool hoverShown() const { return hovered_ && isEnabled(); }
     // 0 at rest, 1 when the hover effect is fully shown.
     double hoverProgress() const;
+    // A further scale of the drawing about the centre, set by the owner (1 unless set): a
+    // button that grows into view.
+    double outerScale() const { return outerScale_; }
+    void setOuterScale(double scale);
 
 protected:
     FlyoutButtonBase(QWidget* parent, double hoverScale, double glowOpacity);
@@ -46,6 +50,7 @@ private:
     double glowOpacity_;
     bool prominent_ = false;
     bool hovered_ = false;
+    double outerScale_ = 1;
     AnimatedValue* hover_;
     CursorArea* cursorArea_;
 };

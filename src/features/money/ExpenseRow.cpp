@@ -36,6 +36,11 @@ constexpr double kRowLeastGap = 6;
 // Fixed at every size.
 constexpr double kRowDeleteSize = 20;
 constexpr int kRowAmountShift = 26;
+// The spring of every hover change of a row.
+constexpr double kRowHoverResponse = 0.28;
+constexpr double kRowHoverDamping = 0.78;
+// The delete button's scale when out of view.
+constexpr double kRowDeleteRestScale = 0.7;
 
 QColor rowFaintTone(const DockPalette& palette)
 {
@@ -90,7 +95,9 @@ ExpenseRow::ExpenseRow(const Expense& expense, Actions actions, QWidget* parent)
     row->addWidget(amount_);
     delete_ = new FlyoutIconButton(QStringLiteral("trash"), kRowDeleteSize, false, tr("Remove this expense"), this);
     delete_->hide();
+    delete_->setAttribute(Qt::WA_TransparentForMouseEvents);
     delete_->setGraphicsEffect(new QGraphicsOpacityEffect(delete_));
+    delete_->setOuterScale(kRowDeleteRestScale);
     hoverShift_ = new AnimatedValue(this, 0);
     connect(hoverShift_, &AnimatedValue::changed, this, &ExpenseRow::applyHover);
     connect(delete_, &QAbstractButton::clicked, this, [this] {
@@ -150,22 +157,35 @@ void ExpenseRow::elideTitle()
 
 void ExpenseRow::followHover(bool hovered)
 {
-    // The button fades in while the row is hovered and goes at once when it is left: hidden,
-    // it takes no click at all.
-    delete_->setVisible(hovered);
-    if (hovered)
+    // The button fades and grows in while the row is hovered, and fades and shrinks away when
+    // it is left; only while the row is hovered does it take clicks.
+    delete_->setAttribute(Qt::WA_TransparentForMouseEvents, !hovered);
+    if (hovered) {
+        delete_->show();
         delete_->raise();
-    const SpringShape& spring = rowSpringAnimation();
-    hoverShift_->animateTo(hovered ? 1 : 0, kit::springMilliseconds(spring.response, spring.dampingFraction),
-                           kit::springEasing(spring.response, spring.dampingFraction));
+    }
+    hoverShift_->animateTo(hovered ? 1 : 0, kit::springMilliseconds(kRowHoverResponse, kRowHoverDamping),
+                           kit::springEasing(kRowHoverResponse, kRowHoverDamping));
 }
 
 void ExpenseRow::applyHover(double progress)
 {
     const int padX = qRound(kit::scaled(this, kRowPadX));
     layout()->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * progress)), 0);
+    const double shown = std::clamp(progress, 0.0, 1.0);
     if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(delete_->graphicsEffect()))
-        fade->setOpacity(std::clamp(progress, 0.0, 1.0));
+        fade->setOpacity(shown);
+    delete_->setOuterScale(kRowDeleteRestScale + (1 - kRowDeleteRestScale) * progress);
+    // Faded out entirely, it leaves the row.
+    if (shown <= 0 && !isHovered())
+        delete_->hide();
+}
+
+double ExpenseRow::deleteOpacity() const
+{
+    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(delete_->graphicsEffect()))
+        return fade->opacity();
+    return 1;
 }
 
 QSize ExpenseRow::sizeHint() const

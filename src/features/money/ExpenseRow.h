@@ -14,8 +14,8 @@ class AnimatedValue;
 class FlyoutIconButton;
 
 // One entry of the chosen day in the expenses flyout: its category symbol (a menu of the
-// eight categories), its title, its time and its amount; the delete button shows, and takes
-// clicks, only while the pointer is over the row. The row keeps its expense's id; the flyout
+// eight categories), its title, its time and its amount; the delete button fades and grows in
+// while the pointer is over the row, and takes clicks only then. The row keeps its expense's id; the flyout
 // hands it the entry again after each change.
 class ExpenseRow final : public FlyoutRowCard {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     QString amountText() const;
     // The amount's distance from the row's trailing padding: 26 while hovered.
     int amountShift() const;
+    // The delete button's opacity: 1 while hovered, 0 at rest.
+    double deleteOpacity() const;
 
     QSize sizeHint() const override;
 

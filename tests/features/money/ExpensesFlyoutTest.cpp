@@ -21,6 +21,7 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
 
 #include <QLabel>
@@ -243,22 +244,45 @@ TEST(ExpensesFlyout, RowsShowTitleTimeAndAmountAndReachTheStore)
     EXPECT_EQ(plainRow->titleText(), QStringLiteral("Fun"));
     EXPECT_EQ(shown.flyout->row(plain.id), plainRow);
 
-    // The delete button is hidden, and so takes no click, until the pointer is over the row.
+    // The delete button is out of sight until the pointer is over the row; then it fades and
+    // grows in on the row's spring, and takes clicks.
+    AnimationClock::install();
     EXPECT_FALSE(notedRow->deleteButton()->isVisible());
+    EXPECT_TRUE(notedRow->deleteButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_DOUBLE_EQ(notedRow->deleteButton()->outerScale(), 0.7);
     EXPECT_EQ(notedRow->amountShift(), 0);
     sendEnter(notedRow, QPointF(5, 5));
-    QTRY_VERIFY(notedRow->deleteButton()->isVisible());
-    QTRY_COMPARE(notedRow->amountShift(), 26);
+    EXPECT_TRUE(notedRow->deleteButton()->isVisible());
+    EXPECT_FALSE(notedRow->deleteButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_EQ(notedRow->amountShift(), 26);
+    EXPECT_DOUBLE_EQ(notedRow->deleteOpacity(), 1);
+    EXPECT_DOUBLE_EQ(notedRow->deleteButton()->outerScale(), 1);
     QTest::mouseClick(notedRow->deleteButton(), Qt::LeftButton, {}, notedRow->deleteButton()->rect().center());
     ASSERT_EQ(shown.state().expenseLog.size(), 1U);
     EXPECT_EQ(shown.state().expenseLog[0].id, plain.id);
 
-    // Leaving a row hides its button at once; the amount moves back.
+    // Leaving a row: its button stops taking clicks at once, fades and shrinks back to 0.7,
+    // and only then goes; the amount moves back.
     sendEnter(plainRow, QPointF(5, 5));
-    QTRY_VERIFY(plainRow->deleteButton()->isVisible());
+    ASSERT_TRUE(test::animationsAtRest());
     sendLeave(plainRow);
+    EXPECT_TRUE(plainRow->deleteButton()->isVisible());
+    EXPECT_TRUE(plainRow->deleteButton()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    ASSERT_TRUE(test::animationsAtRest());
     EXPECT_FALSE(plainRow->deleteButton()->isVisible());
-    QTRY_COMPARE(plainRow->amountShift(), 0);
+    EXPECT_DOUBLE_EQ(plainRow->deleteOpacity(), 0);
+    EXPECT_DOUBLE_EQ(plainRow->deleteButton()->outerScale(), 0.7);
+    EXPECT_EQ(plainRow->amountShift(), 0);
+
+    // Coming back while it fades turns it round, and it stays.
+    sendEnter(plainRow, QPointF(5, 5));
+    ASSERT_TRUE(test::animationsAtRest());
+    sendLeave(plainRow);
+    sendEnter(plainRow, QPointF(5, 5));
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_TRUE(plainRow->deleteButton()->isVisible());
+    EXPECT_DOUBLE_EQ(plainRow->deleteOpacity(), 1);
 }
 
 TEST(ExpensesFlyout, DayRowStepsByCalendarDaysAndNeverPastNow)
