@@ -7,6 +7,7 @@
 #include "features/money/ExpenseMath.h"
 #include "features/status/SystemBar.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 #include "platform/DateFormats.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,10 @@ constexpr double kHeroTitleSize = 13;
 constexpr double kHeroLineSize = 11;
 constexpr double kHeroAmountSize = 28;
 constexpr double kHeroLeastAmount = 0.6;
+// A new total rolls in on this spring, its changed figures travelling half the amount's size.
+constexpr double kHeroAmountResponse = 0.5;
+constexpr double kHeroAmountDamping = 1;
+constexpr double kHeroAmountTravel = 0.5;
 constexpr double kHeroLeastGap = 8;
 constexpr double kHeroBarHeight = 6;
 
@@ -45,7 +50,9 @@ QString expenseDayLabel(Date day, Date now, const ExpenseCalendar& calendar)
     return shortDayDateString(day.toQDateTime(), DateFormats::timeLocale(), calendar.timeZone);
 }
 
-ExpenseHero::ExpenseHero(QWidget* parent) : FlyoutRowCard(parent)
+ExpenseHero::ExpenseHero(QWidget* parent)
+    : FlyoutRowCard(parent)
+    , amount_(new RollingText(this, kHeroAmountResponse, kHeroAmountDamping))
 {
     setTracksHover(false);
     setSelected(true);
@@ -62,16 +69,27 @@ void ExpenseHero::setValues(const Decimal& spent, const Decimal& inPeriod, const
     const QString amount = ExpenseFormat::currency(spent);
     const std::optional<double> fraction = ExpenseMath::budgetFraction(inPeriod, budget);
     const std::optional<QString> sentence = ExpenseFormat::budgetSentence(inPeriod, budget, settings.budgetPeriod);
-    if (title == title_ && amount == amount_ && fraction == fraction_ && sentence == sentence_)
+    if (title == title_ && amount == amount_->text() && fraction == fraction_ && sentence == sentence_)
         return;
     const bool taller = fraction.has_value() != fraction_.has_value();
     title_ = title;
-    amount_ = amount;
+    // The first total, and one set while out of view, stands at once.
+    amount_->setText(amount, !amount_->text().isEmpty() && isVisible());
     fraction_ = fraction;
     sentence_ = sentence;
     if (taller)
         updateGeometry();
     update();
+}
+
+QString ExpenseHero::amountText() const
+{
+    return amount_->text();
+}
+
+bool ExpenseHero::isAmountMoving() const
+{
+    return amount_->isMoving();
 }
 
 QColor ExpenseHero::barFill() const
@@ -138,7 +156,8 @@ void ExpenseHero::paintEvent(QPaintEvent* event)
     const double lineWidth = sentence_ ? lineMetrics.horizontalAdvance(*sentence_) : 0;
     const double room = content.width() - std::max(titleWidth, lineWidth) - kit::scaled(this, kHeroLeastGap);
     QFont amount = amountFont();
-    const double natural = QFontMetricsF(amount).horizontalAdvance(amount_);
+    const QString& amountText = amount_->text();
+    const double natural = QFontMetricsF(amount).horizontalAdvance(amountText);
     if (natural > room && natural > 0)
         amount.setPointSizeF(amount.pointSizeF() * std::max(room / natural, kHeroLeastAmount));
     const QFontMetricsF amountMetrics(amount);
@@ -148,8 +167,18 @@ void ExpenseHero::paintEvent(QPaintEvent* event)
     const double baseline = content.top() + rowHeight - (sentence_ ? lineMetrics.descent() : titleMetrics.descent());
     painter.setFont(amount);
     painter.setPen(palette.ink());
-    const QString shown = amountMetrics.elidedText(amount_, Qt::ElideRight, std::max(room, 0.0));
-    painter.drawText(QPointF(content.right() - amountMetrics.horizontalAdvance(shown), baseline), shown);
+    const QString shown = amountMetrics.elidedText(amountText, Qt::ElideRight, std::max(room, 0.0));
+    const QPointF amountOrigin(content.right() - amountMetrics.horizontalAdvance(shown), baseline);
+    if (shown == amountText) {
+        // Counting up: the changed figures rise out of the line and their successors come
+        // up from below.
+        painter.save();
+        painter.setClipRect(QRectF(content.left(), content.top(), content.width(), rowHeight), Qt::IntersectClip);
+        amount_->paint(painter, amountOrigin, amount, palette.ink(), -kHeroAmountTravel * amount.pointSizeF());
+        painter.restore();
+    } else {
+        painter.drawText(amountOrigin, shown);
+    }
 
     painter.setFont(titleFont);
     painter.setPen(palette.ink());

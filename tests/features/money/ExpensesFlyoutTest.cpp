@@ -397,6 +397,27 @@ TEST(ExpensesFlyout, WeekHoverBelongsToTheLastBarEnteredAndClicksChooseTheDay)
     EXPECT_EQ(week->headerAmount(), QString());
 }
 
+TEST(ExpensesFlyout, TheHeroTotalRollsInWhileShown)
+{
+    AnimationClock::install();
+    ShownExpenses shown(withLog({spending("80", localDate(2026, 3, 9)), spending("4", localDate(2026, 3, 11, 9))}));
+    ExpenseHero* hero = shown.flyout->hero();
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_FALSE(hero->isAmountMoving()) << "the first total stands at once";
+
+    shown.flyout->setDay(localDate(2026, 3, 9));
+    EXPECT_EQ(hero->amountText(), QStringLiteral("$80"));
+    EXPECT_TRUE(hero->isAmountMoving());
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_FALSE(hero->isAmountMoving());
+
+    // Out of view, a new total stands at once.
+    shown.window.hide();
+    shown.flyout->setDay(localDate(2026, 3, 11));
+    EXPECT_EQ(hero->amountText(), QStringLiteral("$4"));
+    EXPECT_FALSE(hero->isAmountMoving());
+}
+
 TEST(ExpensesFlyout, CategoriesShowTheFiveLargestWithTiesByName)
 {
     std::vector<Expense> log;
