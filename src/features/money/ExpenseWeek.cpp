@@ -1,6 +1,8 @@
 #include "features/money/ExpenseWeek.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/DockTypeface.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseFormat.h"
@@ -30,6 +32,8 @@ constexpr double kWeekRadius = 3;
 constexpr double kWeekLabelSize = 9;
 constexpr double kWeekPadX = 12;
 constexpr double kWeekPadY = 10;
+// A change of the chosen day eases out over this long.
+constexpr int kWeekDayChangeMs = 150;
 
 QColor weekTone(const DockPalette& palette, double dark, double glass, double light)
 {
@@ -40,7 +44,7 @@ QColor weekTone(const DockPalette& palette, double dark, double glass, double li
 
 } // namespace
 
-ExpenseWeek::ExpenseWeek(QWidget* parent) : FlyoutRowCard(parent)
+ExpenseWeek::ExpenseWeek(QWidget* parent) : FlyoutRowCard(parent), dayChange_(new AnimatedValue(this, 1))
 {
     setTracksHover(false);
     setMouseTracking(true);
@@ -53,11 +57,28 @@ void ExpenseWeek::setValues(std::vector<ExpenseDayTotal> days, Date now, Date da
         return;
     const ExpenseCalendar calendar = ExpenseCalendar::current();
     const bool sameDays = days == days_ && calendar.day(now) == calendar.day(now_) && calendar.day(day) == calendar.day(day_);
+    const bool dayChanged = !days_.empty() && calendar.day(day) != calendar.day(day_);
+    if (dayChanged) {
+        previousDay_ = day_;
+        previousTitle_ = headerTitle();
+        previousAmount_ = headerAmount();
+    }
     days_ = std::move(days);
     now_ = now;
     day_ = day;
+    if (dayChanged && isVisible()) {
+        dayChange_->setValue(0);
+        dayChange_->animateTo(1, kWeekDayChangeMs, easeOutCurve());
+    } else if (dayChanged) {
+        dayChange_->setValue(1);
+    }
     if (!sameDays)
         update();
+}
+
+double ExpenseWeek::dayProgress() const
+{
+    return dayChange_->value();
 }
 
 std::optional<std::size_t> ExpenseWeek::focused() const
@@ -209,47 +230,83 @@ void ExpenseWeek::paintEvent(QPaintEvent* event)
     FlyoutRowCard::paintEvent(event);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const DockPalette palette = kit::palette(this);
     const ExpenseCalendar calendar = ExpenseCalendar::current();
-    const double padX = kit::scaled(this, kWeekPadX);
-    const double padY = kit::scaled(this, kWeekPadY);
-    const QRectF header(padX, padY, width() - 2 * padX, headerHeight());
-    const QColor soft = weekTone(palette, 0.68, 0.74, 0.66);
-    const QColor faint = weekTone(palette, 0.4, 0.45, 0.35);
-
-    painter.setFont(kit::systemFont(kit::scaled(this, kWeekHeaderSize), QFont::Medium));
-    painter.setPen(palette.ink());
-    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, headerTitle());
-    if (const QString amount = headerAmount(); !amount.isEmpty()) {
-        painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kWeekHeaderSize)));
-        painter.setPen(soft);
-        painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, amount);
+    const double progress = std::clamp(dayChange_->value(), 0.0, 1.0);
+    if (progress < 1) {
+        painter.setOpacity(1 - progress);
+        paintHeader(painter, previousTitle_, previousAmount_);
+        painter.setOpacity(progress);
     }
+    paintHeader(painter, headerTitle(), headerAmount());
+    painter.setOpacity(1);
 
     const std::vector<double> heights = barHeights();
     const QFont labelFont = kit::systemFont(kit::scaled(this, kWeekLabelSize));
     const double labelHeight = QFontMetricsF(labelFont).height();
     const double gap = kit::scaled(this, kWeekColumnSpacing);
-    const QColor base = palette.isDark() ? kit::withOpacity(Qt::white, 0.85) : kit::lightInk(0.75);
     const double radius = kit::scaled(this, kWeekRadius);
-    const QDate today = calendar.day(now_);
-    const QDate chosen = calendar.day(day_);
-    const std::optional<QDate> hovered = hovered_ ? std::optional(calendar.day(*hovered_)) : std::nullopt;
     painter.setFont(labelFont);
     for (std::size_t index = 0; index < days_.size(); ++index) {
         const QRectF column = columnRect(static_cast<int>(index));
-        const QDate date = calendar.day(days_[index].date);
-        const bool isChosen = date == chosen;
-        const bool isToday = date == today;
-        const bool isHovered = hovered && *hovered == date;
         const QRectF label(column.left(), column.bottom() - labelHeight, column.width(), labelHeight);
         const QRectF bar(column.left(), label.top() - gap - heights[index], column.width(), heights[index]);
         QPainterPath shape;
         shape.addRoundedRect(bar, std::min(radius, bar.height() / 2), std::min(radius, bar.height() / 2));
-        painter.fillPath(shape, isChosen || isHovered ? accentColor() : kit::withOpacity(base, isToday ? 0.7 : 0.4));
-        painter.setPen(isChosen ? palette.ink() : isToday ? soft : faint);
+        painter.fillPath(shape, barFill(static_cast<int>(index)));
+        painter.setPen(kit::mix(labelFor(index, previousDay_), labelFor(index, day_), progress));
         painter.drawText(label, Qt::AlignCenter, ExpenseFormat::weekday(days_[index].date, calendar));
     }
+}
+
+void ExpenseWeek::paintHeader(QPainter& painter, const QString& title, const QString& amount) const
+{
+    const double padX = kit::scaled(this, kWeekPadX);
+    const double padY = kit::scaled(this, kWeekPadY);
+    const QRectF header(padX, padY, width() - 2 * padX, headerHeight());
+    const DockPalette palette = kit::palette(this);
+    painter.setFont(kit::systemFont(kit::scaled(this, kWeekHeaderSize), QFont::Medium));
+    painter.setPen(palette.ink());
+    painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, title);
+    if (!amount.isEmpty()) {
+        painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kWeekHeaderSize)));
+        painter.setPen(weekTone(palette, 0.68, 0.74, 0.66));
+        painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, amount);
+    }
+}
+
+QColor ExpenseWeek::fillFor(std::size_t index, Date chosenDay) const
+{
+    const ExpenseCalendar calendar = ExpenseCalendar::current();
+    const QDate date = calendar.day(days_[index].date);
+    const bool isHovered = hovered_ && calendar.day(*hovered_) == date;
+    if (date == calendar.day(chosenDay) || isHovered)
+        return accentColor();
+    const DockPalette palette = kit::palette(this);
+    const QColor base = palette.isDark() ? kit::withOpacity(Qt::white, 0.85) : kit::lightInk(0.75);
+    return kit::withOpacity(base, date == calendar.day(now_) ? 0.7 : 0.4);
+}
+
+QColor ExpenseWeek::labelFor(std::size_t index, Date chosenDay) const
+{
+    const ExpenseCalendar calendar = ExpenseCalendar::current();
+    const QDate date = calendar.day(days_[index].date);
+    const DockPalette palette = kit::palette(this);
+    if (date == calendar.day(chosenDay))
+        return palette.ink();
+    if (date == calendar.day(now_))
+        return weekTone(palette, 0.68, 0.74, 0.66);
+    return weekTone(palette, 0.4, 0.45, 0.35);
+}
+
+QColor ExpenseWeek::barFill(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(days_.size()))
+        return {};
+    const auto at = static_cast<std::size_t>(index);
+    const double progress = std::clamp(dayChange_->value(), 0.0, 1.0);
+    if (progress >= 1)
+        return fillFor(at, day_);
+    return kit::mix(fillFor(at, previousDay_), fillFor(at, day_), progress);
 }
 
 } // namespace pellorin

@@ -8,10 +8,13 @@
 
 namespace pellorin {
 
+class AnimatedValue;
+
 // The last seven days of the expenses flyout as bars: the tallest day fills the bar height,
 // a day with spending at least the shortest bar, a day without a stub. The header names the
 // day under the pointer, else the chosen day when it is one of the seven, with its total. A
-// click on a bar reports dayChosen() with its date.
+// click on a bar reports dayChosen() with its date. A change of the chosen day eases over
+// 0.15 s: the bars, labels and header pass from the old day's look to the new one's.
 class ExpenseWeek final : public FlyoutRowCard {
     Q_OBJECT
 
@@ -27,6 +30,10 @@ public:
     std::vector<double> barHeights() const;
     // The rectangle of column `index` in the widget.
     QRectF columnRect(int index) const;
+    // The fill of bar `index` as drawn now.
+    QColor barFill(int index) const;
+    // 0 when the chosen day has just changed, 1 once the change has eased in.
+    double dayProgress() const;
 
     // The pointer entering and leaving column `index`.
     void enterColumn(int index);
@@ -50,10 +57,18 @@ private:
     int columnAt(QPointF point) const;
     QRectF barArea() const;
     double headerHeight() const;
+    QColor fillFor(std::size_t index, Date chosenDay) const;
+    QColor labelFor(std::size_t index, Date chosenDay) const;
+    void paintHeader(QPainter& painter, const QString& title, const QString& amount) const;
 
     std::vector<ExpenseDayTotal> days_;
     Date now_;
     Date day_;
+    // The chosen day before the last change, which the view eases away from.
+    Date previousDay_;
+    QString previousTitle_;
+    QString previousAmount_;
+    AnimatedValue* dayChange_;
     std::optional<Date> hovered_;
     int hoveredColumn_ = -1;
     int pressedColumn_ = -1;

@@ -418,6 +418,43 @@ TEST(ExpensesFlyout, TheHeroTotalRollsInWhileShown)
     EXPECT_FALSE(hero->isAmountMoving());
 }
 
+TEST(ExpensesFlyout, ChoosingADayEasesTheChartOverAnInstant)
+{
+    AnimationClock::install();
+    ShownExpenses shown(withLog({spending("80", localDate(2026, 3, 9)), spending("4", localDate(2026, 3, 11, 9))}));
+    ExpenseWeek* week = shown.flyout->week();
+    ASSERT_TRUE(test::animationsAtRest());
+    const QString accent = accentColor().name(QColor::HexArgb);
+    EXPECT_DOUBLE_EQ(week->dayProgress(), 1);
+    EXPECT_EQ(week->barFill(6).name(QColor::HexArgb), accent);
+    const QColor plainDay = week->barFill(5);
+    ASSERT_NE(week->barFill(4).name(QColor::HexArgb), accent);
+
+    // The newly chosen bar starts from its old look and eases to the accent; the old one
+    // eases back to today's fill.
+    QTest::mouseClick(week, Qt::LeftButton, {}, week->columnRect(4).center().toPoint());
+    EXPECT_LT(week->dayProgress(), 1);
+    EXPECT_NE(week->barFill(4).name(QColor::HexArgb), accent);
+    EXPECT_EQ(week->headerTitle(), QStringLiteral("Mon, Mar 9"));
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_DOUBLE_EQ(week->dayProgress(), 1);
+    EXPECT_EQ(week->barFill(4).name(QColor::HexArgb), accent);
+    EXPECT_NE(week->barFill(6).name(QColor::HexArgb), accent);
+    EXPECT_GT(week->barFill(6).alphaF(), plainDay.alphaF()) << "today is drawn stronger than a plain day";
+
+    // Hover is not eased: it shows at once, even while a change of day eases.
+    shown.flyout->setDay(localDate(2026, 3, 11));
+    week->enterColumn(2);
+    EXPECT_EQ(week->barFill(2).name(QColor::HexArgb), accent);
+    week->leaveColumn(2);
+    ASSERT_TRUE(test::animationsAtRest());
+
+    // Out of view, a new day stands at once.
+    shown.window.hide();
+    shown.flyout->setDay(localDate(2026, 3, 9));
+    EXPECT_DOUBLE_EQ(week->dayProgress(), 1);
+}
+
 TEST(ExpensesFlyout, CategoriesShowTheFiveLargestWithTiesByName)
 {
     std::vector<Expense> log;
