@@ -12,6 +12,7 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/MinutesStepper.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QDesktopServices>
@@ -165,6 +166,8 @@ void WeatherFlyout::refresh()
 
     unitRow_->setStates({state.weather.unit == TemperatureUnit::celsius, state.weather.unit == TemperatureUnit::fahrenheit});
     const auto problem = service_ ? service_->problem() : std::nullopt;
+    if (problem && (problem_->isHidden() || problem_->text() != *problem))
+        debugLog(QStringLiteral("weather flyout problem: ") + *problem);
     problem_->setVisible(problem.has_value());
     problem_->setText(problem.value_or(QString()));
 
