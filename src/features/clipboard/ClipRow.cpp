@@ -222,9 +222,13 @@ void ClipRow::paintEvent(QPaintEvent*)
         const QFont ageFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
         const QFontMetricsF ageMetrics(ageFont);
         const double ageWidth = ageMetrics.horizontalAdvance(age_);
+        // The age comes back with the fill's fade as the pointer leaves.
+        painter.save();
+        painter.setOpacity(1 - hoverFade_->value());
         painter.setFont(ageFont);
         painter.setPen(faint);
         painter.drawText(QRectF(right - ageWidth, 0, ageWidth, height()), Qt::AlignVCenter | Qt::AlignRight, age_);
+        painter.restore();
         right -= ageWidth;
     } else {
         right -= forget_->width();
