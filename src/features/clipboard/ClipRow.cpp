@@ -1,9 +1,11 @@
 #include "features/clipboard/ClipRow.h"
 
 #include "dock/AccentColors.h"
+#include "dock/AnimatedValue.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -24,6 +26,8 @@ constexpr double kInset = 9;
 constexpr double kSpacing = 8;
 constexpr double kIconWidth = 14;
 constexpr double kForgetSize = 22;
+constexpr int kHoverFadeMs = 120;
+constexpr int kCopiedFadeMs = 150;
 
 QColor clipRowFaint(const DockPalette& palette)
 {
@@ -37,6 +41,8 @@ ClipRow::ClipRow(Clip clip, Actions actions, QWidget* parent)
     , clip_(std::move(clip))
     , actions_(std::move(actions))
     , forget_(new FlyoutIconButton(QStringLiteral("trash"), kForgetSize, false, tr("Forget this one"), this))
+    , hoverFade_(new AnimatedValue(this, 0))
+    , copiedFade_(new AnimatedValue(this, 0))
 {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -59,9 +65,15 @@ ClipRow::~ClipRow() = default;
 void ClipRow::setClip(const Clip& clip, const QString& age, bool copied)
 {
     const bool changed = !(clip == clip_) || age != age_ || copied != copied_;
+    const bool sameClip = clip.id() == clip_.id();
     clip_ = clip;
     age_ = age;
     copied_ = copied;
+    // A row handed another clip shows it as it stands; its own copy-back fades the blue in and out.
+    if (sameClip && isVisible())
+        copiedFade_->animateTo(copied ? 1 : 0, kCopiedFadeMs, easeOutCurve());
+    else
+        copiedFade_->setValue(copied ? 1 : 0);
     setAccessibleName(tr(label(clip_.kind())) + QStringLiteral(": ") + clip_.oneLine());
     if (changed)
         update();
@@ -70,6 +82,16 @@ void ClipRow::setClip(const Clip& clip, const QString& age, bool copied)
 QString ClipRow::symbol() const
 {
     return copied_ ? QStringLiteral("checkmark") : symbolName(clip_.kind());
+}
+
+double ClipRow::hoverProgress() const
+{
+    return hoverFade_->value();
+}
+
+double ClipRow::copiedProgress() const
+{
+    return copiedFade_->value();
 }
 
 QSize ClipRow::sizeHint() const
@@ -84,6 +106,7 @@ void ClipRow::hover(bool hovered)
     hovered_ = hovered;
     forget_->setVisible(hovered);
     placeForget();
+    hoverFade_->animateTo(hovered ? 1 : 0, kHoverFadeMs, easeOutCurve());
     update();
     debugLog(QStringLiteral("row hover ") + (hovered ? QStringLiteral("in") : QStringLiteral("out")));
     if (hovered)
@@ -138,6 +161,7 @@ void ClipRow::hideEvent(QHideEvent* event)
         hovered_ = false;
         forget_->hide();
     }
+    hoverFade_->setValue(0);
     hidePreview();
 }
 
@@ -172,11 +196,13 @@ void ClipRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    if (hovered_) {
+    if (const double hover = hoverFade_->value(); hover > 0) {
         QPainterPath path;
         const double radius = kit::scaled(this, 9);
         path.addRoundedRect(bounds, radius, radius);
-        painter.fillPath(path, palette.rowFillHovered());
+        QColor fill = palette.rowFillHovered();
+        fill.setAlphaF(static_cast<float>(fill.alphaF() * hover));
+        painter.fillPath(path, fill);
     }
     const double inset = kit::scaled(this, kInset);
     const double spacing = kit::scaled(this, kSpacing);
@@ -185,7 +211,8 @@ void ClipRow::paintEvent(QPaintEvent*)
 
     // The symbol, 10.5 high, centred in its 14 wide slot.
     const double symbolSize = kit::scaled(this, 10.5);
-    const QColor symbolColour = copied_ ? accentColor() : faint;
+    const double copied = copiedFade_->value();
+    const QColor symbolColour = kit::mix(faint, accentColor(), copied);
     const QPixmap pixmap = symbolPixmap(symbol(), QSizeF(symbolSize, symbolSize), symbolColour,
                                         devicePixelRatioF(), SymbolWeight::bold);
     painter.drawPixmap(QPointF(inset + (iconWidth - symbolSize) / 2, (height() - symbolSize) / 2), pixmap);
@@ -195,9 +222,13 @@ void ClipRow::paintEvent(QPaintEvent*)
         const QFont ageFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
         const QFontMetricsF ageMetrics(ageFont);
         const double ageWidth = ageMetrics.horizontalAdvance(age_);
+        // The age comes back with the fill's fade as the pointer leaves.
+        painter.save();
+        painter.setOpacity(1 - hoverFade_->value());
         painter.setFont(ageFont);
         painter.setPen(faint);
         painter.drawText(QRectF(right - ageWidth, 0, ageWidth, height()), Qt::AlignVCenter | Qt::AlignRight, age_);
+        painter.restore();
         right -= ageWidth;
     } else {
         right -= forget_->width();
@@ -209,7 +240,7 @@ void ClipRow::paintEvent(QPaintEvent*)
     const QFontMetricsF textMetrics(textFont);
     const double available = std::max(0.0, right - left);
     painter.setFont(textFont);
-    painter.setPen(copied_ ? accentColor() : palette.ink());
+    painter.setPen(kit::mix(palette.ink(), accentColor(), copied));
     painter.drawText(QRectF(left, 0, available, height()), Qt::AlignVCenter | Qt::AlignLeft,
                      textMetrics.elidedText(clip_.oneLine().left(1000), Qt::ElideRight, available));
 }

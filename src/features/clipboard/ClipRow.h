@@ -11,6 +11,7 @@
 
 namespace pellorin {
 
+class AnimatedValue;
 class FlyoutIconButton;
 
 // One clip in the clipboard flyout, 30 high: the kind's symbol (a check mark right after a
@@ -40,6 +41,9 @@ public:
     QString age() const { return age_; }
     bool isCopied() const { return copied_; }
     bool isHovered() const { return hovered_; }
+    // How far the hover fill (0.12 s) and the copied blue (0.15 s) have faded in, 0 to 1.
+    double hoverProgress() const;
+    double copiedProgress() const;
     FlyoutIconButton* forgetButton() const { return forget_; }
     // The symbol the row shows now.
     QString symbol() const;
@@ -73,6 +77,8 @@ private:
     bool hovered_ = false;
     QTimer pending_;
     FlyoutIconButton* forget_;
+    AnimatedValue* hoverFade_;
+    AnimatedValue* copiedFade_;
 };
 
 } // namespace pellorin

@@ -4,11 +4,13 @@
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/notes/PaperSheen.h"
 #include "features/stickies/StickyLook.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/coding/TextLines.h"
 
@@ -16,6 +18,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pellorin {
 
@@ -27,6 +30,13 @@ constexpr double kSheetBottom = 18.5;
 constexpr double kSheetRadius = 7;
 constexpr double kCurl = 26;
 constexpr int kCardLines = 4;
+// The springs: the newest clip's sheet, the depth of the stack, the count's digits.
+constexpr double kTopResponse = 0.45;
+constexpr double kTopDamping = 0.85;
+constexpr double kBackResponse = 0.5;
+constexpr double kBackDamping = 0.8;
+constexpr double kCountResponse = 0.4;
+constexpr double kCountDamping = 0.85;
 // A line longer than this is cut before it is laid out: four lines never need more.
 constexpr qsizetype kLineLayoutLimit = 600;
 
@@ -70,6 +80,9 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
     , onTap_(std::move(onTap))
     , paperIndex_(store.state().clipboard.paperIndex)
     , paperChange_(new AnimatedValue(this, 1))
+    , topChange_(new AnimatedValue(this, 1))
+    , backSheets_(new AnimatedValue(this, 0))
+    , count_(new RollingText(this, kCountResponse, kCountDamping))
 {
     setOnTap(onTap_);
     new RightClick(this, [this] {
@@ -83,6 +96,7 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
         samples_.emplace_back(QUuid::createUuid(), QString::fromUtf8(text), now);
     connect(&watcher_, &ClipboardWatcher::clipsChanged, this, [this] {
         refreshLabel();
+        followClips(isVisible());
         update();
     });
     connect(&store_, &AppStore::changed, this, [this] {
@@ -90,6 +104,59 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
         update();
     });
     refreshLabel();
+    followClips(false);
+}
+
+void ClipboardWidget::followClips(bool animated)
+{
+    const std::vector<Clip> clips = shownClips();
+    const QString count = QString::number(clips.size());
+    if (count != count_->text())
+        countUp_ = count_->text().isEmpty() || count.toInt() >= count_->text().toInt();
+    count_->setText(count, animated);
+
+    const double back = backSheets(clips.size());
+    if (animated)
+        backSheets_->animateTo(back, springDurationMs(kBackResponse, kBackDamping),
+                               springCurve(kBackResponse, kBackDamping));
+    else
+        backSheets_->setValue(back);
+
+    const std::optional<QUuid> id = clips.empty() ? std::nullopt : std::optional<QUuid>(clips.front().id());
+    const QString text = clips.empty() ? QString() : clips.front().text();
+    if (id == topId_) {
+        topText_ = text;
+        return;
+    }
+    previousTopText_ = topChange_->value() < 0.5 ? previousTopText_ : topText_;
+    topId_ = id;
+    topText_ = text;
+    if (animated) {
+        topChange_->setValue(0);
+        topChange_->animateTo(1, springDurationMs(kTopResponse, kTopDamping), springCurve(kTopResponse, kTopDamping));
+    } else {
+        topChange_->setValue(1);
+    }
+}
+
+double ClipboardWidget::shownBackSheets() const
+{
+    return backSheets_->value();
+}
+
+double ClipboardWidget::topSheetProgress() const
+{
+    return topChange_->value();
+}
+
+QString ClipboardWidget::countText() const
+{
+    return count_->text();
+}
+
+bool ClipboardWidget::countRolling() const
+{
+    return count_->isMoving();
 }
 
 std::vector<Clip> ClipboardWidget::shownClips() const
@@ -135,8 +202,10 @@ void ClipboardWidget::refreshLabel()
 
 bool ClipboardWidget::event(QEvent* event)
 {
-    if (event->type() == ViewEnvironment::ChangeEvent::eventType())
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
         refreshLabel();
+        followClips(false);
+    }
     return DockCardView::event(event);
 }
 
@@ -225,20 +294,21 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double s = DockScale::current();
     const DockTheme theme = ViewEnvironment::of(this).dockTheme;
-    const std::vector<Clip> clips = shownClips();
     StickyLook look = StickyLook::of(store_.state().clipboard.paperIndex, theme);
     if (const double t = paperChange_->value(); paperFrom_ && t < 1)
         look = {kit::mix(paperFrom_->paper, look.paper, t), kit::mix(paperFrom_->ink, look.ink, t),
                 kit::mix(paperFrom_->edge, look.edge, t)};
-    const int back = backSheets(clips.size());
+    // While the stack springs to a new depth the sheet right under the top one is part way out.
+    const double back = std::clamp(backSheets_->value(), 0.0, 4.0);
+    const int drawn = static_cast<int>(std::ceil(back - 1e-6));
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QRectF stack = card.adjusted(kStackPadding * s, kStackPadding * s, -kStackPadding * s, -kStackPadding * s);
     const QRectF sheet = stack.adjusted(0, kSheetTop * s, 0, -kSheetBottom * s);
 
     // Back sheets, the deepest first: narrower, lower and more tinted with depth.
-    for (int index = 0; index < back; ++index) {
-        const int depth = back - index;
+    for (int index = 0; index < drawn; ++index) {
+        const double depth = back - index;
         const QRectF rect = sheet.adjusted(3 * s * depth, 5.5 * s * depth, -3 * s * depth, 5.5 * s * depth);
         const QPainterPath path = roundedRect(rect, kSheetRadius * s);
         paintShadow(painter, path, 0.5, 2 * s, QPointF(0, 1.5 * s));
@@ -256,7 +326,7 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.fillPath(top, paperSheen(1.0));
     painter.strokePath(top, QPen(QBrush(paperSheenStrong(1.0)), s));
 
-    if (!clips.empty()) {
+    if (!topText_.isEmpty() || !previousTopText_.isEmpty()) {
         const QRectF textRect = sheet.adjusted(11 * s, 10 * s, -11 * s, -15.6 * s);
         const QFont font = kit::systemFont(24 * s);
         const QFontMetricsF metrics(font);
@@ -266,11 +336,21 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
         painter.setPen(kit::withOpacity(look.ink, 0.85));
         const double step = metrics.height() + 2 * s;
         const int fit = std::max(1, static_cast<int>((textRect.height() + 2 * s) / step));
-        double y = textRect.top();
-        for (const QString& line : cardLines(clips.front().text(), font, textRect.width(), fit)) {
-            painter.drawText(QPointF(textRect.left(), y + metrics.ascent()), line);
-            y += step;
-        }
+        const double shown = std::clamp(topChange_->value(), 0.0, 1.0);
+        const auto drawText = [&](const QString& text, double opacity) {
+            if (text.isEmpty() || opacity <= 0)
+                return;
+            painter.setOpacity(opacity);
+            double y = textRect.top();
+            for (const QString& line : cardLines(text, font, textRect.width(), fit)) {
+                painter.drawText(QPointF(textRect.left(), y + metrics.ascent()), line);
+                y += step;
+            }
+        };
+        // The newest clip fades in over the one it replaced.
+        if (shown < 1)
+            drawText(previousTopText_, 1 - shown);
+        drawText(topText_, shown);
         painter.restore();
     }
 
@@ -297,9 +377,16 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.fillPath(platePath, vertical(plate, QColor(237, 239, 243), QColor(169, 174, 184)));
     painter.strokePath(roundedRect(plate.adjusted(s / 2, s / 2, -s / 2, -s / 2), 5 * s - s / 2),
                        QPen(kit::withOpacity(Qt::black, 0.25), s));
-    painter.setFont(dockFontFace(DockTypeface::current(), 10 * s));
-    painter.setPen(QColor(60, 64, 73));
-    painter.drawText(plate, Qt::AlignCenter, QString::number(clips.size()));
+    // The count, centred on the plate; changed digits roll up as it grows and down as it shrinks.
+    const QFont countFont = dockFontFace(DockTypeface::current(), 10 * s);
+    const QFontMetricsF countMetrics(countFont);
+    const QPointF countOrigin(plate.center().x() - countMetrics.horizontalAdvance(count_->text()) / 2,
+                              plate.center().y() + (countMetrics.ascent() - countMetrics.descent()) / 2);
+    painter.save();
+    painter.setClipRect(plate);
+    count_->paint(painter, countOrigin, countFont, QColor(60, 64, 73),
+                  (countUp_ ? -1 : 1) * countMetrics.height() * 0.8);
+    painter.restore();
     const QRectF capsule(plate.center().x() - 12 * s, plate.top() - 6.3 * s, 24 * s, 8.25 * s);
     painter.fillPath(roundedRect(capsule, capsule.height() / 2),
                      vertical(capsule, QColor(215, 218, 225), QColor(143, 148, 158)));

@@ -16,6 +16,7 @@ namespace pellorin {
 
 class AppStore;
 class ClipboardWatcher;
+class RollingText;
 
 // The clipboard card: a small clipboard whose metal clip shows how many clips the history
 // holds, over a stack of one to four paper sheets (deeper as the history grows) whose top
@@ -43,6 +44,13 @@ public:
     static QPainterPath curlCorner(const QRectF& rect);
     static QPainterPath crease(const QRectF& rect);
 
+    // Where the animations stand: the back sheets drawn (fractional while they spring to a new
+    // depth), how far the newest clip has faded in over the one before, and the count on the clip.
+    double shownBackSheets() const;
+    double topSheetProgress() const;
+    QString countText() const;
+    bool countRolling() const;
+
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
@@ -50,6 +58,9 @@ protected:
 private:
     void refreshLabel();
     void followPaper();
+    // Follows the clips on show: the count rolls, the back sheets and the top sheet spring to
+    // the new ones (at once with `animated` false).
+    void followClips(bool animated);
 
     AppStore& store_;
     ClipboardWatcher& watcher_;
@@ -59,6 +70,14 @@ private:
     std::int64_t paperIndex_;
     std::optional<StickyLook> paperFrom_;
     AnimatedValue* paperChange_;
+    // The newest clip on show and the text it replaced, fading out while the new one fades in.
+    std::optional<QUuid> topId_;
+    QString topText_;
+    QString previousTopText_;
+    AnimatedValue* topChange_;
+    AnimatedValue* backSheets_;
+    RollingText* count_;
+    bool countUp_ = true;
 };
 
 } // namespace pellorin

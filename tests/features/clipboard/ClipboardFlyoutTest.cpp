@@ -9,7 +9,10 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "support/AnimationRest.h"
 #include "support/StoreFixtures.h"
+
+#include "dock/AnimationClock.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -121,6 +124,40 @@ TEST(ClipboardFlyout, CopyBackMovesTheCheckMarkAndClearsIt)
     EXPECT_EQ(h.flyout->rows()[2], second) << "the row keeps its place";
     QTRY_VERIFY(!second->isCopied());
     EXPECT_EQ(second->symbol(), QStringLiteral("text.alignleft"));
+}
+
+TEST(ClipboardFlyout, RowsFadeTheHoverFillAndTheCopiedBlue)
+{
+    AnimationClock::install();
+    ClipboardFlyoutHarness h(2);
+    ClipRow* row = h.flyout->rows()[0];
+    EXPECT_EQ(row->hoverProgress(), 0);
+    EXPECT_EQ(row->copiedProgress(), 0);
+
+    // The hover fill fades in and out rather than switching.
+    row->hover(true);
+    EXPECT_LT(row->hoverProgress(), 1) << "the fill does not stand at once";
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(row->hoverProgress(), 1);
+    row->hover(false);
+    EXPECT_GT(row->hoverProgress(), 0);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(row->hoverProgress(), 0);
+
+    // A copy-back fades the blue in, and out again when the check mark goes.
+    h.flyout->copyBack(row->clip().id());
+    EXPECT_TRUE(row->isCopied());
+    EXPECT_LT(row->copiedProgress(), 1);
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(row->copiedProgress(), 1);
+    QTRY_VERIFY(!row->isCopied());
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(row->copiedProgress(), 0);
+
+    // A row hidden while hovered loses its fill at once.
+    row->hover(true);
+    row->hide();
+    EXPECT_EQ(row->hoverProgress(), 0);
 }
 
 TEST(ClipboardFlyout, HoverSchedulesThePreviewAndForgetHidesItAtOnce)

@@ -1,5 +1,6 @@
 #include "features/clipboard/ClipboardWidget.h"
 
+#include "dock/AnimationClock.h"
 #include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
@@ -57,6 +58,42 @@ TEST(ClipboardWidget, BackSheetsGrowToThree)
     const std::pair<std::size_t, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 3}, {25, 3}};
     for (const auto& [count, sheets] : cases)
         EXPECT_EQ(ClipboardWidget::backSheets(count), sheets) << count;
+}
+
+TEST(ClipboardWidget, SheetsAndCountSpringToANewCopy)
+{
+    AnimationClock::install();
+    ClipboardCardHarness h;
+    // Hidden, a copy stands at once.
+    h.copy(QStringLiteral("first"));
+    EXPECT_EQ(h.card->countText(), QStringLiteral("1"));
+    EXPECT_FALSE(h.card->countRolling());
+    EXPECT_EQ(h.card->topSheetProgress(), 1);
+
+    h.window.show();
+    h.copy(QStringLiteral("second"));
+    EXPECT_EQ(h.card->countText(), QStringLiteral("2"));
+    EXPECT_TRUE(h.card->countRolling());
+    EXPECT_LT(h.card->topSheetProgress(), 1) << "the new clip fades in over the old one";
+    EXPECT_LT(h.card->shownBackSheets(), 1) << "the back sheet springs out rather than standing";
+    EXPECT_FALSE(h.render().isNull());
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_FALSE(h.card->countRolling());
+    EXPECT_EQ(h.card->topSheetProgress(), 1);
+    EXPECT_EQ(h.card->shownBackSheets(), 1);
+
+    for (int index = 0; index < 30; ++index)
+        h.copy(QStringLiteral("clip %1").arg(index));
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(h.card->countText(), QStringLiteral("25"));
+    EXPECT_EQ(h.card->shownBackSheets(), 3);
+
+    h.watcher.clear();
+    EXPECT_TRUE(h.card->countRolling());
+    ASSERT_TRUE(animationsAtRest());
+    EXPECT_EQ(h.card->countText(), QStringLiteral("0"));
+    EXPECT_EQ(h.card->shownBackSheets(), 0);
+    EXPECT_EQ(h.card->topSheetProgress(), 1);
 }
 
 TEST(ClipboardWidget, LabelFollowsTheNewestClipAndTheCount)
