@@ -188,9 +188,20 @@ void FlyoutController::relayout()
 {
     if (!panel_ || !host_)
         return;
+    // A nested widget's layout tells its parent of a new size only when its own layout request
+    // is handled, one level per turn of the event loop; settle them from the innermost out, so
+    // the panel is measured with every change made before this call.
+    const QList<QWidget*> inside = host_->findChildren<QWidget*>();
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+        if (QLayout* layout = (*it)->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
     host_->layout()->invalidate();
     host_->layout()->activate();
     const PanelPlacement placement = placePanel(host_->sizeHint(), anchor_());
+    debugLog(QStringLiteral("flyout relayout frame=%1").arg(FlyoutGeometry::logRect(QRectF(placement.frame))));
     if (panel_->geometry() == placement.frame && chrome_.arrowOffset() == placement.arrowOffset)
         return;
     applyFrame(placement.frame, placement.arrowOffset);

@@ -16,6 +16,7 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "store/DebugLog.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
@@ -414,6 +415,7 @@ void WiFiFlyout::refresh()
     rowsHeight += std::max<qsizetype>(0, networks.size() - 1) * rowsLayout_->spacing();
     // Up to five rows stand in the section; from six on they scroll in a list of fixed height.
     list_->setListHeight(networks.size() >= 6 ? 5 * kit::scaled(this, 40) + 24 : rowsHeight);
+    debugLog(QStringLiteral("wifi list height %1 rows %2").arg(rowsHeight).arg(networks.size()));
 
     problem_->setVisible(wifi_.problem().has_value());
     problem_->setText(wifi_.problem().value_or(QString()));

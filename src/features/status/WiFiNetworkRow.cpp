@@ -153,13 +153,42 @@ void WiFiNetworkRow::resizeEvent(QResizeEvent* event)
 {
     FlyoutRowCard::resizeEvent(event);
     place();
+    logPlace();
+}
+
+void WiFiNetworkRow::moveEvent(QMoveEvent* event)
+{
+    FlyoutRowCard::moveEvent(event);
+    logPlace();
+}
+
+void WiFiNetworkRow::showEvent(QShowEvent* event)
+{
+    FlyoutRowCard::showEvent(event);
+    logPlace();
+}
+
+void WiFiNetworkRow::logPlace() const
+{
+    // Where the row's button sits in its window, for tests that click it.
+    if (!isVisible())
+        return;
+    const QPoint at = mapTo(window(), QPoint(0, 0));
+    debugLog(QStringLiteral("wifi row %1 placed at=(%2, %3, %4, %5)")
+                 .arg(network_.ssid)
+                 .arg(at.x())
+                 .arg(at.y())
+                 .arg(width())
+                 .arg(qRound(buttonHeight())));
 }
 
 void WiFiNetworkRow::mousePressEvent(QMouseEvent* event)
 {
     // Taken, so the release comes here.
-    if (event->button() == Qt::LeftButton && event->position().y() <= buttonHeight())
+    if (event->button() == Qt::LeftButton && event->position().y() <= buttonHeight()) {
+        debugLog(QStringLiteral("wifi row %1 pressed").arg(network_.ssid));
         event->accept();
+    }
     else
         FlyoutRowCard::mousePressEvent(event);
 }
