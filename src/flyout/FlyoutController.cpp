@@ -2,6 +2,7 @@
 
 #include "dock/FlyoutPanel.h"
 #include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
@@ -188,16 +189,8 @@ void FlyoutController::relayout()
 {
     if (!panel_ || !host_)
         return;
-    // A nested widget's layout tells its parent of a new size only when its own layout request
-    // is handled, one level per turn of the event loop; settle them from the innermost out, so
-    // the panel is measured with every change made before this call.
-    const QList<QWidget*> inside = host_->findChildren<QWidget*>();
-    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
-        if (QLayout* layout = (*it)->layout()) {
-            layout->invalidate();
-            layout->activate();
-        }
-    }
+    // The panel is measured with every change made before this call.
+    kit::settleLayouts(host_);
     host_->layout()->invalidate();
     host_->layout()->activate();
     const PanelPlacement placement = placePanel(host_->sizeHint(), anchor_());

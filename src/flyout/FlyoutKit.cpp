@@ -5,7 +5,9 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
+#include <QLayout>
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>
 
@@ -101,6 +103,26 @@ int springMilliseconds(double response, double dampingFraction)
 bool environmentChanged(const QEvent* event)
 {
     return event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange;
+}
+
+void retellEnvironment(QWidget* root)
+{
+    for (QWidget* child : root->findChildren<QWidget*>()) {
+        ViewEnvironment::ChangeEvent change;
+        QCoreApplication::sendEvent(child, &change);
+        child->update();
+    }
+}
+
+void settleLayouts(QWidget* root)
+{
+    const QList<QWidget*> inside = root->findChildren<QWidget*>();
+    for (auto it = inside.crbegin(); it != inside.crend(); ++it) {
+        if (QLayout* layout = (*it)->layout()) {
+            layout->invalidate();
+            layout->activate();
+        }
+    }
 }
 
 } // namespace pellorin::kit

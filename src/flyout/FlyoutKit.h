@@ -39,6 +39,15 @@ QColor lightInk(double opacity);
 // accent colour), or takes it away at 0: the glow of prominent buttons and focused fields.
 void setAccentGlow(QWidget* widget, double blurRadius, double strength);
 
+// Tells every widget inside `root` that its environment changed (they read their look and
+// size afresh) and repaints it: for views moved under a root with another look or size.
+void retellEnvironment(QWidget* root);
+
+// Settles every layout inside `root` at once, innermost first. A nested layout tells its
+// parent of a new size only when its own layout request is handled, one level per turn of
+// the event loop; after this, `root` measures with every change made so far.
+void settleLayouts(QWidget* root);
+
 // The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light
 // ink at 66 % on light ones.
 QColor mutedText(const DockPalette& palette);

@@ -361,20 +361,9 @@ void TaskListFlyout::followEnvironment()
     if (!first) {
         // Moved under a root with another look or size (the views inside were made before
         // they had one): everything inside reads its look and size afresh.
-        const QList<QWidget*> children = findChildren<QWidget*>();
-        for (QWidget* child : children) {
-            ViewEnvironment::ChangeEvent change;
-            QCoreApplication::sendEvent(child, &change);
-            child->update();
-        }
-        // They take their new sizes at once, innermost first, rather than over the next few
-        // turns of the event loop.
-        for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            if (QLayout* inner = (*child)->layout()) {
-                inner->invalidate();
-                inner->activate();
-            }
-        }
+        kit::retellEnvironment(this);
+        // They take their new sizes at once rather than over the next few turns of the loop.
+        kit::settleLayouts(this);
     }
     applyMetrics();
     width_ = 0;

@@ -344,18 +344,8 @@ void AssetsFlyout::followEnvironment()
     environment_ = seen;
     if (!first) {
         // Moved under a root with another look or size: everything inside reads it afresh.
-        const QList<QWidget*> children = findChildren<QWidget*>();
-        for (QWidget* child : children) {
-            ViewEnvironment::ChangeEvent change;
-            QCoreApplication::sendEvent(child, &change);
-            child->update();
-        }
-        for (auto child = children.rbegin(); child != children.rend(); ++child) {
-            if (QLayout* inner = (*child)->layout()) {
-                inner->invalidate();
-                inner->activate();
-            }
-        }
+        kit::retellEnvironment(this);
+        kit::settleLayouts(this);
     }
     applyMetrics();
     listHeight_ = -1;

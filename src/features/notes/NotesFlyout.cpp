@@ -253,12 +253,7 @@ void NotesFlyout::followEnvironment()
     const bool first = !environment_;
     environment_ = seen;
     if (!first) {
-        const QList<QWidget*> children = findChildren<QWidget*>();
-        for (QWidget* child : children) {
-            ViewEnvironment::ChangeEvent change;
-            QCoreApplication::sendEvent(child, &change);
-            child->update();
-        }
+        kit::retellEnvironment(this);
     }
     // Lengths and fonts change with the size: every note is measured again.
     measured_.clear();

@@ -375,11 +375,7 @@ void StickyFlyout::followEnvironment()
     card_->setBodyWidth(sizes.cardWidth);
     bodyLayout_->setSpacing(rounded(sizes.columnSpacing));
     if (!first) {
-        for (QWidget* child : findChildren<QWidget*>()) {
-            ViewEnvironment::ChangeEvent change;
-            QCoreApplication::sendEvent(child, &change);
-            child->update();
-        }
+        kit::retellEnvironment(this);
     }
     // Every piece takes the new size.
     builtLayout_.reset();
