@@ -42,26 +42,7 @@ public:
     void TestBody() override;
 
 protected:
-    // The flyout's window: the largest of the program's windows standing beside the dock.
-    std::optional<QRect> flyoutWindow() const
-    {
-        std::optional<QRect> largest;
-        for (const QString& id : visibleWindows()) {
-            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
-            if (frame && frame->x() > 0 && (!largest || frame->height() > largest->height()))
-                largest = frame;
-        }
-        return largest;
-    }
 
-    // The flyout's card: its window without the transparent margin.
-    std::optional<QRectF> flyoutContent() const
-    {
-        const std::optional<QRect> window = flyoutWindow();
-        if (!window)
-            return std::nullopt;
-        return QRectF(*window).adjusted(80, 80, -80, -80);
-    }
 
     static QImage shot(const QRect& area)
     {

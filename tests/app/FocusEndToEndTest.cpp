@@ -42,17 +42,6 @@ public:
     void TestBody() override;
 
 protected:
-    // The flyout's window: the largest of the program's windows standing beside the dock.
-    std::optional<QRect> flyoutWindow() const
-    {
-        std::optional<QRect> largest;
-        for (const QString& id : visibleWindows()) {
-            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
-            if (frame && frame->x() > 0 && (!largest || frame->height() > largest->height()))
-                largest = frame;
-        }
-        return largest;
-    }
 
 };
 

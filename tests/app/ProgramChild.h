@@ -6,6 +6,7 @@
 // works it.
 
 #include "platform/PrivateBus.h"
+#include "platform/X11Window.h"
 #include "store/FileStatePersistence.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramUnderTest.h"
@@ -156,6 +157,27 @@ protected:
     {
         runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
                                             QString::number(qRound(at.y()))});
+    }
+
+    // The flyout's window: the largest of the program's windows standing beside the dock.
+    std::optional<QRect> flyoutWindow() const
+    {
+        std::optional<QRect> largest;
+        for (const QString& id : visibleWindows()) {
+            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
+            if (frame && frame->x() > 0 && (!largest || frame->height() > largest->height()))
+                largest = frame;
+        }
+        return largest;
+    }
+
+    // The flyout's content: its window without the transparent margin.
+    std::optional<QRectF> flyoutContent() const
+    {
+        const std::optional<QRect> window = flyoutWindow();
+        if (!window)
+            return std::nullopt;
+        return QRectF(*window).adjusted(80, 80, -80, -80);
     }
 
     // The ids of the program's visible windows whose name matches `namePattern` (all of them
