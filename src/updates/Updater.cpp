@@ -169,6 +169,12 @@ void Updater::checkNow()
     });
 }
 
+void Updater::installNow()
+{
+    setAvailable(std::nullopt);
+    checkNow();
+}
+
 void Updater::later()
 {
     declined_ = available_ ? std::optional<QString>(available_->build) : std::nullopt;

@@ -89,6 +89,9 @@ public:
     // A check the user asked for: `checking` until the engine reports. Without an engine the
     // check fails at once with the sentence that updates are not set up.
     void checkNow();
+    // The panel's "Install now": the available update is no longer announced, and a check the
+    // user asked for starts, after which the engine installs what it finds.
+    void installNow();
     // Puts the available update off for the rest of this run.
     void later();
 
