@@ -12,35 +12,6 @@
 
 namespace pellorin {
 
-std::optional<QString> updateStatusText(const Updater::Outcome& outcome)
-{
-    using Kind = Updater::Outcome::Kind;
-    switch (outcome.kind) {
-    case Kind::idle:
-        return std::nullopt;
-    case Kind::checking:
-        return UpdatesSection::tr("Checking\u2026");
-    case Kind::upToDate:
-        return UpdatesSection::tr("Pellorin is up to date.");
-    case Kind::found:
-        return UpdatesSection::tr("Version %1 is on its way and will install itself.").arg(outcome.text);
-    case Kind::required:
-        return UpdatesSection::tr("Version %1 is required. Install it from the card on the dock.").arg(outcome.text);
-    case Kind::failed:
-        return outcome.text;
-    case Kind::unreachable:
-        return UpdatesSection::tr("Couldn't reach the update server. Pellorin will try again on its own \u2014 nothing "
-                                  "is wrong with this copy.");
-    }
-    return std::nullopt;
-}
-
-bool updateStatusIsWarning(const Updater::Outcome& outcome)
-{
-    using Kind = Updater::Outcome::Kind;
-    return outcome.kind == Kind::required || outcome.kind == Kind::failed || outcome.kind == Kind::unreachable;
-}
-
 QString lastCheckedText(const Date& when)
 {
     const QDateTime instant = when.toQDateTime();
@@ -77,6 +48,8 @@ UpdatesSection::UpdatesSection(Updater& updater, std::function<void()> openWhats
                                               "check. Anything found installs itself either way.")),
            buttons);
     status_ = makeFootnote({});
+    // A failure's sentence comes from the feed or the network: never read as markup.
+    status_->setTextFormat(Qt::PlainText);
     statusRow_ = addWideRow(status_);
     lastChecked_ = makeFootnote({});
     lastCheckedRow_ = addWideRow(lastChecked_);
@@ -88,12 +61,12 @@ void UpdatesSection::sync()
 {
     const Updater::Outcome& outcome = updater_.outcome();
     checkNow_->setEnabled(outcome.kind != Updater::Outcome::Kind::checking);
-    const std::optional<QString> status = updateStatusText(outcome);
+    const std::optional<QString> status = Updater::statusText(outcome);
     statusRow_->setVisible(status.has_value());
     status_->setText(status.value_or(QString()));
     QPalette colours = status_->palette();
     colours.setColor(QPalette::WindowText,
-                     updateStatusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
+                     Updater::statusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
     status_->setPalette(colours);
     const bool showsLastCheck = !status && updater_.lastCheck();
     lastCheckedRow_->setVisible(showsLastCheck);

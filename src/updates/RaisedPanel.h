@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dock/FloatingPanel.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <functional>
+#include <optional>
+
+namespace pellorin {
+
+// A panel that comes up on its own (the update and What's New panels): it can take the
+// keyboard, but shows without activating, so Return and Esc stay with the window the user
+// types in until a click into the panel makes it key. Then Return runs `onDefault` and Esc
+// `onCancel`. Its content is moved by dragging its background.
+class RaisedPanel : public FloatingPanel {
+    Q_OBJECT
+
+public:
+    explicit RaisedPanel(QWidget* content);
+
+    std::function<void()> onCancel;
+    std::function<void()> onDefault;
+
+    // Where a panel whose visible body is `body` (in the panel's coordinates) goes
+    // on a screen whose available area is `available`: the body centred across, and raised
+    // above the centre by 6 % of the available height. Halves round away from zero.
+    static QPoint placement(const QRect& available, const QRect& body);
+
+    // Sizes the panel to its content's size, places it on the primary screen (the first one
+    // without a primary; left where it is without any screen) and shows it above the other
+    // windows without activating it.
+    void orderFront(const QRect& body);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+} // namespace pellorin
