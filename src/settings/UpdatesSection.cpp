@@ -1,5 +1,6 @@
 #include "settings/UpdatesSection.h"
 
+#include "dock/DockTypeface.h"
 #include "platform/DateFormats.h"
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
@@ -24,6 +25,9 @@ UpdatesSection::UpdatesSection(Updater& updater, std::function<void()> openWhats
     : FormSection(tr("Updates"), parent), updater_(updater)
 {
     version_ = new QLabel(shortVersionString());
+    version_->setTextFormat(Qt::PlainText);
+    // Digits of one width, in the form's own size.
+    version_->setFont(dockFontFace(DockFont::system, QFontInfo(version_->font()).pixelSize()));
     addRow(new SettingLabel(tr("Version"), tr("The version running now. Pellorin looks for a new one once a day, "
                                               "downloads it in the background, and starts on it the next time it "
                                               "opens.")),

@@ -90,6 +90,9 @@ void PanelCard::fit()
     const QSize size = fittingSize();
     setFixedHeight(size.height());
     resize(size);
+    // Every piece in its place now, before the card is first shown.
+    column_->activate();
+    kit::settleLayouts(this);
 }
 
 double PanelCard::entranceProgress() const

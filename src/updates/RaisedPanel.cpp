@@ -24,10 +24,9 @@ QPoint RaisedPanel::placement(const QRect& available, const QRect& body)
     return QPoint(static_cast<int>(x), static_cast<int>(y)) - body.topLeft();
 }
 
-void RaisedPanel::orderFront(const QRect& body)
+void RaisedPanel::orderFront(const QSize& size, const QRect& body)
 {
-    if (content())
-        resize(content()->size());
+    resize(size);
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen && !QGuiApplication::screens().isEmpty())
         screen = QGuiApplication::screens().constFirst();

@@ -29,10 +29,10 @@ public:
     // above the centre by 6 % of the available height. Halves round away from zero.
     static QPoint placement(const QRect& available, const QRect& body);
 
-    // Sizes the panel to its content's size, places it on the primary screen (the first one
+    // Sizes the panel to `size`, places it on the primary screen (the first one
     // without a primary; left where it is without any screen) and shows it above the other
     // windows without activating it.
-    void orderFront(const QRect& body);
+    void orderFront(const QSize& size, const QRect& body);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -76,12 +76,12 @@ void UpdateAvailableController::showPanel(const Updater::AvailableUpdate& update
     view->fit();
     root->resize(view->size());
     auto* panel = new UpdatePanel(root);
+    panel->setWindowTitle(tr("Update available"));
     panel->onCancel = later;
     panel->onDefault = installing;
-    panel->resize(root->size());
     const QRect body = view->bodyRect();
     panel->setInputShape(body, view->cornerRadius());
-    panel->orderFront(body);
+    panel->orderFront(view->size(), body);
     view->enter();
     panel_ = panel;
 }

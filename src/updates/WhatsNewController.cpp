@@ -1,6 +1,8 @@
 #include "updates/WhatsNewController.h"
 
+#include "settings/SettingsPalette.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "updates/WhatsNewPanel.h"
 #include "updates/UpdateThemeRoot.h"
 #include "updates/WhatsNewView.h"
@@ -26,12 +28,9 @@ WhatsNewController::~WhatsNewController()
 
 QString WhatsNewController::runningVersion()
 {
-#ifdef PELLORIN_VERSION
-    const QString version = QStringLiteral(PELLORIN_VERSION);
-#else
-    const QString version;
-#endif
-    return version.isEmpty() ? QStringLiteral("0") : version;
+    // The version Settings shows, which stands as "?" when the build has none.
+    const QString version = shortVersionString();
+    return version.isEmpty() || version == QLatin1String("?") ? QStringLiteral("0") : version;
 }
 
 WhatsNewView* WhatsNewController::view() const
@@ -100,6 +99,11 @@ void WhatsNewController::present(std::vector<ReleaseNote> notes)
         panel_->deleteLater();
         panel_ = nullptr;
     }
+    QStringList versions;
+    for (const ReleaseNote& note : notes)
+        versions.append(note.version);
+    debugLog(QStringLiteral("what's new panel ") + versions.join(QLatin1Char(' ')));
+
     QPointer<WhatsNewController> self(this);
     const auto onClose = [self] {
         if (self)
@@ -110,12 +114,12 @@ void WhatsNewController::present(std::vector<ReleaseNote> notes)
     view->fit();
     root->resize(view->size());
     auto* panel = new WhatsNewPanel(root);
+    panel->setWindowTitle(tr("What's New"));
     panel->onCancel = onClose;
     panel->onDefault = onClose;
-    panel->resize(root->size());
     const QRect body = view->bodyRect();
     panel->setInputShape(body, view->cornerRadius());
-    panel->orderFront(body);
+    panel->orderFront(view->size(), body);
     view->enter();
     panel_ = panel;
 }

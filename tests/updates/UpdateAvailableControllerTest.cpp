@@ -48,6 +48,8 @@ TEST_F(UpdateAvailableControllerTest, WaitsForSomebodyThenShowsTheUpdate)
     EXPECT_FALSE(controller.isWaiting());
     EXPECT_EQ(presence.running(), 0);
     EXPECT_TRUE(controller.panel()->isVisible());
+    EXPECT_EQ(controller.panel()->size(), controller.view()->size());
+    EXPECT_GT(controller.view()->height(), 200);
     UpdateAvailableView* view = controller.view();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->subtitle()->text(), QStringLiteral("Pellorin 1.7.2 is ready to install."));

@@ -130,6 +130,9 @@ TEST_F(WhatsNewControllerTest, LaunchWaitsThenForPresenceAndStoresSeenOnlyOnClos
     EXPECT_EQ(view->scrollList(), nullptr);
     EXPECT_EQ(store->state().seenReleaseNotesVersion, QStringLiteral("1.7.0"));
 
+    // Laid out before it is shown: "Continue" stands at the foot of the card.
+    const QPoint button = view->continueButton()->mapTo(view, QPoint(0, 0));
+    EXPECT_GT(button.y(), view->bodyRect().bottom() - 24 - 36 - 2);
     view->continueButton()->click();
     EXPECT_EQ(controller.panel(), nullptr);
     EXPECT_EQ(store->state().seenReleaseNotesVersion, QStringLiteral("1.7.1"));
