@@ -75,6 +75,9 @@ void UpdatesSection::sync()
     const bool showsLastCheck = !status && updater_.lastCheck();
     lastCheckedRow_->setVisible(showsLastCheck);
     lastChecked_->setText(showsLastCheck ? lastCheckedText(*updater_.lastCheck()) : QString());
+    QPalette secondary = lastChecked_->palette();
+    secondary.setColor(QPalette::WindowText, SettingsTheme::of(this).subtitle);
+    lastChecked_->setPalette(secondary);
 }
 
 } // namespace pellorin
