@@ -7,6 +7,8 @@
 #include "updates/UpdateAvailableView.h"
 #include "updates/UpdateThemeRoot.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace pellorin;
@@ -47,4 +49,27 @@ TEST(RaisedPanel, TheContentFollowsTheStoresLookAndSize)
     EXPECT_EQ(ViewEnvironment::of(view).dockTheme, DockTheme::light);
     store.setFlyoutSize(FlyoutSize::wide);
     EXPECT_EQ(view->cornerRadius(), 20.5);
+}
+
+TEST(RaisedPanel, DraggingTheBackgroundMovesThePanel)
+{
+    AppStore store(std::make_unique<InMemoryStatePersistence>());
+    auto* view = new UpdateAvailableView(QStringLiteral("1.7.2"), {}, {}, {});
+    auto* root = new UpdateThemeRoot(store, view);
+    view->fit();
+    RaisedPanel panel(root);
+    panel.orderFront(view->size(), view->bodyRect());
+    const QPoint start = panel.pos();
+    // A point of the body's background, beside the title.
+    const QPoint grip = view->bodyRect().topLeft() + QPoint(300, 10);
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, grip);
+    QTest::mouseMove(view, grip + QPoint(40, 25));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, grip + QPoint(40, 25));
+    EXPECT_EQ(panel.pos(), start + QPoint(40, 25));
+    // Outside the body (the shadow's margin) nothing is dragged.
+    const QPoint moved = panel.pos();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseMove(view, QPoint(60, 60));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
+    EXPECT_EQ(panel.pos(), moved);
 }
