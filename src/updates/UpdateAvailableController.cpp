@@ -18,7 +18,8 @@ UpdateAvailableController::UpdateAvailableController(Updater& updater, AppStore&
 
 UpdateAvailableController::~UpdateAvailableController()
 {
-    close(false);
+    waiting_.reset();
+    delete panel_.data();
 }
 
 UpdateAvailableView* UpdateAvailableController::view() const

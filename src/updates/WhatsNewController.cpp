@@ -22,8 +22,7 @@ WhatsNewController::WhatsNewController(AppStore& store, QString runningVersion, 
 WhatsNewController::~WhatsNewController()
 {
     presence_.reset();
-    if (panel_)
-        panel_->deleteLater();
+    delete panel_.data();
 }
 
 QString WhatsNewController::runningVersion()
