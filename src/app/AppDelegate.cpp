@@ -196,14 +196,16 @@ void AppDelegate::makeUpdatePanel()
 
 void AppDelegate::followActivationPolicy()
 {
-    // "Icon in the taskbar": whether our own windows have a taskbar entry, from now on. The
-    // What's New panel follows it too once it exists.
+    // "Icon in the taskbar": whether our own windows (Settings, What's New) have a taskbar
+    // entry, from now on.
     const auto follow = [this] {
         const bool shows = store_.state().appearance.showsDockIcon;
         if (showsDockIcon_ == shows)
             return;
         showsDockIcon_ = shows;
         settings_.setShowsTaskbarEntry(shows);
+        if (whatsNew_)
+            whatsNew_->setShowsTaskbarEntry(shows);
     };
     connect(&store_, &AppStore::stateChanged, this, follow);
     follow();

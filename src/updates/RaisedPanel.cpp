@@ -36,6 +36,27 @@ void RaisedPanel::orderFront(const QSize& size, const QRect& body)
     raise();
 }
 
+void RaisedPanel::setShowsTaskbarEntry(bool shows)
+{
+    if (shows == showsTaskbarEntry_)
+        return;
+    showsTaskbarEntry_ = shows;
+    applyTaskbarEntry();
+}
+
+void RaisedPanel::applyTaskbarEntry()
+{
+    // The panel's own hints keep it out of the taskbar; this undoes that when an entry is wanted.
+    X11Window::setSkipTaskbar(windowHandle(), !showsTaskbarEntry_);
+}
+
+void RaisedPanel::showEvent(QShowEvent* event)
+{
+    FloatingPanel::showEvent(event);
+    if (showsTaskbarEntry_)
+        applyTaskbarEntry();
+}
+
 void RaisedPanel::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -60,7 +81,12 @@ bool RaisedPanel::eventFilter(QObject* watched, QEvent* event)
     // A click anywhere in the panel makes it key.
     if (watched == windowHandle() && event->type() == QEvent::MouseButtonPress && !isActiveWindow())
         activateWindow();
-    return FloatingPanel::eventFilter(watched, event);
+    const bool exposed = watched == windowHandle() && event->type() == QEvent::Expose;
+    const bool handled = FloatingPanel::eventFilter(watched, event);
+    // Once mapped the panel's states are written again; the entry follows them.
+    if (exposed && showsTaskbarEntry_)
+        applyTaskbarEntry();
+    return handled;
 }
 
 } // namespace pellorin

@@ -29,14 +29,24 @@ public:
     // above the centre by 6 % of the available height. Halves round away from zero.
     static QPoint placement(const QRect& available, const QRect& body);
 
+    // Whether the panel has an entry in the taskbar while it is up (none by default).
+    bool showsTaskbarEntry() const { return showsTaskbarEntry_; }
+    void setShowsTaskbarEntry(bool shows);
+
     // Sizes the panel to `size`, places it on the primary screen (the first one
     // without a primary; left where it is without any screen) and shows it above the other
     // windows without activating it.
     void orderFront(const QSize& size, const QRect& body);
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyTaskbarEntry();
+
+    bool showsTaskbarEntry_ = false;
 };
 
 } // namespace pellorin

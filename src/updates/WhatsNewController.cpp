@@ -114,6 +114,7 @@ void WhatsNewController::present(std::vector<ReleaseNote> notes)
     root->resize(view->size());
     auto* panel = new WhatsNewPanel(root);
     panel->setWindowTitle(tr("What's New"));
+    panel->setShowsTaskbarEntry(showsTaskbarEntry_);
     panel->onCancel = onClose;
     panel->onDefault = onClose;
     const QRect body = view->bodyRect();
@@ -121,6 +122,13 @@ void WhatsNewController::present(std::vector<ReleaseNote> notes)
     panel->orderFront(view->size(), body);
     view->enter();
     panel_ = panel;
+}
+
+void WhatsNewController::setShowsTaskbarEntry(bool shows)
+{
+    showsTaskbarEntry_ = shows;
+    if (panel_)
+        panel_->setShowsTaskbarEntry(shows);
 }
 
 void WhatsNewController::close()

@@ -57,6 +57,9 @@ public:
     bool isWaiting() const { return presence_ && presence_->isValid(); }
     bool isScheduled() const { return launchStep_.isActive(); }
     void setLaunchDelay(int milliseconds) { launchStep_.setInterval(milliseconds); }
+    // "Icon in the taskbar": whether the panel has a taskbar entry, from now on.
+    void setShowsTaskbarEntry(bool shows);
+    bool showsTaskbarEntry() const { return showsTaskbarEntry_; }
 
 private:
     AppStore& store_;
@@ -66,6 +69,7 @@ private:
     std::unique_ptr<PresenceWait> presence_;
     QTimer launchStep_;
     std::vector<ReleaseNote> scheduled_;
+    bool showsTaskbarEntry_ = false;
 };
 
 } // namespace pellorin

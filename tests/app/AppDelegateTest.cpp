@@ -197,10 +197,14 @@ TEST(AppDelegate, TheTaskbarEntryFollowsTheStoredSetting)
     launch.delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(launch.settings.showsTaskbarEntry());
 
+    EXPECT_TRUE(launch.delegate.whatsNew()->showsTaskbarEntry());
+
     launch.harness.store->setShowsDockIcon(false);
     EXPECT_FALSE(launch.settings.showsTaskbarEntry());
+    EXPECT_FALSE(launch.delegate.whatsNew()->showsTaskbarEntry());
     launch.harness.store->setShowsDockIcon(true);
     EXPECT_TRUE(launch.settings.showsTaskbarEntry());
+    EXPECT_TRUE(launch.delegate.whatsNew()->showsTaskbarEntry());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // What's New in the built program: after an update from 1.7.0 the panel comes up once somebody
-// moves the pointer, lists what changed up to the running version, and "Continue" stores the
-// running version as seen; the update hook announces a pretend update in its panel at once.
+// moves the pointer, lists what changed up to the running version, with a taskbar entry under
+// "Icon in the taskbar", and "Continue" stores the running version as seen; the update hook
+// announces a pretend update in its panel at once.
 //
 // Where "Continue" is comes from the same view laid out in this process.
 
@@ -54,6 +55,8 @@ void WhatsNewEndToEndChild::TestBody()
 
     AppState state;
     state.seenReleaseNotesVersion = QStringLiteral("1.7.0");
+    // "Icon in the taskbar": What's New gets an entry.
+    state.appearance.showsDockIcon = true;
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
 
@@ -65,6 +68,13 @@ void WhatsNewEndToEndChild::TestBody()
                                 kProgramTimeoutMs))
         << debugLog().toStdString() << output();
     EXPECT_TRUE(debugLog().contains(QStringLiteral("what's new panel ") + notes.front().version));
+    const QStringList ids = visibleWindows(QStringLiteral("^What's New$"));
+    ASSERT_FALSE(ids.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return !X11Window::stateNames(ids.constFirst().toUInt()).contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR")); },
+        kProgramTimeoutMs))
+        << X11Window::stateNames(ids.constFirst().toUInt()).join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(X11Window::stateNames(ids.constFirst().toUInt()).contains(QStringLiteral("_NET_WM_STATE_ABOVE")));
     // Nothing is stored while it is up.
     EXPECT_EQ(savedState()->seenReleaseNotesVersion, QStringLiteral("1.7.0"));
 
