@@ -127,6 +127,16 @@ void PanelCard::finishEntrance()
     setGraphicsEffect(nullptr);
 }
 
+bool PanelCard::event(QEvent* event)
+{
+    // Another flyout size rounds the corners differently.
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
+        shadow_ = QImage();
+        PanelOutline::changed(this);
+    }
+    return QWidget::event(event);
+}
+
 void PanelCard::resizeEvent(QResizeEvent* event)
 {
     shadow_ = QImage();

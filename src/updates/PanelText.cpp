@@ -1,6 +1,7 @@
 #include "updates/PanelText.h"
 
 #include "dock/DockPalette.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 
 namespace pellorin {
@@ -29,15 +30,22 @@ QColor PanelText::colour(Tone tone, const DockPalette& palette)
     return palette.ink();
 }
 
-void PanelText::paintEvent(QPaintEvent* event)
+void PanelText::applyColour()
 {
     const QColor wanted = colour(tone_, kit::palette(this));
-    if (palette().color(QPalette::WindowText) != wanted) {
-        QPalette colours = palette();
-        colours.setColor(QPalette::WindowText, wanted);
-        setPalette(colours);
-    }
-    QLabel::paintEvent(event);
+    if (palette().color(QPalette::WindowText) == wanted)
+        return;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, wanted);
+    setPalette(colours);
+}
+
+bool PanelText::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange
+        || event->type() == QEvent::Polish)
+        applyColour();
+    return QLabel::event(event);
 }
 
 } // namespace pellorin

@@ -9,8 +9,8 @@ namespace pellorin {
 class DockPalette;
 
 // A label of the raised panels: plain text only (versions and highlights come from the
-// update feed), a fixed font and a colour picked from the look in its environment, read again
-// at every paint so the label follows a change of look.
+// update feed), a fixed font and a colour picked from the look in its environment, taken again
+// whenever the environment changes, so the label follows a change of look.
 class PanelText final : public QLabel {
     Q_OBJECT
 
@@ -30,9 +30,11 @@ public:
     static QColor colour(Tone tone, const DockPalette& palette);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    void applyColour();
+
     Tone tone_;
 };
 
