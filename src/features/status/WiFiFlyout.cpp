@@ -273,6 +273,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     connect(details_, &BatteryDetails::needsRelayout, this, &WiFiFlyout::needsRelayout);
     if (location_)
         connect(location_, &LocationAccess::standingChanged, this, &WiFiFlyout::refresh);
+    options_->installEventFilter(this);
     applyMetrics();
     refresh();
 }
@@ -310,6 +311,31 @@ void WiFiFlyout::showEvent(QShowEvent* event)
     applyMetrics();
     wifi_.refresh();
     wifi_.scan(false);
+}
+
+bool WiFiFlyout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == options_
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        logOptionsPlace();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WiFiFlyout::logOptionsPlace() const
+{
+    // Where the card options' chips sit in their window, for tests that click them.
+    if (!options_->isVisible())
+        return;
+    for (int index = 0; index < options_->chipCount(); ++index) {
+        const FlyoutButton* chip = options_->chip(index);
+        const QPoint at = chip->mapTo(chip->window(), QPoint(0, 0));
+        debugLog(QStringLiteral("wifi option %1 placed at=(%2, %3, %4, %5)")
+                     .arg(index)
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(chip->width())
+                     .arg(chip->height()));
+    }
 }
 
 bool WiFiFlyout::event(QEvent* event)
