@@ -175,3 +175,29 @@ TEST(FlyoutLazyColumn, KeepsEachRowWithItsKeyWhenTheItemsAreReordered)
     EXPECT_EQ(lazy.row(3)->y(), 6 * kRowHeight);
     EXPECT_EQ(lazy.column->height(), 10 * kRowHeight);
 }
+
+TEST(FlyoutLazyColumn, RowsWiderThanTheListTakeTheListsWidth)
+{
+    // Rows whose natural width is far more than the list's: they are laid out to the list's
+    // width (and elide or wrap), not cut off at its right edge.
+    FlyoutLazyColumn* column = nullptr;
+    column = new FlyoutLazyColumn({[](QWidget* parent) {
+                                             auto* row = new QLabel(parent);
+                                             row->setFixedHeight(kRowHeight);
+                                             return row;
+                                         },
+                                         [&column](QWidget* row, std::size_t index, bool) {
+                                             static_cast<QLabel*>(row)->setText(
+                                                 column->keys()[index] + QString(120, QLatin1Char('x')));
+                                         }});
+    FlyoutScrollList list(300, column);
+    column->setItems({QStringLiteral("a"), QStringLiteral("b")}, {kRowHeight, kRowHeight});
+    list.resize(220, list.sizeHint().height());
+    list.show();
+    QCoreApplication::processEvents();
+    const int inner = list.width() - 2 * FlyoutScrollList::overhang();
+    ASSERT_EQ(column->rows().size(), 2U);
+    EXPECT_EQ(column->width(), inner);
+    for (const QWidget* row : column->rows())
+        EXPECT_EQ(row->width(), inner);
+}
