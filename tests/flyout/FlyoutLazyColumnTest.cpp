@@ -2,6 +2,7 @@
 #include "flyout/FlyoutScrollList.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -200,4 +201,26 @@ TEST(FlyoutLazyColumn, RowsWiderThanTheListTakeTheListsWidth)
     EXPECT_EQ(column->width(), inner);
     for (const QWidget* row : column->rows())
         EXPECT_EQ(row->width(), inner);
+}
+
+TEST(FlyoutScrollList, DropsTheFadeOnceShownAtAHeightThatFits)
+{
+    // Measured while hidden at a height its content overflows, the list fades its lower edge;
+    // shown at a height the content fits in, it draws without the fade.
+    QWidget window;
+    auto* content = new QWidget;
+    content->setFixedHeight(120);
+    auto* list = new FlyoutScrollList(0, content, false, &window);
+    list->setListHeight(1);
+    QGraphicsEffect* fade = list->scrollArea()->viewport()->graphicsEffect();
+    ASSERT_NE(fade, nullptr) << "faded before it is shown";
+    EXPECT_TRUE(fade->isEnabled());
+    list->setListHeight(300);
+    window.resize(240, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    QGraphicsEffect* after = list->scrollArea()->viewport()->graphicsEffect();
+    EXPECT_TRUE(after == nullptr || !after->isEnabled());
+    EXPECT_EQ(list->maskOpacityAt(list->height() / 2.0), 1.0);
 }
