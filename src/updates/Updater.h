@@ -90,15 +90,22 @@ public:
     // check fails at once with the sentence that updates are not set up.
     void checkNow();
     // The panel's "Install now": the available update is no longer announced, and a check the
-    // user asked for starts, after which the engine installs what it finds.
+    // user asked for starts, after which the engine installs what it finds and starts it. The
+    // build being installed is not announced again in this run unless its install fails.
     void installNow();
     // Puts the available update off for the rest of this run.
     void later();
+
+    // Announces an update as a real one would be, for the debug hook; nothing else changes.
+    void previewAvailableUpdate(const QString& version, const QString& build, const QStringList& highlights);
 
     // The engine's endings.
     void handleNoUpdate();
     void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
     void handleAborted(const UpdateError& error);
+    // The engine could not put `build` in place: the outcome says why, and the build may be
+    // announced again.
+    void handleInstallFailed(const QString& build, const UpdateError& error);
 
     // At most `limit` short lines from release-note HTML: one a paragraph, list item, heading
     // or line break, tags removed, a leading bullet or hyphen dropped.
@@ -115,6 +122,8 @@ private:
     std::optional<RequiredUpdate> required_;
     std::optional<AvailableUpdate> available_;
     std::optional<QString> declined_;
+    // The build "Install now" is installing.
+    std::optional<QString> installing_;
     Outcome outcome_;
     std::optional<Date> lastCheck_;
     QString settingsPath_;
