@@ -92,7 +92,7 @@ protected:
     {
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, arguments);
+        process.start(program, arguments);
     }
 
     // Starts the program and waits until it has taken its name on the bus.
@@ -191,6 +191,8 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The program that launch() starts.
+    QString program = kProgram;
     PrivateBus bus;
     QDBusConnection test{QString()};
     QTemporaryDir home;
