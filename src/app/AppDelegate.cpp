@@ -120,8 +120,10 @@ void AppDelegate::startUpdater()
         if (relaunch_)
             relaunch_(program);
     });
-    if (!underTestRunner())
+    if (!underTestRunner()) {
+        engine->tidyReleaseFolder();
         updater.startDailyChecks();
+    }
 }
 
 void AppDelegate::followBatteryReadings()

@@ -36,6 +36,19 @@ UpdateEngine::UpdateEngine(UpdateEngineSetup setup, QObject* parent)
 {
 }
 
+void UpdateEngine::tidyReleaseFolder()
+{
+    if (!setup_.releaseFolder || tidying_ || installing_)
+        return;
+    tidying_ = true;
+    QtConcurrent::run([folder = *setup_.releaseFolder, running = setup_.runningBuild] {
+        folder.removeOldBuilds(running);
+    }).then(this, [this] {
+        tidying_ = false;
+        emit releaseFolderTidied();
+    });
+}
+
 UpdateEngine::~UpdateEngine()
 {
     if (download_) {
@@ -105,7 +118,16 @@ void UpdateEngine::finishWith(const std::variant<UpdateItem, UpdateError>& resul
         return;
     }
     emit updateFound(item);
+    if (tidying_) { // nothing is put in place while old builds are removed
+        connect(this, &UpdateEngine::releaseFolderTidied, this, [this, item, user] { installOrStart(item, user); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    installOrStart(item, user);
+}
 
+void UpdateEngine::installOrStart(const UpdateItem& item, bool user)
+{
     if (installing_ == item.build) {
         relaunchWhenInstalled_ = relaunchWhenInstalled_ || user;
         return;

@@ -52,6 +52,9 @@ public:
     ~UpdateEngine() override;
 
     void check(UpdateCheckKind kind = UpdateCheckKind::quiet);
+    // Once this build runs as the release folder's `current`: removes builds older than the one
+    // before it and what an interrupted install left, on a worker (UpdateReleaseFolder).
+    void tidyReleaseFolder();
     bool isChecking() const { return checking_; }
     bool isInstalling() const { return installing_.has_value(); }
 
@@ -65,12 +68,14 @@ signals:
     // A check the user asked for found a build that is in place: start `program` in place of
     // this copy.
     void relaunchRequested(const QString& program);
+    void releaseFolderTidied();
 
 private:
     void fetchSignature(const QByteArray& feed);
     void readFeed(const QByteArray& feed, const QByteArray& signature);
     void finishWith(const std::variant<UpdateItem, UpdateError>& result);
     void abortWith(const UpdateError& error);
+    void installOrStart(const UpdateItem& item, bool user);
     void install(const UpdateItem& item);
     void unpack(const UpdateItem& item);
     void finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error);
@@ -83,6 +88,7 @@ private:
     std::optional<QString> installing_;
     bool relaunchWhenInstalled_ = false;
     bool downloadTooLong_ = false;
+    bool tidying_ = false;
     QPointer<QNetworkReply> download_;
     std::unique_ptr<QTemporaryFile> archive_;
 };

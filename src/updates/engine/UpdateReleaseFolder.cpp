@@ -1,9 +1,13 @@
 #include "updates/engine/UpdateReleaseFolder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include "updates/model/ReleaseVersion.h"
+
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -65,6 +69,36 @@ std::optional<QString> UpdateReleaseFolder::currentBuild() const
             != QFileInfo(versions()).canonicalFilePath())
         return std::nullopt;
     return name;
+}
+
+void UpdateReleaseFolder::removeOldBuilds(const QString& runningBuild) const
+{
+    if (currentBuild() != runningBuild)
+        return;
+    const QDir folder(versions());
+    for (const QFileInfo& left : folder.entryInfoList({QStringLiteral(".download-*"), QStringLiteral(".unpack-*")},
+             QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System)) {
+        if (left.isDir() && !left.isSymLink())
+            QDir(left.filePath()).removeRecursively();
+        else
+            QFile::remove(left.filePath());
+    }
+    const QDir rootFolder(root_);
+    for (const QFileInfo& link :
+        rootFolder.entryInfoList({QStringLiteral(".current-*")}, QDir::AllEntries | QDir::Hidden | QDir::System)) {
+        if (link.isSymLink())
+            QFile::remove(link.filePath());
+    }
+
+    QStringList older;
+    for (const QString& build : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (isSafeBuild(build) && isVersion(runningBuild, build))
+            older.append(build);
+    }
+    // Newest first.
+    std::sort(older.begin(), older.end(), [](const QString& a, const QString& b) { return isVersion(a, b); });
+    for (qsizetype i = 1; i < older.size(); ++i) // the newest older build stays
+        QDir(folder.filePath(older[i])).removeRecursively();
 }
 
 bool UpdateReleaseFolder::isSafeBuild(const QString& build)

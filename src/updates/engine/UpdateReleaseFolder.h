@@ -29,6 +29,12 @@ public:
     // folder in `versions`.
     std::optional<QString> currentBuild() const;
 
+    // Tidies the folder once `runningBuild` runs as `current`: removes what an interrupted
+    // install left (hidden download, unpack and link files) and every build older than the
+    // newest build before the running one, which stays as the way back. Newer builds stay.
+    // Does nothing while `current` names another build. Blocks: run it on a worker.
+    void removeOldBuilds(const QString& runningBuild) const;
+
     // A build can be a folder name here: whole numbers joined by dots.
     static bool isSafeBuild(const QString& build);
 

@@ -390,3 +390,23 @@ TEST(UpdateReleaseFolderTest, OnlyAWritableReleaseFolderReplacesItself)
     for (const char* build : {"", "..", "1/2", "a", "1.", "-1"})
         EXPECT_FALSE(UpdateReleaseFolder::isSafeBuild(build)) << build;
 }
+
+TEST(UpdateReleaseFolderTest, TheRunningBuildRemovesAllButTheOneBeforeIt)
+{
+    QTemporaryDir dir;
+    for (const char* build : {"9", "40", "41", "42", "43", ".unpack-abc/bin"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("versions/") + build)));
+    QFile(dir.filePath("versions/.download-abc")).open(QIODevice::WriteOnly);
+    std::filesystem::create_symlink("versions/43", dir.filePath(".current-abc").toStdString());
+    std::filesystem::create_symlink("versions/43", dir.filePath("current").toStdString());
+    const UpdateReleaseFolder folder(dir.path());
+
+    folder.removeOldBuilds("42"); // 43 is current: 42 has not started from it yet
+    EXPECT_EQ(listing(dir.filePath("versions")).size(), 7);
+
+    std::filesystem::remove(dir.filePath("current").toStdString());
+    std::filesystem::create_symlink("versions/42", dir.filePath("current").toStdString());
+    folder.removeOldBuilds("42");
+    EXPECT_EQ(listing(dir.filePath("versions")), (QStringList{"41", "42", "43"}));
+    EXPECT_EQ(listing(dir.path()), (QStringList{"current -> versions/42", "versions"}));
+}
