@@ -67,7 +67,8 @@ public:
     void restore(const QString& settingsPath, const QString& runningBuild);
     // The engine that checks; its endings drive this updater from now on.
     void setEngine(UpdateEngine* engine);
-    // Asks the engine for a quiet check now and then again a day after each check ends.
+    // Asks the engine for a quiet check now and then again a day after each check ends; a
+    // newer build a quiet check finds starts next time.
     void startDailyChecks(int intervalMs = 24 * 60 * 60 * 1000);
     // The clock for `upToDate` dates and the last check (tests give their own).
     void setClock(std::function<Date()> clock) { clock_ = std::move(clock); }
@@ -86,8 +87,9 @@ public:
     const std::optional<Date>& lastCheck() const { return lastCheck_; }
     void setLastCheck(std::optional<Date> lastCheck);
 
-    // A check the user asked for: `checking` until the engine reports. Without an engine the
-    // check fails at once with the sentence that updates are not set up.
+    // A check the user asked for: `checking` until the engine reports. A newer build it finds
+    // is put in place and started instead of this copy. Without an engine the check fails at
+    // once with the sentence that updates are not set up.
     void checkNow();
     // The panel's "Install now": the available update is no longer announced, and a check the
     // user asked for starts, after which the engine installs what it finds and starts it. The

@@ -163,26 +163,30 @@ void UpdateEngine::install(const UpdateItem& item)
     }
     QNetworkReply* reply = startUpdateRequest(network_, item.url, setup_.tls, setup_.timeoutMs);
     download_ = reply;
-    downloadTooLong_ = false;
+    downloadStop_ = DownloadStop::none;
     const auto keep = [this, reply, size = item.size] {
-        if (downloadTooLong_ || !reply->isOpen())
+        if (downloadStop_ != DownloadStop::none || !reply->isOpen())
             return;
         const QByteArray bytes = reply->readAll();
         if (bytes.isEmpty())
             return;
-        if (archive_->size() + bytes.size() > size) {
-            downloadTooLong_ = true;
+        if (archive_->size() + bytes.size() > size)
+            downloadStop_ = DownloadStop::tooLong;
+        else if (archive_->write(bytes) != bytes.size())
+            downloadStop_ = DownloadStop::notWritten;
+        if (downloadStop_ != DownloadStop::none)
             reply->abort(); // ends in finished
-            return;
-        }
-        archive_->write(bytes);
     };
     connect(reply, &QNetworkReply::readyRead, this, keep);
     connect(reply, &QNetworkReply::finished, this, [this, reply, item, keep] {
         reply->deleteLater();
         keep();
-        if (downloadTooLong_) {
+        if (downloadStop_ == DownloadStop::tooLong) {
             finishInstall(item, UpdateError::failed(engineText("The downloaded update is not the size the update feed gives.")));
+            return;
+        }
+        if (downloadStop_ == DownloadStop::notWritten) {
+            finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
             return;
         }
         if (const auto error = updateReplyError(*reply)) {

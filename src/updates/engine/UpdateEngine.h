@@ -87,7 +87,9 @@ private:
     // The build being downloaded and unpacked, and the last one put in place in this run.
     std::optional<QString> installing_;
     bool relaunchWhenInstalled_ = false;
-    bool downloadTooLong_ = false;
+    // Why the download was cut short: longer than the feed says, or the disk would not take it.
+    enum class DownloadStop { none, tooLong, notWritten };
+    DownloadStop downloadStop_ = DownloadStop::none;
     bool tidying_ = false;
     QPointer<QNetworkReply> download_;
     std::unique_ptr<QTemporaryFile> archive_;
