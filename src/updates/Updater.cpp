@@ -181,10 +181,6 @@ void Updater::installNow()
     checkNow();
 }
 
-void Updater::previewAvailableUpdate(const QString& version, const QString& build, const QStringList& lines)
-{
-    setAvailable(AvailableUpdate{version, build, lines});
-}
 
 void Updater::later()
 {

@@ -98,9 +98,6 @@ public:
     // Puts the available update off for the rest of this run.
     void later();
 
-    // Announces an update as a real one would be, for the debug hook; nothing else changes.
-    void previewAvailableUpdate(const QString& version, const QString& build, const QStringList& highlights);
-
     // The engine's endings.
     void handleNoUpdate();
     void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
