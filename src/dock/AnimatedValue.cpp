@@ -86,7 +86,10 @@ void AnimatedValue::apply(double value)
     if (value == value_)
         return;
     value_ = value;
-    widget_->update();
+    if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
+        widget_->update(area);
+    else
+        widget_->update();
     emit changed(value);
 }
 

@@ -4,7 +4,9 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QVariantAnimation;
@@ -30,6 +32,9 @@ public:
     void animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs = 0);
     // Sets the value at once, stopping any movement.
     void setValue(double value);
+    // Repaints only this part of the widget on each step (a figure that moves in a small
+    // corner of a card); the whole widget when none is given or it gives an empty one.
+    void setRepaintArea(std::function<QRect()> area) { area_ = std::move(area); }
 
 signals:
     void changed(double value);
@@ -39,6 +44,7 @@ private:
     void updateBusy();
 
     QWidget* widget_;
+    std::function<QRect()> area_;
     QVariantAnimation* animation_;
     double value_;
     double target_;
