@@ -70,7 +70,12 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     connect(&store_, &AppStore::changed, this, &HydrationWidget::refresh);
     // The water stands still while the dock is hidden in its edge or off the screens.
     onScreen_ = new WindowOnScreen(this);
-    connect(onScreen_, &WindowOnScreen::changed, this, &HydrationWidget::updateTimers);
+    connect(onScreen_, &WindowOnScreen::changed, this, [this] {
+        updateTimers();
+        // Back on the screens: the countdown moved on while it was not drawn.
+        if (onScreen_->onScreen())
+            update();
+    });
     // A rolling figure repaints the countdown's row alone.
     countdown_->setRepaintArea([this] { return countdownArea(); });
     layOut();
@@ -156,7 +161,9 @@ void HydrationWidget::refresh()
     }
     const QString text = countdownText();
     const bool newText = text != countdown_->text();
-    countdown_->setText(text, isVisible() && !isPreview());
+    // Off the screens the figures change without rolling, and nothing is repainted for them.
+    const bool seen = isVisible() && !isPreview() && onScreen_->onScreen();
+    countdown_->setText(text, seen);
     updateTimers();
     // Between drinks a tick changes the countdown's figures and, through the level, the water
     // and (in the last stretch) the red ring: the glass and ring have timers of their own, so
@@ -165,7 +172,7 @@ void HydrationWidget::refresh()
     const bool urgent = urgency() > 0;
     if (whole || urgent || urgent != wasUrgent_ || !isVisible() || isPreview())
         update();
-    else if (newText)
+    else if (newText && seen)
         update(countdownArea());
     wasUrgent_ = urgent;
 }
