@@ -35,6 +35,11 @@ public:
     // Repaints only this part of the widget on each step (a figure that moves in a small
     // corner of a card); the whole widget when none is given or it gives an empty one.
     void setRepaintArea(std::function<QRect()> area) { area_ = std::move(area); }
+    // While moving, repaints only once the value has gone `step` past the last repaint, and
+    // always at the target: for a value drawn as a length, one device pixel's share of it (a
+    // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:
+    // every step repaints.
+    void setRepaintStep(std::function<double()> step) { step_ = std::move(step); }
 
 signals:
     void changed(double value);
@@ -45,6 +50,8 @@ private:
 
     QWidget* widget_;
     std::function<QRect()> area_;
+    std::function<double()> step_;
+    double repainted_ = 0;
     QVariantAnimation* animation_;
     double value_;
     double target_;
