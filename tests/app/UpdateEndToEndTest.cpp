@@ -104,14 +104,7 @@ protected:
     void startDock()
     {
         ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QList<quint32> managed = X11Window::stackingOrder();
-                const QStringList ours = visibleWindows();
-                return std::any_of(ours.begin(), ours.end(),
-                                   [&](const QString& id) { return managed.contains(id.toUInt()); });
-            },
-            kUpdateTimeoutMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kUpdateTimeoutMs))
             << output();
     }
 
