@@ -94,11 +94,16 @@ AppState AppState::defaultState(Date now)
 
 AppState AppState::fromJson(const Json& value, Date now, DecodeReport* report)
 {
+    const Json& root = coding::object(value);
+    return fromJsonAndTasks(root, coding::readArray(coding::required(root, "tasks"), FocusTask::fromJson), now, report);
+}
+
+AppState AppState::fromJsonAndTasks(const Json& root, std::vector<FocusTask> tasks, Date now, DecodeReport* report)
+{
     using namespace coding;
-    const Json& root = object(value);
     AppState state;
 
-    state.tasks = readArray(required(root, "tasks"), FocusTask::fromJson);
+    state.tasks = std::move(tasks);
     state.activityLog = valueOr(root, "activityLog", ActivityLog{}, ActivityLog::fromJson);
     state.hydration = valueOr(root, "hydration", HydrationSettings{kDefaultHydrationMinutes}, HydrationSettings::fromJson);
     state.focusTimer = valueOr(root, "focusTimer", FocusTimer::idleAt(kDefaultTaskSeconds), FocusTimer::fromJson);
