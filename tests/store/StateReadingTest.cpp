@@ -64,6 +64,10 @@ std::string withTasks(const std::string& tasks, const std::string& rest = {})
 }
 
 const std::string kId = "\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D01\"";
+const std::string kNote = "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D02\", \"text\": \"Call\\nback\", "
+                          "\"createdAt\": \"2026-02-28T10:00:00Z\", \"updatedAt\": \"2026-03-01T09:00:00Z\"}";
+const std::string kExpense = "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D03\", \"amount\": 12.10, "
+                             "\"category\": \"food\", \"date\": \"2026-02-28T10:00:00Z\"}";
 
 } // namespace
 
@@ -140,6 +144,21 @@ TEST(StateReading, AgreesOnEveryFormOfATaskAndOfTheList)
         {"{\"tasks\": []}{}", false},
         {" \t\r\n{ \"tasks\" : [ ] } \n", true},
         {"{\"tasks\": [], \"expenseLog\": [{\"id\": 5}]}", true},
+        {withTasks("", "\"notes\": [" + kNote + ", " + kNote + "]"), true},
+        {withTasks("", "\"notes\": null"), true},
+        {withTasks("", "\"notes\": []"), true},
+        {withTasks("", "\"notes\": {}"), false},
+        {withTasks("", "\"notes\": [" + kNote + ", {\"id\": 5}]"), false},
+        {withTasks("", "\"notes\": [" + kNote + ", 5]"), false},
+        {withTasks("", "\"notes\": [], \"notes\": [" + kNote + "]"), false},
+        {withTasks("", "\"expenseLog\": [" + kExpense + ", {\"id\": 5}, " + kExpense + "]"), true},
+        {withTasks("", "\"expenseLog\": [" + kExpense + ", 5]"), false},
+        {withTasks("", "\"expenseLog\": {\"a\": 1}"), true},
+        {withTasks("", "\"expenseLog\": null"), true},
+        {withTasks("", "\"expenseLog\": [{\"amount\": -3.5, \"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D03\", "
+                       "\"category\": \"rent\", \"note\": \"x\", \"date\": \"2026-02-28T10:00:00Z\"}]"),
+         true},
+        {withTasks("", "\"expenseLog\": [" + kExpense + "], \"expenseLog\": []"), false},
         {"{\"tasks\": [], \"focusTaskID\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D01\", \"clock\": {\"face\": \"analog\"}}",
          true},
         {"{\"tasks\": [], \"hydration\": {\"intervalMinutes\": 1e400}}", false},
@@ -155,7 +174,7 @@ TEST(StateReading, AgreesOnDamagedFiles)
         withTasks("{" + kId + ", \"title\": \"Write \\u00e9\", \"durationSeconds\": 1800, \"status\": \"doing\"},\n"
                               "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D02\", \"title\": \"Call\", \"isDone\": true, "
                               "\"durationMinutes\": 25, \"detail\": \"caf\xc3\xa9\", \"scheduledDay\": \"2026-03-01\"}",
-                  "\"hydration\": {\"intervalMinutes\": 30}, \"expenseLog\": [{\"id\": "
+                  "\"hydration\": {\"intervalMinutes\": 30}, \"notes\": [" + kNote + "], \"expenseLog\": [{\"id\": "
                   "\"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D03\", \"amount\": 12.10, \"category\": \"food\", "
                   "\"date\": \"2026-02-28T10:00:00Z\"}]");
     ASSERT_TRUE(expectSameReading(sample));

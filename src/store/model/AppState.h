@@ -91,8 +91,15 @@ struct AppState {
     bool operator==(const AppState&) const = default;
 
 private:
-    // Every part but the tasks, which are given, from the top-level object `root`.
-    static AppState fromJsonAndTasks(const Json& root, std::vector<FocusTask> tasks, Date now, DecodeReport* report);
+    // The long lists, read straight from the file; a list left out is read from the root.
+    struct Lists {
+        std::vector<FocusTask> tasks;
+        std::optional<std::vector<Note>> notes;
+        std::optional<std::vector<Expense>> expenseLog;
+        bool droppedExpenses = false; // entries left out of `expenseLog`
+    };
+    // Every part from the top-level object `root`, but the lists given.
+    static AppState fromJsonAndLists(const Json& root, Lists lists, Date now, DecodeReport* report);
 };
 
 } // namespace pellorin
