@@ -159,7 +159,8 @@ TEST(StateReading, AgreesOnEveryFormOfATaskAndOfTheList)
                        "\"category\": \"rent\", \"note\": \"x\", \"date\": \"2026-02-28T10:00:00Z\"}]"),
          true},
         {withTasks("", "\"expenseLog\": [" + kExpense + "], \"expenseLog\": []"), false},
-        {"{\"tasks\": [], \"focusTaskID\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D01\", \"clock\": {\"face\": \"analog\"}}",
+        {"{\"tasks\": [], \"focusTaskID\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D01\", "
+         "\"clock\": {\"face\": \"analog\"}}",
          true},
         {"{\"tasks\": [], \"hydration\": {\"intervalMinutes\": 1e400}}", false},
         {"{\"tasks\": [], \"drinks\": {\"2026-03-01\": 18446744073709551616}}", false},
@@ -174,9 +175,8 @@ TEST(StateReading, AgreesOnDamagedFiles)
         withTasks("{" + kId + ", \"title\": \"Write \\u00e9\", \"durationSeconds\": 1800, \"status\": \"doing\"},\n"
                               "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D02\", \"title\": \"Call\", \"isDone\": true, "
                               "\"durationMinutes\": 25, \"detail\": \"caf\xc3\xa9\", \"scheduledDay\": \"2026-03-01\"}",
-                  "\"hydration\": {\"intervalMinutes\": 30}, \"notes\": [" + kNote + "], \"expenseLog\": [{\"id\": "
-                  "\"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D03\", \"amount\": 12.10, \"category\": \"food\", "
-                  "\"date\": \"2026-02-28T10:00:00Z\"}]");
+                  "\"hydration\": {\"intervalMinutes\": 30}, \"notes\": [" + kNote + "], \"expenseLog\": [" +
+                      kExpense + "]");
     ASSERT_TRUE(expectSameReading(sample));
     std::mt19937 random(27);
     const std::string alphabet = "{}[]\":,.-+eE0123456789 \\/ubfnrtx\x01\x7f\xc3\xa9\xed";

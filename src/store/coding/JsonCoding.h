@@ -62,7 +62,8 @@ auto readArray(const Json& value, Reader read) -> std::vector<std::decay_t<declt
 
 // Missing gives none; a bad value throws.
 template <class Object, class Reader>
-auto optional(const Object& object, std::string_view key, Reader read) -> std::optional<std::decay_t<decltype(read(std::declval<const Json&>()))>>
+auto optional(const Object& object, std::string_view key, Reader read)
+    -> std::optional<std::decay_t<decltype(read(std::declval<const Json&>()))>>
 {
     if (const Json* found = member(object, key))
         return read(*found);
