@@ -329,7 +329,9 @@ TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
                                   QStringLiteral("ret = (dbus.ObjectPath('%1'), dbus.ObjectPath('/'))").arg(kFakeProfile),
                                   kNMPath));
     NetworkManagerWifi wifi(QDBusConnection::systemBus());
-    wifi.setJoinLimit(5000);
+    // Long enough that the join still runs while NM asks, however busy the machine; the device's
+    // failure below ends it.
+    wifi.setJoinLimit(60000);
     QTRY_VERIFY(wifi.reading().present);
 
     std::optional<WifiOutcome> outcome;
@@ -357,7 +359,11 @@ TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
     EXPECT_EQ(ask(QStringLiteral("/org/freedesktop/NetworkManager/Settings/Other")),
               QStringLiteral("org.freedesktop.NetworkManager.SecretAgent.NoSecrets"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(outcome.has_value(), 10000);
+    // Refused its secrets, NM gives up on the device: failed, for want of secrets.
+    ASSERT_TRUE(nm.mock.emitSignal(kDevice, QStringLiteral("StateChanged"), QStringLiteral("uuu"),
+                                   {120u, 50u, 7u}, nm.device));
+    QTRY_VERIFY(outcome.has_value());
+    EXPECT_EQ(outcome->kind, WifiOutcome::Kind::authentication);
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Unregister"), agentManager).size(), 1);
     QDBusConnection::disconnectFromBus(QStringLiteral("nm-side"));
 }
