@@ -16,6 +16,7 @@
 #include "shell/DockWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "updates/Updater.h"
 #include "updates/engine/UpdateEngine.h"
 
@@ -191,15 +192,9 @@ void AppDelegate::followActivationPolicy()
 {
     // "Icon in the taskbar": whether our own windows have a taskbar entry, from now on. The
     // What's New panel follows it too once it exists.
-    const auto follow = [this] {
-        const bool shows = store_.state().appearance.showsDockIcon;
-        if (showsDockIcon_ == shows)
-            return;
-        showsDockIcon_ = shows;
-        settings_.setShowsTaskbarEntry(shows);
-    };
-    connect(&store_, &AppStore::stateChanged, this, follow);
-    follow();
+    settings_.setShowsTaskbarEntry(store_.state().appearance.showsDockIcon);
+    followState(store_, this, [](const AppState& state) { return state.appearance.showsDockIcon; },
+                [this](bool shows) { settings_.setShowsTaskbarEntry(shows); });
 }
 
 void AppDelegate::handleOpenSettingsSwitch()

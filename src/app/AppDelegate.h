@@ -88,7 +88,6 @@ private:
     BatteryMonitor* battery_ = nullptr;
     bool dockMade_ = false;
     bool launched_ = false;
-    std::optional<bool> showsDockIcon_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<HydrationNotifier> notifier_;
 };

@@ -10,6 +10,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -82,7 +83,10 @@ ExpensesWidget::ExpensesWidget(AppStore& store, std::function<void()> onOpen, QW
         if (onOpen_ && !ViewEnvironment::of(this).widgetPreview)
             onOpen_();
     });
-    connect(&store_, &AppStore::changed, this, &ExpensesWidget::refresh);
+    // The log and the budget when the state is written; the day as the time moves on.
+    followState(store_, this, [](const AppState& state) { return std::tie(state.expenseLog, state.expenses); },
+                &ExpensesWidget::refresh);
+    followState(store_, this, [](const AppStore& s) { return s.dayKey(0); }, &ExpensesWidget::refresh);
     refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 #include "store/DebugLog.h"
 #include "store/coding/WholeNumber.h"
 
@@ -63,7 +64,8 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             onTap();
     });
     connect(&monitor_, &SystemMonitor::readingChanged, this, [this] { refresh(true); });
-    connect(&store_, &AppStore::stateChanged, this, [this] { refresh(true); });
+    followState(store_, this, [](const AppState& state) -> const auto& { return state.system; },
+                [this] { refresh(true); });
     refresh(false);
 }
 
