@@ -97,10 +97,10 @@ void BM_UnrelatedStoreChange(benchmark::State& run)
     Date now = kCardNow;
     const auto store = heavyCardStore(run.range(0) != 0, &now);
     Dock dock(*store);
-    bool seen = false;
+    bool open = false;
     for (auto _ : run) {
-        seen = !seen;
-        store->markReleaseNotesSeen(seen ? QStringLiteral("1.1") : QStringLiteral("1.0"));
+        open = !open;
+        store->setHydrationHistoryOpen(open);
         QApplication::processEvents();
     }
     run.counters["cards"] = static_cast<double>(dock.stack->cards().size());
@@ -112,10 +112,10 @@ void BM_UnrelatedStoreChangeNoDock(benchmark::State& run)
 {
     Date now = kCardNow;
     const auto store = heavyCardStore(false, &now);
-    bool seen = false;
+    bool open = false;
     for (auto _ : run) {
-        seen = !seen;
-        store->markReleaseNotesSeen(seen ? QStringLiteral("1.1") : QStringLiteral("1.0"));
+        open = !open;
+        store->setHydrationHistoryOpen(open);
         QApplication::processEvents();
     }
 }
