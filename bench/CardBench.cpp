@@ -135,23 +135,37 @@ void BM_TickWithCards(benchmark::State& run)
 }
 BENCHMARK(BM_TickWithCards)->ArgName("all")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The expenses flyout made over the 20,000 expenses (about 29 on the day shown), laid out, shown
-// and painted once.
+// The expenses flyout made over the 20,000 expenses, laid out, shown and painted once: today
+// holds the heavy state's 17 entries, or 500 more.
 void BM_OpenExpensesFlyout(benchmark::State& run)
 {
     Date now = kCardNow;
-    const auto store = heavyCardStore(false, &now);
+    AppState state = heavyCardState(false);
+    for (int i = 0; i < run.range(0); ++i) {
+        Expense expense;
+        expense.id = cardBenchId(0xe4e6, i);
+        expense.amount = *Decimal::fromText("4.20");
+        expense.date = kCardNow.addingSeconds(-i * 60.0);
+        state.expenseLog.push_back(std::move(expense));
+    }
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(state);
+    AppStore store(std::move(memory), [&now] { return now; });
+    std::size_t rows = 0;
     for (auto _ : run) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(new ExpensesFlyout(*store, &window));
+        auto* flyout = new ExpensesFlyout(store, &window);
+        layout->addWidget(flyout);
         window.show();
         window.adjustSize();
         QApplication::processEvents();
         benchmark::DoNotOptimize(window.grab());
+        rows = flyout->rowCount();
     }
+    run.counters["rows"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_OpenExpensesFlyout)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenExpensesFlyout)->ArgName("more")->Arg(0)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
 
