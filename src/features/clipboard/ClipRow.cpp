@@ -94,14 +94,9 @@ double ClipRow::copiedProgress() const
     return copiedFade_->value();
 }
 
-double ClipRow::rowHeight(const QWidget* context)
-{
-    return std::ceil(kit::scaled(context, kRowHeight));
-}
-
 QSize ClipRow::sizeHint() const
 {
-    return {qRound(kit::scaled(this, 200)), static_cast<int>(rowHeight(this))};
+    return {qRound(kit::scaled(this, 200)), static_cast<int>(std::ceil(kit::scaled(this, kRowHeight)))};
 }
 
 void ClipRow::hover(bool hovered)

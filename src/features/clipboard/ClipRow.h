@@ -34,8 +34,6 @@ public:
     static constexpr int previewDelayMs = 120;
 
     ClipRow(Clip clip, Actions actions, QWidget* parent = nullptr);
-    // A row's height in the flyout that `context` stands in.
-    static double rowHeight(const QWidget* context);
     ~ClipRow() override;
 
     const Clip& clip() const { return clip_; }

@@ -10,14 +10,12 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
-#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
-#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -33,14 +31,6 @@ namespace {
 int clipboardRounded(double value)
 {
     return static_cast<int>(std::lround(value));
-}
-
-// Out of the scroll list the column shows every row it holds (six at most).
-constexpr double kWholeClipColumn = 1e6;
-
-QString clipRowKey(const QUuid& id)
-{
-    return id.toString(QUuid::WithoutBraces);
 }
 
 
@@ -115,18 +105,13 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
     bodyLayout_->addWidget(chooser_);
     chooser_->hide();
 
-    column_ = new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
-                                    [this](QWidget* made, std::size_t index, bool) { bindRow(made, index); }},
-                                   body_);
-    // The column takes the body's width: the widths its rows had before never hold it wider.
-    column_->setMinimumWidth(1);
-    column_->setVisibleRange(0, kWholeClipColumn);
-    bodyLayout_->insertWidget(2, column_);
+    setScrolling(false);
     connect(&watcher_, &ClipboardWatcher::clipsChanged, this, &ClipboardFlyout::refresh);
-    // The ages follow the store's clock each tick; the swatches the chosen paper.
-    followState(store_, this, [](const AppStore& s) { return s.lastTick(); }, &ClipboardFlyout::refresh);
-    followState(store_, this, [](const AppState& state) { return state.clipboard.paperIndex; },
-                [this](std::int64_t index) { swatches_->setSelected(index); });
+    // The store changes every second with its clock: the ages follow, and the chosen paper.
+    connect(&store_, &AppStore::changed, this, [this] {
+        swatches_->setSelected(store_.state().clipboard.paperIndex);
+        refresh();
+    });
     applyMetrics();
     refresh();
 }
@@ -139,58 +124,72 @@ int ClipboardFlyout::relayoutCount(const ClipboardWatcher& watcher)
 std::vector<ClipRow*> ClipboardFlyout::rows() const
 {
     std::vector<ClipRow*> result;
-    for (QWidget* made : column_->rows())
-        result.push_back(static_cast<ClipRow*>(made));
+    for (const QUuid& id : order_)
+        result.push_back(rows_.at(id));
     return result;
 }
 
 ClipRow* ClipboardFlyout::row(const QUuid& id) const
 {
-    return static_cast<ClipRow*>(column_->rowFor(clipRowKey(id)));
+    const auto found = rows_.find(id);
+    return found == rows_.end() ? nullptr : found->second;
 }
 
-QWidget* ClipboardFlyout::makeRow(QWidget* parent)
+ClipRow* ClipboardFlyout::makeRow(const Clip& clip)
 {
-    // The row may show another clip later: its actions read the clip it shows when they run.
-    auto row = std::make_shared<ClipRow*>(nullptr);
+    const QUuid id = clip.id();
     ClipRow::Actions actions;
-    actions.onCopy = [this, row] { copyBack((*row)->clip().id()); };
-    actions.onDelete = [this, row] { forget((*row)->clip().id()); };
+    actions.onCopy = [this, id] { copyBack(id); };
+    actions.onDelete = [this, id] { forget(id); };
     actions.showPreview = preview_.show;
     actions.hidePreview = preview_.hide;
     actions.previewUp = preview_.isUp;
-    *row = new ClipRow(Clip(), std::move(actions), parent);
-    return *row;
-}
-
-void ClipboardFlyout::bindRow(QWidget* made, std::size_t index)
-{
-    const Clip& clip = shownClips_[index];
-    static_cast<ClipRow*>(made)->setClip(clip, clip.age(shownAt_), justCopied_ == clip.id());
+    return new ClipRow(clip, std::move(actions));
 }
 
 void ClipboardFlyout::refresh()
 {
     const std::vector<Clip>& clips = watcher_.clips();
-    shownAt_ = store_.clock()();
+    const Date now = store_.clock()();
     header_->setTrailing(clips.empty() ? QString() : QString::number(clips.size()));
     emptyCaption_->setVisible(clips.empty());
     footer_->setVisible(!clips.empty());
-    setScrolling(clips.size() >= scrollFrom);
 
-    shownClips_ = clips;
-    std::vector<QString> keys;
-    keys.reserve(clips.size());
+    std::vector<QUuid> order;
+    order.reserve(clips.size());
     for (const Clip& clip : clips)
-        keys.push_back(clipRowKey(clip.id()));
-    const double height = ClipRow::rowHeight(this);
-    if (keys == column_->keys() && height == shownRowHeight_) {
-        column_->rebind();
-    } else {
-        shownRowHeight_ = height;
-        column_->setItems(std::move(keys), std::vector<double>(clips.size(), height));
+        order.push_back(clip.id());
+    setScrolling(clips.size() >= scrollFrom);
+    if (order != order_) {
+        std::map<QUuid, ClipRow*> kept;
+        for (const Clip& clip : clips) {
+            const auto found = rows_.find(clip.id());
+            if (found != rows_.end()) {
+                kept.emplace(clip.id(), found->second);
+                rows_.erase(found);
+            }
+        }
+        for (auto& [id, gone] : rows_) {
+            gone->hide();
+            gone->deleteLater();
+        }
+        rows_ = std::move(kept);
+        for (const Clip& clip : clips) {
+            if (!rows_.count(clip.id()))
+                rows_.emplace(clip.id(), makeRow(clip));
+        }
+        while (QLayoutItem* item = columnLayout_->takeAt(0))
+            delete item;
+        for (const QUuid& id : order) {
+            ClipRow* placed = rows_.at(id);
+            columnLayout_->addWidget(placed);
+            placed->show();
+        }
+        order_ = std::move(order);
     }
-    QWidget* list = scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : static_cast<QWidget*>(column_);
+    for (const Clip& clip : clips)
+        rows_.at(clip.id())->setClip(clip, clip.age(now), justCopied_ == clip.id());
+    QWidget* list = scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : column_;
     list->setVisible(!clips.empty());
 }
 
@@ -229,31 +228,36 @@ void ClipboardFlyout::toggleSettings()
 
 void ClipboardFlyout::setScrolling(bool scrolling)
 {
-    if (scrolling == (scroll_ != nullptr))
+    if (column_ != nullptr && scrolling == (scroll_ != nullptr))
         return;
-    // The column moves into the scroll list or straight into the flyout, with its rows.
-    if (scroll_ != nullptr) {
-        column_->removeEventFilter(scroll_);
-        column_->setParent(body_);
-        bodyLayout_->removeWidget(scroll_);
-        scroll_->hide();
-        scroll_->deleteLater();
-        scroll_ = nullptr;
-    } else {
-        bodyLayout_->removeWidget(column_);
+    auto* column = new QWidget;
+    auto* columnLayout = new QVBoxLayout(column);
+    columnLayout->setContentsMargins(0, 0, 0, 0);
+    columnLayout->setSpacing(clipboardRounded(kit::scaled(this, 2)));
+    columnLayout->setAlignment(Qt::AlignTop);
+    for (const QUuid& id : order_)
+        columnLayout->addWidget(rows_.at(id));
+    QWidget* old = scroll_ != nullptr ? static_cast<QWidget*>(scroll_) : column_;
+    if (old != nullptr) {
+        bodyLayout_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
     }
+    column_ = column;
+    columnLayout_ = columnLayout;
+    scroll_ = nullptr;
     if (scrolling) {
-        // Until the list says what it shows, the column makes rows for its top only.
-        column_->setVisibleRange(0, -1);
         scroll_ = new FlyoutScrollList(kit::scaled(this, 212), column_, false, body_);
         OverhangItem::insert(bodyLayout_, 2, scroll_, FlyoutScrollList::overhang());
     } else {
+        column_->setParent(body_);
         bodyLayout_->insertWidget(2, column_);
-        column_->setVisibleRange(0, kWholeClipColumn);
     }
-    for (ClipRow* moved : rows()) {
+    for (const QUuid& id : order_) {
+        ClipRow* moved = rows_.at(id);
         ViewEnvironment::ChangeEvent change;
         QCoreApplication::sendEvent(moved, &change);
+        moved->show();
     }
     column_->show();
 }
@@ -263,7 +267,8 @@ void ClipboardFlyout::applyMetrics()
     bodyLayout_->setSpacing(clipboardRounded(kit::scaled(this, 10)));
     headerRow_->setSpacing(clipboardRounded(kit::scaled(this, 8)));
     card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), 380));
-    column_->setSpacing(clipboardRounded(kit::scaled(this, 2)));
+    if (columnLayout_ != nullptr)
+        columnLayout_->setSpacing(clipboardRounded(kit::scaled(this, 2)));
     if (scroll_ != nullptr)
         scroll_->setListHeight(kit::scaled(this, 212));
     const double inset = kit::scaled(this, 9);

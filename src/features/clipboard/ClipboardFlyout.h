@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,15 +23,14 @@ class FlyoutCaption;
 class FlyoutCard;
 class FlyoutHeader;
 class FlyoutIconButton;
-class FlyoutLazyColumn;
 class FlyoutLinkButton;
 class FlyoutRowCard;
 class FlyoutScrollList;
 class StickySwatches;
 
 // The clipboard card's flyout: the title with the number of clips and the paper button, the
-// clips newest first (from seven on in a scrolling list 212 high, its rows made only where it
-// shows them), "Clear", and on request the paper chooser for the card. A click on a row copies the clip back and marks it for 1.1 s;
+// clips newest first (from seven on in a scrolling list 212 high), "Clear", and on request the
+// paper chooser for the card. A click on a row copies the clip back and marks it for 1.1 s;
 // resting on a row previews the clip whole beside the flyout.
 class ClipboardFlyout final : public QWidget {
     Q_OBJECT
@@ -66,11 +66,8 @@ public:
     StickySwatches* swatches() const { return swatches_; }
     QWidget* chooser() const { return chooser_; }
     FlyoutScrollList* scrollList() const { return scroll_; }
-    // The rows made, in the clips' order, and the row showing a clip (null while none is made
-    // for it).
     std::vector<ClipRow*> rows() const;
     ClipRow* row(const QUuid& id) const;
-    FlyoutLazyColumn* column() const { return column_; }
     std::optional<QUuid> justCopied() const { return justCopied_; }
     bool showingSettings() const { return showingSettings_; }
 
@@ -83,8 +80,7 @@ protected:
 private:
     void setScrolling(bool scrolling);
     void applyMetrics();
-    QWidget* makeRow(QWidget* parent);
-    void bindRow(QWidget* made, std::size_t index);
+    ClipRow* makeRow(const Clip& clip);
 
     AppStore& store_;
     ClipboardWatcher& watcher_;
@@ -100,7 +96,8 @@ private:
     FlyoutHeader* header_;
     FlyoutIconButton* paperButton_;
     FlyoutCaption* emptyCaption_;
-    FlyoutLazyColumn* column_;
+    QWidget* column_ = nullptr;
+    QVBoxLayout* columnLayout_ = nullptr;
     FlyoutScrollList* scroll_ = nullptr;
     QWidget* footer_;
     FlyoutLinkButton* clearButton_;
@@ -108,10 +105,8 @@ private:
     FlyoutRowCard* chooserCard_;
     StickySwatches* swatches_;
     FlyoutCaption* memoryCaption_;
-    // The clips the rows show, as the last refresh found them.
-    std::vector<Clip> shownClips_;
-    Date shownAt_;
-    double shownRowHeight_ = 0;
+    std::map<QUuid, ClipRow*> rows_;
+    std::vector<QUuid> order_;
 };
 
 } // namespace pellorin

@@ -6,7 +6,6 @@
 #include "features/stickies/StickySwatches.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
-#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
@@ -15,8 +14,6 @@
 
 #include "dock/AnimationClock.h"
 
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -106,26 +103,6 @@ TEST(ClipboardFlyout, RowsNewestFirstAndScrollingFromSeven)
     EXPECT_EQ(h.flyout->scrollList(), nullptr);
     h.copy(QStringLiteral("after clear"));
     EXPECT_EQ(h.flyout->rows().size(), 1u);
-}
-
-TEST(ClipboardFlyout, AFullHistoryMakesRowsOnlyWhereTheListShowsThem)
-{
-    ClipboardFlyoutHarness h(ClipboardWatcher::limit);
-    ASSERT_NE(h.flyout->scrollList(), nullptr);
-    EXPECT_EQ(h.flyout->column()->count(), static_cast<std::size_t>(ClipboardWatcher::limit));
-    QTRY_VERIFY(!h.flyout->rows().empty());
-    EXPECT_LT(h.flyout->rows().size(), 15u);
-    const QUuid oldest = h.watcher.clips().back().id();
-    EXPECT_EQ(h.flyout->row(oldest), nullptr);
-
-    QScrollBar* bar = h.flyout->scrollList()->scrollArea()->verticalScrollBar();
-    bar->setValue(bar->maximum());
-    QTRY_VERIFY(h.flyout->row(oldest) != nullptr);
-    EXPECT_LT(h.flyout->rows().size(), 15u);
-    // A row taken for another clip copies the clip it shows.
-    QTest::mouseClick(h.flyout->row(oldest), Qt::LeftButton);
-    EXPECT_EQ(h.pasteboard.text, QStringLiteral("clip 0"));
-    EXPECT_EQ(h.flyout->justCopied(), oldest);
 }
 
 TEST(ClipboardFlyout, CopyBackMovesTheCheckMarkAndClearsIt)
