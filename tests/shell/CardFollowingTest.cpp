@@ -107,5 +107,18 @@ TEST_F(CardFollowingTest, ANoteAddedRepaintsTheNotesCardAndATickTheClockButNeith
     EXPECT_EQ(paints(DockCard::assets), 0);
 }
 
+TEST_F(CardFollowingTest, TheExpensesCardFollowsItsRecentEntriesAlone)
+{
+    AppStore& store = *harness->store;
+    // An entry from last year changes none of the card's figures.
+    store.addExpense(*Decimal::fromText("12"), ExpenseCategory::food, std::nullopt,
+                     harness->clock.now.addingSeconds(-300.0 * 86400));
+    test::waitPast(50);
+    EXPECT_EQ(paints(DockCard::expenses), 0);
+
+    store.addExpense(*Decimal::fromText("12"), ExpenseCategory::food, std::nullopt, std::nullopt);
+    QTRY_VERIFY(paints(DockCard::expenses) > 0);
+}
+
 } // namespace
 } // namespace pellorin
