@@ -12,6 +12,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutKit.h"
 #include "store/coding/EnumCoding.h"
 
 #include <QApplication>
@@ -65,6 +66,9 @@ bool render(const GalleryEntry& entry, DockTheme theme, FlyoutSize size, const Q
     if (entry.size.isValid())
         shown->setFixedSize(entry.size);
     layout->addWidget(shown);
+    // Samples are built before they join the canvas, so views that keep something derived from
+    // the look (a text field's palette) hear of the canvas's look only now.
+    kit::retellEnvironment(&canvas);
     canvas.show();
     // Layouts that changed on the way in (a flyout following the canvas's size) are measured
     // afresh, from the inside out.
