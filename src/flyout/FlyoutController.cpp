@@ -5,8 +5,8 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
 #include "store/AppStore.h"
-#include "store/StateField.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QApplication>
 #include <QCursor>

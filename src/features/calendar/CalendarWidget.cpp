@@ -13,8 +13,8 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
-#include "store/StateField.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QPainter>
 #include <QPainterPath>

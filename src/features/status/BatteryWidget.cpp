@@ -12,9 +12,9 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
-#include "store/StateField.h"
 #include "store/DebugLog.h"
 #include "dock/AnimatedValue.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -14,8 +14,8 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
-#include "store/StateField.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "store/coding/WholeNumber.h"
 
 #include <QFontMetricsF>
