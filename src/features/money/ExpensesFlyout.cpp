@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace pellorin {
 
@@ -322,10 +323,10 @@ void ExpensesFlyout::refresh()
     setup_->setSettings(state.expenses);
 
     // What the column's height follows: a change re-measures it and the panel around it.
-    const QString shape = QStringList{QString::number(std::min(shownEntries_.size(), kScrollingEntries)), monthRows,
-                                      label,
-                                      hero_->fraction() ? QStringLiteral("bar") : QString()}
-                              .join(QLatin1Char('|'));
+    const std::size_t rows = std::min(shownEntries_.size(), kScrollingEntries);
+    const QString shape =
+        QStringList{QString::number(rows), monthRows, label, hero_->fraction() ? QStringLiteral("bar") : QString()}
+            .join(QLatin1Char('|'));
     if (shape != shape_) {
         shape_ = shape;
         remeasure();
@@ -351,6 +352,9 @@ void ExpensesFlyout::remeasure()
 
 void ExpensesFlyout::syncRows(std::vector<Expense> entries)
 {
+    // One row per entry id: a repeated id shows once.
+    std::set<QUuid> seen;
+    std::erase_if(entries, [&seen](const Expense& expense) { return !seen.insert(expense.id).second; });
     shownEntries_ = std::move(entries);
     const bool scrolling = shownEntries_.size() >= kScrollingEntries;
     if (scrolling != (list_ != nullptr))
