@@ -1,5 +1,6 @@
 #include "flyout/MarqueeText.h"
 
+#include "dock/CachedEnvironment.h"
 #include "dock/DockPalette.h"
 #include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
@@ -149,6 +150,7 @@ void clear()
 MarqueeText::MarqueeText(Values values, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_(new QTimer(this))
 {
+    environment_ = new CachedEnvironment(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     frame_->setSingleShot(true);
@@ -203,12 +205,12 @@ bool MarqueeText::overflows() const
 
 bool MarqueeText::runs() const
 {
-    return values_.alwaysRuns || ViewEnvironment::of(this).marqueeRunning;
+    return values_.alwaysRuns || environment_->values().marqueeRunning;
 }
 
 bool MarqueeText::isScrolling() const
 {
-    return overflows() && !values_.now && !ViewEnvironment::of(this).widgetPreview && runs();
+    return overflows() && !values_.now && !environment_->values().widgetPreview && runs();
 }
 
 MarqueeRun MarqueeText::run() const
@@ -325,7 +327,7 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
 {
     const DockFont face = DockTypeface::current();
     const double fontSize = values_.size * DockScale::current();
-    const QColor color = values_.color.value_or(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
+    const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
     const double scale = devicePixelRatioF();
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
     if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key))
@@ -359,10 +361,14 @@ void MarqueeText::paintEvent(QPaintEvent*)
     const bool overflow = overflows();
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
+    // The layer is kept from frame to frame.
     const double scale = devicePixelRatioF();
-    QPixmap layer(std::max(1, wholePixels(frame.width() * scale)),
-                  std::max(1, wholePixels(frame.height() * scale)));
-    layer.setDevicePixelRatio(scale);
+    const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
+    if (layer_.size() != layerSize || layer_.devicePixelRatio() != scale) {
+        layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(scale);
+    }
+    QImage& layer = layer_;
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
@@ -402,7 +408,7 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.fillRect(frame, fade);
         }
     }
-    QPainter(this).drawPixmap(QPointF(0, 0), layer);
+    QPainter(this).drawImage(QPointF(0, 0), layer);
 }
 
 } // namespace pellorin
