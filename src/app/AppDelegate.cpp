@@ -16,6 +16,7 @@
 #include "shell/DockWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "updates/UpdateAvailableController.h"
 #include "updates/Updater.h"
 #include "updates/WhatsNewController.h"
@@ -210,17 +211,13 @@ void AppDelegate::followActivationPolicy()
 {
     // "Icon in the taskbar": whether our own windows (Settings, What's New) have a taskbar
     // entry, from now on.
-    const auto follow = [this] {
-        const bool shows = store_.state().appearance.showsDockIcon;
-        if (showsDockIcon_ == shows)
-            return;
-        showsDockIcon_ = shows;
+    const auto apply = [this](bool shows) {
         settings_.setShowsTaskbarEntry(shows);
         if (whatsNew_)
             whatsNew_->setShowsTaskbarEntry(shows);
     };
-    connect(&store_, &AppStore::stateChanged, this, follow);
-    follow();
+    apply(store_.state().appearance.showsDockIcon);
+    followState(store_, this, [](const AppState& state) { return state.appearance.showsDockIcon; }, apply);
 }
 
 void AppDelegate::handleOpenSettingsSwitch()

@@ -110,7 +110,6 @@ private:
     BatteryMonitor* battery_ = nullptr;
     bool dockMade_ = false;
     bool launched_ = false;
-    std::optional<bool> showsDockIcon_;
     UpdateTrust updateTrust_;
     std::function<void(const QString&)> relaunch_;
     std::unique_ptr<DesktopNotifications> notifications_;

@@ -20,9 +20,6 @@ signals:
     void isShownChanged(bool isShown);
 
 private:
-    void follow();
-
-    AppStore& store_;
     bool isShown_ = true;
 };
 

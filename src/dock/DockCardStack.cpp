@@ -14,6 +14,7 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
@@ -62,11 +63,15 @@ DockCardStack::DockCardStack(AppStore& store, DockDropState& dropState, CardFact
         updateGeometry();
         emit columnLengthChanged();
     });
-    // The tick announces the time every second; the cards follow only a change of the state.
-    connect(&store_, &AppStore::changed, this, [this] {
-        if (store_.revision() != syncedRevision_)
-            sync();
-    });
+    // Each card follows its own part of the store; the stack follows which cards stand, on
+    // which edge, and the status card's shape.
+    followState(
+        store_, this,
+        [](const AppState& state) {
+            return std::tuple(state.appearance.visibleCards(), state.appearance.dockEdge,
+                              state.status.showsPercentage && state.status.showsWiFi);
+        },
+        [this] { sync(); });
     connect(&dropState_, &DockDropState::changed, this, &DockCardStack::sync);
     sync();
 }
@@ -145,7 +150,6 @@ bool DockCardStack::removesDraggedCard(const std::vector<DockCard>& cards) const
 void DockCardStack::sync()
 {
     Q_ASSERT(onMainThread(this));
-    syncedRevision_ = store_.revision();
     const std::vector<DockCard> cards = visibleCards();
     const bool compact = StatusFlags::showsPercentage() && StatusFlags::showsWiFi();
     const std::optional<int> dropIndex = dropState_.dropIndex();

@@ -127,7 +127,6 @@ private:
     bool compactStatus_ = false;
     std::optional<int> dropIndex_;
     bool synced_ = false;
-    std::uint64_t syncedRevision_ = 0;
 
     std::optional<DockCard> dragging_;
     double pickup_ = 0;

@@ -6,6 +6,7 @@
 #include "flyout/FlyoutThemeRoot.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -60,20 +61,14 @@ FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObj
       store_(store),
       content_(std::move(content)),
       anchor_([] { return FlyoutAnchor{}; }),
-      ownerWindow_([]() -> QWidget* { return nullptr; }),
-      lastFlyoutSize_(store.state().appearance.flyoutSize)
+      ownerWindow_([]() -> QWidget* { return nullptr; })
 {
     hideTimer_.setSingleShot(true);
     hideTimer_.setInterval(exitDelayMs);
     connect(&hideTimer_, &QTimer::timeout, this, &FlyoutController::orderOut);
     // A change of the flyout size re-measures the open flyout; the size current now does not.
-    connect(&store_, &AppStore::stateChanged, this, [this] {
-        const FlyoutSize size = store_.state().appearance.flyoutSize;
-        if (size == lastFlyoutSize_)
-            return;
-        lastFlyoutSize_ = size;
-        setNeedsRelayout();
-    });
+    followState(store_, this, [](const AppState& state) { return state.appearance.flyoutSize; },
+                &FlyoutController::setNeedsRelayout);
 }
 
 FlyoutController::~FlyoutController()

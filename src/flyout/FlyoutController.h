@@ -109,7 +109,6 @@ private:
     bool relayoutPending_ = false;
     std::function<FlyoutAnchor()> anchor_;
     std::function<QWidget*()> ownerWindow_;
-    FlyoutSize lastFlyoutSize_;
 };
 
 } // namespace pellorin

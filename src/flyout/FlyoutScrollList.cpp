@@ -209,7 +209,9 @@ void FlyoutScrollList::showVisibleRange()
         return;
     // The viewport shows the list and its overhang; the content sits in the frame.
     const double top = -static_cast<double>(frame_->y()) - content_->y();
-    lazy->setVisibleRange(top, area_->viewport()->height());
+    // Until the list is laid out its viewport can be smaller than the list: rows near the top
+    // would be let go and made again for other items.
+    lazy->setVisibleRange(top, std::max(area_->viewport()->height(), height()));
 }
 
 void FlyoutScrollList::refresh()

@@ -21,6 +21,7 @@
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "updates/Updater.h"
 
 #include <QApplication>
@@ -31,25 +32,6 @@
 #include <QScreen>
 
 namespace pellorin {
-
-namespace {
-
-// Calls `handler` with each new value of `key` read from the store's state after a change:
-// the value current now and repeats are dropped.
-template <class Key>
-void follow(AppStore& store, QObject* context, Key key, std::function<void()> handler)
-{
-    auto last = std::make_shared<decltype(key(store.state()))>(key(store.state()));
-    QObject::connect(&store, &AppStore::stateChanged, context, [&store, key, last, handler] {
-        auto value = key(store.state());
-        if (value == *last)
-            return;
-        *last = std::move(value);
-        handler();
-    });
-}
-
-} // namespace
 
 DockWindowController::DockWindowController(AppStore& store, SettingsWindowController& settings, QObject* parent)
     : QObject(parent)
@@ -245,45 +227,35 @@ void DockWindowController::subscribe()
 
     // The backdrop: once now, then after every change of the layout (panel moves and resizes
     // come through the event filter).
-    follow(store_, this, [](const AppState& state) { return dockLayoutSignature(state); },
-           [this] { scheduleBackdropUpdate(); });
+    followState(store_, this, [](const AppState& state) { return dockLayoutSignature(state); },
+                [this] { scheduleBackdropUpdate(); });
     scheduleBackdropUpdate();
 
     const auto scale = [this] { return store_.state().appearance.dockScale; };
-    follow(store_, this, [](const AppState& state) { return state.appearance.dockScale; },
-           [this, scale] { rebuild(false, scale()); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.dockScale; },
+                [this, scale] { rebuild(false, scale()); });
 
     // The focus card's hover: the current value now, then every change.
-    auto hovered = std::make_shared<bool>(store_.focusHovered());
-    connect(&store_, &AppStore::changed, this, [this, hovered] {
-        if (store_.focusHovered() == *hovered)
-            return;
-        *hovered = store_.focusHovered();
-        setTaskCalloutWanted(*hovered);
-    });
-    setTaskCalloutWanted(*hovered);
+    followState(store_, this, [](const AppStore& s) { return s.focusHovered(); },
+                &DockWindowController::setTaskCalloutWanted);
+    setTaskCalloutWanted(store_.focusHovered());
 
     // A drink due: looked at on every tick and change, told only when the answer turns.
-    auto due = std::make_shared<bool>(isHydrationDue());
-    connect(&store_, &AppStore::changed, this, [this, due] {
-        const bool now = isHydrationDue();
-        if (now == *due)
-            return;
-        *due = now;
-        setHydrationCalloutVisible(now);
-    });
-    setHydrationCalloutVisible(*due);
+    followState(store_, this, [this](const AppStore&) { return isHydrationDue(); },
+                &DockWindowController::setHydrationCalloutVisible);
+    setHydrationCalloutVisible(isHydrationDue());
 
-    follow(store_, this, [](const AppState& state) { return state.appearance.cardOrder; },
-           [this] { placeHydrationCallout(); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.dockFont; },
-           [this, scale] { rebuild(true, scale()); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.dockEdge; }, [this] { moveToEdge(); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.showsSettingsHandle; },
-           [this, scale] { rebuild(true, scale()); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.floatsAboveWindows; },
-           [this] { applyWindowLevel(); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.dockOffset; }, [this] {
+    followState(store_, this, [](const AppState& state) { return state.appearance.cardOrder; },
+                [this] { placeHydrationCallout(); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.dockFont; },
+                [this, scale] { rebuild(true, scale()); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.dockEdge; },
+                [this] { moveToEdge(); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.showsSettingsHandle; },
+                [this, scale] { rebuild(true, scale()); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.floatsAboveWindows; },
+                [this] { applyWindowLevel(); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.dockOffset; }, [this] {
         if (dragBaseOffset_)
             return;
         if (const std::optional<QRectF> frame = targetFrame(panel_->size())) {
@@ -291,14 +263,15 @@ void DockWindowController::subscribe()
             placeNotch();
         }
     });
-    follow(store_, this, [](const AppState& state) { return state.appearance.autoHidesDock; },
-           [this] { autoHide_->applySetting(); });
-    follow(store_, this, [](const AppState& state) { return notchSignature(state); }, [this] { rebuildNotch(); });
-    follow(store_, this,
-           [](const AppState& state) { return !(state.status.showsPercentage && state.status.showsWiFi); },
-           [this] { QTimer::singleShot(0, this, &DockWindowController::resizeToFit); });
-    follow(store_, this, [](const AppState& state) { return state.appearance.hiddenCards; },
-           [this, scale] { rebuild(true, scale()); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.autoHidesDock; },
+                [this] { autoHide_->applySetting(); });
+    followState(store_, this, [](const AppState& state) { return notchSignature(state); },
+                [this] { rebuildNotch(); });
+    followState(store_, this,
+                [](const AppState& state) { return !(state.status.showsPercentage && state.status.showsWiFi); },
+                [this] { QTimer::singleShot(0, this, &DockWindowController::resizeToFit); });
+    followState(store_, this, [](const AppState& state) { return state.appearance.hiddenCards; },
+                [this, scale] { rebuild(true, scale()); });
 
     connect(&Updater::shared(), &Updater::changed, this, &DockWindowController::followUpdater);
 }

@@ -3,6 +3,7 @@
 #include "platform/FileCalendarStore.h"
 #include "platform/SystemEvents.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -112,26 +113,19 @@ void CalendarService::start()
         });
     // Whether the card is on the dock, followed as it changes; the first value arrives
     // shortly after starting.
-    connect(&store_, &AppStore::stateChanged, this, &CalendarService::followDockCards, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(this, &CalendarService::followDockCards, Qt::QueuedConnection);
+    followState(store_, this, &CalendarService::cardShown, [this] { refresh(false); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { refresh(false); }, Qt::QueuedConnection);
 }
 
-void CalendarService::followDockCards()
+bool CalendarService::cardShown(const AppState& state)
 {
-    const auto cards = store_.state().appearance.visibleCards();
-    const bool shown = std::find(cards.begin(), cards.end(), DockCard::calendar) != cards.end();
-    if (cardShown_ == shown)
-        return;
-    cardShown_ = shown;
-    refresh(false);
+    const auto cards = state.appearance.visibleCards();
+    return std::find(cards.begin(), cards.end(), DockCard::calendar) != cards.end();
 }
 
 bool CalendarService::isWanted() const
 {
-    if (flyoutOpen_)
-        return true;
-    const auto cards = store_.state().appearance.visibleCards();
-    return std::find(cards.begin(), cards.end(), DockCard::calendar) != cards.end();
+    return flyoutOpen_ || cardShown(store_.state());
 }
 
 void CalendarService::refresh(bool force)

@@ -13,6 +13,7 @@
 namespace pellorin {
 
 class AppStore;
+struct AppState;
 class SystemEvents;
 
 // The program's one reader of the user's calendars. It reads only while somebody wants the
@@ -56,7 +57,8 @@ signals:
 private:
     void reload(const QDate& day);
     void loaded(std::uint64_t ticket, const CalendarFilesReading& reading);
-    void followDockCards();
+    // Whether the state has the card on the dock.
+    static bool cardShown(const AppState& state);
 
     AppStore& store_;
     CalendarStore& calendarStore_;
@@ -70,7 +72,6 @@ private:
     std::uint64_t ticket_ = 0;
     bool started_ = false;
     bool flyoutOpen_ = false;
-    std::optional<bool> cardShown_;
 };
 
 // The calendar events of a reading as the views see them, in the reading's order.

@@ -14,6 +14,7 @@
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -48,7 +49,13 @@ CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::f
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
-    connect(&store_, &AppStore::changed, this, &CalendarWidget::refresh);
+    // The hidden calendars, the hour style, and the time the next event is counted to.
+    followState(store_, this,
+                [](const AppStore& s) {
+                    return std::tuple<const CalendarSettings&, ClockSettings::HourStyle, Date>(
+                        s.state().calendar, s.state().clock.hourStyle, s.lastTick());
+                },
+                &CalendarWidget::refresh);
     if (service_)
         connect(service_, &CalendarService::changed, this, &CalendarWidget::refresh);
     refresh();

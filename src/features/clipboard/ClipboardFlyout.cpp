@@ -16,6 +16,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -107,11 +108,10 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
 
     setScrolling(false);
     connect(&watcher_, &ClipboardWatcher::clipsChanged, this, &ClipboardFlyout::refresh);
-    // The store changes every second with its clock: the ages follow, and the chosen paper.
-    connect(&store_, &AppStore::changed, this, [this] {
-        swatches_->setSelected(store_.state().clipboard.paperIndex);
-        refresh();
-    });
+    // The ages follow the store's clock each tick; the swatches the chosen paper.
+    followState(store_, this, [](const AppStore& s) { return s.lastTick(); }, &ClipboardFlyout::refresh);
+    followState(store_, this, [](const AppState& state) { return state.clipboard.paperIndex; },
+                [this](std::int64_t index) { swatches_->setSelected(index); });
     applyMetrics();
     refresh();
 }

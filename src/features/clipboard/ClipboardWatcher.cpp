@@ -5,6 +5,7 @@
 #include "platform/Pasteboard.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "store/coding/TextLines.h"
 #include "store/model/AppState.h"
 #include "store/model/DockCard.h"
@@ -98,15 +99,11 @@ void ClipboardWatcher::bind(AppStore& store)
     if (store_)
         return;
     store_ = &store;
-    const auto follow = [this] {
-        const bool wanted = wantsWatching(store_->state());
-        if (lastWanted_ == wanted)
-            return;
-        lastWanted_ = wanted;
+    const auto follow = [this](bool wanted) {
         QMetaObject::invokeMethod(this, [this, wanted] { setWatching(wanted); }, Qt::QueuedConnection);
     };
-    connect(&store, &AppStore::stateChanged, this, follow);
-    follow();
+    follow(wantsWatching(store.state()));
+    followState(store, this, &ClipboardWatcher::wantsWatching, follow);
 }
 
 void ClipboardWatcher::setWatching(bool on)

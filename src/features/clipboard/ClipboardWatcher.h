@@ -85,7 +85,6 @@ private:
     QTimer timer_;
     qint64 lastChangeCount_ = 0;
     AppStore* store_ = nullptr;
-    std::optional<bool> lastWanted_;
 };
 
 } // namespace pellorin

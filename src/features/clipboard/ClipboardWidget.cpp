@@ -12,6 +12,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 #include "store/coding/TextLines.h"
 
 #include <QPainter>
@@ -99,7 +100,7 @@ ClipboardWidget::ClipboardWidget(AppStore& store, ClipboardWatcher& watcher, std
         followClips(isVisible());
         update();
     });
-    connect(&store_, &AppStore::changed, this, [this] {
+    followState(store_, this, [](const AppState& state) { return state.clipboard.paperIndex; }, [this] {
         followPaper();
         update();
     });

@@ -9,6 +9,7 @@
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFormat.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -29,7 +30,11 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
-    connect(&store_, &AppStore::changed, this, &AnalogClockWidget::refresh);
+    followState(store_, this,
+                [](const AppStore& s) {
+                    return std::tuple<const AnalogClockSettings&, Date>(s.state().analogClock, s.lastTick());
+                },
+                &AnalogClockWidget::refresh);
     refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "features/clock/ClockFormat.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QPainter>
 
@@ -31,7 +32,10 @@ ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* 
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
-    connect(&store_, &AppStore::changed, this, &ClockWidget::refresh);
+    // The time each tick, and the clock's own settings.
+    followState(store_, this,
+                [](const AppStore& s) { return std::tuple<const ClockSettings&, Date>(s.state().clock, s.lastTick()); },
+                &ClockWidget::refresh);
     refresh();
 }
 

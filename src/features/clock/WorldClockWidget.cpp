@@ -14,6 +14,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -90,7 +91,12 @@ WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap,
         figures = new ClockFigures(this);
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
-    connect(&store_, &AppStore::changed, this, &WorldClockWidget::refresh);
+    followState(store_, this,
+                [](const AppStore& s) {
+                    return std::tuple<const WorldClockSettings&, ClockSettings::HourStyle, Date>(
+                        s.state().worldClock, s.state().clock.hourStyle, s.lastTick());
+                },
+                &WorldClockWidget::refresh);
     refresh();
 }
 

@@ -13,6 +13,7 @@
 #include "flyout/MarqueeText.h"
 #include "flyout/TimerPill.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -44,6 +45,16 @@ constexpr double kTitleSideInset = 10;
 constexpr double kTitleTopInset = 15;
 constexpr double kTitleWidth = 170.674;
 constexpr double kTitleLineHeight = 21;
+
+// What the card shows of the store: the focus task, its timer, and the time while it runs.
+std::tuple<std::optional<FocusTask>, FocusTimer, std::optional<Date>> focusCardKey(const AppStore& store)
+{
+    const FocusTask* task = store.focusTask();
+    const FocusTimer& timer = store.state().focusTimer;
+    const bool running = timer.phase.kind == FocusTimer::Phase::Kind::running;
+    return {task ? std::optional<FocusTask>(*task) : std::nullopt, timer,
+            running ? std::optional<Date>(store.lastTick()) : std::nullopt};
+}
 
 MarqueeText::Values titleValues(const QString& text)
 {
@@ -83,7 +94,7 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
     pillFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge_->setClock(store_.clock());
     connect(badge_, &BoltBadge::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
-    connect(&store_, &AppStore::changed, this, &FocusWidget::refresh);
+    followState(store_, this, &focusCardKey, &FocusWidget::refresh);
     refresh();
     layOut();
 }

@@ -8,6 +8,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -47,7 +48,10 @@ ActivityGridWidget::ActivityGridWidget(AppStore& store, std::function<void()> on
     });
     for (AnimatedValue*& pop : pops_)
         pop = new AnimatedValue(this, 1);
-    connect(&store_, &AppStore::changed, this, &ActivityGridWidget::refresh);
+    // The log, and the day the grid ends on.
+    followState(store_, this,
+                [](const AppStore& s) { return std::tuple<const ActivityLog&, QString>(s.state().activityLog, s.dayKey(0)); },
+                &ActivityGridWidget::refresh);
     refresh();
 }
 

@@ -15,6 +15,7 @@
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -67,7 +68,13 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     // Between ticks only the water moves.
     connect(&glassTimer_, &QTimer::timeout, this, [this] { update(glassRect().toAlignedRect()); });
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    connect(&store_, &AppStore::changed, this, &HydrationWidget::refresh);
+    // The level drains and the countdown runs with the time; a drink or a new interval moves them.
+    followState(store_, this,
+                [](const AppStore& s) {
+                    return std::tuple<const HydrationTimer&, const HydrationSettings&, std::int64_t, Date>(
+                        s.state().hydrationTimer, s.state().hydration, s.drinkCount(), s.lastTick());
+                },
+                &HydrationWidget::refresh);
     // The water stands still while the dock is hidden in its edge or off the screens.
     onScreen_ = new WindowOnScreen(this);
     connect(onScreen_, &WindowOnScreen::changed, this, [this] {

@@ -12,6 +12,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -64,7 +65,8 @@ AssetsWidget::AssetsWidget(AppStore& store, std::function<void()> onOpen, QWidge
             onOpen_();
     });
     setAccessibleName(tr("Assets"));
-    connect(&store_, &AppStore::changed, this, &AssetsWidget::refresh);
+    followState(store_, this, [](const AppState& state) { return std::tie(state.assets, state.assetsSettings); },
+                &AssetsWidget::refresh);
     layOut();
     refresh();
 }

@@ -19,11 +19,13 @@
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace pellorin {
 
@@ -48,11 +51,19 @@ constexpr double kComposerAmountWidth = 118;
 constexpr double kEntrySpacing = 4;
 constexpr double kEntryListHeight = 6 * 34 + 5 * 4;
 constexpr std::size_t kScrollingEntries = 7;
+constexpr double kExpenseRowHeight = 34;
+// Out of the scroll list the column shows every row it holds (six at most).
+constexpr double kWholeEntryColumn = 1e6;
 constexpr double kSectionTextSize = 11;
 constexpr double kSectionPadX = 2;
 constexpr double kSectionPadTop = 4;
 constexpr double kSectionSpacing = 6;
 
+
+QString expenseRowKey(const QUuid& id)
+{
+    return id.toString(QUuid::WithoutBraces);
+}
 
 } // namespace
 
@@ -183,7 +194,13 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
     auto* entriesLayout = new QVBoxLayout(entries_);
     entriesLayout->setContentsMargins(0, 0, 0, 0);
     column_->addWidget(entries_);
-    placeRows(false);
+    rowColumn_ = new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
+                                       [this](QWidget* made, std::size_t index, bool) { bindRow(made, index); }},
+                                      entries_);
+    // The column takes the flyout's width: the widths its rows had before never hold it wider.
+    rowColumn_->setMinimumWidth(1);
+    entriesLayout->addWidget(rowColumn_);
+    rowColumn_->setVisibleRange(0, kWholeEntryColumn);
 
     weekHeader_ = new ExpenseSectionHeader(body_);
     weekHeader_->setTexts(tr("This week"));
@@ -201,7 +218,10 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
                                 body_);
     column_->addWidget(footer_);
 
-    connect(&store_, &AppStore::changed, this, &ExpensesFlyout::refresh);
+    // The entries and the budget when the state is written; the day as the time moves on.
+    followState(store_, this, [](const AppState& state) { return std::tie(state.expenseLog, state.expenses); },
+                &ExpensesFlyout::refresh);
+    followState(store_, this, [](const AppStore& s) { return s.dayKey(0); }, &ExpensesFlyout::refresh);
     followEnvironment();
 }
 
@@ -212,8 +232,12 @@ ExpenseCategoryChip* ExpensesFlyout::chip(ExpenseCategory category) const
 
 ExpenseRow* ExpensesFlyout::row(const QUuid& id) const
 {
-    const auto found = rows_.find(id);
-    return found == rows_.end() ? nullptr : found->second;
+    return static_cast<ExpenseRow*>(rowColumn_->rowFor(expenseRowKey(id)));
+}
+
+std::size_t ExpensesFlyout::rowCount() const
+{
+    return rowColumn_->rows().size();
 }
 
 ExpenseCategory ExpensesFlyout::effectiveCategory() const
@@ -256,7 +280,7 @@ void ExpensesFlyout::refresh()
     const Date now = store_.clock()();
     const ExpenseCalendar calendar = ExpenseCalendar::current();
     const std::vector<Expense>& log = state.expenseLog;
-    const std::vector<Expense> dayEntries = ExpenseMath::entries(log, day_, calendar);
+    std::vector<Expense> dayEntries = ExpenseMath::entries(log, day_, calendar);
     const Decimal dayTotal = ExpenseMath::total(log, day_, calendar);
     const Decimal periodTotal = ExpenseMath::periodTotal(log, state.expenses.budgetPeriod, now, calendar);
 
@@ -275,7 +299,7 @@ void ExpensesFlyout::refresh()
         empty_->setText(tr("Nothing on ") + label.toLower() + tr(". Type an amount above to put the first one in."));
     entriesHeader_->setVisible(!dayEntries.empty());
     entriesHeader_->setTexts(label, QString::number(dayEntries.size()));
-    syncRows(dayEntries);
+    syncRows(std::move(dayEntries));
 
     std::vector<ExpenseDayTotal> days;
     const QDate today = calendar.day(now);
@@ -299,9 +323,10 @@ void ExpensesFlyout::refresh()
     setup_->setSettings(state.expenses);
 
     // What the column's height follows: a change re-measures it and the panel around it.
-    const QString shape = QStringList{QString::number(rows_.size()), monthRows, label,
-                                      hero_->fraction() ? QStringLiteral("bar") : QString()}
-                              .join(QLatin1Char('|'));
+    const std::size_t rows = std::min(shownEntries_.size(), kScrollingEntries);
+    const QString shape =
+        QStringList{QString::number(rows), monthRows, label, hero_->fraction() ? QStringLiteral("bar") : QString()}
+            .join(QLatin1Char('|'));
     if (shape != shape_) {
         shape_ = shape;
         remeasure();
@@ -325,86 +350,78 @@ void ExpensesFlyout::remeasure()
     emit needsRelayout();
 }
 
-void ExpensesFlyout::syncRows(const std::vector<Expense>& entries)
+void ExpensesFlyout::syncRows(std::vector<Expense> entries)
 {
-    std::map<QUuid, ExpenseRow*> kept;
-    for (const Expense& expense : entries) {
-        if (kept.contains(expense.id))
-            continue;
-        if (auto found = rows_.find(expense.id); found != rows_.end()) {
-            kept[expense.id] = found->second;
-            found->second->setExpense(expense);
-            rows_.erase(found);
-            continue;
-        }
-        const QUuid id = expense.id;
-        ExpenseRow::Actions actions;
-        actions.onCategory = [this, id](ExpenseCategory category) { store_.setExpenseCategory(id, category); };
-        actions.onDelete = [this, id] { store_.deleteExpense(id); };
-        kept[id] = new ExpenseRow(expense, std::move(actions), rowsContent_);
-    }
-    // Rows whose entry left the day go now; one may be running the action that removed it.
-    for (auto& [id, gone] : rows_) {
-        gone->hide();
-        gone->deleteLater();
-    }
-    rows_ = std::move(kept);
-
-    const bool scrolling = rows_.size() >= kScrollingEntries;
+    // One row per entry id: a repeated id shows once.
+    std::set<QUuid> seen;
+    std::erase_if(entries, [&seen](const Expense& expense) { return !seen.insert(expense.id).second; });
+    shownEntries_ = std::move(entries);
+    const bool scrolling = shownEntries_.size() >= kScrollingEntries;
     if (scrolling != (list_ != nullptr))
         placeRows(scrolling);
 
-    // The layout follows the entries' order, newest first.
-    auto* rowsLayout = static_cast<QVBoxLayout*>(rowsContent_->layout());
-    bool same = rowsLayout->count() == static_cast<int>(entries.size());
-    for (std::size_t index = 0; same && index < entries.size(); ++index)
-        same = rowsLayout->itemAt(static_cast<int>(index))->widget() == rows_.at(entries[index].id);
-    if (!same) {
-        while (rowsLayout->count() > 0)
-            delete rowsLayout->takeAt(0);
-        for (const Expense& expense : entries) {
-            ExpenseRow* each = rows_.at(expense.id);
-            if (rowsLayout->indexOf(each) < 0)
-                rowsLayout->addWidget(each);
-            each->show();
-        }
+    // The entries' order, newest first; every row is one line tall.
+    std::vector<QString> keys;
+    keys.reserve(shownEntries_.size());
+    for (const Expense& expense : shownEntries_)
+        keys.push_back(expenseRowKey(expense.id));
+    const double height = std::round(kit::scaled(this, kExpenseRowHeight));
+    if (keys == rowColumn_->keys() && height == shownRowHeight_) {
+        rowColumn_->rebind();
+    } else {
+        shownRowHeight_ = height;
+        rowColumn_->setItems(std::move(keys), std::vector<double>(shownEntries_.size(), height));
     }
-    entries_->setVisible(!rows_.empty());
+    entries_->setVisible(!shownEntries_.empty());
+}
+
+QWidget* ExpensesFlyout::makeRow(QWidget* parent)
+{
+    // The row may show another entry later: its actions read the entry it shows when they run.
+    auto row = std::make_shared<ExpenseRow*>(nullptr);
+    ExpenseRow::Actions actions;
+    actions.onCategory = [this, row](ExpenseCategory category) {
+        store_.setExpenseCategory((*row)->expense().id, category);
+    };
+    actions.onDelete = [this, row] { store_.deleteExpense((*row)->expense().id); };
+    *row = new ExpenseRow(Expense{}, std::move(actions), parent);
+    return *row;
+}
+
+void ExpensesFlyout::bindRow(QWidget* made, std::size_t index)
+{
+    static_cast<ExpenseRow*>(made)->setExpense(shownEntries_[index]);
 }
 
 void ExpensesFlyout::placeRows(bool scrolling)
 {
-    // The rows move into a fresh content widget, inside the scroll list or straight in the
-    // flyout; the row widgets themselves stay.
-    auto* content = new QWidget;
-    auto* rowsLayout = new QVBoxLayout(content);
-    rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(static_cast<int>(std::lround(kit::scaled(this, kEntrySpacing))));
-    rowsLayout->setAlignment(Qt::AlignTop);
-    for (auto& [id, each] : rows_)
-        each->setParent(content);
+    // The column moves into the scroll list or straight into the flyout, with its rows.
     auto* entriesLayout = static_cast<QVBoxLayout*>(entries_->layout());
-    FlyoutScrollList* oldList = list_;
-    QWidget* oldContent = rowsContent_;
-    rowsContent_ = content;
-    list_ = nullptr;
+    if (list_ != nullptr) {
+        rowColumn_->removeEventFilter(list_);
+        rowColumn_->setParent(entries_);
+        entriesLayout->removeWidget(list_);
+        list_->hide();
+        list_->deleteLater();
+        list_ = nullptr;
+    } else {
+        entriesLayout->removeWidget(rowColumn_);
+    }
     if (scrolling) {
-        list_ = new FlyoutScrollList(kit::scaled(this, kEntryListHeight), content, false, entries_);
+        // Until the list says what it shows, the column makes rows for its top only.
+        rowColumn_->setVisibleRange(0, -1);
+        list_ = new FlyoutScrollList(kit::scaled(this, kEntryListHeight), rowColumn_, false, entries_);
         OverhangItem::insert(entriesLayout, -1, list_, FlyoutScrollList::overhang());
     } else {
-        content->setParent(entries_);
-        entriesLayout->addWidget(content);
-        content->show();
+        entriesLayout->addWidget(rowColumn_);
+        rowColumn_->setVisibleRange(0, kWholeEntryColumn);
     }
-    if (oldList != nullptr) {
-        entriesLayout->removeWidget(oldList);
-        oldList->hide();
-        oldList->deleteLater();
-    } else if (oldContent != nullptr) {
-        entriesLayout->removeWidget(oldContent);
-        oldContent->hide();
-        oldContent->deleteLater();
+    // The rows now stand elsewhere in the flyout's tree: they read its look and size again.
+    for (QWidget* moved : rowColumn_->rows()) {
+        ViewEnvironment::ChangeEvent change;
+        QCoreApplication::sendEvent(moved, &change);
     }
+    rowColumn_->show();
 }
 
 void ExpensesFlyout::applyMetrics()
@@ -420,8 +437,7 @@ void ExpensesFlyout::applyMetrics()
     amount_->setFixedWidth(static_cast<int>(std::lround(scaled(size, kComposerAmountWidth))));
     if (list_ != nullptr)
         list_->setListHeight(scaled(size, kEntryListHeight));
-    if (rowsContent_ != nullptr)
-        rowsContent_->layout()->setSpacing(static_cast<int>(std::lround(scaled(size, kEntrySpacing))));
+    rowColumn_->setSpacing(std::lround(scaled(size, kEntrySpacing)));
 }
 
 void ExpensesFlyout::followEnvironment()

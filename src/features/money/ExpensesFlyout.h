@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QVBoxLayout;
 
@@ -32,14 +33,16 @@ class FlyoutCaption;
 class FlyoutCard;
 class FlyoutField;
 class FlyoutHeader;
+class FlyoutLazyColumn;
 class FlyoutScrollList;
 
 // The flyout of the expenses card: today's date, the chosen day's total against the budget of
 // the period that holds now, the day chooser, the composer (note, amount, category; Return or
 // "Add"), the chosen day's entries, the last seven days, this month by category, the budget
 // setup and a closing note. It keeps the composer's texts, its picked category and the chosen
-// day; every change is a store operation. Entry rows are kept by expense id; from the seventh
-// entry on they scroll. needsRelayout() asks the flyout's controller to measure it again.
+// day; every change is a store operation. Entry rows are made only where the list shows them and
+// kept by expense id; from the seventh entry on they scroll. needsRelayout() asks the flyout's
+// controller to measure it again.
 class ExpensesFlyout final : public QWidget {
     Q_OBJECT
 
@@ -50,7 +53,8 @@ public:
     // "7|3|false". The panel is measured again when it changes.
     static QString layoutKey(const AppState& state, Date now);
 
-    // Reads the store again; the flyout does so on every change the store publishes.
+    // Reads the store again; the flyout does so when the expenses, their settings or the day
+    // change.
     void refresh();
     // Adds the composer's expense on the chosen day; nothing unless the amount is above zero.
     void add();
@@ -69,8 +73,11 @@ public:
     ExpenseCategoryChip* chip(ExpenseCategory category) const;
     FlyoutCaption* emptyCaption() const { return empty_; }
     ExpenseSectionHeader* entriesHeader() const { return entriesHeader_; }
+    // The row showing the entry, or null while none is made for it (out of the list's view).
     ExpenseRow* row(const QUuid& id) const;
-    std::size_t rowCount() const { return rows_.size(); }
+    // The rows made for the chosen day's entries.
+    std::size_t rowCount() const;
+    FlyoutLazyColumn* rowColumn() const { return rowColumn_; }
     // The scroll list around the rows, or null while they stand in the flyout.
     FlyoutScrollList* rowList() const { return list_; }
     ExpenseWeek* week() const { return week_; }
@@ -89,7 +96,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void syncRows(const std::vector<Expense>& entries);
+    void syncRows(std::vector<Expense> entries);
+    QWidget* makeRow(QWidget* parent);
+    void bindRow(QWidget* made, std::size_t index);
     void placeRows(bool scrolling);
     void applyMetrics();
     void followEnvironment();
@@ -101,7 +110,9 @@ private:
     QString noteText_;
     std::optional<ExpenseCategory> category_;
     Date day_;
-    std::map<QUuid, ExpenseRow*> rows_;
+    // The chosen day's entries the rows show.
+    std::vector<Expense> shownEntries_;
+    double shownRowHeight_ = 0;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
     QString shape_;
 
@@ -120,7 +131,7 @@ private:
     FlyoutCaption* empty_;
     ExpenseSectionHeader* entriesHeader_;
     QWidget* entries_;
-    QWidget* rowsContent_ = nullptr;
+    FlyoutLazyColumn* rowColumn_ = nullptr;
     FlyoutScrollList* list_ = nullptr;
     ExpenseSectionHeader* weekHeader_;
     ExpenseWeek* week_;

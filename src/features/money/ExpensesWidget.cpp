@@ -10,16 +10,36 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace pellorin {
 
 namespace {
+
+// What the card's figures are made of: the instant and amount of every entry from a week before
+// the month that holds `now` on (the week's bars and budget periods fall inside), and the budget
+// settings. Notes, categories and older
+// entries leave the card as it is, so a change to them is not followed.
+std::pair<std::vector<std::pair<Date, Decimal>>, ExpenseSettings> expensesCardKey(const AppState& state, Date now)
+{
+    const ExpenseCalendar calendar = ExpenseCalendar::current();
+    const QDate today = calendar.day(now);
+    const Date from = calendar.startOf(QDate(today.year(), today.month(), 1).addDays(-7));
+    std::vector<std::pair<Date, Decimal>> recent;
+    for (const Expense& expense : state.expenseLog) {
+        if (!(expense.date < from))
+            recent.emplace_back(expense.date, expense.amount);
+    }
+    return {std::move(recent), state.expenses};
+}
 
 // Card points, times the dock scale.
 constexpr double kCardPadding = 20;
@@ -82,7 +102,10 @@ ExpensesWidget::ExpensesWidget(AppStore& store, std::function<void()> onOpen, QW
         if (onOpen_ && !ViewEnvironment::of(this).widgetPreview)
             onOpen_();
     });
-    connect(&store_, &AppStore::changed, this, &ExpensesWidget::refresh);
+    // The recent entries and the budget when the state is written; the day as the time moves on.
+    followState(store_, this, [this](const AppState& state) { return expensesCardKey(state, store_.clock()()); },
+                &ExpensesWidget::refresh);
+    followState(store_, this, [](const AppStore& s) { return s.dayKey(0); }, &ExpensesWidget::refresh);
     refresh();
 }
 

@@ -10,6 +10,7 @@
 #include "flyout/MarqueeText.h"
 #include "flyout/TimerPill.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QPainter>
 
@@ -30,6 +31,15 @@ constexpr double kRowPadding = 5;
 constexpr double kLabelWidth = 127.674;
 constexpr double kLabelHeight = 21;
 constexpr std::size_t kShown = 3;
+
+// What the card shows of the notes: the first line of each of the first few.
+std::vector<std::pair<QUuid, QString>> notesCardKey(const AppState& state)
+{
+    std::vector<std::pair<QUuid, QString>> key;
+    for (std::size_t i = 0; i < std::min(state.notes.size(), kShown); ++i)
+        key.emplace_back(state.notes[i].id, state.notes[i].firstLine());
+    return key;
+}
 
 MarqueeText::Values labelValues(const QString& text, bool dimmed)
 {
@@ -140,7 +150,7 @@ NotesWidget::NotesWidget(AppStore& store, std::function<void()> onTap, QWidget* 
     });
     pill_ = new TimerPill(35, 15, 5, std::nullopt, new PillTitle, this);
     pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(&store_, &AppStore::changed, this, &NotesWidget::refresh);
+    followState(store_, this, &notesCardKey, &NotesWidget::refresh);
     refresh();
 }
 

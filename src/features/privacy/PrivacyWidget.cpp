@@ -11,6 +11,7 @@
 #include "features/privacy/PrivacySwitch.h"
 #include "features/privacy/ScreenBlur.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -52,7 +53,7 @@ PrivacyWidget::PrivacyWidget(AppStore& store, ScreenBlur& blur, std::function<vo
         refresh();
     });
     connect(&blur_, &ScreenBlur::modeChanged, this, &PrivacyWidget::refresh);
-    connect(&store_, &AppStore::changed, this, &PrivacyWidget::refresh);
+    followState(store_, this, [](const AppState& state) { return state.privacy.cover; }, &PrivacyWidget::refresh);
     refresh();
 }
 

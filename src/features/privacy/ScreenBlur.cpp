@@ -3,6 +3,7 @@
 #include "features/privacy/ScreenBrightness.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -95,12 +96,8 @@ ScreenBlur::~ScreenBlur()
 void ScreenBlur::start(AppStore& store)
 {
     settings_ = [&store] { return store.state().privacy; };
-    storedCover_ = store.state().privacy.cover;
-    connect(&store, &AppStore::changed, this, [this, &store] {
-        const ScreenShade cover = store.state().privacy.cover;
-        if (storedCover_ == cover)
-            return;
-        storedCover_ = cover;
+    // A cover chosen while the screen is covered takes over at once.
+    followState(store, this, [](const AppState& state) { return state.privacy.cover; }, [this](ScreenShade cover) {
         if (mode_ != ScreenShade::off)
             setMode(cover);
     });

@@ -112,7 +112,6 @@ private:
     quint64 nextRetirement_ = 0;
     bool watching_ = false;
     QHash<QString, QImage> pictures_;
-    std::optional<ScreenShade> storedCover_;
 };
 
 } // namespace pellorin

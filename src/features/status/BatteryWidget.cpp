@@ -14,6 +14,7 @@
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "dock/AnimatedValue.h"
+#include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -47,8 +48,8 @@ BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropM
     });
     new HoverWatcher(this, [this](bool hovered) { setHovered(hovered); });
     connect(&monitor_, &BatteryMonitor::stateChanged, this, [this] { refresh(true); });
-    connect(&store_, &AppStore::stateChanged, this, [this] {
-        const double shown = store_.state().battery.showsPercentage ? 1 : 0;
+    followState(store_, this, [](const AppState& state) { return state.battery.showsPercentage; }, [this](bool shows) {
+        const double shown = shows ? 1 : 0;
         if (shown != figuresShown_->target())
             figuresShown_->animateTo(shown, kit::springMilliseconds(0.45, 0.85), kit::springEasing(0.45, 0.85));
         update();

@@ -15,6 +15,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QPainter>
 
@@ -55,7 +56,8 @@ StatusWidget::StatusWidget(AppStore& store, BatteryMonitor& battery, WiFiMonitor
     new HoverWatcher(this, [this](bool hovered) { setHovered(hovered); });
     connect(&battery_, &BatteryMonitor::stateChanged, this, [this] { refresh(true); });
     connect(&wifi_, &WiFiMonitor::changed, this, [this] { refresh(true); });
-    connect(&store_, &AppStore::stateChanged, this, [this] { refresh(true); });
+    followState(store_, this, [](const AppState& state) -> const auto& { return state.status; },
+                [this] { refresh(true); });
     if (backdrop_)
         connect(backdrop_, &BackdropMonitor::inksChanged, this, [this] { update(); });
     ringness_->setValue(ringness());

@@ -2,6 +2,7 @@
 
 #include "platform/HostStatistics.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
@@ -68,19 +69,12 @@ void SystemMonitor::follow(AppStore& store)
     if (store_)
         disconnect(store_, nullptr, this, nullptr);
     store_ = &store;
-    visible_.reset();
-    connect(&store, &AppStore::stateChanged, this, &SystemMonitor::followVisibility);
-    followVisibility();
+    followVisibility(systemCardVisible(store.state()));
+    followState(store, this, &SystemMonitor::systemCardVisible, &SystemMonitor::followVisibility);
 }
 
-void SystemMonitor::followVisibility()
+void SystemMonitor::followVisibility(bool visible)
 {
-    if (!store_)
-        return;
-    const bool visible = systemCardVisible(store_->state());
-    if (visible_ == visible)
-        return;
-    visible_ = visible;
     if (visible)
         start();
     else

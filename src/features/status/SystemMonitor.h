@@ -72,7 +72,7 @@ signals:
 private:
     void publish(const SystemReading& reading);
     void scheduleDiskRead();
-    void followVisibility();
+    void followVisibility(bool visible);
 
     Readers readers_;
     SystemReading reading_;
@@ -81,7 +81,6 @@ private:
     std::optional<Date> lastDiskRead_;
     quint64 diskGeneration_ = 0;
     QPointer<AppStore> store_;
-    std::optional<bool> visible_;
 };
 
 } // namespace pellorin

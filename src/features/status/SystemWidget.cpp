@@ -15,6 +15,7 @@
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 #include "store/coding/WholeNumber.h"
 
 #include <QFontMetricsF>
@@ -70,7 +71,8 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             onTap();
     });
     connect(&monitor_, &SystemMonitor::readingChanged, this, [this] { refresh(true); });
-    connect(&store_, &AppStore::stateChanged, this, [this] { refresh(true); });
+    followState(store_, this, [](const AppState& state) -> const auto& { return state.system; },
+                [this] { refresh(true); });
     refresh(false);
 }
 

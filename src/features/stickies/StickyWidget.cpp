@@ -9,6 +9,7 @@
 #include "features/stickies/StickyText.h"
 #include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
@@ -47,7 +48,8 @@ StickyWidget::StickyWidget(AppStore& store, std::function<void()> onTap, QWidget
         if (onTap_)
             onTap_();
     });
-    connect(&store_, &AppStore::changed, this, qOverload<>(&QWidget::update));
+    followState(store_, this, [](const AppState& state) { return std::tie(state.stickies, state.pinnedStickyID); },
+                [this] { update(); });
 }
 
 bool StickyWidget::showsSticky() const

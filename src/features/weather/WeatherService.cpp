@@ -8,6 +8,7 @@
 #include "platform/SystemEvents.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -70,7 +71,7 @@ WeatherService::WeatherService(AppStore& store, Options options, QObject* parent
     refreshTimer_.start();
     if (options_.events)
         connect(options_.events, &SystemEvents::wokeFromSleep, this, [this] { fetch(true); });
-    connect(&store_, &AppStore::changed, this, &WeatherService::storeChanged);
+    followState(store_, this, &WeatherService::refreshKey, &WeatherService::storeChanged);
     // The state at start-up is checked once, right after.
     storeChanged();
 }
@@ -112,10 +113,6 @@ QString WeatherService::refreshKey(const AppStore& store)
 
 void WeatherService::storeChanged()
 {
-    const QString key = refreshKey(store_);
-    if (key == lastRefreshKey_)
-        return;
-    lastRefreshKey_ = key;
     if (refreshQueued_)
         return;
     refreshQueued_ = true;

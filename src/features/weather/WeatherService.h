@@ -107,7 +107,6 @@ private:
     QPointer<WeatherHttpRequest> forecastRequest_;
     QPointer<WeatherHttpRequest> searchRequest_;
     QString pendingSearch_;
-    QString lastRefreshKey_;
     bool refreshQueued_ = false;
     // A later pick or lookup makes an older lookup's answer stale.
     std::uint64_t placeGeneration_ = 0;

@@ -10,6 +10,7 @@
 #include "features/weather/model/WeatherCondition.h"
 #include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -97,7 +98,13 @@ WeatherWidget::WeatherWidget(AppStore& store, WeatherService* service, std::func
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
-    connect(&store_, &AppStore::changed, this, &WeatherWidget::refresh);
+    // The place, the report and the time (a report goes stale).
+    followState(store_, this,
+                [](const AppStore& s) {
+                    return std::tuple<const WeatherSettings&, const std::optional<WeatherReport>&, Date>(
+                        s.state().weather, s.state().weatherReport, s.lastTick());
+                },
+                &WeatherWidget::refresh);
     if (service_)
         connect(service_, &WeatherService::changed, this, &WeatherWidget::refresh);
     refresh();

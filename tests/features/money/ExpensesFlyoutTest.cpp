@@ -18,6 +18,7 @@
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -214,6 +216,31 @@ TEST(ExpensesFlyout, SevenEntriesMoveIntoTheScrollListAndRowsAreKeptById)
     shown.harness.clock.advance(1);
     shown.harness.store->tick();
     EXPECT_EQ(shown.flyout->row(log[0].id), first);
+}
+
+TEST(ExpensesFlyout, ALongDayMakesRowsOnlyWhereTheListShowsThem)
+{
+    std::vector<Expense> log;
+    for (int i = 0; i < 36; ++i)
+        log.push_back(spending("1", localDate(2026, 3, 11, i / 3, (i % 3) * 20)));
+    ShownExpenses shown(withLog(log));
+    ASSERT_NE(shown.flyout->rowList(), nullptr);
+    EXPECT_EQ(shown.flyout->rowColumn()->count(), 36U);
+    EXPECT_GT(shown.flyout->rowCount(), 0U);
+    EXPECT_LE(shown.flyout->rowCount(), 12U);
+    // Newest first: the day's first entry stands at the bottom, out of view.
+    EXPECT_EQ(shown.flyout->row(log.front().id), nullptr);
+    ExpenseRow* newest = shown.flyout->row(log.back().id);
+    ASSERT_NE(newest, nullptr);
+
+    QScrollBar* bar = shown.flyout->rowList()->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTRY_VERIFY(shown.flyout->row(log.front().id) != nullptr);
+    EXPECT_LE(shown.flyout->rowCount(), 12U);
+    // A row taken for another entry acts on the entry it shows.
+    shown.flyout->row(log.front().id)->deleteButton()->click();
+    EXPECT_EQ(shown.state().expenseLog.size(), 35U);
+    EXPECT_EQ(shown.state().expenseLog.front().id, log[1].id);
 }
 
 TEST(ExpensesFlyout, RowsShowTitleTimeAndAmountAndReachTheStore)
