@@ -2,7 +2,6 @@
 // one paint of the habits flyout's year grid (371 dots of a 53-week year, every level, the
 // picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
 
-#include "dock/DockScale.h"
 #include "features/habits/ActivityYear.h"
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/model/LiquidMotion.h"

@@ -6,7 +6,6 @@
 #include "dock/CardStackGeometry.h"
 #include "dock/CardSurface.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 
@@ -32,7 +31,7 @@ protected:
     {
         QPainter painter(this);
         const QRectF card = card_->cardRect();
-        const double scale = DockScale::current();
+        const double scale = ViewEnvironment::of(this).dockScale;
         const DockPalette palette(ViewEnvironment::of(card_).dockTheme);
         if (card_->surface() == DockCardView::Surface::slab)
             CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale);
@@ -70,10 +69,14 @@ QRectF DockCardView::cardRect() const
 
 QSize DockCardView::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return ExactGeometry::enclosing(
-               QRectF(0, 0, CardStackGeometry::cardWidth * scale, CardStackGeometry::naturalHeight(kind_) * scale))
-        .size();
+               QRectF(0, 0, CardStackGeometry::cardWidth * scale, naturalHeight() * scale)).size();
+}
+
+double DockCardView::naturalHeight() const
+{
+    return CardStackGeometry::naturalHeight(kind_, StatusFlags{});
 }
 
 void DockCardView::paintBackground(QPainter&, const QRectF&) {}
@@ -85,7 +88,7 @@ void DockCardView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     paintBackground(painter, card);
     if (surface_ == Surface::slab)
         CardSurface::paintFill(painter, surfaceRect(), DockPalette(ViewEnvironment::of(this).dockTheme), scale);

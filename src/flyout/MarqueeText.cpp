@@ -1,7 +1,6 @@
 #include "flyout/MarqueeText.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
@@ -187,8 +186,8 @@ double MarqueeText::textWidth() const
     if (values_.text.isEmpty())
         return 0;
     // Asked several times a frame while scrolling: measured once per text, face and size.
-    const DockFont face = DockTypeface::current();
-    const double fontSize = values_.size * DockScale::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
+    const double fontSize = values_.size * ViewEnvironment::of(this).dockScale;
     if (!measured_ || measured_->text != values_.text || measured_->face != face || measured_->size != fontSize) {
         const double width = QFontMetricsF(cachedDockFont(face, fontSize)).horizontalAdvance(values_.text);
         measured_ = Measured{values_.text, face, fontSize, width};
@@ -198,7 +197,7 @@ double MarqueeText::textWidth() const
 
 bool MarqueeText::overflows() const
 {
-    return marqueeOverflows(textWidth(), values_.width * DockScale::current());
+    return marqueeOverflows(textWidth(), values_.width * ViewEnvironment::of(this).dockScale);
 }
 
 bool MarqueeText::runs() const
@@ -213,7 +212,7 @@ bool MarqueeText::isScrolling() const
 
 MarqueeRun MarqueeText::run() const
 {
-    const double k = DockScale::current();
+    const double k = ViewEnvironment::of(this).dockScale;
     return marqueeRun(textWidth(), values_.gap * k, values_.speed * k, values_.pause, values_.now ? 0 : startTime_);
 }
 
@@ -228,7 +227,7 @@ double MarqueeText::offset() const
 
 QSize MarqueeText::sizeHint() const
 {
-    const double k = DockScale::current();
+    const double k = ViewEnvironment::of(this).dockScale;
     return {wholePixels(values_.width * k), wholePixels(values_.height * k)};
 }
 
@@ -323,8 +322,8 @@ bool MarqueeText::event(QEvent* event)
 
 const MarqueeImageCache::Rendered& MarqueeText::rendered() const
 {
-    const DockFont face = DockTypeface::current();
-    const double fontSize = values_.size * DockScale::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
+    const double fontSize = values_.size * ViewEnvironment::of(this).dockScale;
     const QColor color = values_.color.value_or(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
     const double scale = devicePixelRatioF();
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
@@ -353,8 +352,8 @@ void MarqueeText::paintEvent(QPaintEvent*)
 {
     if (values_.text.isEmpty())
         return;
-    const double available = values_.width * DockScale::current();
-    const QRectF frame(0, 0, available, values_.height * DockScale::current());
+    const double available = values_.width * ViewEnvironment::of(this).dockScale;
+    const QRectF frame(0, 0, available, values_.height * ViewEnvironment::of(this).dockScale);
     const MarqueeImageCache::Rendered& label = rendered();
     const bool overflow = overflows();
 
@@ -392,7 +391,7 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.drawPixmap(QPointF(x, y), label.image);
         }
         const std::vector<MarqueeFadeStop> stops =
-            marqueeFadeStops(values_.edgeFade, values_.trailingFade * DockScale::current(), available);
+            marqueeFadeStops(values_.edgeFade, values_.trailingFade * ViewEnvironment::of(this).dockScale, available);
         if (!stops.empty()) {
             QLinearGradient fade(frame.topLeft(), frame.topRight());
             for (const MarqueeFadeStop& stop : stops)

@@ -4,7 +4,6 @@
 #include "dock/CardInteraction.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -110,7 +109,7 @@ LiquidView HydrationWidget::liquid(double t) const
     view.phase = t * kPhasePerSecond;
     view.energy = 0.6 * urgent;
     view.warmth = urgent;
-    view.headroom = kHeadroom * DockScale::current();
+    view.headroom = kHeadroom * ViewEnvironment::of(this).dockScale;
     if (motion_) {
         const LiquidMotion& m = *motion_;
         view.level = m.displayLevel(t, live);
@@ -174,7 +173,7 @@ void HydrationWidget::updateTimers()
 QRectF HydrationWidget::waterRect() const
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
     return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
 }
@@ -182,7 +181,7 @@ QRectF HydrationWidget::waterRect() const
 QRectF HydrationWidget::glassRect() const
 {
     const QRectF water = waterRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double width = kGlassWidth * scale;
     const double height = kGlassHeight * scale;
     return {water.center().x() - width / 2, water.bottom() - height, width, height};
@@ -192,7 +191,7 @@ void HydrationWidget::layOut()
 {
     const QRectF glass = glassRect();
     const QSize size = button_->sizeHint();
-    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * DockScale::current());
+    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * ViewEnvironment::of(this).dockScale);
     button_->setGeometry(QRect(QPoint(qRound(centre.x() - size.width() / 2.0), qRound(centre.y() - size.height() / 2.0)),
                                size));
 }
@@ -261,7 +260,7 @@ bool HydrationWidget::event(QEvent* event)
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const Date now = store_.clock()();
     const Date due = store_.state().hydrationTimer.dueDate;
@@ -274,7 +273,7 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     // The countdown.
     const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
     const QRectF row(inner.left(), inner.top(), inner.width(), kCountdownHeight * scale);
-    const QFont font = dockFontFace(DockTypeface::current(), kCountdownSize * scale);
+    const QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, kCountdownSize * scale);
     const QFontMetricsF metrics(font);
     const QString& text = countdown_->text();
     countdown_->paint(painter,

@@ -1,7 +1,6 @@
 #include "features/notes/NotesWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -54,7 +53,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const double scale = DockScale::current();
+        const double scale = ViewEnvironment::of(this).dockScale;
         return QSize(qCeil((kColumnWidth - 30) * scale), qCeil(kTitleHeight * scale));
     }
 
@@ -63,7 +62,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(dockFontFace(DockTypeface::current(), 16 * DockScale::current()));
+        painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, 16 * ViewEnvironment::of(this).dockScale));
         painter.setPen(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
         painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, NotesWidget::tr("Notes"));
     }
@@ -90,7 +89,7 @@ void NotesCardRow::setInputs(const QString& text, bool isLast, bool dimmed)
 
 void NotesCardRow::place(QPointF origin)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     ExactGeometry::place(this, QRectF(origin * scale, QSizeF(rowWidth, rowHeight) * scale));
     const double labelLeft = (kRowPadding + kMarker + kGap) * scale;
     ExactGeometry::place(label_, QRectF(labelLeft, (rowHeight - kLabelHeight) / 2 * scale, kLabelWidth * scale,
@@ -99,7 +98,7 @@ void NotesCardRow::place(QPointF origin)
 
 void NotesCardRow::paintEvent(QPaintEvent*)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -191,7 +190,7 @@ void NotesWidget::refresh()
 
 void NotesWidget::layOut()
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF card = cardRect();
     const QPointF origin = card.topLeft() / scale + QPointF(kPadding, kPadding);
     pill_->setBottomColor(DockPalette(ViewEnvironment::of(this).dockTheme).isDark()

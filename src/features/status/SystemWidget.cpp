@@ -3,7 +3,6 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -179,14 +178,14 @@ void SystemWidget::refresh(bool animated)
 
 void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const SystemReading& reading = shownReading();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QFont labelFont = kit::systemFont(rows.labelSize * s);
-    const QFont baseFigureFont = dockFontFace(DockTypeface::current(), rows.figureSize * s);
+    const QFont baseFigureFont = dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s);
     const QFontMetricsF label(labelFont);
     const QFontMetricsF figure(baseFigureFont);
     const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()

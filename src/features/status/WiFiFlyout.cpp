@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/BatteryDetails.h"
 #include "features/status/WiFiGlyph.h"
 #include "features/status/WiFiMonitor.h"
@@ -16,10 +17,10 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
-#include "store/DebugLog.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QFontMetricsF>
@@ -88,7 +89,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetricsF title(kit::systemFont(kit::scaled(this, 15), QFont::DemiBold));
-        const QFontMetricsF detail(dockFontFace(DockTypeface::current(), kit::scaled(this, 11)));
+        const QFontMetricsF detail(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11)));
         return {200, int(std::ceil(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10)))};
     }
 
@@ -110,7 +111,7 @@ protected:
             painter.drawPixmap(box.topLeft(), symbolPixmap(symbol(), box.size(), symbolInk, devicePixelRatioF()));
 
         const QFont titleFont = kit::systemFont(kit::scaled(this, 15), QFont::DemiBold);
-        const QFont detailFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 11));
+        const QFont detailFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11));
         const QFontMetricsF titleMetrics(titleFont);
         const QFontMetricsF detailMetrics(detailFont);
         const double left = padding + frame + kit::scaled(this, 12);
