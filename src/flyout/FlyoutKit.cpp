@@ -122,6 +122,10 @@ void settleLayouts(QWidget* root)
             layout->invalidate();
             layout->activate();
         }
+        // A view that sizes itself from its content without a layout (the flyout card) hears
+        // of the content's new size through a posted layout request; until it has, the layout
+        // around it keeps its old size.
+        QCoreApplication::sendPostedEvents(*it, QEvent::LayoutRequest);
     }
 }
 

@@ -43,9 +43,10 @@ void setAccentGlow(QWidget* widget, double blurRadius, double strength);
 // size afresh) and repaints it: for views moved under a root with another look or size.
 void retellEnvironment(QWidget* root);
 
-// Settles every layout inside `root` at once, innermost first. A nested layout tells its
-// parent of a new size only when its own layout request is handled, one level per turn of
-// the event loop; after this, `root` measures with every change made so far.
+// Settles every layout inside `root` at once, innermost first. A nested layout (or a view
+// sized by its content, such as the flyout card) tells its parent of a new size only when its
+// own layout request is handled, one level per turn of the event loop; after this, `root`
+// measures with every change made so far.
 void settleLayouts(QWidget* root);
 
 // The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light

@@ -1,6 +1,9 @@
-// The status card's Wi-Fi in the built program, over the private system bus with mock
-// NetworkManager and power services: the status flyout lists the networks the mock's device
-// sees, and a click on an open network's row asks the service to join it.
+// The status card's Wi-Fi in the built program, worked as a user would, over the private
+// system bus with mock NetworkManager and power services: a click on the status card opens its
+// flyout, which lists the networks the mock's device sees; a click on the open network joins
+// it; a click on the secured one opens its password line, where a typed password and Return
+// join it; the joined row shows its check mark; the password is in no log and on no command
+// line; and the card's "Wi-Fi" option turns the card into a ring.
 
 #include "ProgramChild.h"
 #include "support/DBusMock.h"
@@ -15,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace pellorin;
 using namespace pellorin::test;
 
@@ -22,9 +27,15 @@ namespace {
 
 constexpr auto kWiFiChildVariable = "PELLORIN_WIFI_END_TO_END_CHILD";
 const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
+const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
+const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
 const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
+constexpr double kWiFiScale = 0.5;
+constexpr int kWiFiScreenHeight = 1080;
+// Typed only through xdotool's standard input, so no command line of the test holds it either.
+const QString kPassword = QStringLiteral("Plover-Quartz-7351");
 
-TEST(WiFiEndToEndTest, TheStatusFlyoutJoinsAnOpenNetwork)
+TEST(WiFiEndToEndTest, TheStatusFlyoutJoinsOpenAndSecuredNetworksAndTheCardTurnsIntoARing)
 {
     runProgramChild(kWiFiChildVariable, "WiFiEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("/usr/bin/python3")});
@@ -35,27 +46,10 @@ public:
     void TestBody() override;
 
 protected:
-    // The panel of the flyout on the screen, from the last line that placed it (shown, or
-    // measured again after its content changed).
-    std::optional<QRectF> lastPanel() const
+    // The window-relative box of the last placement line matching `pattern` (four captures).
+    std::optional<QRectF> lastPlaced(const QString& pattern) const
     {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout (?:show|relayout) frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble());
-        }
-        return last;
-    }
-
-    // The button of the row for `ssid` in its window, from the last line the row logged.
-    std::optional<QRectF> rowIn(const QString& ssid) const
-    {
-        const QRegularExpression placed(QStringLiteral("wifi row %1 placed at=\\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\\)")
-                                            .arg(QRegularExpression::escape(ssid)));
+        const QRegularExpression placed(pattern);
         std::optional<QRectF> last;
         auto matches = placed.globalMatch(debugLog());
         while (matches.hasNext()) {
@@ -64,6 +58,111 @@ protected:
                           match.captured(4).toDouble());
         }
         return last;
+    }
+
+    // The button of the row for `ssid` in its window, from the last line the row logged.
+    std::optional<QRectF> rowIn(const QString& ssid) const
+    {
+        return lastPlaced(QStringLiteral("wifi row %1 placed at=\\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\\)")
+                              .arg(QRegularExpression::escape(ssid)));
+    }
+
+    // The chip of the card option `index` ("Percentage", "Wi-Fi") in its window.
+    std::optional<QRectF> optionIn(int index) const
+    {
+        return lastPlaced(
+            QStringLiteral("wifi option %1 placed at=\\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\\)").arg(index));
+    }
+
+    // The centre on the screen of `box`, a box in the flyout's window.
+    std::optional<QPointF> onScreen(const std::optional<QRectF>& box) const
+    {
+        const std::optional<QRect> window = flyoutWindow();
+        if (!box || !window)
+            return std::nullopt;
+        return QPointF(window->topLeft()) + box->center();
+    }
+
+    // How many pixels of `area` of the screen have the accent colour.
+    static int accentPixels(const QRect& area)
+    {
+        const QImage image = shot(area);
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.blue() > 215 && c.red() < 90 && c.green() > 90 && c.green() < 160)
+                    ++count;
+            }
+        }
+        return count;
+    }
+
+    // How many pixels of the row for `ssid` have the accent colour of its check mark, in the
+    // trailing part of the row's button (left of the lock, where the check mark stands).
+    int checkPixels(const QString& ssid) const
+    {
+        const std::optional<QRectF> row = rowIn(ssid);
+        const std::optional<QRect> window = flyoutWindow();
+        if (!row || !window)
+            return -1;
+        return accentPixels(row->translated(window->topLeft()).toRect().adjusted(int(row->width() * 0.6), 2, 0, -2));
+    }
+
+    // Whether the chip of the card option `index` is drawn switched on (an accent capsule).
+    bool optionLooksOn(int index) const
+    {
+        const std::optional<QRectF> chip = optionIn(index);
+        const std::optional<QRect> window = flyoutWindow();
+        return chip && window && accentPixels(chip->translated(window->topLeft()).toRect()) > chip->width() * 2;
+    }
+
+    // The bounds of the status card's bright ink (its outline's track, the glyph and the plug)
+    // on the dock's strip at the screen's left edge, left of where the flyout's arrow begins.
+    static QRect cardInk()
+    {
+        const QImage image = shot(QRect(0, 0, 124, kWiFiScreenHeight));
+        QRect found;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::min({c.red(), c.green(), c.blue()}) > 100)
+                    found = found.united(QRect(x, y, 1, 1));
+            }
+        }
+        return found;
+    }
+
+    // Every process's command line that holds `text`, as "pid: command line".
+    static QStringList commandLinesWith(const QString& text)
+    {
+        QStringList found;
+        const QByteArray needle = text.toUtf8();
+        for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            bool number = false;
+            (void)pid.toInt(&number);
+            if (!number)
+                continue;
+            QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            QByteArray line = file.readAll();
+            if (line.contains(needle))
+                found << pid + QStringLiteral(": ") + QString::fromUtf8(line.replace('\0', ' '));
+        }
+        return found;
+    }
+
+    // Types `text` through xdotool's standard input (a script), so it is on no command line.
+    static bool typeSecret(const QString& text)
+    {
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("-")});
+        if (!xdotool.waitForStarted(10000))
+            return false;
+        xdotool.write(QStringLiteral("type --delay 30 '%1'\n").arg(text).toUtf8());
+        xdotool.closeWriteChannel();
+        return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
     }
 };
 
@@ -97,19 +196,57 @@ void WiFiEndToEndChild::TestBody()
             .value(0)
             .toString();
     };
-    ASSERT_FALSE(addAccessPoint(QStringLiteral("ap_home"), QStringLiteral("Home"), 80, 0x100).isEmpty());
-    ASSERT_FALSE(addAccessPoint(QStringLiteral("ap_cafe"), QStringLiteral("Cafe"), 60, 0).isEmpty());
+    const QString homePoint = addAccessPoint(QStringLiteral("ap_home"), QStringLiteral("Home"), 80, 0x100);
+    const QString cafePoint = addAccessPoint(QStringLiteral("ap_cafe"), QStringLiteral("Cafe"), 60, 0);
+    ASSERT_FALSE(homePoint.isEmpty());
+    ASSERT_FALSE(cafePoint.isEmpty());
+    // The service joins whatever it is asked to: it answers with a new profile and active
+    // connection, then, as NetworkManager tells of an activation that worked, its device reports
+    // the access point it was given as its own and comes up.
+    ASSERT_TRUE(network.addMethod(
+        kManagerInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"),
+        QStringLiteral("oo"),
+        QStringLiteral("from gi.repository import GLib\n"
+                       "def come_up(device=objects[args[1]], point=args[2]):\n"
+                       "    device.Set('%1', 'ActiveAccessPoint', dbus.ObjectPath(point))\n"
+                       "    before = device.Get('%2', 'State')\n"
+                       "    device.Set('%2', 'State', dbus.UInt32(100))\n"
+                       "    device.EmitSignal('%2', 'StateChanged', 'uuu', [dbus.UInt32(100), before, dbus.UInt32(0)])\n"
+                       "    return False\n"
+                       "GLib.idle_add(come_up)\n"
+                       "joined = len(self.call_log)\n"
+                       "ret = (dbus.ObjectPath('/org/freedesktop/NetworkManager/Settings/Joined%3' % joined), "
+                       "dbus.ObjectPath('/org/freedesktop/NetworkManager/ActiveConnection/Joined%3' % joined))")
+            .arg(kWirelessInterface, kDeviceInterface, QStringLiteral("%d")),
+        kManagerPath))
+        << network.errorString().toStdString();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress());
 
+    // A dock with the status card alone, both of its options on: the capsule.
+    AppState state = withCards({DockCard::status});
+    state.appearance.dockScale = kWiFiScale;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
-    FileStatePersistence(statePath()).save(withCards({DockCard::status}));
+    FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kProgramTimeoutMs)) << output();
 
-    // The flyout opens and asks the device for a scan; the scan ends and both networks are listed.
-    QProcess second;
-    launch(second, {QStringLiteral("--open-flyout=status")});
-    ASSERT_TRUE(second.waitForFinished(kProgramTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); },
+    // The dock on the left edge, centred, holding the one card 84.674 high.
+    const double dockLength = (84.674 + 22 + 18 + 117) * kWiFiScale;
+    const double dockTop = (kWiFiScreenHeight - std::ceil(dockLength)) / 2;
+    const QPointF card(12 + std::ceil((190.674 + 22) * kWiFiScale) / 2.0, dockTop + (11 + 84.674 / 2) * kWiFiScale);
+    QRect capsule;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            capsule = cardInk();
+            return capsule.height() > 20 && capsule.width() > 2 * capsule.height();
+        },
+        kProgramTimeoutMs))
+        << capsule.width() << "x" << capsule.height();
+
+    // A click on the card opens its flyout, which asks the device for a scan; the scan ends
+    // and both networks are listed.
+    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(card, QStringLiteral("card click status")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value() && flyoutWindow().has_value(); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString() << output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !network.callsOf(QStringLiteral("RequestScan"), device).isEmpty(); },
@@ -127,23 +264,109 @@ void WiFiEndToEndChild::TestBody()
         << debugLog().toStdString();
 
     // A click on the open network's row joins it: the service is asked to add and activate a
-    // profile with its name.
-    const auto joined = [&] { return !network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath).isEmpty(); };
-    for (int attempt = 0; attempt < 10 && !joined(); ++attempt) {
-        const QRectF row = *rowIn(QStringLiteral("Cafe"));
-        const QPointF at = lastPanel()->topLeft() + row.topLeft() + QPointF(row.width() / 2, row.height() / 2);
-        moveTo(at);
-        click(at);
-        (void)QTest::qWaitFor(joined, 2000);
+    // profile with its name and no key, and the row turns current.
+    const auto addedProfiles = [&] { return network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath); };
+    for (int attempt = 0; attempt < 10 && addedProfiles().isEmpty(); ++attempt) {
+        const std::optional<QPointF> at = onScreen(rowIn(QStringLiteral("Cafe")));
+        ASSERT_TRUE(at);
+        moveTo(*at);
+        click(*at);
+        (void)QTest::qWaitFor([&] { return !addedProfiles().isEmpty(); }, 2000);
     }
-    ASSERT_TRUE(joined()) << debugLog().toStdString() << output();
+    ASSERT_EQ(addedProfiles().size(), 1) << debugLog().toStdString() << output();
     EXPECT_TRUE(debugLog().contains(QStringLiteral("wifi row Cafe pressed")));
-    const QList<MockCall> added = network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath);
-    ASSERT_EQ(added.size(), 1);
-    const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(added[0].arguments.value(0));
-    EXPECT_EQ(settings.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid")).toByteArray(),
-              QByteArray("Cafe"));
-    EXPECT_FALSE(settings.contains(QStringLiteral("802-11-wireless-security")));
+    const auto open = qdbus_cast<QMap<QString, QVariantMap>>(addedProfiles()[0].arguments.value(0));
+    EXPECT_EQ(open.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid")).toByteArray(), QByteArray("Cafe"));
+    EXPECT_FALSE(open.contains(QStringLiteral("802-11-wireless-security")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row Cafe current=true")); },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    // The check mark stands in the Cafe row, not in Home's.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return checkPixels(QStringLiteral("Cafe")) > 4 && checkPixels(QStringLiteral("Home")) == 0; },
+        kProgramTimeoutMs))
+        << checkPixels(QStringLiteral("Cafe")) << " " << checkPixels(QStringLiteral("Home"));
+
+    // A click on the secured network's row, which has no saved profile, opens its password
+    // line without asking the service; the line takes the keyboard.
+    const int plainHeight = flyoutWindow()->height();
+    const auto asking = [&] { return debugLog().contains(QStringLiteral("wifi row Home current=false asks=true")); };
+    for (int attempt = 0; attempt < 10 && !asking(); ++attempt) {
+        const std::optional<QPointF> at = onScreen(rowIn(QStringLiteral("Home")));
+        ASSERT_TRUE(at);
+        moveTo(*at);
+        click(*at);
+        (void)QTest::qWaitFor(asking, 2000);
+    }
+    ASSERT_TRUE(asking()) << debugLog().toStdString() << output();
+    EXPECT_EQ(addedProfiles().size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList ids = visibleWindows();
+            const QString focused = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
+            return debugLog().contains(QStringLiteral("wifi row Home password focused")) && ids.contains(focused)
+                   && flyoutWindow()
+                   && X11Window::geometryOnScreen(focused.toUInt()) == flyoutWindow();
+        },
+        kProgramTimeoutMs))
+        << debugLog().toStdString();
+
+    // The password typed into the focused line and Return: the service gets it in the profile
+    // it is asked to add, reports the connection, and the check mark moves to Home.
+    ASSERT_TRUE(typeSecret(kPassword));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return addedProfiles().size() == 2; }, kProgramTimeoutMs))
+        << debugLog().toStdString() << output();
+    const auto secured = qdbus_cast<QMap<QString, QVariantMap>>(addedProfiles()[1].arguments.value(0));
+    EXPECT_EQ(secured.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid")).toByteArray(),
+              QByteArray("Home"));
+    const QVariantMap security = secured.value(QStringLiteral("802-11-wireless-security"));
+    EXPECT_EQ(security.value(QStringLiteral("psk")).toString(), kPassword);
+    EXPECT_EQ(security.value(QStringLiteral("key-mgmt")).toString(), QStringLiteral("wpa-psk"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row Home current=true asks=false")); },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return checkPixels(QStringLiteral("Home")) > 4 && checkPixels(QStringLiteral("Cafe")) == 0; },
+        kProgramTimeoutMs))
+        << checkPixels(QStringLiteral("Home")) << " " << checkPixels(QStringLiteral("Cafe"));
+    // With the line closed, the panel fits the two rows again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return flyoutWindow() && flyoutWindow()->height() == plainHeight; },
+                                kProgramTimeoutMs))
+        << plainHeight << " " << debugLog().toStdString();
+
+    // The password is in no log, in no file the program wrote and on no command line.
+    const QString said = QString::fromStdString(output());
+    EXPECT_FALSE(said.contains(kPassword)) << said.toStdString();
+    EXPECT_FALSE(debugLog().contains(kPassword));
+    EXPECT_FALSE(stateText().contains(kPassword));
+    EXPECT_EQ(commandLinesWith(kPassword), QStringList());
+
+    // "Wi-Fi" under "On the card" switches the glyph off: the state file says so, and the
+    // card, taller now, turns from the wide capsule into a ring.
+    const auto glyphOff = [&] {
+        static const QRegularExpression stored(QStringLiteral("\"showsWiFi\"\\s*:\\s*false"));
+        return stored.match(stateText()).hasMatch();
+    };
+    // (A click again only while the chip still looks on: each click switches it.)
+    for (int attempt = 0; attempt < 10 && !glyphOff(); ++attempt) {
+        const std::optional<QPointF> at = onScreen(optionIn(1));
+        ASSERT_TRUE(at) << debugLog().toStdString();
+        if (optionLooksOn(1))
+            click(*at);
+        (void)QTest::qWaitFor(glyphOff, 2000);
+    }
+    ASSERT_TRUE(glyphOff()) << stateText().toStdString() << debugLog().toStdString();
+    QRect ring;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            ring = cardInk();
+            // Open at the bottom, a little wider than high.
+            return ring.height() > capsule.height() * 3 / 2 && ring.width() * 4 <= ring.height() * 5;
+        },
+        kProgramTimeoutMs))
+        << "capsule " << capsule.width() << "x" << capsule.height() << ", now " << ring.width() << "x"
+        << ring.height();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
+#include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/StaggeredEntrance.h"
@@ -57,6 +58,29 @@ TEST(FlyoutCard, SizeAndPaddingFollowTheFlyoutSize)
         card->resize(card->sizeHint());
         EXPECT_EQ(content->geometry().left(), qRound(c.padding + c.depth));
     }
+}
+
+TEST(FlyoutCard, ItsFlyoutMeasuresItsNewHeightAsSoonAsItsLayoutsAreSettled)
+{
+    // A flyout holding a card whose content shrinks: settled at once, without a turn of the
+    // event loop, the flyout measures the card's new height, not the one its layout kept.
+    QWidget flyout;
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    auto* line = new QWidget;
+    line->setFixedHeight(155);
+    contentLayout->addWidget(line);
+    auto* outer = new QVBoxLayout(&flyout);
+    outer->addWidget(new FlyoutCard(380, content));
+    flyout.show();
+    QCoreApplication::processEvents();
+    const int tall = flyout.sizeHint().height();
+
+    line->setFixedHeight(100);
+    kit::settleLayouts(&flyout);
+    outer->invalidate();
+    outer->activate();
+    EXPECT_EQ(flyout.sizeHint().height(), tall - 55);
 }
 
 TEST(FlyoutCard, ClickOnEmptyCardSpaceEndsEditing)

@@ -6,6 +6,7 @@
 
 #include "support/DBusMock.h"
 #include "support/TestBuses.h"
+#include "support/WaitPast.h"
 
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
@@ -187,6 +188,35 @@ TEST(NetworkManagerWifi, SwitchingPowerEndsWithTheNewReading)
     });
     QTRY_VERIFY(outcome.has_value());
     EXPECT_TRUE(outcome->ok());
+}
+
+TEST(NetworkManagerWifi, SwitchedOnItScansOnceTheDeviceIsUsable)
+{
+    NetworkManagerMock nm(false);
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(20); // unavailable while the radio is off
+    nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("Home"), 75, 0x100);
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().present);
+    ASSERT_FALSE(wifi.reading().poweredOn);
+
+    std::optional<WifiOutcome> switched;
+    wifi.setPower(true, [&](const WifiOutcome& done) { switched = done; });
+    QTRY_VERIFY(switched.has_value());
+    EXPECT_TRUE(switched->ok());
+    EXPECT_TRUE(wifi.reading().poweredOn); // the reading after the switch, not the request
+
+    // Still unavailable: the scan waits for the device rather than asking it now.
+    std::optional<std::vector<WifiAccessPoint>> found;
+    wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>& points) { found = points; });
+    test::waitPast(200);
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).isEmpty());
+    nm.mock.updateProperties(kDevice, {{QStringLiteral("State"), 30u}}, nm.device);
+    QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
+    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    QTRY_VERIFY(found.has_value());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->front().ssid, QStringLiteral("Home"));
 }
 
 TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)

@@ -13,8 +13,10 @@ public:
     DoneHandler pendingJoin;
     QString joinedSsid, joinedPassword;
     int joins = 0;
+    bool hidesNames = false;
 
     WifiReading reading() const override { return value; }
+    bool namesNeedLocation() const override { return hidesNames; }
     void reread() override { emit changed(); }
     void scan(const std::optional<QString>&, ScanHandler done) override
     {

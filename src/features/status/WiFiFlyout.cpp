@@ -3,9 +3,8 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
-#include "dock/ViewEnvironment.h"
 #include "features/status/BatteryDetails.h"
-#include "features/status/WiFiGlyph.h"
+#include "features/status/WiFiHero.h"
 #include "features/status/WiFiMonitor.h"
 #include "features/status/WiFiNetworkRow.h"
 #include "flyout/ActivityIndicator.h"
@@ -17,10 +16,11 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/FlyoutSecureField.h"
+#include "store/DebugLog.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "store/AppStore.h"
-#include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QFontMetricsF>
@@ -39,98 +39,12 @@ QColor wifiSecondaryInk(const DockPalette& palette)
     return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
 }
 
-QColor wifiFaintInk(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.60)) : kit::lightInk(0.50);
-}
-
 QColor wifiRuleInk(const DockPalette& palette)
 {
     return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.09, 0.16)) : kit::lightInk(0.10);
 }
 
 } // namespace
-
-// The Wi-Fi state in one highlighted row: the symbol, the network (or the state) and the
-// summary line.
-class WiFiHero final : public FlyoutRowCard {
-public:
-    explicit WiFiHero(QWidget* parent) : FlyoutRowCard(parent)
-    {
-        setTracksHover(false);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    void setState(const WiFiState& state)
-    {
-        state_ = state;
-        setSelected(state.isConnected);
-        update();
-    }
-
-    QString title() const
-    {
-        if (!state_.isPresent)
-            return WiFiFlyout::tr("No Wi\u2011Fi");
-        if (!state_.isPoweredOn)
-            return WiFiFlyout::tr("Wi\u2011Fi is off");
-        if (!state_.isConnected)
-            return WiFiFlyout::tr("Not connected");
-        return state_.ssid ? *state_.ssid : WiFiFlyout::tr("Connected");
-    }
-
-    QString symbol() const
-    {
-        if (state_.isPresent && state_.isPoweredOn)
-            return state_.isConnected ? QStringLiteral("wifi") : QStringLiteral("wifi.exclamationmark");
-        return QStringLiteral("wifi.slash");
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetricsF title(kit::systemFont(kit::scaled(this, 15), QFont::DemiBold));
-        const QFontMetricsF detail(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11)));
-        return {200, int(std::ceil(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10)))};
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        FlyoutRowCard::paintEvent(event);
-        const DockPalette palette = kit::palette(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const double padding = kit::scaled(this, 12);
-        const double frame = kit::scaled(this, 30);
-        const QColor symbolInk = state_.isConnected ? palette.ink() : wifiFaintInk(palette);
-        const double side = kit::scaled(this, 20) * 1.2;
-        const QRectF box(padding + (frame - side) / 2, height() / 2.0 - side / 2, side, side);
-        if (symbol() == QStringLiteral("wifi"))
-            WiFiGlyph::paint(painter, box, state_, symbolInk);
-        else
-            painter.drawPixmap(box.topLeft(), symbolPixmap(symbol(), box.size(), symbolInk, devicePixelRatioF()));
-
-        const QFont titleFont = kit::systemFont(kit::scaled(this, 15), QFont::DemiBold);
-        const QFont detailFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11));
-        const QFontMetricsF titleMetrics(titleFont);
-        const QFontMetricsF detailMetrics(detailFont);
-        const double left = padding + frame + kit::scaled(this, 12);
-        const double room = std::max(0.0, width() - left - padding);
-        const double top = (height() - titleMetrics.height() - kit::scaled(this, 2) - detailMetrics.height()) / 2;
-        painter.setFont(titleFont);
-        painter.setPen(palette.ink());
-        painter.drawText(QRectF(left, top, room, titleMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
-                         titleMetrics.elidedText(title(), Qt::ElideRight, room));
-        painter.setFont(detailFont);
-        painter.setPen(wifiSecondaryInk(palette));
-        painter.drawText(QRectF(left, top + titleMetrics.height() + kit::scaled(this, 2), room, detailMetrics.height()),
-                         Qt::AlignLeft | Qt::TextSingleLine,
-                         detailMetrics.elidedText(state_.summary(), Qt::ElideRight, room));
-    }
-
-private:
-    WiFiState state_;
-};
 
 // Asks for the location permission where the system hides network names without it.
 class WiFiNamesRow final : public FlyoutRowCard {
@@ -274,6 +188,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     connect(details_, &BatteryDetails::needsRelayout, this, &WiFiFlyout::needsRelayout);
     if (location_)
         connect(location_, &LocationAccess::standingChanged, this, &WiFiFlyout::refresh);
+    options_->installEventFilter(this);
     applyMetrics();
     refresh();
 }
@@ -311,6 +226,31 @@ void WiFiFlyout::showEvent(QShowEvent* event)
     applyMetrics();
     wifi_.refresh();
     wifi_.scan(false);
+}
+
+bool WiFiFlyout::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == options_
+        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        logOptionsPlace();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WiFiFlyout::logOptionsPlace() const
+{
+    // Where the card options' chips sit in their window, for tests that click them.
+    if (!options_->isVisible())
+        return;
+    for (int index = 0; index < options_->chipCount(); ++index) {
+        const FlyoutButton* chip = options_->chip(index);
+        const QPoint at = chip->mapTo(chip->window(), QPoint(0, 0));
+        debugLog(QStringLiteral("wifi option %1 placed at=(%2, %3, %4, %5)")
+                     .arg(index)
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(chip->width())
+                     .arg(chip->height()));
+    }
 }
 
 bool WiFiFlyout::event(QEvent* event)
@@ -377,6 +317,8 @@ void WiFiFlyout::refresh()
         listed.insert(network.ssid);
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (!listed.contains(it.key())) {
+            // Its password line closes with it.
+            it.value()->passwordField()->clear();
             it.value()->deleteLater();
             rowsLayout_->removeWidget(it.value());
             it = rows_.erase(it);

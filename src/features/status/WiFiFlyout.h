@@ -65,11 +65,13 @@ signals:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
     void refresh();
     void applyMetrics();
+    void logOptionsPlace() const;
 
     AppStore& store_;
     WiFiMonitor& wifi_;

@@ -13,6 +13,7 @@
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -53,6 +54,7 @@ WiFiNetworkRow::WiFiNetworkRow(JoinAction onJoin, std::function<void()> onCancel
         if (onCancel_)
             onCancel_();
     });
+    field_->editor()->installEventFilter(this);
     new CursorArea(this, Qt::PointingHandCursor);
 }
 
@@ -147,6 +149,14 @@ bool WiFiNetworkRow::event(QEvent* event)
         updateGeometry();
     }
     return FlyoutRowCard::event(event);
+}
+
+bool WiFiNetworkRow::eventFilter(QObject* watched, QEvent* event)
+{
+    // When the password line can take keys, for tests that type into it.
+    if (watched == field_->editor() && event->type() == QEvent::FocusIn)
+        debugLog(QStringLiteral("wifi row %1 password focused").arg(network_.ssid));
+    return FlyoutRowCard::eventFilter(watched, event);
 }
 
 void WiFiNetworkRow::resizeEvent(QResizeEvent* event)
