@@ -5,7 +5,8 @@
 #     listed in resources/icons.txt, taken from ${PELLORIN_DEPS_DIR}/icons/phosphor where
 #     scripts/setup fetches the set (never committed), with the set's licence as
 #     :/icons/LICENSE. Without the set the program draws placeholders instead.
-#   :/images/MenuBarIcon.svg: our own tray glyph, resources/MenuBarIcon.svg.
+#   :/images/MenuBarIcon.svg: our own tray glyph, resources/MenuBarIcon.svg, and
+#   :/images/AppIcon.svg: the application's icon, resources/AppIcon.svg.
 # A file listed but missing from the set is reported and left out. The presence of each
 # listed file is checked again at every build, so a set fetched after configuring is
 # picked up. On a static library the resources travel with it into every program that
@@ -17,9 +18,11 @@ function(pellorin_add_icon_resource target)
 
     set(menu_icon "${resources_dir}/MenuBarIcon.svg")
     set_source_files_properties("${menu_icon}" PROPERTIES QT_RESOURCE_ALIAS "MenuBarIcon.svg")
+    set(app_icon "${resources_dir}/AppIcon.svg")
+    set_source_files_properties("${app_icon}" PROPERTIES QT_RESOURCE_ALIAS "AppIcon.svg")
     qt_add_resources(${target} pellorin_images
         PREFIX "/images"
-        FILES "${menu_icon}")
+        FILES "${menu_icon}" "${app_icon}")
 
     set(list_file "${resources_dir}/icons.txt")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${list_file}")

@@ -16,7 +16,9 @@
 #include "shell/DockWindowController.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "updates/UpdateAvailableController.h"
 #include "updates/Updater.h"
+#include "updates/WhatsNewController.h"
 #include "updates/engine/UpdateEngine.h"
 
 #include <QCoreApplication>
@@ -176,27 +178,34 @@ void AppDelegate::startDock()
 
 void AppDelegate::makeWhatsNew()
 {
-    // Empty until What's New exists: this step will make its window's controller (which answers
-    // the "PellorinOpenWhatsNew" hook) and, in an installed copy outside tests, show what
-    // changed once after an update.
+    // Made in every case, so that "PellorinOpenWhatsNew" (the tray's and Settings' "What's
+    // New") is answered; an installed copy outside tests also shows what changed once after an
+    // update.
+    whatsNew_ = std::make_unique<WhatsNewController>(store_);
+    connect(&AppEvents::shared(), &AppEvents::openWhatsNew, whatsNew_.get(), &WhatsNewController::openRequest);
+    if (isApplicationBundle())
+        whatsNew_->checkAtLaunch();
 }
 
 void AppDelegate::makeUpdatePanel()
 {
-    // Empty until the update panel exists: this step will make the panel that announces an
-    // available update, in an installed copy outside tests.
+    // The panel that announces an available update, in an installed copy outside tests.
+    if (isApplicationBundle())
+        updatePanel_ = std::make_unique<UpdateAvailableController>(Updater::shared(), store_);
 }
 
 void AppDelegate::followActivationPolicy()
 {
-    // "Icon in the taskbar": whether our own windows have a taskbar entry, from now on. The
-    // What's New panel follows it too once it exists.
+    // "Icon in the taskbar": whether our own windows (Settings, What's New) have a taskbar
+    // entry, from now on.
     const auto follow = [this] {
         const bool shows = store_.state().appearance.showsDockIcon;
         if (showsDockIcon_ == shows)
             return;
         showsDockIcon_ = shows;
         settings_.setShowsTaskbarEntry(shows);
+        if (whatsNew_)
+            whatsNew_->setShowsTaskbarEntry(shows);
     };
     connect(&store_, &AppStore::stateChanged, this, follow);
     follow();
@@ -276,8 +285,9 @@ void AppDelegate::handleHook(const QString& name, const std::optional<QString>& 
         else
             ScreenBlur::shared().setMode(ScreenBlur::shared().settings().cover);
     } else if (name == DistributedNotifications::updateAvailable) {
-        // Not built yet: the updater. Updater.shared previews an available update of the
-        // object as version (none or not a string: "1.6.1") and build "9".
+        // A pretend update of the object as version (none: "1.6.1") and build "9", announced
+        // while the debug log is on.
+        Updater::shared().previewAvailableUpdate(object.value_or(QStringLiteral("1.6.1")), QStringLiteral("9"));
     } else if (name == DistributedNotifications::clipboardPreview) {
         dock_->previewNewestClip();
     } else if (name == DistributedNotifications::revealDock) {

@@ -17,6 +17,8 @@ class DesktopNotifications;
 class DistributedNotifications;
 class HydrationNotifier;
 class SettingsWindowController;
+class UpdateAvailableController;
+class WhatsNewController;
 
 // The application's start-up: the one launch sequence that wires the services together,
 // the answer to a reopen request (a plain second launch), the command-line switches and
@@ -59,6 +61,10 @@ public:
 
     // The drink-water notifier, made by the launch's last step when running as the program.
     HydrationNotifier* notifier() const { return notifier_.get(); }
+    // What's New, made by the launch in every case.
+    WhatsNewController* whatsNew() const { return whatsNew_.get(); }
+    // The update panel's owner, made by the launch when running as the program.
+    UpdateAvailableController* updatePanel() const { return updatePanel_.get(); }
 
 private:
     // The launch sequence, step by step, in this order.
@@ -91,6 +97,8 @@ private:
     std::optional<bool> showsDockIcon_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<HydrationNotifier> notifier_;
+    std::unique_ptr<WhatsNewController> whatsNew_;
+    std::unique_ptr<UpdateAvailableController> updatePanel_;
 };
 
 } // namespace pellorin

@@ -1,5 +1,6 @@
 #include "settings/UpdatesSection.h"
 
+#include "dock/DockTypeface.h"
 #include "platform/DateFormats.h"
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
@@ -11,35 +12,6 @@
 #include <QTimeZone>
 
 namespace pellorin {
-
-std::optional<QString> updateStatusText(const Updater::Outcome& outcome)
-{
-    using Kind = Updater::Outcome::Kind;
-    switch (outcome.kind) {
-    case Kind::idle:
-        return std::nullopt;
-    case Kind::checking:
-        return UpdatesSection::tr("Checking\u2026");
-    case Kind::upToDate:
-        return UpdatesSection::tr("Pellorin is up to date.");
-    case Kind::found:
-        return UpdatesSection::tr("Version %1 is on its way and will install itself.").arg(outcome.text);
-    case Kind::required:
-        return UpdatesSection::tr("Version %1 is required. Install it from the card on the dock.").arg(outcome.text);
-    case Kind::failed:
-        return outcome.text;
-    case Kind::unreachable:
-        return UpdatesSection::tr("Couldn't reach the update server. Pellorin will try again on its own \u2014 nothing "
-                                  "is wrong with this copy.");
-    }
-    return std::nullopt;
-}
-
-bool updateStatusIsWarning(const Updater::Outcome& outcome)
-{
-    using Kind = Updater::Outcome::Kind;
-    return outcome.kind == Kind::required || outcome.kind == Kind::failed || outcome.kind == Kind::unreachable;
-}
 
 QString lastCheckedText(const Date& when)
 {
@@ -53,6 +25,9 @@ UpdatesSection::UpdatesSection(Updater& updater, std::function<void()> openWhats
     : FormSection(tr("Updates"), parent), updater_(updater)
 {
     version_ = new QLabel(shortVersionString());
+    version_->setTextFormat(Qt::PlainText);
+    // Digits of one width, in the form's own size.
+    version_->setFont(dockFontFace(DockFont::system, QFontInfo(version_->font()).pixelSize()));
     addRow(new SettingLabel(tr("Version"), tr("The version running now. Pellorin looks for a new one once a day, "
                                               "downloads it in the background, and starts on it the next time it "
                                               "opens.")),
@@ -77,6 +52,8 @@ UpdatesSection::UpdatesSection(Updater& updater, std::function<void()> openWhats
                                               "check. Anything found installs itself either way.")),
            buttons);
     status_ = makeFootnote({});
+    // A failure's sentence comes from the feed or the network: never read as markup.
+    status_->setTextFormat(Qt::PlainText);
     statusRow_ = addWideRow(status_);
     lastChecked_ = makeFootnote({});
     lastCheckedRow_ = addWideRow(lastChecked_);
@@ -88,16 +65,19 @@ void UpdatesSection::sync()
 {
     const Updater::Outcome& outcome = updater_.outcome();
     checkNow_->setEnabled(outcome.kind != Updater::Outcome::Kind::checking);
-    const std::optional<QString> status = updateStatusText(outcome);
+    const std::optional<QString> status = Updater::statusText(outcome);
     statusRow_->setVisible(status.has_value());
     status_->setText(status.value_or(QString()));
     QPalette colours = status_->palette();
     colours.setColor(QPalette::WindowText,
-                     updateStatusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
+                     Updater::statusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
     status_->setPalette(colours);
     const bool showsLastCheck = !status && updater_.lastCheck();
     lastCheckedRow_->setVisible(showsLastCheck);
     lastChecked_->setText(showsLastCheck ? lastCheckedText(*updater_.lastCheck()) : QString());
+    QPalette secondary = lastChecked_->palette();
+    secondary.setColor(QPalette::WindowText, SettingsTheme::of(this).subtitle);
+    lastChecked_->setPalette(secondary);
 }
 
 } // namespace pellorin

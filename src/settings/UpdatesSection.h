@@ -11,10 +11,6 @@ namespace pellorin {
 
 class SettingsButton;
 
-// The sentence for an outcome of the last update check; none while idle.
-std::optional<QString> updateStatusText(const Updater::Outcome& outcome);
-// Whether that sentence is drawn in orange (a required update, a failure, no server).
-bool updateStatusIsWarning(const Updater::Outcome& outcome);
 // "Last checked " with the date in the locale's medium date and short time, and a full stop.
 QString lastCheckedText(const Date& when);
 

@@ -100,6 +100,17 @@ public:
     void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
     void handleAborted(const UpdateError& error);
 
+    // The sentence Settings shows for the outcome of the last check; none while idle.
+    std::optional<QString> statusText() const { return statusText(outcome_); }
+    static std::optional<QString> statusText(const Outcome& outcome);
+    // Whether that sentence is a warning (drawn in orange): a required update, a failure, no
+    // server.
+    static bool statusIsWarning(const Outcome& outcome);
+
+    // A pretend update of `version` and `build` with the newest release note's titles as its
+    // highlights, announced as a real one would be; only while the debug log is on.
+    void previewAvailableUpdate(const QString& version, const QString& build);
+
     // At most `limit` short lines from release-note HTML: one a paragraph, list item, heading
     // or line break, tags removed, a leading bullet or hyphen dropped.
     static QStringList highlights(const std::optional<QString>& notes, int limit);

@@ -5,6 +5,8 @@
 #include "support/FakePowerSources.h"
 #include "support/StoreFixtures.h"
 #include "support/WaitPast.h"
+#include "updates/UpdateAvailableController.h"
+#include "updates/WhatsNewController.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -195,10 +197,14 @@ TEST(AppDelegate, TheTaskbarEntryFollowsTheStoredSetting)
     launch.delegate.applicationDidFinishLaunching();
     EXPECT_TRUE(launch.settings.showsTaskbarEntry());
 
+    EXPECT_TRUE(launch.delegate.whatsNew()->showsTaskbarEntry());
+
     launch.harness.store->setShowsDockIcon(false);
     EXPECT_FALSE(launch.settings.showsTaskbarEntry());
+    EXPECT_FALSE(launch.delegate.whatsNew()->showsTaskbarEntry());
     launch.harness.store->setShowsDockIcon(true);
     EXPECT_TRUE(launch.settings.showsTaskbarEntry());
+    EXPECT_TRUE(launch.delegate.whatsNew()->showsTaskbarEntry());
 }
 
 } // namespace
@@ -225,4 +231,17 @@ TEST(AppDelegate, LaunchLogsBatteryReadingsAndMergesTheChargeHistory)
     // Without a battery nothing more is written.
     launch.power->setBattery(std::nullopt);
     EXPECT_EQ(launch.harness.store->state().batteryLog.samples.size(), 3u);
+}
+
+TEST(AppDelegate, WhatsNewIsMadeInEveryCaseAndTheUpdatePanelOnlyForTheProgram)
+{
+    Launch launch({QStringLiteral("pellorin")});
+    launch.delegate.applicationDidFinishLaunching();
+    // Under tests: What's New answers requests but checks nothing at launch.
+    ASSERT_NE(launch.delegate.whatsNew(), nullptr);
+    EXPECT_FALSE(launch.delegate.whatsNew()->isScheduled());
+    EXPECT_EQ(launch.delegate.updatePanel(), nullptr);
+    emit AppEvents::shared().openWhatsNew();
+    const bool hasNotes = !pellorin::ReleaseNote::notes(pellorin::WhatsNewController::runningVersion()).empty();
+    EXPECT_EQ(launch.delegate.whatsNew()->panel() != nullptr, hasNotes);
 }

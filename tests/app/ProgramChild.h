@@ -13,6 +13,8 @@
 
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
@@ -90,9 +92,28 @@ protected:
 
     void launch(QProcess& process, const QStringList& arguments)
     {
+        markReleaseNotesSeen();
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(kProgram, arguments);
+    }
+
+    // A state the test wrote stands for an earlier run that has seen every release note, so
+    // What's New does not come up over the screen unless the test's state asks for it (by
+    // naming a seen version of its own).
+    void markReleaseNotesSeen() const
+    {
+        QFile file(statePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+        file.close();
+        if (!document.isObject() || document.object().contains(QLatin1String("seenReleaseNotesVersion")))
+            return;
+        QJsonObject root = document.object();
+        root.insert(QLatin1String("seenReleaseNotesVersion"), QStringLiteral("9999"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(QJsonDocument(root).toJson());
     }
 
     // Starts the program and waits until it has taken its name on the bus.

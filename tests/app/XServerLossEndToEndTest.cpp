@@ -64,6 +64,8 @@ TEST(XServerLossEndToEndTest, AChangeJustBeforeTheXServerGoesAwayIsWritten)
     state.focusTaskID = task.id;
     state.focusTimer.duration = 1500;
     state.focusTimer.phase = FocusTimer::Phase::running(Date::now().addingSeconds(-60));
+    // Every release note seen: the launch writes nothing of its own before the tick.
+    state.seenReleaseNotesVersion = QStringLiteral("9999");
     const QString statePath = home.path() + QStringLiteral("/data/Pellorin/state.json");
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath).absolutePath()));
     FileStatePersistence(statePath).save(state);

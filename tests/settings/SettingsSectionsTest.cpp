@@ -70,17 +70,6 @@ TEST(DataLocationTest, FileStoreShowsItsPlaceAndRevealsIt)
 TEST(UpdatesSectionTest, SentencesAndLastCheckLine)
 {
     using Kind = Updater::Outcome::Kind;
-    EXPECT_FALSE(updateStatusText({Kind::idle, {}, {}}).has_value());
-    EXPECT_EQ(updateStatusText({Kind::checking, {}, {}}), QStringLiteral("Checking\u2026"));
-    EXPECT_EQ(updateStatusText({Kind::upToDate, {}, {}}), QStringLiteral("Pellorin is up to date."));
-    EXPECT_EQ(updateStatusText({Kind::found, QStringLiteral("2.1"), {}}),
-              QStringLiteral("Version 2.1 is on its way and will install itself."));
-    EXPECT_EQ(updateStatusText({Kind::required, QStringLiteral("3.0"), {}}),
-              QStringLiteral("Version 3.0 is required. Install it from the card on the dock."));
-    EXPECT_EQ(updateStatusText({Kind::failed, QStringLiteral("Bad feed."), {}}), QStringLiteral("Bad feed."));
-    EXPECT_TRUE(updateStatusIsWarning({Kind::unreachable, {}, {}}));
-    EXPECT_FALSE(updateStatusIsWarning({Kind::upToDate, {}, {}}));
-
     Updater updater;
     UpdatesSection section(updater, {});
     EXPECT_TRUE(section.status()->parentWidget()->isHidden());
@@ -96,6 +85,17 @@ TEST(UpdatesSectionTest, SentencesAndLastCheckLine)
     updater.setOutcome({Kind::unreachable, {}, {}});
     EXPECT_TRUE(section.checkNow()->isEnabled());
     EXPECT_EQ(section.status()->palette().color(QPalette::WindowText), QColor(255, 149, 0));
+    // A failure's own sentence, never read as markup.
+    updater.setOutcome({Kind::failed, QStringLiteral("<b>Bad</b> feed."), {}});
+    EXPECT_EQ(section.status()->text(), QStringLiteral("<b>Bad</b> feed."));
+    EXPECT_EQ(section.status()->textFormat(), Qt::PlainText);
+    updater.setOutcome({Kind::upToDate, {}, {}});
+    EXPECT_NE(section.status()->palette().color(QPalette::WindowText), QColor(255, 149, 0));
+    // "What's New" posts the request.
+    int requests = 0;
+    UpdatesSection asking(updater, [&] { ++requests; });
+    asking.whatsNew()->click();
+    EXPECT_EQ(requests, 1);
 }
 
 TEST(StartupSectionTest, OpenAtLoginWritesAndRemovesTheEntry)
