@@ -20,6 +20,7 @@
 #include "updates/Updater.h"
 #include "updates/WhatsNewController.h"
 #include "updates/engine/UpdateEngine.h"
+#include "updates/model/RunningVersion.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -101,19 +102,30 @@ void AppDelegate::startUpdater()
 {
     // The shared updater restores a required update, then checks the signed feed once in the
     // background, except under tests. The feed's address may be changed in the user defaults;
-    // the key that must have signed it may not.
+    // the key that must have signed it may not. Only a copy running from a release folder its
+    // user may change replaces itself; any other fails its checks as not set up.
     Updater& updater = Updater::shared();
     const QString settingsPath = Updater::defaultSettingsPath();
-    updater.restore(settingsPath, QStringLiteral(PELLORIN_BUILD_NUMBER));
+    updater.restore(settingsPath, runningBuild());
     const QSettings settings(settingsPath, QSettings::IniFormat);
     UpdateEngineSetup setup;
-    setup.publicKey = UpdateSignature::builtInPublicKey();
-    setup.feedUrl = QUrl(settings.value(QStringLiteral("UpdateFeedURL"), QStringLiteral(PELLORIN_UPDATE_FEED_URL)).toString());
+    setup.publicKey = UpdateSignature::keyFromBase64(updateTrust_.publicKeyBase64);
+    setup.feedUrl = QUrl(settings.value(QStringLiteral("UpdateFeedURL"), updateTrust_.feedUrl).toString());
+    if (!updateTrust_.certificates.isEmpty())
+        setup.tls.addCaCertificates(updateTrust_.certificates);
     setup.runningBuild = updater.runningBuild();
+    setup.releaseFolder = UpdateReleaseFolder::ofProgram(QCoreApplication::applicationFilePath());
     auto* engine = new UpdateEngine(std::move(setup), &updater);
     updater.setEngine(engine);
-    if (!underTestRunner())
+    connect(engine, &UpdateEngine::relaunchRequested, this, [this](const QString& program) {
+        qCInfo(shellLog, "update: starting %s in place of this copy", qUtf8Printable(program));
+        if (relaunch_)
+            relaunch_(program);
+    });
+    if (!underTestRunner()) {
+        engine->tidyReleaseFolder();
         updater.startDailyChecks();
+    }
 }
 
 void AppDelegate::followBatteryReadings()

@@ -2,10 +2,14 @@
 
 #include "shell/DockActionsSink.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -40,6 +44,18 @@ public:
     void setDockActions(std::unique_ptr<DockActionsSink> dock) { dock_ = std::move(dock); }
     // Takes the place of the program's battery monitor from the launch on.
     void setBatteryMonitor(BatteryMonitor* monitor) { battery_ = monitor; }
+
+    // What this copy trusts for updates, as built into the program: the Base64 Ed25519 key
+    // that signs feeds and archives, the feed's address ("UpdateFeedURL" in the user defaults
+    // takes its place) and certificate authorities trusted beside the system's.
+    struct UpdateTrust {
+        QByteArray publicKeyBase64;
+        QString feedUrl;
+        QList<QSslCertificate> certificates;
+    };
+    void setUpdateTrust(UpdateTrust trust) { updateTrust_ = std::move(trust); }
+    // Starts `program`, the build just put in place, instead of this process.
+    void setRelaunch(std::function<void(const QString& program)> relaunch) { relaunch_ = std::move(relaunch); }
 
     // Runs the launch sequence, once.
     void applicationDidFinishLaunching();
@@ -95,6 +111,8 @@ private:
     bool dockMade_ = false;
     bool launched_ = false;
     std::optional<bool> showsDockIcon_;
+    UpdateTrust updateTrust_;
+    std::function<void(const QString&)> relaunch_;
     std::unique_ptr<DesktopNotifications> notifications_;
     std::unique_ptr<HydrationNotifier> notifier_;
     std::unique_ptr<WhatsNewController> whatsNew_;

@@ -2,6 +2,7 @@
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
 #include "app/MenuBarPresence.h"
+#include "app/Relaunch.h"
 #include "app/SaveOnExit.h"
 #include "app/StatusMenu.h"
 #include "app/SystemAppearance.h"
@@ -12,15 +13,43 @@
 #include "platform/UnixSignalWatcher.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
+#include "updates/model/RunningVersion.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <cstdio>
+
+// What this copy trusts for updates comes from the build: the release build's key and feed, or
+// a test program's own key and certificate authority (which no release ever carries).
+#ifndef PELLORIN_UPDATE_PUBLIC_KEY
+#define PELLORIN_UPDATE_PUBLIC_KEY ""
+#endif
+#ifndef PELLORIN_UPDATE_FEED_URL
+#define PELLORIN_UPDATE_FEED_URL ""
+#endif
+
+namespace {
+
+pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
+{
+    pellorin::AppDelegate::UpdateTrust trust{QByteArrayLiteral(PELLORIN_UPDATE_PUBLIC_KEY),
+                                             QStringLiteral(PELLORIN_UPDATE_FEED_URL), {}};
+#ifdef PELLORIN_UPDATE_TEST_AUTHORITY
+    QFile authority(QStringLiteral(PELLORIN_UPDATE_TEST_AUTHORITY));
+    if (authority.open(QIODevice::ReadOnly))
+        trust.certificates = QSslCertificate::fromData(authority.readAll());
+#endif
+    return trust;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin"));
+    QApplication::setApplicationVersion(pellorin::runningVersion());
     QApplication::setDesktopFileName(QStringLiteral("app.pellorin.Pellorin"));
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -78,6 +107,8 @@ int main(int argc, char** argv)
     pellorin::DistributedNotifications hooks;
     pellorin::AppDelegate delegate(store, settings, QCoreApplication::arguments());
     delegate.setHooks(&hooks);
+    delegate.setUpdateTrust(builtInUpdateTrust());
+    delegate.setRelaunch([&](const QString& program) { pellorin::relaunchInto(program, store, singleInstance); });
     QObject::connect(&singleInstance, &pellorin::SingleInstance::commandLineReceived, &delegate,
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();

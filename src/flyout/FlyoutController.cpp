@@ -92,6 +92,9 @@ void FlyoutController::buildPanel()
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     QWidget* content = content_ ? content_(*this) : nullptr;
     layout->addWidget(new FlyoutChromeHost(chrome_, content, root));
+    // The content was made before it had a place: the views deep inside that keep something
+    // of the look (a text field's colours) read the panel's look and size now.
+    kit::retellEnvironment(root);
     host_ = root;
     panel_ = new FlyoutPanel(root);
 }

@@ -70,7 +70,8 @@ public:
     static constexpr std::size_t spareLimit() { return 12; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    // The rows take the list's width, however wide their own hints: only the height is held.
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
 signals:
     // Rows were made, bound to other items or let go.

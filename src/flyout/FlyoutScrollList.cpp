@@ -236,16 +236,20 @@ void FlyoutScrollList::applyMask()
 {
     const ScrollListGeometry now = geometryNow();
     QWidget* viewport = area_->viewport();
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(viewport->graphicsEffect());
+    // The fade is switched off rather than deleted: this runs from resize events, which Qt
+    // also sends while it walks the viewport's children to show them, the fade among them.
     if (!now.moreAbove() && !now.moreBelow()) {
-        viewport->setGraphicsEffect(nullptr);
+        if (effect != nullptr)
+            effect->setEnabled(false);
         return;
     }
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(viewport->graphicsEffect());
     if (effect == nullptr) {
         effect = new QGraphicsOpacityEffect(viewport);
         effect->setOpacity(1);
         viewport->setGraphicsEffect(effect);
     }
+    effect->setEnabled(true);
     // The viewport is the list extended by the overhang on every side.
     const double total = std::max(1.0, static_cast<double>(viewport->height()));
     const double band = overhang();

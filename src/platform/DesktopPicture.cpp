@@ -96,13 +96,27 @@ void runToolAsync(QObject* owner, const QString& tool, const QStringList& argume
     patience->start(kToolTimeoutMs);
 }
 
+// A tool kept running for as long as its owner lives: it is ended with its owner, which
+// QProcess would otherwise do with a warning on the way out.
+class FollowedTool final : public QProcess {
+public:
+    using QProcess::QProcess;
+    ~FollowedTool() override
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        kill();
+        waitForFinished(kToolTimeoutMs);
+    }
+};
+
 // A tool that prints a line for every change, kept running; every line calls `changed`.
 void followTool(QObject* owner, const QString& tool, const QStringList& arguments, std::function<void()> changed)
 {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return;
-    auto* process = new QProcess(owner);
+    auto* process = new FollowedTool(owner);
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());

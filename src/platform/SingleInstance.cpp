@@ -4,6 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QTimer>
 #include <QDBusReply>
 #include <QLoggingCategory>
 
@@ -74,6 +76,26 @@ SingleInstance::~SingleInstance()
     bus.unregisterObject(QString::fromLatin1(objectPath));
     if (QDBusConnectionInterface* daemon = bus.interface())
         daemon->unregisterService(QString::fromLatin1(serviceName));
+}
+
+void SingleInstance::release(std::function<void()> released)
+{
+    QDBusConnection bus = connectionNamed(connectionName_);
+    if (role_ != Role::primary || !bus.isConnected()) {
+        role_ = Role::alone;
+        QTimer::singleShot(0, this, std::move(released));
+        return;
+    }
+    role_ = Role::alone;
+    bus.unregisterObject(QString::fromLatin1(objectPath));
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ReleaseName"));
+    call << QString::fromLatin1(serviceName);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [watcher, released = std::move(released)] {
+        watcher->deleteLater();
+        released();
+    });
 }
 
 SingleInstance::Role SingleInstance::start(const QStringList& arguments)

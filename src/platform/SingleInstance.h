@@ -42,6 +42,11 @@ public:
     Role start(const QStringList& arguments);
     Role role() const { return role_; }
 
+    // Gives the name up (without waiting on the bus) so that a program started after
+    // `released` runs takes it; from then on this process runs alone. `released` runs on a
+    // later turn of the event loop, also when there was no name to give up.
+    void release(std::function<void()> released);
+
     // Replaces the bus's answer about a caller's Unix user.
     void setCallerUserLookup(UserLookup lookup) { callerUser_ = std::move(lookup); }
 

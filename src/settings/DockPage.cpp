@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -19,6 +20,15 @@
 namespace pellorin {
 
 namespace {
+
+// A menu of choices whose list draws in the window's palette. The style's own menu look takes
+// its colours from the application's menu palette, which is light whatever the Settings look.
+QComboBox* choiceMenu()
+{
+    auto* menu = new QComboBox;
+    menu->setItemDelegate(new QStyledItemDelegate(menu));
+    return menu;
+}
 
 constexpr double minScale = 0.35;
 constexpr double maxScale = 0.8;
@@ -169,7 +179,7 @@ DockPage::DockPage(AppStore& store, LoginItem& loginItem, QWidget* parent) : QWi
 
     // Theme.
     auto* theme = new FormSection(tr("Theme"), this);
-    theme_ = new QComboBox;
+    theme_ = choiceMenu();
     theme_->addItems({tr("Match system"), tr("Light"), tr("Dark"), tr("Flat Black"), tr("Flat White"), tr("Glass"),
                       tr("Flat Glass")});
     connect(theme_, &QComboBox::activated, this, [this](int index) {
@@ -197,7 +207,7 @@ DockPage::DockPage(AppStore& store, LoginItem& loginItem, QWidget* parent) : QWi
 
     // Typeface.
     auto* typeface = new FormSection(tr("Typeface"), this);
-    typeface_ = new QComboBox;
+    typeface_ = choiceMenu();
     typeface_->addItems({tr("IBM Plex Mono"), tr("System font")});
     connect(typeface_, &QComboBox::activated, this, [this](int index) {
         store_.setDockFont(index == 0 ? DockFont::plexMono : DockFont::system);

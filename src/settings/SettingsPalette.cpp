@@ -1,6 +1,7 @@
 #include "settings/SettingsPalette.h"
 
 #include "dock/DockPalette.h"
+#include "updates/model/RunningVersion.h"
 
 namespace pellorin {
 
@@ -29,11 +30,7 @@ const SettingsPalette& SettingsPalette::forTheme(DockTheme theme)
 
 QString shortVersionString()
 {
-#ifdef PELLORIN_VERSION
-    const QString version = QStringLiteral(PELLORIN_VERSION);
-#else
-    const QString version;
-#endif
+    const QString version = runningVersion();
     return version.isEmpty() ? QStringLiteral("?") : version;
 }
 

@@ -193,6 +193,7 @@ void DockWindowController::followUpdater()
     if (current && current->version() == required->version)
         return;
     dock.setVeil(new DockUpdateVeil(required->version, [] { Updater::shared().checkNow(); }));
+    debugLog(QStringLiteral("update veil shown ") + required->version);
 }
 
 void DockWindowController::start()

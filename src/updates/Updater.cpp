@@ -88,6 +88,8 @@ void Updater::setEngine(UpdateEngine* engine)
     connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::handleNoUpdate);
     connect(engine, &UpdateEngine::updateFound, this, &Updater::handleItem);
     connect(engine, &UpdateEngine::aborted, this, &Updater::handleAborted);
+    connect(engine, &UpdateEngine::installFailed, this,
+        [this](const UpdateItem& item, const UpdateError& error) { handleInstallFailed(item.build, error); });
 }
 
 void Updater::startDailyChecks(int intervalMs)
@@ -98,12 +100,12 @@ void Updater::startDailyChecks(int intervalMs)
         dailyCheck_->setTimerType(Qt::CoarseTimer);
         connect(dailyCheck_, &QTimer::timeout, this, [this] {
             if (engine_)
-                engine_->check();
+                engine_->check(UpdateCheckKind::quiet);
         });
     }
     dailyCheck_->setInterval(intervalMs);
     if (engine_)
-        engine_->check();
+        engine_->check(UpdateCheckKind::quiet);
 }
 
 void Updater::recordCheck()
@@ -160,7 +162,7 @@ void Updater::checkNow()
 {
     setOutcome({Outcome::Kind::checking, {}, std::nullopt});
     if (engine_) {
-        engine_->check();
+        engine_->check(UpdateCheckKind::user);
         return;
     }
     // Nothing could ever answer, so the check ends here rather than stay `checking`.
@@ -171,9 +173,14 @@ void Updater::checkNow()
 
 void Updater::installNow()
 {
+    // The check below finds this build again: it must not bring the panel back over the
+    // install the user asked for.
+    if (available_)
+        installing_ = available_->build;
     setAvailable(std::nullopt);
     checkNow();
 }
+
 
 void Updater::later()
 {
@@ -197,7 +204,7 @@ void Updater::handleFound(const QString& version, const QString& build, bool cri
 {
     setOutcome({critical ? Outcome::Kind::required : Outcome::Kind::found, version, std::nullopt});
     if (!critical) {
-        if (declined_ != build)
+        if (declined_ != build && installing_ != build)
             setAvailable(AvailableUpdate{version, build, lines});
         setRequired(std::nullopt);
         return;
@@ -212,6 +219,13 @@ void Updater::handleAborted(const UpdateError& error)
         setOutcome({Outcome::Kind::unreachable, {}, std::nullopt});
     else
         setOutcome({Outcome::Kind::failed, error.message, std::nullopt});
+}
+
+void Updater::handleInstallFailed(const QString& build, const UpdateError& error)
+{
+    if (installing_ == build)
+        installing_.reset();
+    handleAborted(error);
 }
 
 QStringList Updater::highlights(const std::optional<QString>& notes, int limit)

@@ -67,7 +67,8 @@ public:
     void restore(const QString& settingsPath, const QString& runningBuild);
     // The engine that checks; its endings drive this updater from now on.
     void setEngine(UpdateEngine* engine);
-    // Asks the engine for a quiet check now and then again a day after each check ends.
+    // Asks the engine for a quiet check now and then again a day after each check ends; a
+    // newer build a quiet check finds starts next time.
     void startDailyChecks(int intervalMs = 24 * 60 * 60 * 1000);
     // The clock for `upToDate` dates and the last check (tests give their own).
     void setClock(std::function<Date()> clock) { clock_ = std::move(clock); }
@@ -86,11 +87,13 @@ public:
     const std::optional<Date>& lastCheck() const { return lastCheck_; }
     void setLastCheck(std::optional<Date> lastCheck);
 
-    // A check the user asked for: `checking` until the engine reports. Without an engine the
-    // check fails at once with the sentence that updates are not set up.
+    // A check the user asked for: `checking` until the engine reports. A newer build it finds
+    // is put in place and started instead of this copy. Without an engine the check fails at
+    // once with the sentence that updates are not set up.
     void checkNow();
     // The panel's "Install now": the available update is no longer announced, and a check the
-    // user asked for starts, after which the engine installs what it finds.
+    // user asked for starts, after which the engine installs what it finds and starts it. The
+    // build being installed is not announced again in this run unless its install fails.
     void installNow();
     // Puts the available update off for the rest of this run.
     void later();
@@ -99,6 +102,9 @@ public:
     void handleNoUpdate();
     void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
     void handleAborted(const UpdateError& error);
+    // The engine could not put `build` in place: the outcome says why, and the build may be
+    // announced again.
+    void handleInstallFailed(const QString& build, const UpdateError& error);
 
     // The sentence Settings shows for the outcome of the last check; none while idle.
     std::optional<QString> statusText() const { return statusText(outcome_); }
@@ -126,6 +132,8 @@ private:
     std::optional<RequiredUpdate> required_;
     std::optional<AvailableUpdate> available_;
     std::optional<QString> declined_;
+    // The build "Install now" is installing.
+    std::optional<QString> installing_;
     Outcome outcome_;
     std::optional<Date> lastCheck_;
     QString settingsPath_;

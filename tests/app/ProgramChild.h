@@ -95,7 +95,7 @@ protected:
         markReleaseNotesSeen();
         process.setProcessEnvironment(environment);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(kProgram, arguments);
+        process.start(program, arguments);
     }
 
     // A state the test wrote stands for an earlier run that has seen every release note, so
@@ -212,6 +212,8 @@ protected:
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
 
+    // The program that launch() starts.
+    QString program = kProgram;
     PrivateBus bus;
     QDBusConnection test{QString()};
     QTemporaryDir home;

@@ -5,6 +5,7 @@
 
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "support/WaitPast.h"
@@ -234,3 +235,42 @@ TEST_F(FlyoutControllerTest, AFlyoutSizeChangeRelaysOutOnceOnALaterTurn)
 }
 
 } // namespace
+
+namespace {
+
+// A view that keeps the look it last read: at construction and on every environment change.
+class LookProbe : public QWidget {
+public:
+    explicit LookProbe(QWidget* parent) : QWidget(parent), dark(kit::palette(this).isDark()) { }
+    bool dark;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (kit::environmentChanged(event))
+            dark = kit::palette(this).isDark();
+        return QWidget::event(event);
+    }
+};
+
+} // namespace
+
+TEST(FlyoutControllerLook, ViewsMadeBeforeTheyJoinThePanelReadItsLook)
+{
+    // A flyout's content is made on its own and only then put in the panel: the views deep
+    // inside it that keep something of the look read it again once they are in.
+    AppStore store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); });
+    store.setTheme(ThemeChoice::light);
+    QPointer<LookProbe> probe;
+    FlyoutController controller(store, [&probe](FlyoutController&) {
+        auto* content = new QWidget;
+        auto* inner = new QWidget(content);
+        probe = new LookProbe(inner);
+        return content;
+    });
+    controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    controller.show();
+    ASSERT_TRUE(probe);
+    EXPECT_FALSE(probe->dark);
+    controller.dismiss(QStringLiteral("programmatic"));
+}

@@ -2,6 +2,7 @@
 #include "flyout/FlyoutScrollList.h"
 
 #include <QApplication>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -174,4 +175,52 @@ TEST(FlyoutLazyColumn, KeepsEachRowWithItsKeyWhenTheItemsAreReordered)
     EXPECT_EQ(lazy.row(3), before[3]);
     EXPECT_EQ(lazy.row(3)->y(), 6 * kRowHeight);
     EXPECT_EQ(lazy.column->height(), 10 * kRowHeight);
+}
+
+TEST(FlyoutLazyColumn, RowsWiderThanTheListTakeTheListsWidth)
+{
+    // Rows whose natural width is far more than the list's: they are laid out to the list's
+    // width (and elide or wrap), not cut off at its right edge.
+    FlyoutLazyColumn* column = nullptr;
+    column = new FlyoutLazyColumn({[](QWidget* parent) {
+                                             auto* row = new QLabel(parent);
+                                             row->setFixedHeight(kRowHeight);
+                                             return row;
+                                         },
+                                         [&column](QWidget* row, std::size_t index, bool) {
+                                             static_cast<QLabel*>(row)->setText(
+                                                 column->keys()[index] + QString(120, QLatin1Char('x')));
+                                         }});
+    FlyoutScrollList list(300, column);
+    column->setItems({QStringLiteral("a"), QStringLiteral("b")}, {kRowHeight, kRowHeight});
+    list.resize(220, list.sizeHint().height());
+    list.show();
+    QCoreApplication::processEvents();
+    const int inner = list.width() - 2 * FlyoutScrollList::overhang();
+    ASSERT_EQ(column->rows().size(), 2U);
+    EXPECT_EQ(column->width(), inner);
+    for (const QWidget* row : column->rows())
+        EXPECT_EQ(row->width(), inner);
+}
+
+TEST(FlyoutScrollList, DropsTheFadeOnceShownAtAHeightThatFits)
+{
+    // Measured while hidden at a height its content overflows, the list fades its lower edge;
+    // shown at a height the content fits in, it draws without the fade.
+    QWidget window;
+    auto* content = new QWidget;
+    content->setFixedHeight(120);
+    auto* list = new FlyoutScrollList(0, content, false, &window);
+    list->setListHeight(1);
+    QGraphicsEffect* fade = list->scrollArea()->viewport()->graphicsEffect();
+    ASSERT_NE(fade, nullptr) << "faded before it is shown";
+    EXPECT_TRUE(fade->isEnabled());
+    list->setListHeight(300);
+    window.resize(240, 400);
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    QGraphicsEffect* after = list->scrollArea()->viewport()->graphicsEffect();
+    EXPECT_TRUE(after == nullptr || !after->isEnabled());
+    EXPECT_EQ(list->maskOpacityAt(list->height() / 2.0), 1.0);
 }

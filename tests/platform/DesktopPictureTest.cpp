@@ -321,3 +321,29 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
     EXPECT_EQ(plasma->path, package + "/contents/images/1920x1080.png");
     QFile::remove(config + "/plasma-org.kde.plasma.desktop-appletsrc");
 }
+
+TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
+{
+    QTemporaryDir tools;
+    ASSERT_TRUE(tools.isValid());
+    ScopedEnvironment environment;
+    environment.set("PATH", QFile::encodeName(tools.path()));
+    environment.set("XDG_CURRENT_DESKTOP", "GNOME");
+    const QString path = tools.filePath(QStringLiteral("gsettings"));
+    writeFile(path, "#!/bin/sh\necho \"picture-uri: 'file:///b.png'\"\nexec /bin/sleep 30\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& message) { warnings.append(message); });
+    {
+        LinuxDesktopPicture desktop;
+        int changes = 0;
+        desktop.watch([&] { ++changes; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+    }
+    qInstallMessageHandler(previous);
+    for (const QString& warning : warnings)
+        ADD_FAILURE() << warning.toStdString();
+}

@@ -58,6 +58,20 @@ TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceTheFirstIsGone)
     EXPECT_EQ(next.start({}), SingleInstance::Role::primary);
 }
 
+TEST_F(SingleInstanceTest, AReleasedNameGoesToTheNextLaunch)
+{
+    SingleInstance first(QStringLiteral("first"));
+    ASSERT_EQ(first.start({}), SingleInstance::Role::primary);
+    bool released = false;
+    first.release([&] { released = true; });
+    EXPECT_FALSE(released); // never inside release()
+    QTRY_VERIFY(released);
+    EXPECT_EQ(first.role(), SingleInstance::Role::alone);
+
+    SingleInstance next(QStringLiteral("second"));
+    EXPECT_EQ(next.start({}), SingleInstance::Role::primary);
+}
+
 TEST_F(SingleInstanceTest, ACallerOfAnotherUserIsRefused)
 {
     SingleInstance first(QStringLiteral("first"));

@@ -14,6 +14,7 @@
 #include "store/InMemoryStatePersistence.h"
 #include "updates/Updater.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -151,6 +152,34 @@ TEST_F(SettingsWindowTest, ThemeChangeRecoloursTheWindow)
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::dark().page);
     store->setTheme(ThemeChoice::flatWhite);
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::light().page);
+}
+
+TEST_F(SettingsWindowTest, ChoiceMenusOpenInTheSettingsPalette)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->selectPage(SettingsPage::dock);
+    auto* page = qobject_cast<DockPage*>(view->pageBody());
+    ASSERT_NE(page, nullptr);
+    for (QComboBox* menu : {page->theme(), page->typeface()}) {
+        // The list of choices is a window of its own.
+        QWidget* popup = menu->view()->window();
+        ASSERT_TRUE(popup->isWindow());
+        EXPECT_EQ(popup->palette().color(QPalette::Base), SettingsPalette::dark().buttonFill);
+        EXPECT_EQ(menu->view()->palette().color(QPalette::Text), SettingsPalette::dark().title);
+    }
+    store->setTheme(ThemeChoice::light);
+    for (QComboBox* menu : {page->theme(), page->typeface()})
+        EXPECT_EQ(menu->view()->palette().color(QPalette::Text), SettingsPalette::light().title);
+    store->setTheme(ThemeChoice::dark);
+    page->theme()->showPopup();
+    QWidget* popup = page->theme()->view()->window();
+    QTRY_VERIFY(popup->isVisible());
+    // Drawn dark: the middle of the list, away from the chosen row's highlight.
+    const QImage picture = popup->grab().toImage();
+    const QColor middle = picture.pixelColor(picture.width() / 2, picture.height() - 4);
+    EXPECT_LT(middle.lightness(), 100) << middle.name().toStdString();
+    page->theme()->hidePopup();
 }
 
 TEST_F(SettingsWindowTest, AClickOnEmptySpaceEndsEditing)

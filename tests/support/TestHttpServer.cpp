@@ -89,7 +89,7 @@ TestHttpServer::TestHttpServer(Scheme scheme, QObject* parent)
 bool TestHttpServer::start()
 {
     error_.clear();
-    if (scheme_ == Scheme::Https) {
+    if (scheme_ == Scheme::Https && (certificate_.isNull() || key_.isNull())) {
         if (!QSslSocket::supportsSsl()) {
             error_ = QStringLiteral("Qt has no TLS backend here");
             return false;

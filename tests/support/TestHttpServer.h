@@ -54,6 +54,14 @@ public:
 
     explicit TestHttpServer(Scheme scheme = Scheme::Http, QObject* parent = nullptr);
 
+    // Serves HTTPS with this certificate and key instead of one made with openssl (call
+    // before start()), for a program under test that trusts a certificate built into it.
+    void setIdentity(const QSslCertificate& certificate, const QSslKey& key)
+    {
+        certificate_ = certificate;
+        key_ = key;
+    }
+
     // Listens on 127.0.0.1 at a free port; false, with errorString(), when it cannot (for
     // HTTPS also when no certificate could be made).
     bool start();

@@ -129,6 +129,40 @@ TEST_F(UpdaterTest, CriticalUpdates)
     EXPECT_FALSE(stored("RequiredUpdate").isValid());
 }
 
+TEST_F(UpdaterTest, InstallNowDoesNotAnnounceTheBuildItInstalls)
+{
+    Updater updater;
+    updater.restore(path(), "41");
+    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    ASSERT_TRUE(updater.available());
+
+    updater.installNow();
+    EXPECT_FALSE(updater.available());
+    EXPECT_EQ(updater.outcome().kind, UpdaterKind::checking);
+    // The check it started finds the same build: the outcome says so, the panel stays away.
+    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    EXPECT_EQ(updater.outcome(), (Updater::Outcome{UpdaterKind::found, "1.7.2", {}}));
+    EXPECT_FALSE(updater.available());
+    // A newer build than the one being installed is announced.
+    updater.handleFound("1.7.3", "43", false, {});
+    EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.3", "43", {}}));
+    updater.later();
+
+    // Once its install fails the build may be announced again.
+    updater.handleInstallFailed("42", UpdateError::failed("The downloaded update's signature does not check out."));
+    EXPECT_EQ(updater.outcome(),
+        (Updater::Outcome{UpdaterKind::failed, "The downloaded update's signature does not check out.", {}}));
+    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.2", "42", {"Faster"}}));
+
+    // Install now with nothing available remembers nothing.
+    Updater other;
+    other.restore(path(), "41");
+    other.installNow();
+    other.handleFound("1.7.2", "42", false, {});
+    EXPECT_TRUE(other.available());
+}
+
 TEST_F(UpdaterTest, ACheckNowAlwaysEnds)
 {
     Updater updater;

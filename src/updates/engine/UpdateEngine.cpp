@@ -1,10 +1,16 @@
 #include "updates/engine/UpdateEngine.h"
 
 #include "updates/engine/UpdateDownload.h"
+#include "updates/engine/UpdateInstall.h"
 #include "updates/model/ReleaseVersion.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QFuture>
+#include <QNetworkReply>
+#include <QTemporaryFile>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pellorin {
 
@@ -30,13 +36,35 @@ UpdateEngine::UpdateEngine(UpdateEngineSetup setup, QObject* parent)
 {
 }
 
-void UpdateEngine::check()
+void UpdateEngine::tidyReleaseFolder()
 {
+    if (!setup_.releaseFolder || tidying_ || installing_)
+        return;
+    tidying_ = true;
+    QtConcurrent::run([folder = *setup_.releaseFolder, running = setup_.runningBuild] {
+        folder.removeOldBuilds(running);
+    }).then(this, [this] {
+        tidying_ = false;
+        emit releaseFolderTidied();
+    });
+}
+
+UpdateEngine::~UpdateEngine()
+{
+    if (download_) {
+        disconnect(download_, nullptr, this, nullptr);
+        download_->abort();
+    }
+}
+
+void UpdateEngine::check(UpdateCheckKind kind)
+{
+    userAsked_ = userAsked_ || kind == UpdateCheckKind::user;
     if (checking_)
         return;
     checking_ = true;
 
-    if (!UpdateSignature(setup_.publicKey).isSetUp() || setup_.feedUrl.isEmpty()) {
+    if (!UpdateSignature(setup_.publicKey).isSetUp() || setup_.feedUrl.isEmpty() || !setup_.releaseFolder) {
         // Reported from the event loop, like every other ending, never inside check().
         QTimer::singleShot(0, this, [this] { abortWith(UpdateError::failed(engineText("Updates are not set up for this copy."))); });
         return;
@@ -64,8 +92,16 @@ void UpdateEngine::fetchSignature(const QByteArray& feed)
         if (const auto error = updateReplyError(*reply))
             abortWith(*error);
         else
-            finishWith(parseUpdateFeed(feed, reply->readAll(), UpdateSignature(setup_.publicKey)));
+            readFeed(feed, reply->readAll());
     });
+}
+
+void UpdateEngine::readFeed(const QByteArray& feed, const QByteArray& signature)
+{
+    // The signature is checked and the feed read on a worker; the result comes back queued.
+    QtConcurrent::run([feed, signature, key = setup_.publicKey] {
+        return parseUpdateFeed(feed, signature, UpdateSignature(key));
+    }).then(this, [this](const std::variant<UpdateItem, UpdateError>& result) { finishWith(result); });
 }
 
 void UpdateEngine::finishWith(const std::variant<UpdateItem, UpdateError>& result)
@@ -75,17 +111,117 @@ void UpdateEngine::finishWith(const std::variant<UpdateItem, UpdateError>& resul
         return;
     }
     checking_ = false;
+    const bool user = std::exchange(userAsked_, false);
     const auto& item = std::get<UpdateItem>(result);
-    if (isVersion(item.build, setup_.runningBuild))
-        emit updateFound(item);
-    else
+    if (!isVersion(item.build, setup_.runningBuild)) {
         emit noUpdateFound();
+        return;
+    }
+    emit updateFound(item);
+    if (tidying_) { // nothing is put in place while old builds are removed
+        connect(this, &UpdateEngine::releaseFolderTidied, this, [this, item, user] { installOrStart(item, user); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    installOrStart(item, user);
+}
+
+void UpdateEngine::installOrStart(const UpdateItem& item, bool user)
+{
+    if (installing_ == item.build) {
+        relaunchWhenInstalled_ = relaunchWhenInstalled_ || user;
+        return;
+    }
+    if (installing_) // another build is on its way; the next check looks again
+        return;
+    if (setup_.releaseFolder->currentBuild() == item.build
+        && QFileInfo(setup_.releaseFolder->currentProgram()).isExecutable()) {
+        // In place already (from a quiet check, or an earlier run): it starts next time.
+        if (user)
+            emit relaunchRequested(setup_.releaseFolder->currentProgram());
+        return;
+    }
+    relaunchWhenInstalled_ = user;
+    install(item);
 }
 
 void UpdateEngine::abortWith(const UpdateError& error)
 {
     checking_ = false;
+    userAsked_ = false;
     emit aborted(error);
+}
+
+void UpdateEngine::install(const UpdateItem& item)
+{
+    installing_ = item.build;
+    // The download streams to a file beside the release's final place.
+    archive_ = std::make_unique<QTemporaryFile>(setup_.releaseFolder->versions() + QStringLiteral("/.download-XXXXXX"));
+    if (!archive_->open()) {
+        finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
+        return;
+    }
+    QNetworkReply* reply = startUpdateRequest(network_, item.url, setup_.tls, setup_.timeoutMs);
+    download_ = reply;
+    downloadStop_ = DownloadStop::none;
+    const auto keep = [this, reply, size = item.size] {
+        if (downloadStop_ != DownloadStop::none || !reply->isOpen())
+            return;
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty())
+            return;
+        if (archive_->size() + bytes.size() > size)
+            downloadStop_ = DownloadStop::tooLong;
+        else if (archive_->write(bytes) != bytes.size())
+            downloadStop_ = DownloadStop::notWritten;
+        if (downloadStop_ != DownloadStop::none)
+            reply->abort(); // ends in finished
+    };
+    connect(reply, &QNetworkReply::readyRead, this, keep);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, item, keep] {
+        reply->deleteLater();
+        keep();
+        if (downloadStop_ == DownloadStop::tooLong) {
+            finishInstall(item, UpdateError::failed(engineText("The downloaded update is not the size the update feed gives.")));
+            return;
+        }
+        if (downloadStop_ == DownloadStop::notWritten) {
+            finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
+            return;
+        }
+        if (const auto error = updateReplyError(*reply)) {
+            finishInstall(item, *error);
+            return;
+        }
+        unpack(item);
+    });
+}
+
+void UpdateEngine::unpack(const UpdateItem& item)
+{
+    if (!archive_->flush()) {
+        finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
+        return;
+    }
+    archive_->close();
+    QtConcurrent::run([folder = *setup_.releaseFolder, path = archive_->fileName(), item, key = setup_.publicKey,
+                          running = setup_.runningBuild] { return installUpdate(folder, path, item, key, running); })
+        .then(this, [this, item](const std::optional<UpdateError>& error) { finishInstall(item, error); });
+}
+
+void UpdateEngine::finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error)
+{
+    archive_.reset();
+    download_ = nullptr;
+    installing_.reset();
+    const bool relaunch = std::exchange(relaunchWhenInstalled_, false);
+    if (error) {
+        emit installFailed(item, *error);
+        return;
+    }
+    emit updateInstalled(item);
+    if (relaunch)
+        emit relaunchRequested(setup_.releaseFolder->currentProgram());
 }
 
 } // namespace pellorin

@@ -6,10 +6,6 @@
 
 #include <sodium.h>
 
-#ifndef PELLORIN_UPDATE_PUBLIC_KEY
-#define PELLORIN_UPDATE_PUBLIC_KEY ""
-#endif
-
 namespace pellorin {
 
 namespace {
@@ -36,10 +32,9 @@ UpdateSignature::UpdateSignature(QByteArray publicKey)
         publicKey_ = std::move(publicKey);
 }
 
-QByteArray UpdateSignature::builtInPublicKey()
+QByteArray UpdateSignature::keyFromBase64(const QByteArray& base64)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArrayLiteral(PELLORIN_UPDATE_PUBLIC_KEY).trimmed(),
-        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     return decoded ? decoded.decoded : QByteArray();
 }
 

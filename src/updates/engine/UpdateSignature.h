@@ -13,8 +13,8 @@ public:
     // unset check believes nothing.
     explicit UpdateSignature(QByteArray publicKey);
 
-    // The key built into this copy (empty unless the build was given one).
-    static QByteArray builtInPublicKey();
+    // The raw key written as Base64 text (empty when it is not Base64).
+    static QByteArray keyFromBase64(const QByteArray& base64);
 
     bool isSetUp() const { return !publicKey_.isEmpty(); }
 

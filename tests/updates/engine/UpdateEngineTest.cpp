@@ -1,16 +1,25 @@
 #include "updates/engine/UpdateEngine.h"
 
 #include "support/TestHttpServer.h"
+#include "updates/engine/UpdateTestArchive.h"
 #include "updates/engine/UpdateTestKeys.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
 using namespace pellorin;
 using pellorin::test::TestHttpServer;
 using pellorin::test::UpdateTestKeys;
+using pellorin::test::UpdateTestEntry;
+using pellorin::test::updateTestArchive;
+using pellorin::test::updateTestRelease;
 
 namespace {
 
@@ -31,7 +40,16 @@ struct Ending {
 
 class UpdateEngineTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(server.start()) << server.errorString().toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        // A release folder running build 42.
+        ASSERT_TRUE(QDir().mkpath(root.filePath("versions/42/bin")));
+        QFile program(root.filePath("versions/42/bin/pellorin"));
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        std::filesystem::create_symlink("versions/42", root.filePath("current").toStdString());
+    }
 
     UpdateEngineSetup setup(const QString& path = "/feed.json")
     {
@@ -39,7 +57,8 @@ protected:
             .feedUrl = server.url(path),
             .tls = server.clientConfiguration(),
             .runningBuild = "42",
-            .timeoutMs = 10000};
+            .timeoutMs = 10000,
+            .releaseFolder = UpdateReleaseFolder(root.path())};
     }
 
     void serveSigned(const QByteArray& feed)
@@ -75,6 +94,7 @@ protected:
 
     UpdateTestKeys keys;
     TestHttpServer server{TestHttpServer::Scheme::Https};
+    QTemporaryDir root;
 };
 
 TEST_F(UpdateEngineTest, FindsANewerBuild)
@@ -142,12 +162,15 @@ TEST_F(UpdateEngineTest, RefusesWhatItCannotTrust)
     noKey.publicKey.clear();
     auto noUrl = setup();
     noUrl.feedUrl.clear();
+    auto noReleaseFolder = setup();
+    noReleaseFolder.releaseFolder.reset();
 
     const QString notSetUp = "Updates are not set up for this copy.";
     EXPECT_EQ(run(untrusted).error, UpdateError::failed("The update server's certificate is not trusted."));
     EXPECT_EQ(run(plainHttp).error, UpdateError::failed("The update feed's address is not an https address."));
     EXPECT_EQ(run(noKey).error, UpdateError::failed(notSetUp));
     EXPECT_EQ(run(noUrl).error, UpdateError::failed(notSetUp));
+    EXPECT_EQ(run(noReleaseFolder).error, UpdateError::failed(notSetUp));
     EXPECT_TRUE(server.requests().isEmpty()); // nothing was asked of the server
 }
 
@@ -168,4 +191,222 @@ TEST_F(UpdateEngineTest, AnUnreachableServerIsCode1002)
     auto slow = setup("/slow.json");
     slow.timeoutMs = 200;
     EXPECT_TRUE(run(slow).error.isUnreachable());
+}
+
+namespace {
+
+const QByteArray releaseScript = "#!/bin/sh\necho 172\n";
+
+// Every entry of `folder`, hidden ones too, as "name" or "name -> target" for links.
+QStringList listing(const QString& folder)
+{
+    QStringList names;
+    for (const QFileInfo& info : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        names.append(info.isSymLink() ? info.fileName() + " -> " + QString::fromStdString(std::filesystem::read_symlink(info.filePath().toStdString()).string()) : info.fileName());
+    return names;
+}
+
+} // namespace
+
+class UpdateInstallTest : public UpdateEngineTest {
+protected:
+    // A feed offering build `build` with `archive`, signed and sized as given (the archive's
+    // own when not).
+    void offer(const QByteArray& archive, const char* build = "43", std::optional<qint64> size = std::nullopt,
+        std::optional<QByteArray> signature = std::nullopt, bool critical = false)
+    {
+        const QByteArray feed = QByteArray(R"({"version":"1.7.2","build":")") + build + R"(","critical":)"
+            + (critical ? "true" : "false") + R"(,"url":")" + server.url("/release.tar.gz").toEncoded()
+            + R"(","size":)" + QByteArray::number(size.value_or(archive.size())) + R"(,"signature":")"
+            + signature.value_or(keys.sign(archive)) + R"("})";
+        serveSigned(feed);
+        server.serve("/release.tar.gz", {.body = archive, .headers = {{"Content-Type", "application/gzip"}}});
+    }
+
+    struct Install {
+        std::optional<UpdateError> failed;
+        bool installed = false;
+        QStringList relaunched;
+        int requests = 0;
+    };
+
+    // A check of `kind` and the install after it, to its end.
+    Install runInstall(UpdateCheckKind kind)
+    {
+        server.clearRequests();
+        UpdateEngine engine(setup());
+        Install result;
+        bool found = false;
+        QObject::connect(&engine, &UpdateEngine::updateFound, [&] { found = true; });
+        QObject::connect(&engine, &UpdateEngine::noUpdateFound, [&] { result.failed = UpdateError::failed("none"); });
+        QObject::connect(&engine, &UpdateEngine::aborted, [&](const UpdateError& error) { result.failed = error; });
+        QObject::connect(&engine, &UpdateEngine::updateInstalled, [&] { result.installed = true; });
+        QObject::connect(&engine, &UpdateEngine::installFailed,
+            [&](const UpdateItem&, const UpdateError& error) { result.failed = error; });
+        QObject::connect(&engine, &UpdateEngine::relaunchRequested, [&](const QString& program) { result.relaunched.append(program); });
+        engine.check(kind);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(result.failed || result.installed || !result.relaunched.isEmpty(), 20000); }();
+        EXPECT_FALSE(engine.isInstalling());
+        result.requests = static_cast<int>(server.requests().size());
+        return result;
+    }
+
+    QString program() const { return root.filePath("current/bin/pellorin"); }
+};
+
+TEST_F(UpdateInstallTest, AQuietCheckPutsTheBuildInPlaceAndAUserCheckStartsIt)
+{
+    offer(updateTestRelease(releaseScript));
+    const Install quiet = runInstall(UpdateCheckKind::quiet);
+    ASSERT_FALSE(quiet.failed) << quiet.failed->message.toStdString();
+    EXPECT_TRUE(quiet.installed);
+    EXPECT_TRUE(quiet.relaunched.isEmpty()); // the next start runs it
+    EXPECT_EQ(quiet.requests, 3);
+    EXPECT_EQ(listing(root.path()), (QStringList{"current -> versions/43", "versions"}));
+    EXPECT_EQ(listing(root.filePath("versions")), (QStringList{"42", "43"})); // the old build stays
+    QFile script(program());
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readAll(), releaseScript);
+    EXPECT_TRUE(QFileInfo(program()).isExecutable());
+    EXPECT_EQ(UpdateReleaseFolder(root.path()).currentBuild(), "43");
+
+    // In place already: the user's check starts it without downloading it again.
+    const Install user = runInstall(UpdateCheckKind::user);
+    EXPECT_FALSE(user.installed);
+    EXPECT_EQ(user.relaunched, QStringList{program()});
+    EXPECT_EQ(user.requests, 2);
+}
+
+TEST_F(UpdateInstallTest, AUserCheckInstallsThenStarts)
+{
+    offer(updateTestRelease(releaseScript), "43", std::nullopt, std::nullopt, true);
+    const Install user = runInstall(UpdateCheckKind::user);
+    [&] { QTRY_COMPARE(user.relaunched, QStringList{program()}); }();
+    EXPECT_TRUE(user.installed);
+}
+
+TEST_F(UpdateInstallTest, NothingIsUnpackedOrStartedAfterAFailureOrForADowngrade)
+{
+    const QByteArray good = updateTestRelease(releaseScript);
+    const UpdateTestKeys otherKeys;
+    using Kind = UpdateTestEntry::Kind;
+    const QString unsafe = "The update archive holds an entry outside its own folder.";
+    struct Case {
+        const char* name;
+        QByteArray archive;
+        std::optional<qint64> size;
+        std::optional<QByteArray> signature;
+        QString error;
+    } cases[] = {
+        {"longer than the feed says", good, good.size() - 1, std::nullopt,
+            "The downloaded update is not the size the update feed gives."},
+        {"shorter than the feed says", good, good.size() + 1, std::nullopt,
+            "The downloaded update is not the size the update feed gives."},
+        {"signed by another key", good, std::nullopt, otherKeys.sign(good),
+            "The downloaded update's signature does not check out."},
+        {"not an archive", "just text", std::nullopt, std::nullopt, "The update archive could not be unpacked."},
+        {"no program", updateTestArchive({{"bin/other", Kind::file, "x", 0755}}), std::nullopt, std::nullopt,
+            "The update archive holds no program to start."},
+        {"absolute path", updateTestArchive({{"/tmp/pellorin-update-escape", Kind::file, "x"}}), std::nullopt,
+            std::nullopt, unsafe},
+        {"dot-dot", updateTestArchive({{"bin/../../escape", Kind::file, "x"}}), std::nullopt, std::nullopt, unsafe},
+        {"link out", updateTestArchive({{"bin", Kind::symlink, "../../.."}, {"bin/pellorin", Kind::file, "x", 0755}}),
+            std::nullopt, std::nullopt, unsafe},
+        {"absolute link", updateTestArchive({{"etc", Kind::symlink, "/etc"}}), std::nullopt, std::nullopt, unsafe},
+        {"hard link out", updateTestArchive({{"passwd", Kind::hardlink, "../../../etc/passwd"}}), std::nullopt,
+            std::nullopt, unsafe},
+        {"device entry", updateTestArchive({{"pipe", Kind::fifo}}), std::nullopt, std::nullopt, unsafe},
+    };
+    for (const Case& c : cases) {
+        offer(c.archive, "43", c.size, c.signature);
+        const Install install = runInstall(UpdateCheckKind::user);
+        ASSERT_TRUE(install.failed) << c.name;
+        EXPECT_EQ(*install.failed, UpdateError::failed(c.error)) << c.name;
+        EXPECT_FALSE(install.installed) << c.name;
+        EXPECT_TRUE(install.relaunched.isEmpty()) << c.name;
+        EXPECT_EQ(listing(root.path()), (QStringList{"current -> versions/42", "versions"})) << c.name;
+        EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"}) << c.name;
+    }
+    EXPECT_FALSE(QFile::exists("/tmp/pellorin-update-escape"));
+
+    // The archive is gone, so its download fails; a 404 leaves nothing either.
+    offer(good);
+    server.serve("/release.tar.gz", {.status = 404, .body = "gone"});
+    const Install missing = runInstall(UpdateCheckKind::user);
+    EXPECT_EQ(missing.failed, UpdateError::failed("The update server answered with HTTP error 404."));
+    EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"});
+
+    // An older or equal build is never fetched, whatever the feed says.
+    for (const char* build : {"42", "41"}) {
+        offer(good, build, std::nullopt, std::nullopt, true);
+        const Install downgrade = runInstall(UpdateCheckKind::user);
+        EXPECT_EQ(downgrade.failed, UpdateError::failed("none")) << build;
+        EXPECT_EQ(downgrade.requests, 2) << build; // the feed and its signature only
+        EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"});
+    }
+}
+
+TEST_F(UpdateInstallTest, LinksInsideTheArchiveStay)
+{
+    using Kind = UpdateTestEntry::Kind;
+    offer(updateTestArchive({{"lib/real", Kind::file, "#!/bin/sh\n", 0755},
+                             {"bin/pellorin", Kind::symlink, "../lib/real"},
+                             {"lib/same", Kind::hardlink, "./lib/real"}}));
+    const Install install = runInstall(UpdateCheckKind::quiet);
+    ASSERT_FALSE(install.failed) << install.failed->message.toStdString();
+    EXPECT_TRUE(QFileInfo(program()).isExecutable());
+    EXPECT_EQ(QFileInfo(root.filePath("versions/43/lib/same")).size(), 10);
+}
+
+TEST(UpdateReleaseFolderTest, OnlyAWritableReleaseFolderReplacesItself)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("app/versions/171/bin")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("plain/bin")));
+    for (const char* path : {"app/versions/171/bin/pellorin", "plain/bin/pellorin"}) {
+        QFile file(dir.filePath(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(UpdateReleaseFolder::ofProgram(dir.filePath("app/versions/171/bin/pellorin"))); // no link yet
+    std::filesystem::create_symlink("versions/171", dir.filePath("app/current").toStdString());
+
+    const auto folder = UpdateReleaseFolder::ofProgram(dir.filePath("app/current/bin/pellorin"));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->root(), QFileInfo(dir.filePath("app")).canonicalFilePath());
+    EXPECT_EQ(folder->currentBuild(), "171");
+    EXPECT_FALSE(UpdateReleaseFolder::ofProgram(dir.filePath("plain/bin/pellorin")));
+    EXPECT_FALSE(UpdateReleaseFolder::ofProgram(dir.filePath("missing/bin/pellorin")));
+
+    QFile versions(dir.filePath("app/versions"));
+    const auto permissions = versions.permissions();
+    versions.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (!QFileInfo(dir.filePath("app/versions")).isWritable()) { // not when run as root
+        EXPECT_FALSE(UpdateReleaseFolder::ofProgram(dir.filePath("app/current/bin/pellorin")));
+    }
+    versions.setPermissions(permissions);
+
+    for (const char* build : {"171", "1.7.1", "2"})
+        EXPECT_TRUE(UpdateReleaseFolder::isSafeBuild(build)) << build;
+    for (const char* build : {"", "..", "1/2", "a", "1.", "-1"})
+        EXPECT_FALSE(UpdateReleaseFolder::isSafeBuild(build)) << build;
+}
+
+TEST(UpdateReleaseFolderTest, TheRunningBuildRemovesAllButTheOneBeforeIt)
+{
+    QTemporaryDir dir;
+    for (const char* build : {"9", "40", "41", "42", "43", ".unpack-abc/bin"})
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("versions/") + build)));
+    QFile(dir.filePath("versions/.download-abc")).open(QIODevice::WriteOnly);
+    std::filesystem::create_symlink("versions/43", dir.filePath(".current-abc").toStdString());
+    std::filesystem::create_symlink("versions/43", dir.filePath("current").toStdString());
+    const UpdateReleaseFolder folder(dir.path());
+
+    folder.removeOldBuilds("42"); // 43 is current: 42 has not started from it yet
+    EXPECT_EQ(listing(dir.filePath("versions")).size(), 7);
+
+    std::filesystem::remove(dir.filePath("current").toStdString());
+    std::filesystem::create_symlink("versions/42", dir.filePath("current").toStdString());
+    folder.removeOldBuilds("42");
+    EXPECT_EQ(listing(dir.filePath("versions")), (QStringList{"41", "42", "43"}));
+    EXPECT_EQ(listing(dir.path()), (QStringList{"current -> versions/42", "versions"}));
 }

@@ -19,6 +19,15 @@ struct UpdateTestKeys {
             reinterpret_cast<unsigned char*>(secretKey.data()));
     }
 
+    // The pair made from a fixed 32-byte seed.
+    explicit UpdateTestKeys(const QByteArray& seed)
+    {
+        if (sodium_init() < 0 || seed.size() != crypto_sign_SEEDBYTES)
+            abort();
+        crypto_sign_seed_keypair(reinterpret_cast<unsigned char*>(publicKey.data()),
+            reinterpret_cast<unsigned char*>(secretKey.data()), reinterpret_cast<const unsigned char*>(seed.constData()));
+    }
+
     QByteArray sign(const QByteArray& message) const
     {
         QByteArray signature(crypto_sign_BYTES, '\0');

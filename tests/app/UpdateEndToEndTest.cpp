@@ -1,0 +1,167 @@
+// Updates in the built program, run from a release folder of its own against a local update
+// server (UpdateReleaseFixture.h): a critical update veils the dock's cards, is put in place in
+// the background for the next start, still veils the dock after a restart in which the server
+// fails, and a click on the veil starts the new build in place of the running one. A required
+// update stored by an earlier run veils the dock at start, and the veil's check downloads,
+// installs and starts it.
+
+#include "ProgramChild.h"
+#include "UpdateReleaseFixture.h"
+#include "support/StoreFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+namespace {
+
+constexpr auto kUpdateChildVariable = "PELLORIN_UPDATE_END_TO_END_CHILD";
+constexpr auto kUpdateInstallChildVariable = "PELLORIN_UPDATE_INSTALL_END_TO_END_CHILD";
+constexpr int kUpdateTimeoutMs = kProgramTimeoutMs;
+
+TEST(UpdateEndToEndTest, ACriticalUpdateVeilsTheDockUntilItsNewBuildStarts)
+{
+    if (kUpdateTestProgram.isEmpty())
+        GTEST_SKIP() << "the update test program's path was not given to the build";
+    runProgramChild(kUpdateChildVariable, "UpdateEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(UpdateEndToEndTest, TheVeilsCheckInstallsAStoredRequiredUpdateAndStartsIt)
+{
+    if (kUpdateTestProgram.isEmpty())
+        GTEST_SKIP() << "the update test program's path was not given to the build";
+    runProgramChild(kUpdateInstallChildVariable, "UpdateInstallEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+class UpdateEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+
+protected:
+    // A dock with the privacy card alone; the middle of the card, which the veil covers.
+    QPointF dockWithOneCard()
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+        FileStatePersistence(statePath()).save(withCards({DockCard::privacy}));
+        constexpr double scale = 0.375;
+        constexpr double cardHeight = 84.674;
+        const double dockTop = (1080 - std::ceil((cardHeight + 22 + 18 + 117) * scale)) / 2;
+        return {12 + std::ceil((190.674 + 22) * scale) / 2.0, dockTop + (11 + cardHeight / 2) * scale};
+    }
+
+    // Clicks `at` until the new build has written its marker.
+    void clickUntilStarted(QPointF at)
+    {
+        for (int attempt = 0; attempt < 5 && release.markerText().isEmpty(); ++attempt) {
+            click(at);
+            (void)QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, 5000);
+        }
+        EXPECT_EQ(release.markerText(), release.root + QStringLiteral("/current/bin/pellorin")) << output();
+        EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
+        EXPECT_EQ(pellorin.exitCode(), 0) << output();
+    }
+
+    void SetUp() override
+    {
+        ProgramChild::SetUp();
+        ASSERT_TRUE(release.make(home.path() + QStringLiteral("/Pellorin"))) << release.error.toStdString();
+        release.pointAtFeed(home.path() + QStringLiteral("/config"));
+        program = release.program();
+    }
+
+    bool logged(const QString& line, int times = 1)
+    {
+        return QTest::qWaitFor([&] { return debugLog().count(line) >= times; }, kUpdateTimeoutMs);
+    }
+
+    // Starts the program and waits until the window manager manages its dock.
+    void startDock()
+    {
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<quint32> managed = X11Window::stackingOrder();
+                const QStringList ours = visibleWindows();
+                return std::any_of(ours.begin(), ours.end(),
+                                   [&](const QString& id) { return managed.contains(id.toUInt()); });
+            },
+            kUpdateTimeoutMs))
+            << output();
+    }
+
+    void stop()
+    {
+        pellorin.terminate();
+        ASSERT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs));
+    }
+
+    UpdateReleaseFixture release;
+};
+
+const bool updateChildRegistered =
+    registerChildTest<UpdateEndToEndChild>(kUpdateChildVariable, "UpdateEndToEndChild", __FILE__, __LINE__);
+
+void UpdateEndToEndChild::TestBody()
+{
+    const QPointF onCard = dockWithOneCard();
+
+    // The check at start finds the critical build: the veil goes up and the build is put in
+    // place for the next start, nothing started yet.
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update veil shown 1.7.2"))) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return release.currentBuild() == QStringLiteral("172"); }, kUpdateTimeoutMs))
+        << output();
+    EXPECT_TRUE(QFileInfo::exists(release.program())); // the running build stays
+    EXPECT_TRUE(release.markerText().isEmpty());
+
+    // After a restart of the same build, with the server failing, the veil is still up.
+    ASSERT_NO_FATAL_FAILURE(stop());
+    release.server.serve("/feed.json", {.status = 500, .body = "down"});
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update veil shown 1.7.2"), 2)) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return release.server.requests().size() >= 4; }, kUpdateTimeoutMs));
+
+    // A click on the veil checks again, finds the build in place and starts it instead.
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
+    clickUntilStarted(onCard);
+}
+
+class UpdateInstallEndToEndChild : public UpdateEndToEndChild {
+public:
+    void TestBody() override;
+};
+
+const bool updateInstallChildRegistered = registerChildTest<UpdateInstallEndToEndChild>(
+    kUpdateInstallChildVariable, "UpdateInstallEndToEndChild", __FILE__, __LINE__);
+
+void UpdateInstallEndToEndChild::TestBody()
+{
+    // An earlier run stored the required update; the check at start fails, so nothing is
+    // downloaded, and the veil is up from the stored record alone.
+    const QPointF onCard = dockWithOneCard();
+    QSettings(home.path() + QStringLiteral("/config/Pellorin/Pellorin.conf"), QSettings::IniFormat)
+        .setValue(QStringLiteral("RequiredUpdate"), QByteArray(R"({"version":"1.7.2","build":"172"})"));
+    release.server.serve("/feed.json", {.status = 500, .body = "down"});
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update veil shown 1.7.2"))) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return release.server.requests().size() >= 1; }, kUpdateTimeoutMs));
+    EXPECT_EQ(release.currentBuild(), QStringLiteral("171"));
+
+    // The veil's check downloads it, puts it in place and starts it.
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
+    clickUntilStarted(onCard);
+    EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
+    EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
+}
+
+} // namespace
