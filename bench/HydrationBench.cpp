@@ -1,10 +1,15 @@
 // One paint of the hydration card's water at card size (during a fill, the busiest frame) and
 // one paint of the habits flyout's year grid (371 dots of a 53-week year, every level, the
 // picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
+// And the card itself: one frame of its glass at rest (what the card paints 24 times a second
+// while the user does nothing) beside one paint of the whole card.
 
 #include "features/habits/ActivityYear.h"
+#include "features/hydration/HydrationWidget.h"
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/model/LiquidMotion.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
 #include "store/model/DayKey.h"
 
 #include <QApplication>
@@ -14,6 +19,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace pellorin;
 
@@ -75,6 +81,41 @@ void BM_YearGridPaint(benchmark::State& state)
     state.counters["dots"] = static_cast<double>(values.weeks.size() * 7);
 }
 BENCHMARK(BM_YearGridPaint)->Unit(benchmark::kMicrosecond);
+
+// The card at the default dock scale over a store whose reminder is half way, drawn into a
+// picture at pixel ratio 2: the glass's rectangle alone (`whole` false) or the whole card.
+void paintHydrationCard(benchmark::State& state, bool whole)
+{
+    const Date now = Date::fromSecondsSinceEpoch(1772373600);
+    AppState start = AppState::defaultState(now);
+    start.hydrationTimer = {2700, now.addingSeconds(1350)};
+    auto persistence = std::make_unique<InMemoryStatePersistence>();
+    persistence->save(start);
+    AppStore store(std::move(persistence), [now] { return now; });
+    {
+        HydrationWidget card(store, [] {});
+        card.resize(card.sizeHint());
+        const QRegion region = whole ? QRegion(card.rect()) : QRegion(card.glassRect().toAlignedRect());
+        QImage image(card.size() * kDevicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(kDevicePixelRatio);
+        for (auto _ : state) {
+            card.render(&image, QPoint(), region, QWidget::DrawChildren);
+            benchmark::DoNotOptimize(image.constBits());
+        }
+    }
+}
+
+void BM_HydrationCardGlassFrame(benchmark::State& state)
+{
+    paintHydrationCard(state, false);
+}
+BENCHMARK(BM_HydrationCardGlassFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HydrationCardWhole(benchmark::State& state)
+{
+    paintHydrationCard(state, true);
+}
+BENCHMARK(BM_HydrationCardWhole)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

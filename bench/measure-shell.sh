@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Measures the application shell of a Release build: the time from exec to the session-bus
 # name being taken, to the tray item being created and to the first window being mapped,
-# and the resident memory and CPU time over 30 s of idling after start, in three states of
+# and the resident memory and CPU time over 30 s of idling after start, in several states of
 # the dock: a fresh home (the seeded tasks: the first title is wider than the focus card and
-# scrolls), a short task title (nothing moves), and the focus timer running (its figures
-# and colon change every second). Runs in an X server, a window manager and a session bus of
+# scrolls), a short task title, and the focus timer running (its figures and colon change
+# every second). Runs in an X server, a window manager and a session bus of
 # its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so that the tray item
-# is really made, and a fresh home folder for each.
+# is really made, and a fresh home folder for each. The hydration card is among the default
+# cards and its water moves all the time; the dock is also measured without it, with nothing
+# moving and with the title scrolling alone.
 #
 #   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
@@ -265,12 +267,29 @@ idle() {
             label, seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
 }
 short_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001", "title": "Write"}'
+long_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0002", "title": "Fix bug reported by Sentry"}'
 ends="$(date -u -d '+1 hour' +%Y-%m-%dT%H:%M:%SZ)"
+# An arrangement of the dock showing only `visible` (card names, space-separated): every card
+# named in the order, the others hidden. (A state file needs its "tasks": without them it is
+# not read, and the dock starts as a fresh one.)
+cards_only() {
+    local all=(focus clock analogClock battery status weather calendar worldClock system habits hydration notes stickies assets expenses privacy clipboard)
+    local order hidden card
+    order="$(printf '"%s",' "${all[@]}")"
+    hidden=""
+    for card in "${all[@]}"; do
+        [[ " $1 " == *" $card "* ]] || hidden+="\"$card\","
+    done
+    printf '{"cardOrder": [%s], "hiddenCards": [%s]}' "${order%,}" "${hidden%,}"
+}
+without_water="$(cards_only "focus clock habits notes")"
 idle_lines=(
-    "$(idle "fresh home (seeded tasks, the title scrolls)")"
-    "$(idle "a short title (nothing moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\"}")"
-    "$(idle "the focus timer running" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
-    "$(idle "the battery and System cards alone (the System card samples every 2 s)" '{"appearance":{"hiddenCards":["focus","clock","analogClock","status","weather","calendar","worldClock","habits","hydration","notes","stickies","assets","expenses","privacy","clipboard"]}}')"
+    "$(idle "fresh home (the default cards: the seeded title scrolls, the water moves)")"
+    "$(idle "a short title (the default cards: only the water moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\"}")"
+    "$(idle "the focus timer running (the default cards)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
+    "$(idle "the default cards without the water, a short title (nothing moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"appearance\": $without_water}")"
+    "$(idle "the default cards without the water, the title scrolls" "{\"tasks\": [$long_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0002\", \"appearance\": $without_water}")"
+    "$(idle "the battery and System cards alone (the System card samples every 2 s)" "{\"tasks\": [], \"appearance\": $(cards_only "battery system")}")"
 )
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }

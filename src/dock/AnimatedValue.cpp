@@ -6,10 +6,13 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cmath>
+
 namespace pellorin {
 
 AnimatedValue::AnimatedValue(QWidget* widget, double initial)
-    : QObject(widget), widget_(widget), animation_(new QVariantAnimation(this)), value_(initial), target_(initial)
+    : QObject(widget), widget_(widget), repainted_(initial), animation_(new QVariantAnimation(this)), value_(initial),
+      target_(initial)
 {
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         // Setting up a stopped animation makes Qt report a value of its own; only a running
@@ -86,7 +89,17 @@ void AnimatedValue::apply(double value)
     if (value == value_)
         return;
     value_ = value;
-    widget_->update();
+    if (step_ && value != target_) {
+        if (const double step = step_(); step > 0 && std::abs(value - repainted_) < step) {
+            emit changed(value);
+            return;
+        }
+    }
+    repainted_ = value;
+    if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
+        widget_->update(area);
+    else
+        widget_->update();
     emit changed(value);
 }
 

@@ -4,7 +4,9 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QRect>
 
+#include <functional>
 #include <memory>
 
 class QVariantAnimation;
@@ -30,6 +32,14 @@ public:
     void animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs = 0);
     // Sets the value at once, stopping any movement.
     void setValue(double value);
+    // Repaints only this part of the widget on each step (a figure that moves in a small
+    // corner of a card); the whole widget when none is given or it gives an empty one.
+    void setRepaintArea(std::function<QRect()> area) { area_ = std::move(area); }
+    // While moving, repaints only once the value has gone `step` past the last repaint, and
+    // always at the target: for a value drawn as a length, one device pixel's share of it (a
+    // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:
+    // every step repaints.
+    void setRepaintStep(std::function<double()> step) { step_ = std::move(step); }
 
 signals:
     void changed(double value);
@@ -39,6 +49,9 @@ private:
     void updateBusy();
 
     QWidget* widget_;
+    std::function<QRect()> area_;
+    std::function<double()> step_;
+    double repainted_ = 0;
     QVariantAnimation* animation_;
     double value_;
     double target_;

@@ -2,6 +2,7 @@
 
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/ExposedArea.h"
 #include "dock/WholePixels.h"
 
 #include <QCache>
@@ -175,9 +176,14 @@ QPainterPath shape(const QRectF& card, double scale)
 
 void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
 {
+    paintFill(painter, card, palette, scale, QRect());
+}
+
+void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale, const QRect& exposed)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(shape(card, scale), palette.cardFill());
+    ExposedArea::fill(painter, card, cornerRadius * scale, palette.cardFill(), exposed);
     painter.restore();
 }
 
@@ -194,10 +200,23 @@ void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& pa
 
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
 {
+    paintOverlays(painter, card, palette, scale, QRect());
+}
+
+void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale,
+                   const QRect& exposed)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     paintHighlight(painter, card, palette, scale);
     const double width = kOutlineWidth * scale;
+    // The outline's inner edge, with a pixel to spare for its smoothing.
+    const double clear = width + 1;
+    if (ExposedArea::liesInside(exposed, card.adjusted(clear, clear, -clear, -clear),
+                                std::max(0.0, cornerRadius * scale - clear))) {
+        painter.restore();
+        return;
+    }
     QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     pen.setMiterLimit(10);
     painter.setPen(pen);

@@ -28,10 +28,15 @@ QPainterPath shape(const QRectF& card, double scale);
 
 // The slab under the content.
 void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
+// The same where only `exposed` is painted (a paint event's rectangle).
+void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale, const QRect& exposed);
 
 // Over the content: the glow along the top edge (a band 4 points deep, blurred by 4 points,
 // kept inside the card) and the outline drawn inside the border, 2 points wide.
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale);
+// The same where only `exposed` is painted: the outline is left out where it cannot reach.
+void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale,
+                   const QRect& exposed);
 
 // The glow along the top edge alone (part of paintOverlays), for cards that draw an outline of
 // their own; nothing where the look has no highlight.

@@ -3,6 +3,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -53,14 +54,7 @@ Corner corner(double radius, double limit)
     return k;
 }
 
-} // namespace
-
-QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
-{
-    return continuousRoundedRect(rect, radius, radius);
-}
-
-QPainterPath continuousRoundedRect(const QRectF& rect, double topRadius, double bottomRadius)
+QPainterPath buildContinuousRoundedRect(const QRectF& rect, double topRadius, double bottomRadius)
 {
     QPainterPath path;
     if (rect.isEmpty())
@@ -116,6 +110,40 @@ QPainterPath continuousRoundedRect(const QRectF& rect, double topRadius, double 
     addCorner(QTransform(-1, 0, 0, -1, rect.left(), rect.top() + h), bottom);
     addCorner(QTransform(0, -1, 1, 0, rect.left(), rect.top()), top);
     path.closeSubpath();
+    return path;
+}
+
+// The shapes made last, by their exact inputs: painting asks for the same few (a card, the
+// column, a glass) on every frame, and a shape of cubics costs more to make than to look up.
+struct MadeShape {
+    QRectF rect;
+    double topRadius = 0;
+    double bottomRadius = 0;
+    QPainterPath path;
+};
+constexpr std::size_t kMadeShapes = 24;
+
+} // namespace
+
+QPainterPath continuousRoundedRect(const QRectF& rect, double radius)
+{
+    return continuousRoundedRect(rect, radius, radius);
+}
+
+QPainterPath continuousRoundedRect(const QRectF& rect, double topRadius, double bottomRadius)
+{
+    thread_local std::array<MadeShape, kMadeShapes> made;
+    thread_local std::size_t next = 0;
+    for (const MadeShape& shape : made) {
+        // QRectF's own == is fuzzy; a shape is reused only for the very same numbers.
+        if (shape.rect.x() == rect.x() && shape.rect.y() == rect.y() && shape.rect.width() == rect.width()
+            && shape.rect.height() == rect.height() && shape.topRadius == topRadius && shape.bottomRadius == bottomRadius
+            && !shape.path.isEmpty())
+            return shape.path;
+    }
+    QPainterPath path = buildContinuousRoundedRect(rect, topRadius, bottomRadius);
+    made[next] = {rect, topRadius, bottomRadius, path};
+    next = (next + 1) % kMadeShapes;
     return path;
 }
 

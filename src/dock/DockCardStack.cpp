@@ -9,6 +9,7 @@
 #include "dock/DockDropState.h"
 #include "dock/DropTargetGeometry.h"
 #include "dock/ExactGeometry.h"
+#include "dock/ExposedArea.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
@@ -109,6 +110,11 @@ double DockCardStack::targetColumnLength() const
 double DockCardStack::settledColumnLength() const
 {
     return 2 * stackPadding * scale() + CardStackGeometry::stackLength(visibleCards(), edge(), scale(), statusFlags());
+}
+
+bool DockCardStack::columnHolds(const QRect& exposed) const
+{
+    return ExposedArea::liesInside(exposed, QRectF(0, 0, columnWidth(), columnLength()), kColumnCornerRadius * scale());
 }
 
 QPainterPath DockCardStack::columnShape() const
@@ -419,16 +425,26 @@ void DockCardStack::dropEvent(QDropEvent* event)
 
 // ---- Drawing ----
 
-void DockCardStack::paintShadows(QPainter& painter) const
+void DockCardStack::paintShadows(QPainter& painter, const QRect& exposed) const
 {
     // Under every card, so that each card covers the shadows of the cards above it.
     const double s = scale();
+    const QMarginsF reach = CardSurface::shadowMargins(s) + CardSurface::liftShadowMargins();
     for (const DockCard card : cards_) {
         const DockCardView* view = views_.at(card).view;
         const CardEffect* effect = view->cardEffect();
         const QPointF at(view->pos());
         const QRectF rect = view->cardRect().translated(at);
         const double visual = effect->visualScale();
+        if (!exposed.isEmpty()) {
+            QTransform about;
+            about.translate(rect.center().x(), rect.center().y());
+            about.scale(visual, visual);
+            about.translate(-rect.center().x(), -rect.center().y());
+            const QRectF shadows = view->surfaceRect().translated(at).united(rect).marginsAdded(reach);
+            if (!about.mapRect(shadows).intersects(QRectF(exposed).adjusted(-1, -1, 1, 1)))
+                continue;
+        }
         painter.save();
         painter.setOpacity(effect->opacity());
         // Scaled with the card, about its middle.
@@ -441,13 +457,13 @@ void DockCardStack::paintShadows(QPainter& painter) const
     }
 }
 
-void DockCardStack::paintEvent(QPaintEvent*)
+void DockCardStack::paintEvent(QPaintEvent* event)
 {
     const double s = scale();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(columnShape());
-    paintShadows(painter);
+    ExposedArea::clipTo(painter, QRectF(0, 0, columnWidth(), columnLength()), kColumnCornerRadius * s, event->rect());
+    paintShadows(painter, event->rect());
     if (!shownSlot_ || slotOpacity_->value() <= 0)
         return;
     painter.setOpacity(std::clamp(slotOpacity_->value(), 0.0, 1.0));

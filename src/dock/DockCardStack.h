@@ -58,6 +58,8 @@ public:
     double settledColumnLength() const;
     // The column's rounded outline in the stack's coordinates, at its current length.
     QPainterPath columnShape() const;
+    // Whether `exposed` (in the stack's coordinates) lies inside the column's outline.
+    bool columnHolds(const QRect& exposed) const;
     QSize sizeHint() const override;
 
     DockCardView* cardView(DockCard card) const;
@@ -105,7 +107,8 @@ private:
     void sync();
     void layOut(const std::optional<Motion>& motion);
     void place(DockCard card);
-    void paintShadows(QPainter& painter) const;
+    // Only the shadows that reach `exposed`, when given.
+    void paintShadows(QPainter& painter, const QRect& exposed = QRect()) const;
     void restack();
     void setPhases();
     void setLifted(DockCard card, bool lifted);

@@ -1,5 +1,6 @@
 #include "dock/DockCardView.h"
 
+#include "dock/CachedEnvironment.h"
 #include "dock/CardEffect.h"
 #include "dock/CardInteraction.h"
 #include "dock/CardReorder.h"
@@ -7,10 +8,12 @@
 #include "dock/CardSurface.h"
 #include "dock/DockPalette.h"
 #include "dock/ExactGeometry.h"
+#include "dock/ExposedArea.h"
 #include "dock/ViewEnvironment.h"
 
 #include <QChildEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -27,18 +30,18 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         const QRectF card = card_->cardRect();
-        const double scale = ViewEnvironment::of(this).dockScale;
-        const DockPalette palette(ViewEnvironment::of(card_).dockTheme);
+        const double scale = card_->environment().dockScale;
+        const DockPalette palette(card_->environment().dockTheme);
         if (card_->surface() == DockCardView::Surface::slab)
-            CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale);
+            CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale, event->rect());
         const QColor tint = card_->interaction().tintColor(palette);
         if (tint.alpha() > 0) {
             painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillPath(CardSurface::shape(card, scale), tint);
+            ExposedArea::fill(painter, card, CardSurface::cornerRadius * scale, tint, event->rect());
         }
     }
 
@@ -47,7 +50,8 @@ private:
 };
 
 DockCardView::DockCardView(DockCard kind, Surface surface, QWidget* parent)
-    : QWidget(parent), kind_(kind), surface_(surface), effect_(new CardEffect(this))
+    : QWidget(parent), kind_(kind), surface_(surface), effect_(new CardEffect(this)),
+      environment_(new CachedEnvironment(this))
 {
     setAttribute(Qt::WA_NoSystemBackground);
     // A card drawn through its effect is drawn with its window background: keep it clear.
@@ -83,17 +87,24 @@ void DockCardView::paintBackground(QPainter&, const QRectF&) {}
 
 void DockCardView::paintContent(QPainter&, const QRectF&) {}
 
-void DockCardView::paintEvent(QPaintEvent*)
+const EnvironmentValues& DockCardView::environment() const
 {
+    return environment_->values();
+}
+
+void DockCardView::paintEvent(QPaintEvent* event)
+{
+    exposed_ = event->rect();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
     const double scale = ViewEnvironment::of(this).dockScale;
     paintBackground(painter, card);
     if (surface_ == Surface::slab)
-        CardSurface::paintFill(painter, surfaceRect(), DockPalette(ViewEnvironment::of(this).dockTheme), scale);
-    painter.setClipPath(CardSurface::shape(card, scale));
+        CardSurface::paintFill(painter, surfaceRect(), DockPalette(environment().dockTheme), scale, exposed_);
+    ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, exposed_);
     paintContent(painter, card);
+    exposed_ = QRect();
 }
 
 QPointF DockCardView::pointerInWindow(const QMouseEvent* event) const
@@ -188,10 +199,10 @@ void DockCardView::refreshEffect()
 
 double DockCardView::shadowStrength() const
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    if (surface_ == Surface::none || environment.widgetPreview)
+    const EnvironmentValues& values = environment();
+    if (surface_ == Surface::none || values.widgetPreview)
         return 0;
-    return DockPalette(environment.dockTheme).shadowStrength();
+    return DockPalette(values.dockTheme).shadowStrength();
 }
 
 } // namespace pellorin

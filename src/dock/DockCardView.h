@@ -3,14 +3,17 @@
 #include "store/model/DockCard.h"
 
 #include <QPointF>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
 
 namespace pellorin {
 
+class CachedEnvironment;
 class CardEffect;
 class CardInteraction;
+struct EnvironmentValues;
 class DockCardView;
 
 // Receives the reorder drag a card carries: the card stack.
@@ -75,6 +78,11 @@ protected:
     // Draws the card's content over its surface; `card` is the exact rectangle. The painter
     // is clipped to the card's shape.
     virtual void paintContent(QPainter& painter, const QRectF& card);
+    // While painting: the rectangle the paint event asks for (a part of a card that moves
+    // alone, such as a glass of water, asks for its own); parts outside it may be left out.
+    QRect exposedRect() const { return exposed_; }
+    // The card's environment values, kept between frames and read afresh when they change.
+    const EnvironmentValues& environment() const;
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -92,8 +100,10 @@ private:
     DockCard kind_;
     Surface surface_;
     CardEffect* effect_;
+    CachedEnvironment* environment_;
     CardInteraction* interaction_ = nullptr;
     QWidget* overlay_ = nullptr;
+    QRect exposed_;
     std::function<void()> onTap_;
     CardDragDelegate* dragDelegate_ = nullptr;
     bool pressing_ = false;

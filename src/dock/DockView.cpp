@@ -1,6 +1,7 @@
 #include "dock/DockView.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/CachedEnvironment.h"
 #include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockDropState.h"
@@ -8,12 +9,14 @@
 #include "dock/DockMoveEffect.h"
 #include "dock/DockPalette.h"
 #include "dock/ExactGeometry.h"
+#include "dock/ExposedArea.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QRegion>
@@ -31,23 +34,26 @@ constexpr double kHandleWidth = CardStackGeometry::cardWidth;
 // rim over them.
 class ColumnLayer : public QWidget {
 public:
-    ColumnLayer(std::function<void(QPainter&, const DockPalette&)> paint, QWidget* parent)
-        : QWidget(parent), paint_(std::move(paint))
+    // `paint` is given the rectangle the paint event asks for.
+    using Paint = std::function<void(QPainter&, const DockPalette&, const QRect&)>;
+    ColumnLayer(Paint paint, QWidget* parent)
+        : QWidget(parent), paint_(std::move(paint)), environment_(new CachedEnvironment(this))
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paint_(painter, DockPalette(ViewEnvironment::of(this).dockTheme));
+        paint_(painter, DockPalette(environment_->values().dockTheme), event->rect());
     }
 
 private:
-    std::function<void(QPainter&, const DockPalette&)> paint_;
+    Paint paint_;
+    CachedEnvironment* environment_;
 };
 
 } // namespace
@@ -67,13 +73,23 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     glass_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
     wash_ = new ColumnLayer(
-        [this](QPainter& painter, const DockPalette& palette) { painter.fillPath(stack_->columnShape(), palette.wash()); },
+        [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
+            if (stack_->columnHolds(exposed))
+                painter.fillRect(exposed, palette.wash());
+            else
+                painter.fillPath(stack_->columnShape(), palette.wash());
+        },
         this);
     wash_->stackUnder(stack_);
     glass_->stackUnder(wash_);
     rim_ = new ColumnLayer(
-        [this](QPainter& painter, const DockPalette& palette) {
+        [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
             const double width = std::max(ViewEnvironment::of(this).dockScale, kMinimumRimWidth);
+            // Nothing to stroke where a frame inside the column (a moving part of a card) is painted.
+            const double clear = width + 1;
+            if (ExposedArea::liesInside(exposed, columnRect().adjusted(clear, clear, -clear, -clear),
+                                        std::max(0.0, cornerRadius * ViewEnvironment::of(this).dockScale - clear)))
+                return;
             QPen pen(palette.dockRim(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
             painter.setPen(pen);

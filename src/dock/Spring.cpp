@@ -94,7 +94,13 @@ double springPosition(double response, double dampingFraction, double seconds)
 
 int springDurationMs(double response, double dampingFraction)
 {
-    return settleMs(sanitised(response, dampingFraction));
+    const SpringParameters spring = sanitised(response, dampingFraction);
+    // A spring that has a curve already knows how long it takes to settle.
+    for (std::size_t slot = 0; slot < slotsUsed; ++slot) {
+        if (springSlots[slot].response == spring.response && springSlots[slot].damping == spring.damping)
+            return springSlots[slot].durationMs;
+    }
+    return settleMs(spring);
 }
 
 QEasingCurve springCurve(double response, double dampingFraction)

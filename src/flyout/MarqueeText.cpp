@@ -1,5 +1,6 @@
 #include "flyout/MarqueeText.h"
 
+#include "dock/CachedEnvironment.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
@@ -148,6 +149,7 @@ void clear()
 MarqueeText::MarqueeText(Values values, QWidget* parent)
     : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_(new QTimer(this))
 {
+    environment_ = new CachedEnvironment(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     frame_->setSingleShot(true);
@@ -186,8 +188,8 @@ double MarqueeText::textWidth() const
     if (values_.text.isEmpty())
         return 0;
     // Asked several times a frame while scrolling: measured once per text, face and size.
-    const DockFont face = ViewEnvironment::of(this).dockFont;
-    const double fontSize = values_.size * ViewEnvironment::of(this).dockScale;
+    const DockFont face = environment_->values().dockFont;
+    const double fontSize = values_.size * environment_->values().dockScale;
     if (!measured_ || measured_->text != values_.text || measured_->face != face || measured_->size != fontSize) {
         const double width = QFontMetricsF(cachedDockFont(face, fontSize)).horizontalAdvance(values_.text);
         measured_ = Measured{values_.text, face, fontSize, width};
@@ -197,22 +199,22 @@ double MarqueeText::textWidth() const
 
 bool MarqueeText::overflows() const
 {
-    return marqueeOverflows(textWidth(), values_.width * ViewEnvironment::of(this).dockScale);
+    return marqueeOverflows(textWidth(), values_.width * environment_->values().dockScale);
 }
 
 bool MarqueeText::runs() const
 {
-    return values_.alwaysRuns || ViewEnvironment::of(this).marqueeRunning;
+    return values_.alwaysRuns || environment_->values().marqueeRunning;
 }
 
 bool MarqueeText::isScrolling() const
 {
-    return overflows() && !values_.now && !ViewEnvironment::of(this).widgetPreview && runs();
+    return overflows() && !values_.now && !environment_->values().widgetPreview && runs();
 }
 
 MarqueeRun MarqueeText::run() const
 {
-    const double k = ViewEnvironment::of(this).dockScale;
+    const double k = environment_->values().dockScale;
     return marqueeRun(textWidth(), values_.gap * k, values_.speed * k, values_.pause, values_.now ? 0 : startTime_);
 }
 
@@ -227,7 +229,7 @@ double MarqueeText::offset() const
 
 QSize MarqueeText::sizeHint() const
 {
-    const double k = ViewEnvironment::of(this).dockScale;
+    const double k = environment_->values().dockScale;
     return {wholePixels(values_.width * k), wholePixels(values_.height * k)};
 }
 
@@ -322,9 +324,9 @@ bool MarqueeText::event(QEvent* event)
 
 const MarqueeImageCache::Rendered& MarqueeText::rendered() const
 {
-    const DockFont face = ViewEnvironment::of(this).dockFont;
-    const double fontSize = values_.size * ViewEnvironment::of(this).dockScale;
-    const QColor color = values_.color.value_or(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
+    const DockFont face = environment_->values().dockFont;
+    const double fontSize = values_.size * environment_->values().dockScale;
+    const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
     const double scale = devicePixelRatioF();
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
     if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key))
@@ -352,16 +354,20 @@ void MarqueeText::paintEvent(QPaintEvent*)
 {
     if (values_.text.isEmpty())
         return;
-    const double available = values_.width * ViewEnvironment::of(this).dockScale;
-    const QRectF frame(0, 0, available, values_.height * ViewEnvironment::of(this).dockScale);
+    const double available = values_.width * environment_->values().dockScale;
+    const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
     const MarqueeImageCache::Rendered& label = rendered();
     const bool overflow = overflows();
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
+    // The layer is kept from frame to frame.
     const double scale = devicePixelRatioF();
-    QPixmap layer(std::max(1, wholePixels(frame.width() * scale)),
-                  std::max(1, wholePixels(frame.height() * scale)));
-    layer.setDevicePixelRatio(scale);
+    const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
+    if (layer_.size() != layerSize || layer_.devicePixelRatio() != scale) {
+        layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
+        layer_.setDevicePixelRatio(scale);
+    }
+    QImage& layer = layer_;
     layer.fill(Qt::transparent);
     {
         QPainter painter(&layer);
@@ -391,7 +397,7 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.drawPixmap(QPointF(x, y), label.image);
         }
         const std::vector<MarqueeFadeStop> stops =
-            marqueeFadeStops(values_.edgeFade, values_.trailingFade * ViewEnvironment::of(this).dockScale, available);
+            marqueeFadeStops(values_.edgeFade, values_.trailingFade * environment_->values().dockScale, available);
         if (!stops.empty()) {
             QLinearGradient fade(frame.topLeft(), frame.topRight());
             for (const MarqueeFadeStop& stop : stops)
@@ -401,7 +407,7 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.fillRect(frame, fade);
         }
     }
-    QPainter(this).drawPixmap(QPointF(0, 0), layer);
+    QPainter(this).drawImage(QPointF(0, 0), layer);
 }
 
 } // namespace pellorin

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QMetaObject>
 #include <QPixmap>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 namespace pellorin {
 
+class CachedEnvironment;
 class WindowOnScreen;
 
 // One stop of a marquee's fade: opacity from 0 (transparent) to 1 at a location from 0 (the
@@ -160,6 +162,9 @@ private:
     qint64 paintedPixels_ = 0;
     QTimer* frame_;
     WindowOnScreen* onScreen_ = nullptr;
+    CachedEnvironment* environment_ = nullptr;
+    // The frame's picture, kept between frames.
+    QImage layer_;
     // The last text measured and its width.
     struct Measured {
         QString text;

@@ -16,6 +16,11 @@ RollingText::RollingText(QWidget* widget, double response, double dampingFractio
 {
 }
 
+void RollingText::setRepaintArea(std::function<QRect()> area)
+{
+    progress_->setRepaintArea(std::move(area));
+}
+
 void RollingText::setText(const QString& text, bool animated)
 {
     if (!animated) {

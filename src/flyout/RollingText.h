@@ -2,7 +2,10 @@
 
 #include <QEasingCurve>
 #include <QObject>
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QColor;
 class QFont;
@@ -32,6 +35,8 @@ public:
     // duration (or no change) it stands at once.
     void setText(const QString& text, int milliseconds, const QEasingCurve& curve);
     bool isMoving() const;
+    // Repaints only this part of its widget while it moves (see AnimatedValue).
+    void setRepaintArea(std::function<QRect()> area);
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
     // changing character travels `travel` points.

@@ -58,7 +58,13 @@ void AnalogClockWidget::refresh()
     setAccessibleName(accessibilityText(now, zone));
     if (wasDated != !dateText_.isEmpty())
         layOut();
-    update();
+    // The face repaints its own hands; the card itself only when its date or the state changed.
+    if (dateText_ != paintedDate_ || store_.revision() != paintedRevision_ || !refreshed_) {
+        paintedDate_ = dateText_;
+        paintedRevision_ = store_.revision();
+        refreshed_ = true;
+        update();
+    }
 }
 
 void AnalogClockWidget::layOut()

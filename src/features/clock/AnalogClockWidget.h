@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstdint>
 #include <functional>
 
 namespace pellorin {
@@ -43,6 +44,10 @@ private:
     AppStore& store_;
     AnalogClockFace* face_;
     QString dateText_;
+    // What the card last repainted for: its date line and the store's revision.
+    QString paintedDate_;
+    std::uint64_t paintedRevision_ = 0;
+    bool refreshed_ = false;
 };
 
 } // namespace pellorin

@@ -52,9 +52,17 @@ void ClockWidget::refresh()
     const Date now = store_.clock()();
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, settings.hourStyle, settings.showsSeconds);
+    // A tick that leaves every figure as it was repaints nothing: without seconds the card
+    // changes once a minute.
+    const QString dateText = settings.showsDate ? ClockDateLine::text(now) : QString();
+    const bool same = refreshed_ && text.time == figures_->time() && text.meridiem == figures_->meridiem()
+        && dateText == dateText_ && store_.revision() == paintedRevision_;
+    if (same)
+        return;
     figures_->setTexts(text.time, text.meridiem, refreshed_);
     refreshed_ = true;
-    dateText_ = settings.showsDate ? ClockDateLine::text(now) : QString();
+    dateText_ = dateText;
+    paintedRevision_ = store_.revision();
     setAccessibleName(accessibilityText(now, settings.hourStyle, settings.showsSeconds, zone));
     update();
 }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstdint>
 #include <functional>
 
 namespace pellorin {
@@ -45,6 +46,7 @@ private:
     ClockFigures* figures_;
     QString dateText_;
     bool refreshed_ = false;
+    std::uint64_t paintedRevision_ = 0;
 };
 
 } // namespace pellorin

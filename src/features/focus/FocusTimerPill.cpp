@@ -6,6 +6,7 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
+#include "dock/WindowOnScreen.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/RollingText.h"
 #include "flyout/VectorPath.h"
@@ -76,7 +77,8 @@ void FocusTimerPill::setValues(const Values& values)
 {
     if (values == values_)
         return;
-    const bool animates = isVisible() && !ViewEnvironment::of(this).widgetPreview;
+    // No rolling figures where nobody sees them: the dock hidden in its edge or off the screens.
+    const bool animates = isVisible() && !ViewEnvironment::of(this).widgetPreview && WindowOnScreen::isOnScreen(this);
     const bool pausedChanged = values.paused != values_.paused;
     values_ = values;
     minutes_->setText(values_.minutes, animates);

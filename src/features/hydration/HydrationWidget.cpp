@@ -8,6 +8,7 @@
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 #include "features/hydration/BlurredShapes.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
@@ -66,6 +67,16 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     connect(&glassTimer_, &QTimer::timeout, this, [this] { update(glassRect().toAlignedRect()); });
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&store_, &AppStore::changed, this, &HydrationWidget::refresh);
+    // The water stands still while the dock is hidden in its edge or off the screens.
+    onScreen_ = new WindowOnScreen(this);
+    connect(onScreen_, &WindowOnScreen::changed, this, [this] {
+        updateTimers();
+        // Back on the screens: the countdown moved on while it was not drawn.
+        if (onScreen_->onScreen())
+            update();
+    });
+    // A rolling figure repaints the countdown's row alone.
+    countdown_->setRepaintArea([this] { return countdownArea(); });
     layOut();
     refresh();
 }
@@ -77,7 +88,21 @@ HydrationWidget::~HydrationWidget()
 
 bool HydrationWidget::isPreview() const
 {
-    return ViewEnvironment::of(this).widgetPreview;
+    return environment().widgetPreview;
+}
+
+QRectF HydrationWidget::countdownRect() const
+{
+    const double scale = environment().dockScale;
+    const QRectF inner = cardRect().adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    return {inner.left(), inner.top(), inner.width(), kCountdownHeight * scale};
+}
+
+QRect HydrationWidget::countdownArea() const
+{
+    // A rolling figure travels half its size above and below the row.
+    const double travel = 0.5 * kCountdownSize * environment().dockScale;
+    return countdownRect().adjusted(0, -travel, 0, travel).toAlignedRect().intersected(rect());
 }
 
 double HydrationWidget::time() const
@@ -109,7 +134,7 @@ LiquidView HydrationWidget::liquid(double t) const
     view.phase = t * kPhasePerSecond;
     view.energy = 0.6 * urgent;
     view.warmth = urgent;
-    view.headroom = kHeadroom * ViewEnvironment::of(this).dockScale;
+    view.headroom = kHeadroom * environment().dockScale;
     if (motion_) {
         const LiquidMotion& m = *motion_;
         view.level = m.displayLevel(t, live);
@@ -124,15 +149,31 @@ LiquidView HydrationWidget::liquid(double t) const
 
 void HydrationWidget::refresh()
 {
+    bool whole = false;
     if (store_.drinkCount() != drinkCount_) {
         drinkCount_ = store_.drinkCount();
         startFill();
+        whole = true;
     } else if (motion_ && !motion_->isActive(time())) {
         motion_.reset();
+        whole = true;
     }
-    countdown_->setText(countdownText(), isVisible() && !isPreview());
+    const QString text = countdownText();
+    const bool newText = text != countdown_->text();
+    // Off the screens the figures change without rolling, and nothing is repainted for them.
+    const bool seen = isVisible() && !isPreview() && onScreen_->onScreen();
+    countdown_->setText(text, seen);
     updateTimers();
-    update();
+    // Between drinks a tick changes the countdown's figures and, through the level, the water
+    // and (in the last stretch) the red ring: the glass and ring have timers of their own, so
+    // outside the last stretch a tick repaints the countdown's row alone, and only when its
+    // figures changed.
+    const bool urgent = urgency() > 0;
+    if (whole || urgent || urgent != wasUrgent_ || !isVisible() || isPreview())
+        update();
+    else if (newText && seen)
+        update(countdownArea());
+    wasUrgent_ = urgent;
 }
 
 void HydrationWidget::startFill()
@@ -153,7 +194,7 @@ void HydrationWidget::startFill()
 
 void HydrationWidget::updateTimers()
 {
-    const bool live = isVisible() && !isPreview();
+    const bool live = isVisible() && !isPreview() && onScreen_ && onScreen_->onScreen();
     if (!live) {
         glassTimer_.stop();
         urgencyTimer_.stop();
@@ -173,7 +214,7 @@ void HydrationWidget::updateTimers()
 QRectF HydrationWidget::waterRect() const
 {
     const QRectF card = cardRect();
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment().dockScale;
     const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
     return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
 }
@@ -181,7 +222,7 @@ QRectF HydrationWidget::waterRect() const
 QRectF HydrationWidget::glassRect() const
 {
     const QRectF water = waterRect();
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment().dockScale;
     const double width = kGlassWidth * scale;
     const double height = kGlassHeight * scale;
     return {water.center().x() - width / 2, water.bottom() - height, width, height};
@@ -191,7 +232,7 @@ void HydrationWidget::layOut()
 {
     const QRectF glass = glassRect();
     const QSize size = button_->sizeHint();
-    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * ViewEnvironment::of(this).dockScale);
+    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * environment().dockScale);
     button_->setGeometry(QRect(QPoint(qRound(centre.x() - size.width() / 2.0), qRound(centre.y() - size.height() / 2.0)),
                                size));
 }
@@ -260,8 +301,8 @@ bool HydrationWidget::event(QEvent* event)
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = ViewEnvironment::of(this).dockScale;
-    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const double scale = environment().dockScale;
+    const DockPalette palette(environment().dockTheme);
     const Date now = store_.clock()();
     const Date due = store_.state().hydrationTimer.dueDate;
     const double t = HydrationReadings::referenceSeconds(now);
@@ -270,16 +311,20 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // The countdown.
-    const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
-    const QRectF row(inner.left(), inner.top(), inner.width(), kCountdownHeight * scale);
-    const QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, kCountdownSize * scale);
+    // The countdown, unless only the glass is painted.
+    const QRectF row = countdownRect();
+    const QRect exposed = exposedRect();
+    // A figure on its way in or out may reach above and below the row.
+    if (exposed.isEmpty() || exposed.intersects(row.toAlignedRect())
+        || (countdown_->isMoving() && exposed.intersects(countdownArea()))) {
+    const QFont font = dockFontFace(environment().dockFont, kCountdownSize * scale);
     const QFontMetricsF metrics(font);
     const QString& text = countdown_->text();
     countdown_->paint(painter,
                       QPointF(row.center().x() - metrics.horizontalAdvance(text) / 2,
                               row.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
                       font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse), 0.5 * kCountdownSize * scale);
+    }
 
     // The glass.
     liquid(t).paint(painter, glassRect(), scale);

@@ -15,6 +15,7 @@ namespace pellorin {
 class AppStore;
 class DrinkButton;
 class RollingText;
+class WindowOnScreen;
 
 // The hydration card: the countdown to the next drink over a glass of water that empties over
 // the reminder's interval. In the last 15 % and while due, the countdown turns red and pulses,
@@ -23,7 +24,8 @@ class RollingText;
 // animation. A click elsewhere, or a right click, runs `onOpen`.
 //
 // Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
-// every 50 ms while urgent; all stop while the card is hidden or a preview. Every time `t` is
+// every 50 ms while urgent; all stop while the card is hidden, a preview, or its window stands
+// off the screens. A glass frame repaints the glass alone and a tick the countdown's row alone. Every time `t` is
 // read from the store's clock.
 class HydrationWidget final : public DockCardView {
     Q_OBJECT
@@ -49,6 +51,9 @@ public:
     // The water section and the glass in the widget's coordinates.
     QRectF waterRect() const;
     QRectF glassRect() const;
+    // The countdown's row, and what a rolling figure in it may paint.
+    QRectF countdownRect() const;
+    QRect countdownArea() const;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
@@ -73,6 +78,8 @@ private:
     bool waterHovered_ = false;
     std::optional<LiquidMotion> motion_;
     std::int64_t drinkCount_ = 0;
+    bool wasUrgent_ = false;
+    WindowOnScreen* onScreen_ = nullptr;
     QTimer glassTimer_;
     QTimer urgencyTimer_;
 };

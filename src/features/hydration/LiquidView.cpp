@@ -30,6 +30,10 @@ QPainterPath glassShape(const QRectF& rect, double radius)
 QPainterPath WaveShape::path(const QRectF& r) const
 {
     constexpr double twoPi = 2 * std::numbers::pi;
+    // The phase grows with the time since 2001 (about 10^9): taken round the circle once here,
+    // the sines below get small arguments, which they work out many times faster.
+    const double front = std::fmod(phase, twoPi);
+    const double behind = std::fmod(1.7 * phase, twoPi);
     QPainterPath path;
     path.moveTo(r.left(), r.bottom() + 1);
     for (int i = 0; i <= kWavePoints; ++i) {
@@ -37,8 +41,8 @@ QPainterPath WaveShape::path(const QRectF& r) const
         const double x = r.left() + r.width() * u;
         const double y = tilt * (2 * u - 1) + rock * std::cos(twoPi * u) + surfaceY
             + amplitude
-                * (0.72 * std::sin(phase + twoPi * x / wavelength)
-                   + 0.28 * std::sin(twoPi * x / (0.53 * wavelength) - 1.7 * phase + 1.1));
+                * (0.72 * std::sin(front + twoPi * x / wavelength)
+                   + 0.28 * std::sin(twoPi * x / (0.53 * wavelength) - behind + 1.1));
         path.lineTo(x, r.top() + y);
     }
     path.lineTo(r.right(), r.bottom() + 1);

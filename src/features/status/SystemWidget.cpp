@@ -53,6 +53,13 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
+        // A bar is drawn as a length: it repaints as it grows by a device pixel.
+        bars_[i]->setRepaintStep([this] {
+            const double width = (cardRect().width()
+                                  - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
+                * devicePixelRatioF();
+            return width > 1 ? 1 / width : 0.0;
+        });
         fills_[i] = new AnimatedValue(this, 1);
         figures_[i] = new RollingText(this, 0.4, 1.0);
     }

@@ -1,5 +1,6 @@
 #include "ClockFixtures.h"
 
+#include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
@@ -8,6 +9,8 @@
 #include "features/clock/ClockHero.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"
+#include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
 
 #include <QTest>
 
@@ -221,4 +224,43 @@ TEST(AnalogClockFace, HandsStayAtLeastAPointWideOnATinyFace)
     const QRectF turned = AnalogClockFace::handPath(QPointF(0, 0), 100, 0.52, 0, 0.075, 90 + 360).boundingRect();
     EXPECT_NEAR(turned.right(), 52, 1e-6);
     EXPECT_NEAR(turned.height(), 7.5, 1e-6);
+}
+
+TEST(ClockWidget, WithoutSecondsOnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
+{
+    ClockWorld world;
+    auto* card = new ClockWidget(world.app(), [] {}, &world.window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    test::PaintRecorder paints(card);
+    world.window.show();
+    // Activating the window repaints it whole.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    QTRY_VERIFY(!paints.regions().empty());
+    // The pointer off the card: a hovered card swells, and a swollen card is drawn whole.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    paints.flush();
+    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_FALSE(card->cardEffect()->isEnabled());
+    paints.flush();
+    paints.clear();
+
+    // 21:05:07 to 21:05:59: the figures stand, nothing is repainted.
+    for (int second = 8; second < 60; ++second)
+        world.tick();
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+    EXPECT_EQ(card->figures().time(), QStringLiteral("9:05"));
+
+    world.tick();
+    EXPECT_EQ(card->figures().time(), QStringLiteral("9:06"));
+    QTRY_VERIFY(!paints.regions().empty());
+
+    // With seconds shown every tick moves a figure.
+    world.edit([](AppState& s) { s.clock.showsSeconds = true; });
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    paints.clear();
+    world.tick();
+    QTRY_VERIFY(!paints.regions().empty());
 }

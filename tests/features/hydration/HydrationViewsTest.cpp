@@ -5,9 +5,11 @@
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
 #include "dock/AnimationClock.h"
+#include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
 #include "features/hydration/BlurredShapes.h"
 #include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -324,4 +326,37 @@ TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
     ViewEnvironment::setDockScale(&host, 1);
     // The words are hinted at each size, so their width is only near twice as wide.
     EXPECT_NEAR(left.sizeHint().width(), 2 * half, 0.04 * 2 * half);
+}
+
+TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheWaterItsGlassNeverTheWholeCard)
+{
+    HydrationWorld world;
+    world.dueIn(2700);
+    auto* card = new HydrationWidget(world.app(), [] {});
+    PaintRecorder paints(card);
+    world.show(card);
+    // Activating the window repaints it whole.
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    QTRY_VERIFY(!paints.regions().empty());
+    // The pointer off the card: a hovered card swells, and a swollen card is drawn whole.
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    paints.flush();
+    ASSERT_TRUE(animationsAtRest());
+    ASSERT_FALSE(card->cardEffect()->isEnabled());
+    paints.flush();
+    paints.clear();
+
+    world.tick();
+    EXPECT_EQ(card->countdownText(), QStringLiteral("44:59"));
+    // The figure rolls in, the water moves on: both repaint their own parts, and nothing else.
+    QTRY_VERIFY(paints.painted().intersects(card->countdownRect().toAlignedRect()));
+    QTRY_VERIFY(paints.painted().intersects(card->glassRect().toAlignedRect()));
+    ASSERT_TRUE(animationsAtRest());
+    paints.flush();
+    const QRegion allowed = QRegion(card->countdownArea()) + card->glassRect().toAlignedRect();
+    for (const QRegion& region : paints.regions())
+        EXPECT_TRUE((region - allowed).isEmpty()) << region.boundingRect().x() << "," << region.boundingRect().y() << " "
+                                                 << region.boundingRect().width() << "x"
+                                                 << region.boundingRect().height();
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "support/WaitPast.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QWidget>
+
+#include <vector>
+
+namespace pellorin::test {
+
+// Records the regions of the paint events one widget receives, for checks of what a change
+// repaints. flush() lets the repaints already asked for arrive (a window's update request may
+// wait for its screen's next frame), on timers rather than the wall clock.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+
+    const std::vector<QRegion>& regions() const { return regions_; }
+    // Everything painted since the last clear.
+    QRegion painted() const
+    {
+        QRegion all;
+        for (const QRegion& region : regions_)
+            all += region;
+        return all;
+    }
+    void clear() { regions_.clear(); }
+    void flush() const
+    {
+        QCoreApplication::sendPostedEvents();
+        waitPast(50);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == widget_ && event->type() == QEvent::Paint)
+            regions_.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+
+private:
+    QWidget* widget_;
+    std::vector<QRegion> regions_;
+};
+
+} // namespace pellorin::test
