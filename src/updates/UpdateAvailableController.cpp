@@ -52,6 +52,8 @@ void UpdateAvailableController::present(const Updater::AvailableUpdate& update)
                 self->showPanel(update);
         },
         presence_);
+    if (waiting_)
+        debugLog(QStringLiteral("update available waits for presence %1 (%2)").arg(update.version, update.build));
 }
 
 void UpdateAvailableController::showPanel(const Updater::AvailableUpdate& update)

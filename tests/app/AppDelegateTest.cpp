@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
+#include "app/MenuBarPresence.h"
+#include "app/StatusMenu.h"
 #include "features/status/BatteryMonitor.h"
 #include "settings/SettingsWindowController.h"
 #include "support/FakePowerSources.h"
@@ -8,7 +10,9 @@
 #include "updates/UpdateAvailableController.h"
 #include "updates/WhatsNewController.h"
 
+#include <QAction>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTest>
 #include <QWidget>
 
@@ -244,4 +248,25 @@ TEST(AppDelegate, WhatsNewIsMadeInEveryCaseAndTheUpdatePanelOnlyForTheProgram)
     emit AppEvents::shared().openWhatsNew();
     const bool hasNotes = !pellorin::ReleaseNote::notes(pellorin::WhatsNewController::runningVersion()).empty();
     EXPECT_EQ(launch.delegate.whatsNew()->panel() != nullptr, hasNotes);
+}
+
+TEST(AppDelegate, TheTrayMenusWhatsNewOpensThePanelAtOnce)
+{
+    const QString running = pellorin::WhatsNewController::runningVersion();
+    if (pellorin::ReleaseNote::notes(running).empty())
+        GTEST_SKIP() << "version " << running.toStdString() << " has no release notes";
+    Launch launch({QStringLiteral("pellorin")});
+    launch.delegate.applicationDidFinishLaunching();
+    pellorin::MenuBarPresence presence(*launch.harness.store);
+    pellorin::StatusMenu statusMenu(presence);
+    ASSERT_NE(launch.delegate.whatsNew(), nullptr);
+    ASSERT_EQ(launch.delegate.whatsNew()->panel(), nullptr);
+
+    const QList<QAction*> actions = statusMenu.menu().actions();
+    ASSERT_GE(actions.size(), 2);
+    ASSERT_EQ(actions[1]->text(), QString::fromUtf8("What's New\u2026"));
+    actions[1]->trigger();
+    // At once: no presence wait, no delay.
+    ASSERT_NE(launch.delegate.whatsNew()->panel(), nullptr);
+    EXPECT_TRUE(launch.delegate.whatsNew()->panel()->isVisible());
 }

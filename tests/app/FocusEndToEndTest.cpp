@@ -74,14 +74,7 @@ void FocusEndToEndChild::TestBody()
 
     // A click on the card below its badge opens the task flyout, once the window manager has
     // taken the dock in (it lists the dock's window).
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<quint32> managed = X11Window::stackingOrder();
-            const QStringList ours = visibleWindows();
-            return std::any_of(ours.begin(), ours.end(),
-                               [&](const QString& id) { return managed.contains(id.toUInt()); });
-        },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kTimeoutMs))
         << output();
     click(onCard(300));
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click focus")); }, kTimeoutMs))

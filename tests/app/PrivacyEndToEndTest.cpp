@@ -108,14 +108,7 @@ void PrivacyEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<quint32> managed = X11Window::stackingOrder();
-            const QStringList ours = visibleWindows();
-            return std::any_of(ours.begin(), ours.end(),
-                               [&](const QString& id) { return managed.contains(id.toUInt()); });
-        },
-        kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kTimeoutMs))
         << output();
 
     const double dockLength = (kCardHeight + 22 + 18 + 117) * kScale;

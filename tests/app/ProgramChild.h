@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -199,6 +200,15 @@ protected:
         if (!window)
             return std::nullopt;
         return QRectF(*window).adjusted(80, 80, -80, -80);
+    }
+
+    // Whether the window manager has taken one of the program's windows in (it lists it in its
+    // stacking order): clicks on the dock reach it only from then on.
+    bool windowManaged() const
+    {
+        const QList<quint32> managed = X11Window::stackingOrder();
+        const QStringList ours = visibleWindows();
+        return std::any_of(ours.begin(), ours.end(), [&](const QString& id) { return managed.contains(id.toUInt()); });
     }
 
     // The ids of the program's visible windows whose name matches `namePattern` (all of them

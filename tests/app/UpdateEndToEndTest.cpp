@@ -3,11 +3,19 @@
 // the background for the next start, still veils the dock after a restart in which the server
 // fails, and a click on the veil starts the new build in place of the running one. A required
 // update stored by an earlier run veils the dock at start, and the veil's check downloads,
-// installs and starts it.
+// installs and starts it. An ordinary update waits for somebody at the computer, and its
+// panel's "Install now" installs and starts it without the panel coming back.
 
 #include "ProgramChild.h"
 #include "UpdateReleaseFixture.h"
+#include "dock/AnimationClock.h"
+#include "platform/UserIdle.h"
 #include "support/StoreFixtures.h"
+#include "support/WaitPast.h"
+#include "updates/PanelButton.h"
+#include "updates/PresenceWait.h"
+#include "updates/UpdateAvailableView.h"
+#include "updates/Updater.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,6 +32,7 @@ namespace {
 
 constexpr auto kUpdateChildVariable = "PELLORIN_UPDATE_END_TO_END_CHILD";
 constexpr auto kUpdateInstallChildVariable = "PELLORIN_UPDATE_INSTALL_END_TO_END_CHILD";
+constexpr auto kUpdatePanelChildVariable = "PELLORIN_UPDATE_PANEL_END_TO_END_CHILD";
 constexpr int kUpdateTimeoutMs = kProgramTimeoutMs;
 
 TEST(UpdateEndToEndTest, ACriticalUpdateVeilsTheDockUntilItsNewBuildStarts)
@@ -39,6 +48,14 @@ TEST(UpdateEndToEndTest, TheVeilsCheckInstallsAStoredRequiredUpdateAndStartsIt)
     if (kUpdateTestProgram.isEmpty())
         GTEST_SKIP() << "the update test program's path was not given to the build";
     runProgramChild(kUpdateInstallChildVariable, "UpdateInstallEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(UpdateEndToEndTest, AnOrdinaryUpdateWaitsForSomebodyAndInstallNowStartsIt)
+{
+    if (kUpdateTestProgram.isEmpty())
+        GTEST_SKIP() << "the update test program's path was not given to the build";
+    runProgramChild(kUpdatePanelChildVariable, "UpdatePanelEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
@@ -87,14 +104,7 @@ protected:
     void startDock()
     {
         ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QList<quint32> managed = X11Window::stackingOrder();
-                const QStringList ours = visibleWindows();
-                return std::any_of(ours.begin(), ours.end(),
-                                   [&](const QString& id) { return managed.contains(id.toUInt()); });
-            },
-            kUpdateTimeoutMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kUpdateTimeoutMs))
             << output();
     }
 
@@ -162,6 +172,80 @@ void UpdateInstallEndToEndChild::TestBody()
     clickUntilStarted(onCard);
     EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
     EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
+}
+
+class UpdatePanelEndToEndChild : public UpdateEndToEndChild {
+public:
+    void TestBody() override;
+
+protected:
+    std::optional<QRect> updatePanel() const
+    {
+        const QStringList ids = visibleWindows(QStringLiteral("^Update available$"));
+        if (ids.isEmpty())
+            return std::nullopt;
+        return X11Window::geometryOnScreen(ids.constFirst().toUInt());
+    }
+};
+
+const bool updatePanelChildRegistered = registerChildTest<UpdatePanelEndToEndChild>(
+    kUpdatePanelChildVariable, "UpdatePanelEndToEndChild", __FILE__, __LINE__);
+
+void UpdatePanelEndToEndChild::TestBody()
+{
+    const QString notes = QStringLiteral("<ul><li>Faster start</li><li>Sharper icons</li></ul>");
+    const QString shown = QStringLiteral("update available panel 1.7.2 (172)");
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), false, notes);
+    (void)dockWithOneCard();
+
+    // Nobody at the computer: the X server has had no input for longer than presence allows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] {
+            const std::optional<double> idle = UserIdle::secondsSinceInput();
+            return idle && *idle >= 16.0;
+        },
+        60000))
+        << "the X server's idle time cannot be read or does not grow";
+
+    // The check at start finds 1.7.2; its panel waits, through more than one presence poll.
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update available waits for presence 1.7.2 (172)")))
+        << debugLog().toStdString() << output();
+    waitPast(PresenceWait::pollIntervalMs);
+    EXPECT_FALSE(debugLog().contains(shown)) << debugLog().toStdString();
+    EXPECT_FALSE(updatePanel().has_value());
+
+    // Somebody moves the pointer: the panel comes up.
+    moveTo(QPointF(400, 300));
+    moveTo(QPointF(420, 310));
+    std::optional<QRect> panel;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (panel = updatePanel()).has_value(); }, kUpdateTimeoutMs))
+        << debugLog().toStdString() << output();
+    EXPECT_EQ(debugLog().count(shown), 1);
+
+    // Where "Install now" is, from the same view laid out here. The first click may only make
+    // the panel key; another is tried until the panel has gone.
+    AnimationClock::setFinishing(true);
+    UpdateAvailableView replica(QStringLiteral("1.7.2"), Updater::highlights(notes, 4), {}, {});
+    replica.fit();
+    PanelButton* install = replica.installButton();
+    const QPoint centre = install->mapTo(&replica, install->rect().center());
+    for (int attempt = 0; attempt < 5 && updatePanel(); ++attempt) {
+        click(QPointF(panel->topLeft() + centre));
+        (void)QTest::qWaitFor([&] { return !updatePanel(); }, 3000);
+    }
+    ASSERT_FALSE(updatePanel().has_value()) << debugLog().toStdString() << output();
+
+    // The build is downloaded, put in place and started instead of this one, which quits
+    // without the panel having come back for the build being installed.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, kUpdateTimeoutMs))
+        << debugLog().toStdString() << output();
+    EXPECT_EQ(release.markerText(), release.root + QStringLiteral("/current/bin/pellorin"));
+    EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
+    EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
+    EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
+    EXPECT_EQ(pellorin.exitCode(), 0) << output();
+    EXPECT_EQ(debugLog().count(shown), 1) << debugLog().toStdString();
 }
 
 } // namespace
