@@ -8,11 +8,21 @@
 
 #include <benchmark/benchmark.h>
 
+#include <random>
+
 using namespace pellorin;
 
 namespace {
 
 const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
+
+// An id with random digits, as a created one has (and as the branch predictor meets them).
+QUuid randomId(std::mt19937& random)
+{
+    const auto byte = [&] { return static_cast<uchar>(random()); };
+    return QUuid(static_cast<uint>(random()), static_cast<ushort>(random()), static_cast<ushort>(random()), byte(), byte(),
+                 byte(), byte(), byte(), byte(), byte(), byte());
+}
 
 void BM_LoadStateFile(benchmark::State& run)
 {
@@ -23,9 +33,10 @@ void BM_LoadStateFile(benchmark::State& run)
     }
     AppState state = AppState::defaultState(kNow);
     state.tasks.clear();
+    std::mt19937 random(27);
     for (int i = 0; i < run.range(0); ++i) {
         FocusTask task;
-        task.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x01);
+        task.id = randomId(random);
         task.title = QStringLiteral("Task %1: go through the quarterly figures").arg(i);
         task.detail = i % 4 == 0 ? QStringLiteral("Notes for task %1").arg(i) : QString();
         task.scheduledDay = QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QLatin1Char('0'));

@@ -81,7 +81,22 @@ const AppState& sharedLargeState()
     return state;
 }
 
+// As the program reads its file: straight into the records where it can.
 void BM_DecodeState(benchmark::State& run)
+{
+    const std::string bytes = dumpJson(sharedLargeState().toJson());
+    for (auto _ : run) {
+        AppState decoded = AppState::decode(bytes, kNow);
+        benchmark::DoNotOptimize(decoded);
+    }
+    run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
+    run.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DecodeState)->Unit(benchmark::kMillisecond);
+
+// The same through a parsed document (parseJson and AppState::fromJson), the way every file
+// was read before and a file the straight reading declines still is.
+void BM_DecodeStateThroughDocument(benchmark::State& run)
 {
     const std::string bytes = dumpJson(sharedLargeState().toJson());
     for (auto _ : run) {
@@ -89,9 +104,8 @@ void BM_DecodeState(benchmark::State& run)
         benchmark::DoNotOptimize(decoded);
     }
     run.SetBytesProcessed(static_cast<std::int64_t>(run.iterations()) * static_cast<std::int64_t>(bytes.size()));
-    run.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_DecodeState)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeStateThroughDocument)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeState(benchmark::State& run)
 {

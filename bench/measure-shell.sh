@@ -13,6 +13,9 @@
 #   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
 #   PELLORIN_BENCH_IDLE_ONLY=1 ...       measures the idle cost only
+#   PELLORIN_BENCH_START_ONLY=1 ...      measures the start-up only
+#   chrt -f 10 bench/measure-shell.sh    under real-time priority, so that other work on the
+#                                        machine hardly moves the start-up figures
 #
 # It also times the start to the dock mapped over state files of 0 and 10,000 open tasks,
 # written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
@@ -228,18 +231,23 @@ fi
 declare -A dock_ms
 maker="${PELLORIN_STATE_MAKER:-}"
 if [[ -n "$maker" && -x "$maker" ]]; then
+    # The two sizes take turns, so that a change in the machine's load meets both alike.
+    mkdir -p "$work/states/0" "$work/states/10000" "$XDG_DATA_HOME/Pellorin"
     for tasks in 0 10000; do
-        "$maker" "$XDG_DATA_HOME/Pellorin/state.json" "$tasks"
-        runs=()
-        for run in $(seq $((launches + 1))); do
+        "$maker" "$work/states/$tasks/state.json" "$tasks"
+        dock_ms[$tasks]=""
+    done
+    for run in $(seq $((launches + 1))); do
+        for tasks in 0 10000; do
+            cp "$work/states/$tasks/state.json" "$XDG_DATA_HOME/Pellorin/state.json"
+            rm -f "$XDG_DATA_HOME/Pellorin/state.backup.json"
             launch
             window="$(await mapped_at "$started")"
             if ((run > 1)) && [[ -n "$window" ]]; then
-                runs+=("$(milliseconds "$started" "$window")")
+                dock_ms[$tasks]+=" $(milliseconds "$started" "$window")"
             fi
             stop
         done
-        dock_ms[$tasks]="${runs[*]}"
     done
     rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
 fi
@@ -283,7 +291,8 @@ cards_only() {
     printf '{"cardOrder": [%s], "hiddenCards": [%s]}' "${order%,}" "${hidden%,}"
 }
 without_water="$(cards_only "focus clock habits notes")"
-idle_lines=(
+idle_lines=()
+[[ -n "${PELLORIN_BENCH_START_ONLY:-}" ]] || idle_lines=(
     "$(idle "fresh home (the default cards: the seeded title scrolls, the water moves)")"
     "$(idle "a short title (the default cards: only the water moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\"}")"
     "$(idle "the focus timer running (the default cards)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
@@ -310,4 +319,4 @@ for tasks in 0 10000; do
         echo "exec -> dock mapped, $tasks tasks: $(list ${dock_ms[$tasks]})"
     fi
 done
-printf '%s\n' "${idle_lines[@]}"
+if ((${#idle_lines[@]})); then printf '%s\n' "${idle_lines[@]}"; fi

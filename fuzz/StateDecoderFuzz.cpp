@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the state file's decoder. Bytes that decode must then survive
 // the file: the decoded state encodes, reads back, and is settled after that one trip (a
 // second trip gives the same state again). Anything else the decoder does with the bytes
-// must be a DecodingError.
+// must be a DecodingError. The straight reading (AppState::readStraight) must agree with it.
 
 #include "store/coding/Json.h"
 #include "store/model/AppState.h"
@@ -44,12 +44,22 @@ std::string encode(const AppState& state)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // The reading straight into the records takes only what the document reading takes, with
+    // the same result.
+    AppState::DecodeReport straightReport;
+    const std::optional<AppState> straight = AppState::readStraight(bytes, kNow, &straightReport);
     std::optional<AppState> first;
+    AppState::DecodeReport report;
     try {
-        first = decode(std::string_view(reinterpret_cast<const char*>(data), size));
+        first = AppState::fromJson(parseJson(bytes), kNow, &report);
     } catch (const DecodingError&) {
+        if (straight)
+            fail("only the straight reading took the bytes");
         return 0;
     }
+    if (straight && (!(*straight == *first) || straightReport.droppedExpenses != report.droppedExpenses))
+        fail("the straight reading differs", encode(*straight) + "\n---\n" + encode(*first));
 
     const std::string once = encode(*first);
     std::optional<AppState> second;

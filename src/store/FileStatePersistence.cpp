@@ -101,8 +101,8 @@ QByteArray FileStatePersistence::encode(const AppState& state)
 std::optional<AppState> FileStatePersistence::decode(const QByteArray& bytes, AppState::DecodeReport* report) const
 {
     try {
-        return AppState::fromJson(parseJson(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
-                                  clock_(), report);
+        return AppState::decode(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), clock_(),
+                                report);
     } catch (const DecodingError&) {
         return std::nullopt;
     } catch (const nlohmann::json::exception&) {

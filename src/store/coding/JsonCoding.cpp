@@ -175,35 +175,56 @@ QString uuidText(const QUuid& id)
     return id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+namespace {
+
+// The value of each byte as a hexadecimal digit (either case), 0xff for every other byte.
+constexpr std::array<std::uint8_t, 256> kHexDigitValues = [] {
+    std::array<std::uint8_t, 256> values{};
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        if (c >= '0' && c <= '9')
+            values[c] = static_cast<std::uint8_t>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            values[c] = static_cast<std::uint8_t>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            values[c] = static_cast<std::uint8_t>(c - 'A' + 10);
+        else
+            values[c] = 0xff;
+    }
+    return values;
+}();
+
+// Where the 32 digits of the 36-character form stand, two to a byte.
+constexpr std::array<std::uint8_t, 32> kUuidDigitPlaces = {0,  1,  2,  3,  4,  5,  6,  7,  9,  10, 11,
+                                                           12, 14, 15, 16, 17, 19, 20, 21, 22, 24, 25,
+                                                           26, 27, 28, 29, 30, 31, 32, 33, 34, 35};
+
+} // namespace
+
 std::optional<QUuid> uuidFromText(std::string_view text)
 {
-    if (text.size() != 36)
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' || text[23] != '-')
         return std::nullopt;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (hyphenPlace ? c != '-' : !hex)
-            return std::nullopt;
+    // Without a branch per digit (the digits of a random id defeat the branch predictor, and
+    // the state file holds one per record): a byte that is no digit leaves its high bits in
+    // `bad`.
+    std::array<std::uint8_t, 16> bytes{};
+    unsigned bad = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned high = kHexDigitValues[static_cast<unsigned char>(text[kUuidDigitPlaces[2 * i]])];
+        const unsigned low = kHexDigitValues[static_cast<unsigned char>(text[kUuidDigitPlaces[2 * i + 1]])];
+        bad |= high | low;
+        bytes[i] = static_cast<std::uint8_t>((high << 4) | (low & 0x0f));
     }
-    // Read straight from the checked digits: the state file holds one per record.
-    const auto digit = [&](std::size_t at) -> unsigned {
-        const char c = text[at];
-        return c <= '9' ? unsigned(c - '0') : (c | 0x20) - 'a' + 10u;
-    };
-    const auto hexAt = [&](std::size_t at, int count) {
-        std::uint64_t value = 0;
-        for (int i = 0; i < count; ++i)
-            value = value * 16 + digit(at + static_cast<std::size_t>(i));
+    if (bad & 0xf0)
+        return std::nullopt;
+    const auto word = [&](std::size_t at, std::size_t count) {
+        std::uint32_t value = 0;
+        for (std::size_t i = 0; i < count; ++i)
+            value = value << 8 | bytes[at + i];
         return value;
     };
-    std::array<uchar, 8> tail{};
-    tail[0] = static_cast<uchar>(hexAt(19, 2));
-    tail[1] = static_cast<uchar>(hexAt(21, 2));
-    for (std::size_t i = 0; i < 6; ++i)
-        tail[i + 2] = static_cast<uchar>(hexAt(24 + 2 * i, 2));
-    return QUuid(static_cast<uint>(hexAt(0, 8)), static_cast<ushort>(hexAt(9, 4)), static_cast<ushort>(hexAt(14, 4)),
-                 tail[0], tail[1], tail[2], tail[3], tail[4], tail[5], tail[6], tail[7]);
+    return QUuid(word(0, 4), static_cast<ushort>(word(4, 2)), static_cast<ushort>(word(6, 2)), bytes[8], bytes[9],
+                 bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
 }
 
 QUuid makeUuid()

@@ -9,6 +9,7 @@
 #include "store/coding/Date.h"
 #include "store/coding/Decimal.h"
 #include "store/coding/EnumCoding.h"
+#include "store/coding/FlatObject.h"
 #include "store/coding/Json.h"
 
 #include <QString>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace pellorin::coding {
@@ -56,9 +58,12 @@ auto readArray(const Json& value, Reader read) -> std::vector<std::decay_t<declt
     return items;
 }
 
+// The three below take a Json object or a FlatObject.
+
 // Missing gives none; a bad value throws.
-template <class Reader>
-auto optional(const Json& object, std::string_view key, Reader read) -> std::optional<std::decay_t<decltype(read(object))>>
+template <class Object, class Reader>
+auto optional(const Object& object, std::string_view key, Reader read)
+    -> std::optional<std::decay_t<decltype(read(std::declval<const Json&>()))>>
 {
     if (const Json* found = member(object, key))
         return read(*found);
@@ -66,8 +71,8 @@ auto optional(const Json& object, std::string_view key, Reader read) -> std::opt
 }
 
 // Missing gives the fallback; a bad value throws.
-template <class T, class Reader>
-T valueOr(const Json& object, std::string_view key, T fallback, Reader read)
+template <class T, class Object, class Reader>
+T valueOr(const Object& object, std::string_view key, T fallback, Reader read)
 {
     if (const Json* found = member(object, key))
         return read(*found);
@@ -75,8 +80,8 @@ T valueOr(const Json& object, std::string_view key, T fallback, Reader read)
 }
 
 // Missing and bad values both give the fallback.
-template <class T, class Reader>
-T lenient(const Json& object, std::string_view key, T fallback, Reader read)
+template <class T, class Object, class Reader>
+T lenient(const Object& object, std::string_view key, T fallback, Reader read)
 {
     const Json* found = member(object, key);
     if (!found)

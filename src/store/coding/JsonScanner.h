@@ -38,6 +38,31 @@ public:
         return at_ == end_;
     }
 
+    // Piece by piece, for a reader that takes some values itself and hands the rest to the
+    // handler. Each returns false where run() would decline.
+
+    // Skips white space; the next character, or '\0' at the end of the text.
+    char peek()
+    {
+        skipSpace();
+        return at_ == end_ ? '\0' : *at_;
+    }
+    // Skips white space and then `c`, which must come next.
+    bool take(char c)
+    {
+        if (peek() != c)
+            return false;
+        ++at_;
+        return true;
+    }
+    // A string (the next thing after white space), unescaped and appended to `out`.
+    bool readString(std::string& out) { return peek() == '"' && string(out); }
+    // One value of any kind (after white space), handed to the handler; `depth` is the number
+    // of containers around it.
+    bool readValue(std::size_t depth) { return peek() != '\0' && value(depth); }
+    // Whether nothing but white space is left.
+    bool atEnd() { return peek() == '\0' && at_ == end_; }
+
 private:
     void skipSpace()
     {

@@ -94,11 +94,18 @@ AppState AppState::defaultState(Date now)
 
 AppState AppState::fromJson(const Json& value, Date now, DecodeReport* report)
 {
+    const Json& root = coding::object(value);
+    Lists lists;
+    lists.tasks = coding::readArray(coding::required(root, "tasks"), FocusTask::fromJson);
+    return fromJsonAndLists(root, std::move(lists), now, report);
+}
+
+AppState AppState::fromJsonAndLists(const Json& root, Lists lists, Date now, DecodeReport* report)
+{
     using namespace coding;
-    const Json& root = object(value);
     AppState state;
 
-    state.tasks = readArray(required(root, "tasks"), FocusTask::fromJson);
+    state.tasks = std::move(lists.tasks);
     state.activityLog = valueOr(root, "activityLog", ActivityLog{}, ActivityLog::fromJson);
     state.hydration = valueOr(root, "hydration", HydrationSettings{kDefaultHydrationMinutes}, HydrationSettings::fromJson);
     state.focusTimer = valueOr(root, "focusTimer", FocusTimer::idleAt(kDefaultTaskSeconds), FocusTimer::fromJson);
@@ -127,7 +134,10 @@ AppState AppState::fromJson(const Json& value, Date now, DecodeReport* report)
     migrateLegacyClock(root, state.appearance);
     state.drinks = valueOr(root, "drinks", std::map<QString, std::int64_t>{}, readCounts);
     state.focusSeconds = valueOr(root, "focusSeconds", std::map<QString, std::int64_t>{}, readCounts);
-    state.notes = valueOr(root, "notes", std::vector<Note>{}, [](const Json& v) { return readArray(v, Note::fromJson); });
+    if (lists.notes)
+        state.notes = std::move(*lists.notes);
+    else
+        state.notes = valueOr(root, "notes", std::vector<Note>{}, [](const Json& v) { return readArray(v, Note::fromJson); });
     state.stickies =
         valueOr(root, "stickies", std::vector<StickyNote>{}, [](const Json& v) { return readArray(v, StickyNote::fromJson); });
     state.pinnedStickyID = readOptionalUuid(root, "pinnedStickyID");
@@ -137,7 +147,10 @@ AppState AppState::fromJson(const Json& value, Date now, DecodeReport* report)
     // The expense log keeps every entry it can read: one unreadable entry (or a value that
     // is not a list at all) must not cost the user the others.
     bool droppedExpenses = false;
-    if (const Json* log = member(root, "expenseLog")) {
+    if (lists.expenseLog) {
+        state.expenseLog = std::move(*lists.expenseLog);
+        droppedExpenses = lists.droppedExpenses;
+    } else if (const Json* log = member(root, "expenseLog")) {
         if (log->is_array())
             state.expenseLog = Expense::decodeLog(*log, droppedExpenses);
         else

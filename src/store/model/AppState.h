@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace pellorin {
@@ -79,9 +80,26 @@ struct AppState {
     // Reads the state file's top-level value; `now` feeds the derived fallbacks and the
     // trimming of the battery and expense logs. Throws DecodingError when the file fails.
     static AppState fromJson(const Json& value, Date now, DecodeReport* report = nullptr);
+    // The same from the state file's bytes: read straight into the records where the file
+    // has the plain form a save writes, through parseJson and fromJson otherwise.
+    static AppState decode(std::string_view bytes, Date now, DecodeReport* report = nullptr);
+    // The straight reading alone: none where it declines (a document that is not plainly
+    // valid, or that fromJson would refuse); whatever it gives, fromJson gives too.
+    static std::optional<AppState> readStraight(std::string_view bytes, Date now, DecodeReport* report = nullptr);
     Json toJson() const;
 
     bool operator==(const AppState&) const = default;
+
+private:
+    // The long lists, read straight from the file; a list left out is read from the root.
+    struct Lists {
+        std::vector<FocusTask> tasks;
+        std::optional<std::vector<Note>> notes;
+        std::optional<std::vector<Expense>> expenseLog;
+        bool droppedExpenses = false; // entries left out of `expenseLog`
+    };
+    // Every part from the top-level object `root`, but the lists given.
+    static AppState fromJsonAndLists(const Json& root, Lists lists, Date now, DecodeReport* report);
 };
 
 } // namespace pellorin

@@ -50,6 +50,18 @@ TEST(Json, UuidTextIsStrictAndUpperCase)
     for (const char* bad : {"", "{e621e1f8-c36c-495a-93fc-0c247a3e6e5f}", "e621e1f8c36c495a93fc0c247a3e6e5f",
                             "e621e1f8-c36c-495a-93fc-0c247a3e6e5g", "e621e1f8-c36c-495a-93fc_0c247a3e6e5f"})
         EXPECT_FALSE(uuidFromText(bad).has_value()) << bad;
+    // Any place holding anything else: each byte just outside the digits' ranges, a hyphen, a
+    // byte of a multi-byte character.
+    const std::string good = "e621e1f8-c36c-495a-93fc-0c247a3e6e5f";
+    for (std::size_t place = 0; place < good.size(); ++place) {
+        for (const char other : {'/', ':', '@', 'G', '`', 'g', '-', ' ', '\xc3', '\0'}) {
+            if (other == good[place])
+                continue;
+            std::string bad = good;
+            bad[place] = other;
+            EXPECT_FALSE(uuidFromText(bad).has_value()) << bad;
+        }
+    }
     // Every digit read as Qt reads it, in either case.
     for (int round = 0; round < 200; ++round) {
         const QUuid made = QUuid::createUuid();

@@ -13,7 +13,9 @@ std::int64_t clampedLength(std::int64_t seconds)
     return std::clamp(seconds, FocusTask::minDurationSeconds, FocusTask::maxDurationSeconds);
 }
 
-std::optional<std::int64_t> readLength(const Json& object)
+// Over a Json object or a FlatObject (a task read straight from the state file).
+template <class Object>
+std::optional<std::int64_t> readLength(const Object& object)
 {
     if (const Json* seconds = coding::member(object, "durationSeconds"))
         return clampedLength(coding::readInt64(*seconds));
@@ -26,7 +28,8 @@ std::optional<std::int64_t> readLength(const Json& object)
     return std::nullopt;
 }
 
-TaskStatus readStatus(const Json& object)
+template <class Object>
+TaskStatus readStatus(const Object& object)
 {
     const auto status = coding::lenient(object, "status", std::optional<TaskStatus>(),
                                         [](const Json& value) { return std::optional(decodeEnum<TaskStatus>(value)); });
@@ -35,11 +38,9 @@ TaskStatus readStatus(const Json& object)
     return coding::valueOr(object, "isDone", false, coding::readBool) ? TaskStatus::done : TaskStatus::todo;
 }
 
-} // namespace
-
-FocusTask FocusTask::fromJson(const Json& value)
+template <class Object>
+FocusTask decodeTask(const Object& object)
 {
-    const Json& object = coding::object(value);
     FocusTask task;
     task.id = coding::readUuid(coding::required(object, "id"));
     task.title = coding::readString(coding::required(object, "title"));
@@ -49,6 +50,18 @@ FocusTask FocusTask::fromJson(const Json& value)
     task.completedOn = coding::optional(object, "completedOn", coding::readString);
     task.detail = coding::valueOr(object, "detail", QString(), coding::readString);
     return task;
+}
+
+} // namespace
+
+FocusTask FocusTask::fromJson(const Json& value)
+{
+    return decodeTask(coding::object(value));
+}
+
+FocusTask FocusTask::fromMembers(const coding::FlatObject& members)
+{
+    return decodeTask(members);
 }
 
 Json FocusTask::toJson() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/coding/EnumCoding.h"
+#include "store/coding/FlatObject.h"
 #include "store/coding/Json.h"
 
 #include <QString>
@@ -39,6 +40,8 @@ struct FocusTask {
 
     // Also reads the older keys "durationMinutes" and "isDone"; lengths are clamped into range.
     static FocusTask fromJson(const Json& value);
+    // The same from the members of a task read straight from the state file.
+    static FocusTask fromMembers(const coding::FlatObject& members);
     Json toJson() const;
 };
 

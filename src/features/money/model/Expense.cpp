@@ -84,9 +84,12 @@ std::vector<Expense> Expense::pruned(const std::vector<Expense>& log, Date now)
     return kept;
 }
 
-Expense Expense::fromJson(const Json& value)
+namespace {
+
+// Over a Json object or a FlatObject (an expense read straight from the state file).
+template <class Object>
+Expense decodeExpense(const Object& value)
 {
-    coding::object(value);
     Expense expense;
     expense.id = coding::readUuid(coding::required(value, "id"));
     expense.amount = notNegative(coding::readDecimal(coding::required(value, "amount")));
@@ -94,6 +97,18 @@ Expense Expense::fromJson(const Json& value)
     expense.note = coding::optional(value, "note", coding::readString);
     expense.date = coding::readDate(coding::required(value, "date"));
     return expense;
+}
+
+} // namespace
+
+Expense Expense::fromJson(const Json& value)
+{
+    return decodeExpense(coding::object(value));
+}
+
+Expense Expense::fromMembers(const coding::FlatObject& members)
+{
+    return decodeExpense(members);
 }
 
 Json Expense::toJson() const

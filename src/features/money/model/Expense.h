@@ -3,6 +3,7 @@
 #include "store/coding/Date.h"
 #include "store/coding/Decimal.h"
 #include "store/coding/EnumCoding.h"
+#include "store/coding/FlatObject.h"
 #include "store/coding/Json.h"
 
 #include <QString>
@@ -66,6 +67,8 @@ struct Expense {
     // "id", "amount" and "date" are required and a "note" must be a string; a negative amount
     // reads as 0 and a missing or unknown category as `other`.
     static Expense fromJson(const Json& value);
+    // The same from the members of an expense read straight from the state file.
+    static Expense fromMembers(const coding::FlatObject& members);
     Json toJson() const;
 
     // The readable entries of a log array, in order; `hadUnreadable` tells whether any entry

@@ -15,9 +15,12 @@ QString Note::firstLine() const
     return {};
 }
 
-Note Note::fromJson(const Json& value)
+namespace {
+
+// Over a Json object or a FlatObject (a note read straight from the state file).
+template <class Object>
+Note decodeNote(const Object& value)
 {
-    coding::object(value);
     Note note;
     note.id = coding::readUuid(coding::required(value, "id"));
     note.text = coding::readString(coding::required(value, "text"));
@@ -25,6 +28,18 @@ Note Note::fromJson(const Json& value)
     note.createdAt = coding::readDate(coding::required(value, "createdAt"));
     note.updatedAt = coding::readDate(coding::required(value, "updatedAt"));
     return note;
+}
+
+} // namespace
+
+Note Note::fromJson(const Json& value)
+{
+    return decodeNote(coding::object(value));
+}
+
+Note Note::fromMembers(const coding::FlatObject& members)
+{
+    return decodeNote(members);
 }
 
 Json Note::toJson() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/coding/Date.h"
+#include "store/coding/FlatObject.h"
 #include "store/coding/Json.h"
 
 #include <QString>
@@ -22,6 +23,8 @@ struct Note {
 
     // "id", "text", "createdAt" and "updatedAt" are required; a missing "detail" reads as empty.
     static Note fromJson(const Json& value);
+    // The same from the members of a note read straight from the state file.
+    static Note fromMembers(const coding::FlatObject& members);
     // Writes all five keys.
     Json toJson() const;
 
