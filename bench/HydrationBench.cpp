@@ -4,7 +4,6 @@
 // And the card itself: one frame of its glass at rest (what the card paints 24 times a second
 // while the user does nothing) beside one paint of the whole card.
 
-#include "dock/DockScale.h"
 #include "features/habits/ActivityYear.h"
 #include "features/hydration/HydrationWidget.h"
 #include "features/hydration/LiquidView.h"
@@ -93,8 +92,6 @@ void paintHydrationCard(benchmark::State& state, bool whole)
     auto persistence = std::make_unique<InMemoryStatePersistence>();
     persistence->save(start);
     AppStore store(std::move(persistence), [now] { return now; });
-    const double previous = DockScale::current();
-    DockScale::setCurrent(0.375);
     {
         HydrationWidget card(store, [] {});
         card.resize(card.sizeHint());
@@ -106,7 +103,6 @@ void paintHydrationCard(benchmark::State& state, bool whole)
             benchmark::DoNotOptimize(image.constBits());
         }
     }
-    DockScale::setCurrent(previous);
 }
 
 void BM_HydrationCardGlassFrame(benchmark::State& state)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/DockScale.h"
+#include "dock/StatusFlags.h"
 #include "store/model/DockCard.h"
 #include "store/model/DockEdge.h"
 
@@ -24,10 +24,10 @@ bool startsReorder(QPointF pressed, QPointF current);
 // card before it; it never swings back within one step. Empty when the card stays where it is
 // or is not in the list.
 std::vector<int> reorderMoves(DockCard card, const std::vector<DockCard>& cards, DockEdge edge,
-    double draggedOffset, double scale = DockScale::current());
+    double draggedOffset, double scale, StatusFlags status);
 
 // The column after the moves of `reorderMoves`.
 std::vector<DockCard> reordered(DockCard card, const std::vector<DockCard>& cards, DockEdge edge,
-    double draggedOffset, double scale = DockScale::current());
+    double draggedOffset, double scale, StatusFlags status);
 
 } // namespace pellorin::CardReorder

@@ -1,7 +1,5 @@
 #include "dock/CardStackGeometry.h"
 
-#include "store/AppStore.h"
-
 #include <algorithm>
 #include <cstddef>
 
@@ -12,20 +10,20 @@ namespace {
 constexpr double compactHeight = 84.674;
 
 // Unscaled (extent + gap) of every card before the first `card`, or of the whole list.
-double unscaledOffset(DockCard card, const std::vector<DockCard>& cards, DockEdge edge)
+double unscaledOffset(DockCard card, const std::vector<DockCard>& cards, DockEdge edge, StatusFlags status)
 {
     double offset = 0;
     for (DockCard each : cards) {
         if (each == card)
             break;
-        offset += extent(each, edge) + cardGap;
+        offset += extent(each, edge, status) + cardGap;
     }
     return offset;
 }
 
 } // namespace
 
-double naturalHeight(DockCard card)
+double naturalHeight(DockCard card, StatusFlags status)
 {
     switch (card) {
     case DockCard::focus:
@@ -35,7 +33,7 @@ double naturalHeight(DockCard card)
     case DockCard::battery:
         return 108;
     case DockCard::status:
-        return StatusFlags::showsPercentage() && StatusFlags::showsWiFi() ? compactHeight : cardWidth;
+        return status.compact() ? compactHeight : cardWidth;
     case DockCard::notes:
         return 177;
     case DockCard::assets:
@@ -57,18 +55,18 @@ double naturalHeight(DockCard card)
     return cardWidth;
 }
 
-double extent(DockCard card, DockEdge)
+double extent(DockCard card, DockEdge, StatusFlags status)
 {
-    return naturalHeight(card);
+    return naturalHeight(card, status);
 }
 
-double stackLength(const std::vector<DockCard>& cards, DockEdge edge, double scale)
+double stackLength(const std::vector<DockCard>& cards, DockEdge edge, double scale, StatusFlags status)
 {
     if (cards.empty())
         return 0;
     double length = cardGap * static_cast<double>(cards.size() - 1);
     for (DockCard card : cards)
-        length += extent(card, edge);
+        length += extent(card, edge, status);
     return length * scale;
 }
 
@@ -77,31 +75,31 @@ double crossLength(const std::vector<DockCard>&, DockEdge, double scale)
     return cardWidth * scale;
 }
 
-double naturalOffset(DockCard card, const std::vector<DockCard>& cards, DockEdge edge, double scale)
+double naturalOffset(DockCard card, const std::vector<DockCard>& cards, DockEdge edge, double scale, StatusFlags status)
 {
-    return unscaledOffset(card, cards, edge) * scale;
+    return unscaledOffset(card, cards, edge, status) * scale;
 }
 
 double draggedOffset(DockCard card, const std::vector<DockCard>& cards, DockEdge edge, double pickup,
-    double translation, double scale)
+    double translation, double scale, StatusFlags status)
 {
     const double position = std::max(pickup + translation, 0.0);
-    const double limit = stackLength(cards, edge, scale) - extent(card, edge) * scale + dragOvershoot * scale;
+    const double limit = stackLength(cards, edge, scale, status) - extent(card, edge, status) * scale + dragOvershoot * scale;
     return std::min(position, limit);
 }
 
-double centerOffset(DockCard of, const std::vector<DockCard>& cards, DockEdge edge, double scale)
+double centerOffset(DockCard of, const std::vector<DockCard>& cards, DockEdge edge, double scale, StatusFlags status)
 {
-    return stackPadding * scale + naturalOffset(of, cards, edge, scale) + extent(of, edge) * scale * 0.5;
+    return stackPadding * scale + naturalOffset(of, cards, edge, scale, status) + extent(of, edge, status) * scale * 0.5;
 }
 
-double focusCalloutOffset(const std::vector<DockCard>& cards, DockEdge edge, double scale)
+double focusCalloutOffset(const std::vector<DockCard>& cards, DockEdge edge, double scale, StatusFlags status)
 {
-    return stackPadding * scale + naturalOffset(DockCard::focus, cards, edge, scale) + focusCalloutDepth * scale;
+    return stackPadding * scale + naturalOffset(DockCard::focus, cards, edge, scale, status) + focusCalloutDepth * scale;
 }
 
 std::optional<DropSlot> dropSlot(const std::vector<DockCard>& cards, DockEdge edge,
-    std::optional<DockCard> draggingCard, std::optional<int> dropIndex, bool reorderRunning, double scale)
+    std::optional<DockCard> draggingCard, std::optional<int> dropIndex, bool reorderRunning, double scale, StatusFlags status)
 {
     if (!draggingCard || !dropIndex || reorderRunning)
         return std::nullopt;
@@ -109,11 +107,11 @@ std::optional<DropSlot> dropSlot(const std::vector<DockCard>& cards, DockEdge ed
     const int index = std::max(*dropIndex, 0);
     DropSlot slot;
     slot.index = index;
-    slot.length = extent(*draggingCard, edge) * scale;
+    slot.length = extent(*draggingCard, edge, status) * scale;
     slot.extra = slot.length + cardGap * scale;
     slot.offset = static_cast<std::size_t>(index) >= cards.size()
-        ? stackLength(cards, edge, scale) + cardGap * scale
-        : naturalOffset(cards[static_cast<std::size_t>(index)], cards, edge, scale);
+        ? stackLength(cards, edge, scale, status) + cardGap * scale
+        : naturalOffset(cards[static_cast<std::size_t>(index)], cards, edge, scale, status);
     return slot;
 }
 
@@ -123,9 +121,9 @@ double slotShift(int position, const std::optional<DropSlot>& slot)
 }
 
 double framedLength(const std::vector<DockCard>& cards, DockEdge edge, const std::optional<DropSlot>& slot,
-    double scale)
+    double scale, StatusFlags status)
 {
-    return stackLength(cards, edge, scale) + (slot ? slot->extra : 0);
+    return stackLength(cards, edge, scale, status) + (slot ? slot->extra : 0);
 }
 
 } // namespace pellorin::CardStackGeometry

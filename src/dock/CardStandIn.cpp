@@ -1,7 +1,6 @@
 #include "dock/CardStandIn.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 
 #include <QApplication>
@@ -24,7 +23,7 @@ CardStandIn::CardStandIn(DockCard kind, QWidget* parent) : DockCardView(kind, Su
 
 void CardStandIn::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     QFont font = QApplication::font();
     font.setPixelSize(std::max(1, qRound(kTitleSize * scale)));
     font.setWeight(QFont::DemiBold);

@@ -7,7 +7,6 @@
 #include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockDropState.h"
-#include "dock/DockScale.h"
 #include "dock/DropTargetGeometry.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ExposedArea.h"
@@ -80,7 +79,12 @@ DockCardStack::~DockCardStack() = default;
 
 double DockCardStack::scale() const
 {
-    return DockScale::current();
+    return ViewEnvironment::of(this).dockScale;
+}
+
+StatusFlags DockCardStack::statusFlags() const
+{
+    return StatusFlags::of(store_.state().status);
 }
 
 DockEdge DockCardStack::edge() const
@@ -110,7 +114,7 @@ double DockCardStack::targetColumnLength() const
 
 double DockCardStack::settledColumnLength() const
 {
-    return 2 * stackPadding * scale() + CardStackGeometry::stackLength(visibleCards(), edge(), scale());
+    return 2 * stackPadding * scale() + CardStackGeometry::stackLength(visibleCards(), edge(), scale(), statusFlags());
 }
 
 bool DockCardStack::columnHolds(const QRect& exposed) const
@@ -137,7 +141,7 @@ DockCardView* DockCardStack::cardView(DockCard card) const
 std::optional<CardStackGeometry::DropSlot> DockCardStack::dropSlot() const
 {
     return CardStackGeometry::dropSlot(cards_, edge(), dropState_.draggingCard(), dropState_.dropIndex(),
-                                       dragging_.has_value(), scale());
+                                       dragging_.has_value(), scale(), statusFlags());
 }
 
 bool DockCardStack::removesDraggedCard(const std::vector<DockCard>& cards) const
@@ -151,7 +155,7 @@ void DockCardStack::sync()
 {
     Q_ASSERT(onMainThread(this));
     const std::vector<DockCard> cards = visibleCards();
-    const bool compact = StatusFlags::showsPercentage() && StatusFlags::showsWiFi();
+    const bool compact = statusFlags().compact();
     const std::optional<int> dropIndex = dropState_.dropIndex();
 
     // The first layout places everything at once.
@@ -231,14 +235,14 @@ void DockCardStack::layOut(const std::optional<Motion>& motion)
         Card& entry = views_.at(card);
         if (dragging_ == card) {
             entry.offset->setValue(
-                CardStackGeometry::draggedOffset(card, cards_, dockEdge, pickup_, translation_, s));
+                CardStackGeometry::draggedOffset(card, cards_, dockEdge, pickup_, translation_, s, statusFlags()));
         } else {
             move(entry.offset,
-                 CardStackGeometry::naturalOffset(card, cards_, dockEdge, s)
+                 CardStackGeometry::naturalOffset(card, cards_, dockEdge, s, statusFlags())
                      + CardStackGeometry::slotShift(static_cast<int>(position), slot),
                  entry.placed);
         }
-        move(entry.height, CardStackGeometry::naturalHeight(card) * s, entry.placed);
+        move(entry.height, CardStackGeometry::naturalHeight(card, statusFlags()) * s, entry.placed);
         if (!entry.placed) {
             entry.placed = true;
             place(card);
@@ -246,7 +250,7 @@ void DockCardStack::layOut(const std::optional<Motion>& motion)
         entry.view->cardEffect()->setOpacity(dragging_ == card && removesDraggedCard(cards_) ? kArmedOpacity : 1.0);
     }
 
-    const double length = 2 * stackPadding * s + CardStackGeometry::framedLength(cards_, dockEdge, slot, s);
+    const double length = 2 * stackPadding * s + CardStackGeometry::framedLength(cards_, dockEdge, slot, s, statusFlags());
     const bool lengthChanges = length != length_->target();
     move(length_, length, lengthPlaced_);
     lengthPlaced_ = true;
@@ -317,7 +321,7 @@ void DockCardStack::cardDragChanged(DockCardView& view, double translation, QPoi
     const std::vector<DockCard> cards = cards_;
     const bool several = cards.size() >= 2;
     if (dragging_ != card) {
-        pickup_ = CardStackGeometry::naturalOffset(card, cards, edge(), scale());
+        pickup_ = CardStackGeometry::naturalOffset(card, cards, edge(), scale(), statusFlags());
         dragging_ = card;
         store_.setFocusHovered(false);
         dropState_.setMovingCard(several ? std::optional<DockCard>(card) : std::nullopt);
@@ -340,8 +344,8 @@ void DockCardStack::reorderIfNeeded(DockCard card, DockEdge dockEdge)
     const std::vector<DockCard> cards = visibleCards();
     if (std::find(cards.begin(), cards.end(), card) == cards.end())
         return;
-    const double offset = CardStackGeometry::draggedOffset(card, cards, dockEdge, pickup_, translation_, scale());
-    for (const int index : CardReorder::reorderMoves(card, cards, dockEdge, offset, scale()))
+    const double offset = CardStackGeometry::draggedOffset(card, cards, dockEdge, pickup_, translation_, scale(), statusFlags());
+    for (const int index : CardReorder::reorderMoves(card, cards, dockEdge, offset, scale(), statusFlags()))
         store_.moveCard(card, index);
 }
 
@@ -375,7 +379,7 @@ void DockCardStack::resetDrag()
 
 void DockCardStack::updateDropIndex(double y)
 {
-    const int index = DropTargetGeometry::dropIndex(y, cards_, edge(), scale());
+    const int index = DropTargetGeometry::dropIndex(y, cards_, edge(), scale(), statusFlags());
     if (dropState_.dropIndex() != index)
         dropState_.setDropIndex(index);
 }

@@ -114,7 +114,9 @@ private:
     void setLifted(DockCard card, bool lifted);
     void updateDropIndex(double y);
     void followGalleryDrag(QDragMoveEvent* event);
+    // The dock scale of the stack's environment and the status card's shape in its store.
     double scale() const;
+    StatusFlags statusFlags() const;
     DockEdge edge() const;
     std::vector<DockCard> visibleCards() const;
 

@@ -7,7 +7,6 @@
 #include "dock/CardStackGeometry.h"
 #include "dock/CardSurface.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ExposedArea.h"
 #include "dock/ViewEnvironment.h"
@@ -35,7 +34,7 @@ protected:
     {
         QPainter painter(this);
         const QRectF card = card_->cardRect();
-        const double scale = DockScale::current();
+        const double scale = card_->environment().dockScale;
         const DockPalette palette(card_->environment().dockTheme);
         if (card_->surface() == DockCardView::Surface::slab)
             CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale, event->rect());
@@ -74,10 +73,14 @@ QRectF DockCardView::cardRect() const
 
 QSize DockCardView::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return ExactGeometry::enclosing(
-               QRectF(0, 0, CardStackGeometry::cardWidth * scale, CardStackGeometry::naturalHeight(kind_) * scale))
-        .size();
+               QRectF(0, 0, CardStackGeometry::cardWidth * scale, naturalHeight() * scale)).size();
+}
+
+double DockCardView::naturalHeight() const
+{
+    return CardStackGeometry::naturalHeight(kind_, StatusFlags{});
 }
 
 void DockCardView::paintBackground(QPainter&, const QRectF&) {}
@@ -95,7 +98,7 @@ void DockCardView::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     paintBackground(painter, card);
     if (surface_ == Surface::slab)
         CardSurface::paintFill(painter, surfaceRect(), DockPalette(environment().dockTheme), scale, exposed_);

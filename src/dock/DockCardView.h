@@ -55,8 +55,11 @@ public:
     // Where the card's surface lies (its slab, glow, outline and shadows): the whole card,
     // unless a kind keeps it to a part of the card.
     virtual QRectF surfaceRect() const { return cardRect(); }
-    // The whole pixels holding the card at the current dock scale.
+    // The whole pixels holding the card at its environment's dock scale.
     QSize sizeHint() const override;
+    // The card's unscaled height: the stack's table with the status card's default options; a
+    // kind whose height follows its store's options says so.
+    virtual double naturalHeight() const;
 
     void setOnTap(std::function<void()> onTap) { onTap_ = std::move(onTap); }
     void setDragDelegate(CardDragDelegate* delegate) { dragDelegate_ = delegate; }

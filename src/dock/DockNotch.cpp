@@ -3,7 +3,6 @@
 #include "dock/AnimatedValue.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/HoverWatcher.h"
 #include "dock/PanelOutline.h"
@@ -49,7 +48,7 @@ QPainterPath DockNotch::pillPath() const
     swell.translate(anchor.x(), anchor.y());
     swell.scale(1 + (kHoverWidthScale - 1) * growth, 1 + (kHoverHeightScale - 1) * growth);
     swell.translate(-anchor.x(), -anchor.y());
-    return swell.map(continuousRoundedRect(rest, kPillRadius * DockScale::current()));
+    return swell.map(continuousRoundedRect(rest, kPillRadius * ViewEnvironment::of(this).dockScale));
 }
 
 double DockNotch::hoverGrowth() const
@@ -59,13 +58,13 @@ double DockNotch::hoverGrowth() const
 
 QSize DockNotch::sizeHint() const
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     return ExactGeometry::enclosing(QRectF(0, 0, kBaseWidth * s, kBaseHeight * s)).size();
 }
 
 QRectF DockNotch::baseRect() const
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const QSizeF size(kBaseWidth * s, kBaseHeight * s);
     const double x = edge_ == DockEdge::right ? width() - size.width() : 0.0;
     return QRectF(QPointF(x, (height() - size.height()) / 2), size);
@@ -73,7 +72,7 @@ QRectF DockNotch::baseRect() const
 
 QRectF DockNotch::pillRect(double growth) const
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const QRectF base = baseRect();
     const double width = kPillWidth * s * (1 + (kHoverWidthScale - 1) * growth);
     const double height = base.height() * (1 + (kHoverHeightScale - 1) * growth);

@@ -1,5 +1,6 @@
 #include "dock/DockRootView.h"
 
+#include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
 
 #include <charconv>
@@ -12,6 +13,10 @@ DockRootView::DockRootView(AppStore& store, DockDropState& dropState, DockEdge e
     : QWidget(parent), identity_(identity(scale, store.state().appearance.dockFont, edge))
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // The scale and typeface every view of this dock reads; a dock of another scale or
+    // typeface is another root.
+    ViewEnvironment::setDockScale(this, scale);
+    ViewEnvironment::setDockFont(this, store.state().appearance.dockFont);
     dockView_ = new DockView(store, dropState, std::move(parts), std::move(actions), this);
     connect(dockView_, &DockView::sizeChanged, this, [this] {
         layOut();

@@ -15,8 +15,6 @@ namespace pellorin {
 
 namespace {
 
-DockFont g_currentFace = DockFont::plexMono;
-
 QFont fixedFont()
 {
     return QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -50,16 +48,6 @@ bool hasPlexMono()
 }
 
 } // namespace
-
-DockFont DockTypeface::current()
-{
-    return g_currentFace;
-}
-
-void DockTypeface::setCurrent(DockFont face)
-{
-    g_currentFace = face;
-}
 
 double fontPointSize(double logicalPixels)
 {

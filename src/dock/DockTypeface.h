@@ -10,14 +10,6 @@ namespace pellorin {
 // The family of the figure face the program carries.
 inline constexpr char dockFontFamily[] = "IBM Plex Mono";
 
-// The face in effect for figures and timers: a process-wide copy of the appearance setting,
-// written only by the dock window controller when it builds or lays out the dock, read by
-// every view that draws figures. plexMono until first set. Main thread only.
-namespace DockTypeface {
-DockFont current();
-void setCurrent(DockFont face);
-} // namespace DockTypeface
-
 // The font of `face` at `size` logical pixels (the unit of every layout length; see
 // fontPointSize). plexMono is "IBM Plex Mono" when that family is available, else the
 // system's fixed-pitch font. system is the general system font when its digits all have

@@ -6,7 +6,6 @@
 #include "dock/ContinuousShape.h"
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/HoverWatcher.h"
@@ -228,7 +227,7 @@ void DockUpdateVeil::prepareSymbol(double side, double glowRadius, qreal dpr)
 
 void DockUpdateVeil::paintEvent(QPaintEvent*)
 {
-    const Metrics m = metrics(DockScale::current());
+    const Metrics m = metrics(ViewEnvironment::of(this).dockScale);
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const Look now = look();
     const QRectF area = ExactGeometry::localRect(this);
@@ -241,7 +240,7 @@ void DockUpdateVeil::paintEvent(QPaintEvent*)
 
     // The column: the symbol, then the three lines, centred as one block.
     const double width = std::max(1.0, area.width() - 2 * m.inset);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const Paragraph title(tr("Update required"), dockFontFace(face, m.titleSize), width, true);
     const Paragraph versionLine(tr("Pellorin %1").arg(version_), dockFontFace(face, m.versionSize), width, false);
     const Paragraph hint(tr("Click to install"), systemFontAt(m.hintSize), width, true);

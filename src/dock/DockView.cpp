@@ -8,7 +8,6 @@
 #include "dock/DockGlass.h"
 #include "dock/DockMoveEffect.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ExposedArea.h"
 #include "dock/PanelOutline.h"
@@ -70,7 +69,7 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     , moving_(new AnimatedValue(this, 0))
 {
     setAttribute(Qt::WA_NoSystemBackground);
-    glass_ = new DockGlass(true, cornerRadius * DockScale::current(), this);
+    glass_ = new DockGlass(true, cornerRadius * ViewEnvironment::of(this).dockScale, this);
     glass_->setAttribute(Qt::WA_TransparentForMouseEvents);
     stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
     wash_ = new ColumnLayer(
@@ -85,20 +84,20 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     glass_->stackUnder(wash_);
     rim_ = new ColumnLayer(
         [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
-            const double width = std::max(DockScale::current(), kMinimumRimWidth);
+            const double width = std::max(ViewEnvironment::of(this).dockScale, kMinimumRimWidth);
             // Nothing to stroke where a frame inside the column (a moving part of a card) is painted.
             const double clear = width + 1;
             if (ExposedArea::liesInside(exposed, columnRect().adjusted(clear, clear, -clear, -clear),
-                                        std::max(0.0, cornerRadius * DockScale::current() - clear)))
+                                        std::max(0.0, cornerRadius * ViewEnvironment::of(this).dockScale - clear)))
                 return;
             QPen pen(palette.dockRim(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
             pen.setMiterLimit(10);
             painter.setPen(pen);
-            painter.drawPath(continuousRoundedRectInset(columnRect(), cornerRadius * DockScale::current(), width / 2));
+            painter.drawPath(continuousRoundedRectInset(columnRect(), cornerRadius * ViewEnvironment::of(this).dockScale, width / 2));
         },
         this);
 
-    moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * DockScale::current(), DockScale::current());
+    moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * ViewEnvironment::of(this).dockScale, ViewEnvironment::of(this).dockScale);
     setGraphicsEffect(moveEffect_);
     connect(moving_, &AnimatedValue::changed, moveEffect_, &DockMoveEffect::setProgress);
     // The column (swollen while the dock moves) is what the panel shows; the handle says its own.
@@ -128,7 +127,7 @@ QRectF DockView::columnRect() const
 
 QSize DockView::sizeFor(double columnLength, bool withHandle, bool withOverhang) const
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     double length = columnLength;
     if (withHandle)
         length += (handleSpacing + handleHeight + (withOverhang ? handleOverhang : 0)) * s;
@@ -202,7 +201,7 @@ void DockView::followDropState()
 
 void DockView::layOut()
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const QRect column = ExactGeometry::enclosing(columnRect());
     glass_->setGeometry(column);
     glass_->setCornerRadius(cornerRadius * s);

@@ -6,12 +6,12 @@
 
 namespace pellorin::DropTargetGeometry {
 
-int dropIndex(double y, const std::vector<DockCard>& cards, DockEdge edge, double scale)
+int dropIndex(double y, const std::vector<DockCard>& cards, DockEdge edge, double scale, StatusFlags status)
 {
     int index = 0;
     for (DockCard card : cards) {
-        const double middle = CardStackGeometry::naturalOffset(card, cards, edge, scale)
-            + CardStackGeometry::extent(card, edge) * scale * 0.5;
+        const double middle = CardStackGeometry::naturalOffset(card, cards, edge, scale, status)
+            + CardStackGeometry::extent(card, edge, status) * scale * 0.5;
         if (middle >= y)
             return index;
         ++index;

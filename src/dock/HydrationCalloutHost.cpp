@@ -7,10 +7,14 @@ namespace pellorin {
 
 HydrationCalloutHost::HydrationCalloutHost(AppStore& store, DockEdge edge, const CalloutFactory& callout,
                                            QWidget* parent)
-    : QWidget(parent), store_(store), edge_(edge), callout_(callout ? callout(edge, this) : nullptr)
+    : QWidget(parent), store_(store), edge_(edge)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // The callout is made inside the dock's scale and typeface.
+    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
     followLook();
+    callout_ = callout ? callout(edge, this) : nullptr;
     connect(&store_, &AppStore::resolvedThemeChanged, this, &HydrationCalloutHost::followLook);
     if (callout_) {
         callout_->move(padding, padding);

@@ -34,7 +34,7 @@ private:
 
     AppStore& store_;
     DockEdge edge_;
-    QWidget* callout_;
+    QWidget* callout_ = nullptr;
 };
 
 } // namespace pellorin

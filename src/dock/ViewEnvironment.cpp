@@ -1,31 +1,61 @@
 #include "dock/ViewEnvironment.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QVariant>
 #include <QWidget>
+
+#include <optional>
 
 namespace pellorin::ViewEnvironment {
 
 namespace {
 
-// The entries a widget sets are dynamic properties of that widget.
-constexpr char dockThemeKey[] = "_pellorin_env_dockTheme";
-constexpr char widgetPreviewKey[] = "_pellorin_env_widgetPreview";
-constexpr char marqueeRunningKey[] = "_pellorin_env_marqueeRunning";
-constexpr char flyoutSizeKey[] = "_pellorin_env_flyoutSize";
-constexpr char cardDragPhaseKey[] = "_pellorin_env_cardDragPhase";
+// The entries one widget sets; an empty optional passes the parent's value on.
+struct Entries {
+    // The widget that set them. Null once it is gone: a widget that sets an entry while it is
+    // being destroyed (after its destroyed() signal) leaves a record behind, which a later
+    // widget at the same address must not inherit.
+    QPointer<QWidget> owner;
+    std::optional<DockTheme> dockTheme;
+    std::optional<bool> widgetPreview;
+    std::optional<bool> marqueeRunning;
+    std::optional<FlyoutSize> flyoutSize;
+    std::optional<CardDragPhase> cardDragPhase;
+    std::optional<double> dockScale;
+    std::optional<DockFont> dockFont;
+};
 
-// The value of `key` set on the nearest widget from `widget` upwards, or an invalid variant.
-QVariant nearest(const QWidget* widget, const char* key)
+// The widgets that set entries, by address: a read looks each widget up the chain up here,
+// a pointer hash rather than a dynamic property by name (which walks the meta-objects and
+// compares strings, once per entry per widget). A widget leaves the table when it is
+// destroyed; a record whose owner is gone counts as none.
+QHash<const QWidget*, Entries>& setters()
 {
-    for (; widget != nullptr; widget = widget->parentWidget()) {
-        QVariant value = widget->property(key);
-        if (value.isValid())
-            return value;
+    static QHash<const QWidget*, Entries> table;
+    return table;
+}
+
+Entries& entriesOf(QWidget* root)
+{
+    QHash<const QWidget*, Entries>& table = setters();
+    auto found = table.find(root);
+    if (found == table.end() || found->owner.isNull()) {
+        found = table.insert(root, Entries{});
+        found->owner = root;
+        QObject::connect(root, &QObject::destroyed, [root] { setters().remove(root); });
     }
-    return {};
+    return *found;
+}
+
+template <typename T>
+void take(T& value, bool& open, const std::optional<T>& entry)
+{
+    if (open && entry) {
+        value = *entry;
+        open = false;
+    }
 }
 
 void announce(QWidget* root)
@@ -43,12 +73,13 @@ void announce(QWidget* root)
     }
 }
 
-void setEntry(QWidget* root, const char* key, const QVariant& value)
+template <typename T>
+void setEntry(QWidget* root, std::optional<T> Entries::*entry, T value)
 {
     if (root == nullptr)
         return;
     const EnvironmentValues before = of(root);
-    root->setProperty(key, value);
+    entriesOf(root).*entry = value;
     if (of(root) != before)
         announce(root);
 }
@@ -58,51 +89,72 @@ void setEntry(QWidget* root, const char* key, const QVariant& value)
 EnvironmentValues of(const QWidget* widget)
 {
     EnvironmentValues values;
-    if (const QVariant theme = nearest(widget, dockThemeKey); theme.isValid())
-        values.dockTheme = static_cast<DockTheme>(theme.toInt());
-    if (const QVariant preview = nearest(widget, widgetPreviewKey); preview.isValid())
-        values.widgetPreview = preview.toBool();
-    if (const QVariant running = nearest(widget, marqueeRunningKey); running.isValid())
-        values.marqueeRunning = running.toBool();
-    if (const QVariant size = nearest(widget, flyoutSizeKey); size.isValid())
-        values.flyoutSize = static_cast<FlyoutSize>(size.toInt());
-    if (const QVariant phase = nearest(widget, cardDragPhaseKey); phase.isValid())
-        values.cardDragPhase = static_cast<CardDragPhase>(phase.toInt());
+    const QHash<const QWidget*, Entries>& table = setters();
+    if (table.isEmpty())
+        return values;
+    bool theme = true, preview = true, running = true, size = true, phase = true, scale = true, font = true;
+    for (; widget != nullptr; widget = widget->parentWidget()) {
+        const auto found = table.constFind(widget);
+        if (found == table.constEnd() || found->owner.isNull())
+            continue;
+        const Entries& entries = *found;
+        take(values.dockTheme, theme, entries.dockTheme);
+        take(values.widgetPreview, preview, entries.widgetPreview);
+        take(values.marqueeRunning, running, entries.marqueeRunning);
+        take(values.flyoutSize, size, entries.flyoutSize);
+        take(values.cardDragPhase, phase, entries.cardDragPhase);
+        take(values.dockScale, scale, entries.dockScale);
+        take(values.dockFont, font, entries.dockFont);
+        if (!(theme || preview || running || size || phase || scale || font))
+            break;
+    }
     return values;
 }
 
 void setDockTheme(QWidget* root, DockTheme theme)
 {
-    setEntry(root, dockThemeKey, QVariant(static_cast<int>(theme)));
+    setEntry(root, &Entries::dockTheme, theme);
 }
 
 void setWidgetPreview(QWidget* root, bool preview)
 {
-    setEntry(root, widgetPreviewKey, QVariant(preview));
+    setEntry(root, &Entries::widgetPreview, preview);
 }
 
 void setMarqueeRunning(QWidget* root, bool running)
 {
-    setEntry(root, marqueeRunningKey, QVariant(running));
+    setEntry(root, &Entries::marqueeRunning, running);
 }
 
 void setFlyoutSize(QWidget* root, FlyoutSize size)
 {
-    setEntry(root, flyoutSizeKey, QVariant(static_cast<int>(size)));
+    setEntry(root, &Entries::flyoutSize, size);
 }
 
 void setCardDragPhase(QWidget* root, CardDragPhase phase)
 {
-    setEntry(root, cardDragPhaseKey, QVariant(static_cast<int>(phase)));
+    setEntry(root, &Entries::cardDragPhase, phase);
+}
+
+void setDockScale(QWidget* root, double scale)
+{
+    setEntry(root, &Entries::dockScale, scale);
+}
+
+void setDockFont(QWidget* root, DockFont font)
+{
+    setEntry(root, &Entries::dockFont, font);
 }
 
 void clear(QWidget* root)
 {
     if (root == nullptr)
         return;
+    const auto found = setters().find(root);
+    if (found == setters().end() || found->owner.isNull())
+        return;
     const EnvironmentValues before = of(root);
-    for (const char* key : {dockThemeKey, widgetPreviewKey, marqueeRunningKey, flyoutSizeKey, cardDragPhaseKey})
-        root->setProperty(key, QVariant());
+    *found = Entries{};
     if (of(root) != before)
         announce(root);
 }

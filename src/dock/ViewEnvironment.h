@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/CardDragPhase.h"
+#include "store/model/DockFont.h"
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
@@ -23,6 +24,12 @@ struct EnvironmentValues {
     FlyoutSize flyoutSize = FlyoutSize::regular;
     // The card's role in a reorder drag on the dock (set by the card stack on each card).
     CardDragPhase cardDragPhase = CardDragPhase::idle;
+    // The dock's UI scale: card metrics are given in card points and multiplied by it (set by
+    // the dock's root, each flyout's and callout's root and the gallery's hosts from their
+    // store's appearance).
+    double dockScale = 0.375;
+    // The face figures and timers are drawn in (set beside the scale).
+    DockFont dockFont = DockFont::plexMono;
 
     bool operator==(const EnvironmentValues&) const = default;
 };
@@ -33,10 +40,11 @@ struct EnvironmentValues {
 // gallery sets the preview flag on the cards it shows). A widget reads each entry from the
 // nearest widget up its parentWidget() chain that sets it, itself included; an entry nobody
 // sets has its default (look dark, no preview, marquee running, regular flyout size, no card
-// drag), and so has everything for a widget outside any tree that sets them. Entries are
+// drag, scale 0.375, plexMono), and so has everything for a widget outside any tree that sets them. Entries are
 // independent: a widget that sets only the preview flag still passes its parent's look on.
 //
-// Reading is cheap, so views read at paint time instead of keeping a copy:
+// Reading is cheap (one table lookup per widget up the chain, nothing for widgets that set
+// nothing), so views read at layout and paint time instead of keeping a copy:
 //
 //   void MyCard::paintEvent(QPaintEvent*)
 //   {
@@ -63,6 +71,8 @@ void setWidgetPreview(QWidget* root, bool preview);
 void setMarqueeRunning(QWidget* root, bool running);
 void setFlyoutSize(QWidget* root, FlyoutSize size);
 void setCardDragPhase(QWidget* root, CardDragPhase phase);
+void setDockScale(QWidget* root, double scale);
+void setDockFont(QWidget* root, DockFont font);
 
 // Removes every entry `root` sets, so that it reads its parent's values again.
 void clear(QWidget* root);

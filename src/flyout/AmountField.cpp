@@ -173,7 +173,7 @@ void AmountField::applyLook()
 
     QFont font;
     if (mono_) {
-        font = dockFontFace(DockTypeface::current(), typeSize_);
+        font = dockFontFace(ViewEnvironment::of(this).dockFont, typeSize_);
     } else {
         font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         if (const double points = fontPointSize(typeSize_); std::isfinite(points) && points > 0)

@@ -46,7 +46,7 @@ QFont FlyoutHeader::titleFont() const
 
 QFont FlyoutHeader::trailingFont() const
 {
-    return dockFontFace(DockTypeface::current(), kit::scaled(this, 12));
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 12));
 }
 
 QSize FlyoutHeader::sizeHint() const

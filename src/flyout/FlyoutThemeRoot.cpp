@@ -26,6 +26,8 @@ void FlyoutThemeRoot::refresh()
         setPalette(colours);
     ViewEnvironment::setDockTheme(this, theme_);
     ViewEnvironment::setFlyoutSize(this, store_.state().appearance.flyoutSize);
+    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
 }
 
 } // namespace pellorin

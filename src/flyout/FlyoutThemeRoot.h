@@ -10,7 +10,7 @@ namespace pellorin {
 class AppStore;
 
 // The outermost widget of a flyout panel: it gives everything below it the store's resolved
-// look and flyout size through the ViewEnvironment, with the look's text colours as the
+// look, flyout size, dock scale and typeface through the ViewEnvironment, with the look's text colours as the
 // widgets' palette, and keeps them current while the flyout is open (a change of the look
 // setting, of the flyout size, or of the desktop's dark or light setting under "system").
 class FlyoutThemeRoot : public QWidget {

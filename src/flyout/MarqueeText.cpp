@@ -2,7 +2,6 @@
 
 #include "dock/CachedEnvironment.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
@@ -189,8 +188,8 @@ double MarqueeText::textWidth() const
     if (values_.text.isEmpty())
         return 0;
     // Asked several times a frame while scrolling: measured once per text, face and size.
-    const DockFont face = DockTypeface::current();
-    const double fontSize = values_.size * DockScale::current();
+    const DockFont face = environment_->values().dockFont;
+    const double fontSize = values_.size * environment_->values().dockScale;
     if (!measured_ || measured_->text != values_.text || measured_->face != face || measured_->size != fontSize) {
         const double width = QFontMetricsF(cachedDockFont(face, fontSize)).horizontalAdvance(values_.text);
         measured_ = Measured{values_.text, face, fontSize, width};
@@ -200,7 +199,7 @@ double MarqueeText::textWidth() const
 
 bool MarqueeText::overflows() const
 {
-    return marqueeOverflows(textWidth(), values_.width * DockScale::current());
+    return marqueeOverflows(textWidth(), values_.width * environment_->values().dockScale);
 }
 
 bool MarqueeText::runs() const
@@ -215,7 +214,7 @@ bool MarqueeText::isScrolling() const
 
 MarqueeRun MarqueeText::run() const
 {
-    const double k = DockScale::current();
+    const double k = environment_->values().dockScale;
     return marqueeRun(textWidth(), values_.gap * k, values_.speed * k, values_.pause, values_.now ? 0 : startTime_);
 }
 
@@ -230,7 +229,7 @@ double MarqueeText::offset() const
 
 QSize MarqueeText::sizeHint() const
 {
-    const double k = DockScale::current();
+    const double k = environment_->values().dockScale;
     return {wholePixels(values_.width * k), wholePixels(values_.height * k)};
 }
 
@@ -325,8 +324,8 @@ bool MarqueeText::event(QEvent* event)
 
 const MarqueeImageCache::Rendered& MarqueeText::rendered() const
 {
-    const DockFont face = DockTypeface::current();
-    const double fontSize = values_.size * DockScale::current();
+    const DockFont face = environment_->values().dockFont;
+    const double fontSize = values_.size * environment_->values().dockScale;
     const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
     const double scale = devicePixelRatioF();
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
@@ -355,8 +354,8 @@ void MarqueeText::paintEvent(QPaintEvent*)
 {
     if (values_.text.isEmpty())
         return;
-    const double available = values_.width * DockScale::current();
-    const QRectF frame(0, 0, available, values_.height * DockScale::current());
+    const double available = values_.width * environment_->values().dockScale;
+    const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
     const MarqueeImageCache::Rendered& label = rendered();
     const bool overflow = overflows();
 
@@ -398,7 +397,7 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.drawPixmap(QPointF(x, y), label.image);
         }
         const std::vector<MarqueeFadeStop> stops =
-            marqueeFadeStops(values_.edgeFade, values_.trailingFade * DockScale::current(), available);
+            marqueeFadeStops(values_.edgeFade, values_.trailingFade * environment_->values().dockScale, available);
         if (!stops.empty()) {
             QLinearGradient fade(frame.topLeft(), frame.topRight());
             for (const MarqueeFadeStop& stop : stops)

@@ -83,8 +83,8 @@ void clear();
 // its width plus the gap while a second copy follows at that distance, and starts again. A
 // fade at the trailing edge (or the caller's stops) softens the cut.
 //
-// Lengths are card points, multiplied by DockScale::current(); the face is
-// DockTypeface::current(). The text stands still at its start in a widget preview, and
+// Lengths are card points, multiplied by the environment's dock scale; the face is the
+// environment's dock font. The text stands still at its start in a widget preview, and
 // while the environment's marqueeRunning is false (unless alwaysRuns); with `now` given the
 // caller's clock drives the offset instead. Clicks go through to the card beneath.
 //

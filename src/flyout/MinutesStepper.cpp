@@ -72,7 +72,7 @@ QSize MinutesStepper::sizeHint() const
 {
     const double spacing = kit::scaled(this, 6);
     const double width = 2 * buttonSize + 2 * spacing + kit::scaled(this, 58);
-    const double text = QFontMetricsF(dockFontFace(DockTypeface::current(), kit::scaled(this, 12))).height();
+    const double text = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 12))).height();
     return {wholePixels(width), wholePixels(std::max(buttonSize, text))};
 }
 
@@ -108,7 +108,7 @@ void MinutesStepper::resizeEvent(QResizeEvent* event)
 void MinutesStepper::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, 12)));
+    painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 12)));
     painter.setPen(kit::palette(this).ink());
     painter.drawText(valueRect(), Qt::AlignCenter | Qt::TextSingleLine, valueText());
 }

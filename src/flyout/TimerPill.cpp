@@ -1,6 +1,5 @@
 #include "flyout/TimerPill.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
@@ -42,7 +41,7 @@ void TimerPill::setBottomColor(std::optional<QColor> color)
 
 QSize TimerPill::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QSize inner = content_ != nullptr ? content_->sizeHint() : QSize(0, 0);
     return {wholePixels(inner.width() + 2 * horizontalPadding_ * scale),
             wholePixels(inner.height() + 2 * verticalPadding_ * scale)};
@@ -52,7 +51,7 @@ void TimerPill::placeContent()
 {
     if (content_ == nullptr)
         return;
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double h = horizontalPadding_ * scale;
     const double v = verticalPadding_ * scale;
     content_->setGeometry(QRectF(rect()).adjusted(h, v, -h, -v).toAlignedRect());
@@ -76,7 +75,7 @@ void TimerPill::resizeEvent(QResizeEvent* event)
 void TimerPill::paintEvent(QPaintEvent*)
 {
     const DockPalette palette = kit::palette(this);
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF bounds(rect());
     const double radius = std::min(radius_ * scale, std::min(bounds.width(), bounds.height()) / 2);
     QPainterPath shape;

@@ -6,7 +6,6 @@
 #include "dock/CursorArea.h"
 #include "dock/DockDropState.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockView.h"
 #include "dock/ExactGeometry.h"
 #include "dock/PanelOutline.h"
@@ -110,14 +109,14 @@ SettingsHandle::Motion SettingsHandle::spring(double response, double dampingFra
 
 QSize SettingsHandle::sizeHint() const
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     return ExactGeometry::enclosing(QRectF(0, 0, frameWidth * s, (frameHeight + 2 * DockView::handleOverhang) * s))
         .size();
 }
 
 QRectF SettingsHandle::frameRect() const
 {
-    const double overhang = DockView::handleOverhang * DockScale::current();
+    const double overhang = DockView::handleOverhang * ViewEnvironment::of(this).dockScale;
     return ExactGeometry::localRect(this).adjusted(0, overhang, 0, -overhang);
 }
 
@@ -150,7 +149,7 @@ SettingsHandleLook SettingsHandle::settledLook() const
 SettingsHandleLook SettingsHandle::lookOf(bool settled) const
 {
     const auto read = [settled](const AnimatedValue* value) { return settled ? value->target() : value->value(); };
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
 
     SettingsHandleLook look;
     // The height spring swings below the line's height on the way back.
@@ -341,7 +340,7 @@ void SettingsHandle::publishFrame(bool force)
 {
     if (!isVisible())
         return;
-    const double overhang = DockView::handleOverhang * DockScale::current();
+    const double overhang = DockView::handleOverhang * ViewEnvironment::of(this).dockScale;
     const QRectF frame = ExactGeometry::windowRect(this).adjusted(0, overhang, 0, -overhang);
     if (published_ && !force && frame == publishedFrame_)
         return;
@@ -381,7 +380,7 @@ void SettingsHandle::paintEvent(QPaintEvent*)
     painter.scale(now.scale, now.scale);
 
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const double typeSize = symbolTypeSize * DockScale::current();
+    const double typeSize = symbolTypeSize * ViewEnvironment::of(this).dockScale;
     if (now.gearOpacity > 0 && now.gearScale > 0) {
         painter.save();
         painter.setOpacity(now.gearOpacity);

@@ -211,11 +211,14 @@ QImage WidgetGallery::portrait(DockCard card, AppStore& store)
 {
     if (!makeCard_)
         return {};
-    // A hidden host carries the preview flag and the look down to the card.
+    // A hidden host carries the preview flag, the look, and the scale and typeface of the
+    // store the card is drawn over down to the card; nothing of it reaches the live dock.
     QWidget host;
     host.setAttribute(Qt::WA_DontShowOnScreen);
     ViewEnvironment::setWidgetPreview(&host, true);
     ViewEnvironment::setDockTheme(&host, store_.resolvedTheme());
+    ViewEnvironment::setDockScale(&host, store.state().appearance.dockScale);
+    ViewEnvironment::setDockFont(&host, store.state().appearance.dockFont);
     QWidget* view = makeCard_(store, card, &host);
     if (!view)
         return {};

@@ -87,16 +87,16 @@ QRectF notchReach(const QRectF& notchFrame)
 }
 
 std::vector<BackdropSpot> backdropSpots(const QRectF& dock, const std::vector<DockCard>& cards, DockEdge edge,
-                                        double scale)
+                                        double scale, StatusFlags status)
 {
     std::vector<BackdropSpot> spots;
     const double padding = CardStackGeometry::stackPadding * scale;
-    const double length = 2 * padding + CardStackGeometry::stackLength(cards, edge, scale);
+    const double length = 2 * padding + CardStackGeometry::stackLength(cards, edge, scale, status);
     for (const DockCard card : {DockCard::status, DockCard::battery}) {
         if (std::find(cards.begin(), cards.end(), card) == cards.end())
             continue;
-        const double start = padding + CardStackGeometry::naturalOffset(card, cards, edge, scale);
-        const double extent = CardStackGeometry::extent(card, edge) * scale;
+        const double start = padding + CardStackGeometry::naturalOffset(card, cards, edge, scale, status);
+        const double extent = CardStackGeometry::extent(card, edge, status) * scale;
         const QRectF rect(dock.left() + padding, dock.top() + start, CardStackGeometry::cardWidth * scale, extent);
         spots.push_back({card, rect, WallpaperSampler::meanShade(start / length, (start + extent) / length)});
     }

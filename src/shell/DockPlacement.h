@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/StatusFlags.h"
 #include "store/model/DockCard.h"
 #include "store/model/DockEdge.h"
 
@@ -68,6 +69,6 @@ struct BackdropSpot {
 };
 // The spots of the status and the battery card, those of them that are on the dock.
 std::vector<BackdropSpot> backdropSpots(const QRectF& dockRect, const std::vector<DockCard>& cards, DockEdge edge,
-                                        double scale);
+                                        double scale, StatusFlags status);
 
 } // namespace pellorin::DockPlacement

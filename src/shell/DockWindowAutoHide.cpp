@@ -140,6 +140,7 @@ CalloutPanel* DockWindowController::makeNotchPanel()
             self->reveal();
     });
     ViewEnvironment::setDockTheme(notch, store_.resolvedTheme());
+    ViewEnvironment::setDockScale(notch, dockScale());
     notch->resize(notch->sizeHint());
     auto* panel = new CalloutPanel(notch);
     panel->setMouseTracking(true);

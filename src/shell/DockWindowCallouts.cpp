@@ -6,7 +6,6 @@
 #include "dock/CalloutPanel.h"
 #include "dock/CalloutPresence.h"
 #include "dock/DockPanel.h"
-#include "dock/DockScale.h"
 #include "shell/DockPlacement.h"
 #include "shell/Callouts.h"
 #include "store/AppStore.h"
@@ -86,7 +85,7 @@ void DockWindowController::placeTaskCallout()
     if (!callout_)
         return;
     const QPointF origin = DockPlacement::calloutOrigin(dockRect(), cardCentre(DockCard::focus),
-                                                        QSizeF(callout_->size()), DockScale::current(), edge());
+                                                        QSizeF(callout_->size()), dockScale(), edge());
     callout_->move(origin.toPoint());
 }
 
@@ -128,7 +127,7 @@ void DockWindowController::placeHydrationCallout()
         return;
     const QPointF origin =
         DockPlacement::calloutOrigin(dockRect(), cardCentre(DockCard::hydration), QSizeF(hydrationCallout_->size()),
-                                     DockScale::current(), edge());
+                                     dockScale(), edge());
     hydrationCallout_->move(origin.toPoint());
 }
 

@@ -8,8 +8,6 @@
 #include "dock/DockDropState.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
-#include "dock/DockScale.h"
-#include "dock/DockTypeface.h"
 #include "dock/DockUpdateVeil.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
@@ -59,11 +57,8 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
 
     makeFlyoutControllers();
 
-    // The process-wide values every card reads, then the dock itself.
+    // The dock itself; its root gives the cards their scale and typeface.
     const AppearanceSettings& appearance = store_.state().appearance;
-    DockScale::setCurrent(appearance.dockScale);
-    DockTypeface::setCurrent(appearance.dockFont);
-    StatusFlags::refresh(store_.state().status);
     host_ = new QWidget;
     host_->setAttribute(Qt::WA_NoSystemBackground);
     makeRootView(appearance.dockScale);
@@ -75,7 +70,7 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
                                          DockPlacement::panelMargins.top() + DockPlacement::panelMargins.bottom());
     panel_->setInputShape(QRect(QPoint(DockPlacement::panelMargins.left(), DockPlacement::panelMargins.top()),
                                 dockSize_.toSize()),
-                          50 * DockScale::current());
+                          50 * dockScale());
     panel_->installEventFilter(this);
 
     actions_->openSettings = [this] { toggleSettings(); };

@@ -3,6 +3,7 @@
 #include "shell/DockActionsSink.h"
 #include "dock/CalloutPanel.h"
 #include "dock/DockActions.h"
+#include "dock/StatusFlags.h"
 #include "flyout/FlyoutGeometry.h"
 #include "store/model/DockCard.h"
 #include "store/model/DockEdge.h"
@@ -150,6 +151,9 @@ private:
     QScreen* screen() const;
     std::optional<QRectF> visibleFrame() const;
     QRectF shownDockRect() const;
+    // The scale the dock was built at (its root's environment) and the status card's shape.
+    double dockScale() const;
+    StatusFlags statusFlags() const;
     double cardCentre(DockCard card) const;
     std::vector<DockCard> visibleCards() const;
     DockEdge edge() const;

@@ -7,8 +7,8 @@
 #include "dock/CardStackGeometry.h"
 #include "dock/DockDropState.h"
 #include "dock/DockPanel.h"
-#include "dock/DockScale.h"
 #include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "shell/DockPlacement.h"
 #include "store/AppStore.h"
 
@@ -67,9 +67,19 @@ QRectF DockWindowController::shownDockRect() const
     return dockRect();
 }
 
+double DockWindowController::dockScale() const
+{
+    return ViewEnvironment::of(root_).dockScale;
+}
+
+StatusFlags DockWindowController::statusFlags() const
+{
+    return StatusFlags::of(store_.state().status);
+}
+
 double DockWindowController::cardCentre(DockCard card) const
 {
-    return CardStackGeometry::centerOffset(card, visibleCards(), edge(), DockScale::current());
+    return CardStackGeometry::centerOffset(card, visibleCards(), edge(), dockScale(), statusFlags());
 }
 
 FlyoutAnchor DockWindowController::anchor(FlyoutKind kind, std::optional<QRectF> dock) const

@@ -9,8 +9,6 @@
 #include "dock/CalloutPresence.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
-#include "dock/DockScale.h"
-#include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
@@ -41,8 +39,6 @@ QSizeF dockSizeOf(QSize fitting)
 void DockWindowController::rebuild(bool animated, double scale)
 {
     const AppearanceSettings& appearance = store_.state().appearance;
-    DockScale::setCurrent(scale);
-    DockTypeface::setCurrent(appearance.dockFont);
     shownEdge_ = appearance.dockEdge;
     dismissAllFlyouts();
 
@@ -105,7 +101,7 @@ void DockWindowController::resizeToFit()
     }
     panel_->setInputShape(QRect(QPoint(DockPlacement::panelMargins.left(), DockPlacement::panelMargins.top()),
                                 dockSize_.toSize()),
-                          50 * DockScale::current());
+                          50 * dockScale());
     const bool wasResizing = isResizing_;
     setPanelFrame(*frame, true);
     const QRectF dock = DockPlacement::dockInPanel(*frame, dockSize_);
@@ -205,7 +201,7 @@ void DockWindowController::updateBackdropPlacements()
 {
     std::map<DockCard, BackdropMonitor::Placement> placements;
     for (const DockPlacement::BackdropSpot& spot :
-         DockPlacement::backdropSpots(dockRect(), visibleCards(), edge(), DockScale::current()))
+         DockPlacement::backdropSpots(dockRect(), visibleCards(), edge(), dockScale(), statusFlags()))
         placements[spot.card] = BackdropMonitor::Placement{spot.rect, spot.shade};
     QScreen* on = panel_->screen() ? panel_->screen() : screen();
     BackdropMonitor::shared().updatePlacements(std::move(placements), on);

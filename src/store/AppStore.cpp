@@ -10,36 +10,6 @@
 
 namespace pellorin {
 
-namespace {
-
-struct StatusFlagValues {
-    bool showsPercentage = true;
-    bool showsWiFi = true;
-};
-
-StatusFlagValues& statusFlagValues()
-{
-    static StatusFlagValues values;
-    return values;
-}
-
-} // namespace
-
-bool StatusFlags::showsPercentage()
-{
-    return statusFlagValues().showsPercentage;
-}
-
-bool StatusFlags::showsWiFi()
-{
-    return statusFlagValues().showsWiFi;
-}
-
-void StatusFlags::refresh(const StatusSettings& status)
-{
-    statusFlagValues() = {status.showsPercentage, status.showsWiFi};
-}
-
 AppStore::AppStore(std::unique_ptr<StatePersistence> persistence, Clock clock, bool startTicker, QObject* parent)
     : QObject(parent)
     , persistence_(std::move(persistence))
@@ -67,7 +37,6 @@ AppStore::AppStore(std::unique_ptr<StatePersistence> persistence, Clock clock, b
         state_ = AppState::defaultState(now);
     }
     lastTick_ = now;
-    StatusFlags::refresh(state_.status);
     if (startTicker)
         this->startTicker();
 }
@@ -99,7 +68,6 @@ void AppStore::setState(AppState state)
     state_ = std::move(state);
     ++stateWrites_;
     ++revision_;
-    StatusFlags::refresh(state_.status);
     emit stateChanged();
     announceResolvedTheme();
     emit changed();

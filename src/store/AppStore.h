@@ -20,14 +20,6 @@ namespace pellorin {
 
 class SaveWorker;
 
-// Mirrors of the status card's two options, refreshed after every write of any store's
-// state; the card stack sizes the status card from them without observing a store.
-struct StatusFlags {
-    static bool showsPercentage();
-    static bool showsWiFi();
-    static void refresh(const StatusSettings& status);
-};
-
 // The single owner of the AppState. Views read `state()` and call the operations; every
 // operation that changes the state reads the clock once, credits running focus time,
 // writes the state once, and schedules a save 0.25 s after the last change.

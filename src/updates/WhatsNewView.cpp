@@ -5,6 +5,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutScrollList.h"
 #include "store/model/DockTheme.h"
@@ -68,9 +69,9 @@ protected:
     }
 };
 
-QFont figureFont(double size)
+QFont figureFont(const QWidget* widget, double size)
 {
-    return dockFontFace(DockTypeface::current(), size);
+    return dockFontFace(ViewEnvironment::of(widget).dockFont, size);
 }
 
 } // namespace
@@ -110,8 +111,9 @@ WhatsNewView::WhatsNewView(std::vector<ReleaseNote> notes, const QString& runnin
     header->addWidget(new AppIconView(64), 0, Qt::AlignHCenter);
     auto* title = new PanelText(tr("What's New"), kit::systemFont(20, QFont::DemiBold), PanelText::Tone::ink, false);
     header->addWidget(title, 0, Qt::AlignHCenter);
-    auto* version = new PanelText(tr("Pellorin %1").arg(runningVersion), figureFont(12), PanelText::Tone::secondary,
-                                  false);
+    auto* version = new PanelText(tr("Pellorin %1").arg(runningVersion), figureFont(this, 12),
+                                  PanelText::Tone::secondary, false);
+    figureLabels_.emplace_back(version, 12);
     header->addWidget(version, 0, Qt::AlignHCenter);
     stack->addLayout(header);
 
@@ -127,7 +129,8 @@ WhatsNewView::WhatsNewView(std::vector<ReleaseNote> notes, const QString& runnin
         if (headed) {
             auto* heading = new QHBoxLayout;
             heading->setSpacing(6);
-            auto* number = new PanelText(note.version, figureFont(11), PanelText::Tone::ink, false);
+            auto* number = new PanelText(note.version, figureFont(this, 11), PanelText::Tone::ink, false);
+            figureLabels_.emplace_back(number, 11);
             headings_.append(number);
             heading->addWidget(number);
             heading->addWidget(new PanelText(note.month, kit::systemFont(11), PanelText::Tone::secondary, false));
@@ -165,6 +168,15 @@ WhatsNewView::WhatsNewView(std::vector<ReleaseNote> notes, const QString& runnin
         if (onClose)
             onClose();
     });
+}
+
+bool WhatsNewView::event(QEvent* event)
+{
+    if (kit::environmentChanged(event)) {
+        for (const auto& [label, size] : figureLabels_)
+            label->setFont(figureFont(this, size));
+    }
+    return PanelCard::event(event);
 }
 
 } // namespace pellorin

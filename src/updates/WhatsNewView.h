@@ -4,6 +4,7 @@
 #include "updates/model/ReleaseNote.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace pellorin {
@@ -49,8 +50,14 @@ public:
     QList<WhatsNewRow*> rows() const { return rows_; }
     PanelButton* continueButton() const { return continue_; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     std::vector<ReleaseNote> notes_;
+    // The labels in the figure face with their sizes, set again when the face in the
+    // environment changes (the view is made before it joins its panel's root).
+    std::vector<std::pair<PanelText*, double>> figureLabels_;
     FlyoutScrollList* scrollList_ = nullptr;
     QList<PanelText*> headings_;
     QList<WhatsNewRow*> rows_;

@@ -20,10 +20,10 @@ struct Step {
 
 Step drag(DockCard card, const Cards& cards, double translation, double scale)
 {
-    const double pickup = CardStackGeometry::naturalOffset(card, cards, DockEdge::left, scale);
-    const double offset = CardStackGeometry::draggedOffset(card, cards, DockEdge::left, pickup, translation, scale);
-    return {CardReorder::reorderMoves(card, cards, DockEdge::left, offset, scale),
-        CardReorder::reordered(card, cards, DockEdge::left, offset, scale)};
+    const double pickup = CardStackGeometry::naturalOffset(card, cards, DockEdge::left, scale, StatusFlags{});
+    const double offset = CardStackGeometry::draggedOffset(card, cards, DockEdge::left, pickup, translation, scale, StatusFlags{});
+    return {CardReorder::reorderMoves(card, cards, DockEdge::left, offset, scale, StatusFlags{}),
+        CardReorder::reordered(card, cards, DockEdge::left, offset, scale, StatusFlags{})};
 }
 
 } // namespace
@@ -76,8 +76,8 @@ TEST(CardReorder, LoneOrMissingCardsStayPut)
     EXPECT_TRUE(drag(DockCard::clock, {DockCard::clock}, 500, 1).moves.empty());
     EXPECT_TRUE(drag(DockCard::clock, {DockCard::clock}, -500, 1).moves.empty());
     const Cards column{DockCard::focus, DockCard::notes};
-    EXPECT_TRUE(CardReorder::reorderMoves(DockCard::clock, column, DockEdge::left, 400, 1).empty());
-    EXPECT_EQ(CardReorder::reordered(DockCard::clock, column, DockEdge::left, 400, 1), column);
+    EXPECT_TRUE(CardReorder::reorderMoves(DockCard::clock, column, DockEdge::left, 400, 1, StatusFlags{}).empty());
+    EXPECT_EQ(CardReorder::reordered(DockCard::clock, column, DockEdge::left, 400, 1, StatusFlags{}), column);
 }
 
 TEST(CardReorder, ReorderStartsAfterSixPointsOfMovement)

@@ -1,7 +1,5 @@
 #include "dock/CardStackGeometry.h"
 
-#include "store/AppStore.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -14,29 +12,13 @@ namespace {
 
 constexpr double tolerance = 1e-9;
 
-// Sets the status card's two options for one test and puts the previous ones back.
+// The status card's two options the heights are taken with (both on unless a test says).
 class CardStackGeometryTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        saved_.showsPercentage = StatusFlags::showsPercentage();
-        saved_.showsWiFi = StatusFlags::showsWiFi();
-        setStatus(true, true);
-    }
-    void TearDown() override { StatusFlags::refresh(saved_); }
+    void setStatus(bool percentage, bool wifi) { status = StatusFlags{percentage, wifi}; }
 
-    static void setStatus(bool percentage, bool wifi)
-    {
-        StatusSettings status;
-        status.showsPercentage = percentage;
-        status.showsWiFi = wifi;
-        StatusFlags::refresh(status);
-    }
-
+    StatusFlags status;
     const std::vector<DockCard> column{DockCard::focus, DockCard::clock, DockCard::notes};
-
-private:
-    StatusSettings saved_;
 };
 
 } // namespace
@@ -57,9 +39,9 @@ TEST_F(CardStackGeometryTest, NaturalHeightsFollowTheTableAndTheStatusOptions)
     };
     ASSERT_EQ(rows.size(), allCases<DockCard>().size());
     for (const Row& row : rows) {
-        EXPECT_EQ(naturalHeight(row.card), row.height) << rawValue(row.card);
+        EXPECT_EQ(naturalHeight(row.card, status), row.height) << rawValue(row.card);
         for (DockEdge edge : supportedEdges())
-            EXPECT_EQ(extent(row.card, edge), row.height) << rawValue(row.card);
+            EXPECT_EQ(extent(row.card, edge, status), row.height) << rawValue(row.card);
     }
 
     struct StatusRow {
@@ -70,8 +52,8 @@ TEST_F(CardStackGeometryTest, NaturalHeightsFollowTheTableAndTheStatusOptions)
     for (const StatusRow& row : std::vector<StatusRow>{
              {true, true, 84.674}, {true, false, 190.674}, {false, true, 190.674}, {false, false, 190.674}}) {
         setStatus(row.percentage, row.wifi);
-        EXPECT_EQ(naturalHeight(DockCard::status), row.height) << row.percentage << row.wifi;
-        EXPECT_NEAR(stackLength({DockCard::clock, DockCard::status}, DockEdge::left, 1), 142 + row.height, tolerance);
+        EXPECT_EQ(naturalHeight(DockCard::status, status), row.height) << row.percentage << row.wifi;
+        EXPECT_NEAR(stackLength({DockCard::clock, DockCard::status}, DockEdge::left, 1, status), 142 + row.height, tolerance);
     }
 }
 
@@ -80,15 +62,15 @@ TEST_F(CardStackGeometryTest, ColumnLengthsAndOffsetsAreScaled)
     for (DockEdge edge : supportedEdges()) {
         EXPECT_NEAR(crossLength(column, edge, 0.375), 71.50275, tolerance);
         EXPECT_NEAR(crossLength({}, edge, 0.375), 71.50275, tolerance);
-        EXPECT_NEAR(stackLength(column, edge, 0.375), 245.12775, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::focus, column, edge, 0.375), 0, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::clock, column, edge, 0.375), 125.50275, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::notes, column, edge, 0.375), 178.75275, tolerance);
+        EXPECT_NEAR(stackLength(column, edge, 0.375, status), 245.12775, tolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::focus, column, edge, 0.375, status), 0, tolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::clock, column, edge, 0.375, status), 125.50275, tolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::notes, column, edge, 0.375, status), 178.75275, tolerance);
         // A card not in the column goes after the last one and its gap.
-        EXPECT_NEAR(naturalOffset(DockCard::weather, column, edge, 1), 663.674, tolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::weather, column, edge, 1, status), 663.674, tolerance);
 
-        EXPECT_EQ(stackLength({}, edge, 0.375), 0);
-        EXPECT_NEAR(stackLength({DockCard::clock}, edge, 0.5), 66, tolerance);
+        EXPECT_EQ(stackLength({}, edge, 0.375, status), 0);
+        EXPECT_NEAR(stackLength({DockCard::clock}, edge, 0.5, status), 66, tolerance);
     }
 }
 
@@ -113,7 +95,7 @@ TEST_F(CardStackGeometryTest, DraggedCardStaysBetweenTheStartAndTheOvershootPast
         {DockCard::notes, 476.674 * 0.5, 2000, 0.5, 611.674 * 0.5},
     };
     for (const Row& row : rows)
-        EXPECT_NEAR(draggedOffset(row.card, column, DockEdge::right, row.pickup, row.translation, row.scale),
+        EXPECT_NEAR(draggedOffset(row.card, column, DockEdge::right, row.pickup, row.translation, row.scale, status),
             row.offset, tolerance)
             << rawValue(row.card) << " " << row.pickup << " + " << row.translation;
 }
@@ -121,20 +103,20 @@ TEST_F(CardStackGeometryTest, DraggedCardStaysBetweenTheStartAndTheOvershootPast
 TEST_F(CardStackGeometryTest, AnchorsAddThePaddingToTheCardPosition)
 {
     for (DockEdge edge : supportedEdges()) {
-        EXPECT_NEAR(focusCalloutOffset(column, edge, 0.375), 106.337 * 0.375, tolerance);
-        EXPECT_NEAR(centerOffset(DockCard::clock, column, edge, 0.375), (11 + 334.674 + 66) * 0.375, tolerance);
+        EXPECT_NEAR(focusCalloutOffset(column, edge, 0.375, status), 106.337 * 0.375, tolerance);
+        EXPECT_NEAR(centerOffset(DockCard::clock, column, edge, 0.375, status), (11 + 334.674 + 66) * 0.375, tolerance);
     }
-    EXPECT_NEAR(focusCalloutOffset({DockCard::clock, DockCard::focus}, DockEdge::left, 1), 11 + 142 + 95.337,
+    EXPECT_NEAR(focusCalloutOffset({DockCard::clock, DockCard::focus}, DockEdge::left, 1, status), 11 + 142 + 95.337,
         tolerance);
     // Cards that are not shown are anchored after the whole column.
-    EXPECT_NEAR(focusCalloutOffset({DockCard::clock}, DockEdge::left, 1), 11 + 142 + 95.337, tolerance);
-    EXPECT_NEAR(centerOffset(DockCard::weather, column, DockEdge::left, 1), 11 + 663.674 + 95.337, tolerance);
+    EXPECT_NEAR(focusCalloutOffset({DockCard::clock}, DockEdge::left, 1, status), 11 + 142 + 95.337, tolerance);
+    EXPECT_NEAR(centerOffset(DockCard::weather, column, DockEdge::left, 1, status), 11 + 663.674 + 95.337, tolerance);
 }
 
 TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterIt)
 {
     constexpr double s = 0.5;
-    const double stack = stackLength(column, DockEdge::left, s);
+    const double stack = stackLength(column, DockEdge::left, s, status);
     struct Row {
         int index;
         double offset;
@@ -149,7 +131,7 @@ TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterI
         {7, stack + 10 * s, {0, 0, 0}},
     };
     for (const Row& row : rows) {
-        const std::optional<DropSlot> slot = dropSlot(column, DockEdge::left, DockCard::weather, row.index, false, s);
+        const std::optional<DropSlot> slot = dropSlot(column, DockEdge::left, DockCard::weather, row.index, false, s, status);
         ASSERT_TRUE(slot.has_value()) << row.index;
         EXPECT_EQ(slot->index, row.index);
         EXPECT_NEAR(slot->offset, row.offset, tolerance) << row.index;
@@ -158,16 +140,16 @@ TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterI
         for (int position = 0; position < 3; ++position)
             EXPECT_NEAR(slotShift(position, slot), row.shifts[static_cast<std::size_t>(position)], tolerance)
                 << row.index << " at " << position;
-        EXPECT_NEAR(framedLength(column, DockEdge::left, slot, s), stack + extra, tolerance);
+        EXPECT_NEAR(framedLength(column, DockEdge::left, slot, s, status), stack + extra, tolerance);
     }
 
-    EXPECT_EQ(dropSlot({}, DockEdge::right, DockCard::clock, 0, false, 1), (DropSlot{0, 10, 132, 142}));
+    EXPECT_EQ(dropSlot({}, DockEdge::right, DockCard::clock, 0, false, 1, status), (DropSlot{0, 10, 132, 142}));
     // An index below the first place stands for the first place.
-    EXPECT_EQ(dropSlot(column, DockEdge::left, DockCard::clock, -2, false, 1), (DropSlot{0, 0, 132, 142}));
+    EXPECT_EQ(dropSlot(column, DockEdge::left, DockCard::clock, -2, false, 1, status), (DropSlot{0, 0, 132, 142}));
     // No slot while a reorder drag runs, nor without both a gallery card and an index.
-    EXPECT_FALSE(dropSlot(column, DockEdge::left, DockCard::weather, 1, true, s));
-    EXPECT_FALSE(dropSlot(column, DockEdge::left, std::nullopt, 1, false, s));
-    EXPECT_FALSE(dropSlot(column, DockEdge::left, DockCard::weather, std::nullopt, false, s));
+    EXPECT_FALSE(dropSlot(column, DockEdge::left, DockCard::weather, 1, true, s, status));
+    EXPECT_FALSE(dropSlot(column, DockEdge::left, std::nullopt, 1, false, s, status));
+    EXPECT_FALSE(dropSlot(column, DockEdge::left, DockCard::weather, std::nullopt, false, s, status));
     EXPECT_EQ(slotShift(0, std::nullopt), 0);
-    EXPECT_NEAR(framedLength(column, DockEdge::left, std::nullopt, s), stack, tolerance);
+    EXPECT_NEAR(framedLength(column, DockEdge::left, std::nullopt, s, status), stack, tolerance);
 }

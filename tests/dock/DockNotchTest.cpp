@@ -1,7 +1,7 @@
 #include "dock/DockNotch.h"
 
-#include "dock/DockScale.h"
 #include "dock/HoverWatcher.h"
+#include "dock/ViewEnvironment.h"
 #include "support/PointerEvents.h"
 
 #include <QTest>
@@ -30,7 +30,7 @@ void expectRect(const QRectF& actual, const QRectF& expected, const char* what)
 
 TEST(DockNotch, MeasuresAtTheDefaultScaleOnBothEdges)
 {
-    ASSERT_DOUBLE_EQ(DockScale::current(), 0.375);
+    ASSERT_DOUBLE_EQ(EnvironmentValues{}.dockScale, 0.375);
     // 44 × 150 design points make a 16.5 × 56.25 base in a 17 × 57 widget; the 20 × 150 pill
     // (7.5 × 56.25) is pushed 3.75 towards the screen edge, half of it beyond the base.
     struct Row {

@@ -1,4 +1,3 @@
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "support/Fetched.h"
 
@@ -29,19 +28,6 @@ bool digitsHaveOneAdvance(const QFont& font)
 }
 
 } // namespace
-
-TEST(DockTypeface, ProcessWideValuesStartAtTheirDefaults)
-{
-    EXPECT_DOUBLE_EQ(DockScale::current(), 0.375);
-    EXPECT_EQ(DockTypeface::current(), DockFont::plexMono);
-
-    DockScale::setCurrent(0.5);
-    DockTypeface::setCurrent(DockFont::system);
-    EXPECT_DOUBLE_EQ(DockScale::current(), 0.5);
-    EXPECT_EQ(DockTypeface::current(), DockFont::system);
-    DockScale::setCurrent(0.375);
-    DockTypeface::setCurrent(DockFont::plexMono);
-}
 
 TEST(DockTypeface, SizesAreLogicalPixels)
 {

@@ -2,7 +2,6 @@
 #include "dock/CardStandIn.h"
 #include "dock/DockDropState.h"
 #include "dock/DockRootView.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/HydrationCalloutHost.h"
 #include "dock/ViewEnvironment.h"
@@ -34,7 +33,7 @@ public:
 
     QRectF frame() const
     {
-        const double overhang = DockView::handleOverhang * DockScale::current();
+        const double overhang = DockView::handleOverhang * ViewEnvironment::of(this).dockScale;
         return ExactGeometry::windowRect(this).adjusted(0, overhang, 0, -overhang);
     }
 
@@ -54,12 +53,7 @@ private:
 
 class DockViewTest : public ::testing::Test {
 protected:
-    void SetUp() override { DockScale::setCurrent(1.0); }
-    void TearDown() override
-    {
-        window.reset();
-        DockScale::setCurrent(0.375);
-    }
+    void TearDown() override { window.reset(); }
 
     // Hosts the dock for `harness`'s store in a shown window, as its panel would.
     DockView& host(StoreHarness& harness)
@@ -78,7 +72,7 @@ protected:
         actions = std::make_shared<DockActions>();
         actions->openFlyout = [this](FlyoutKind kind) { opened.push_back(kind); };
         actions->hoverChanged = [this](bool hovered) { hovers.push_back(hovered); };
-        root = new DockRootView(*harness.store, dropState, DockEdge::left, actions, DockScale::current(), parts,
+        root = new DockRootView(*harness.store, dropState, DockEdge::left, actions, scale, parts,
                                 window.get());
         window->resize(root->sizeHint());
         window->show();
@@ -118,6 +112,8 @@ protected:
     std::shared_ptr<DockActions> actions;
     std::unique_ptr<QWidget> window;
     DockRootView* root = nullptr;
+    // The scale the dock is built at.
+    double scale = 1.0;
     std::vector<FlyoutKind> opened;
     std::vector<bool> hovers;
     int cardsMade = 0;
@@ -125,7 +121,7 @@ protected:
 
 TEST_F(DockViewTest, CardsStandAtTheirTabledPlacesAndSizes)
 {
-    DockScale::setCurrent(0.375);
+    scale = 0.375;
     StoreHarness harness(withCards({DockCard::focus, DockCard::clock, DockCard::notes}));
     DockView& dock = host(harness);
     const double s = 0.375;

@@ -22,11 +22,11 @@ TEST(DropTargetGeometry, DropIndexIsTheFirstCardWhoseMiddleIsAtOrBelowThePointer
     for (double scale : {1.0, 0.375}) {
         for (DockEdge edge : supportedEdges()) {
             for (const Row& row : rows)
-                EXPECT_EQ(dropIndex(row.y * scale, column, edge, scale), row.index) << row.y << " at " << scale;
+                EXPECT_EQ(dropIndex(row.y * scale, column, edge, scale, StatusFlags{}), row.index) << row.y << " at " << scale;
         }
     }
-    EXPECT_EQ(dropIndex(100, {}, DockEdge::left, 1), 0);
-    EXPECT_EQ(dropIndex(-100, {}, DockEdge::left, 1), 0);
+    EXPECT_EQ(dropIndex(100, {}, DockEdge::left, 1, StatusFlags{}), 0);
+    EXPECT_EQ(dropIndex(-100, {}, DockEdge::left, 1, StatusFlags{}), 0);
 }
 
 TEST(DropTargetGeometry, RemovalIsArmedAroundAShownHandleWithTwoOrMoreCards)

@@ -127,3 +127,52 @@ TEST(ViewEnvironment, AHandlerMayDeleteWidgetsStillToBeAnnouncedTo)
     ViewEnvironment::setDockTheme(&root, DockTheme::light);
     EXPECT_EQ(root.findChildren<QWidget*>().size(), 1);
 }
+
+TEST(ViewEnvironment, TheDockScaleAndTypefaceTravelDownLikeTheOtherEntries)
+{
+    EXPECT_DOUBLE_EQ(ViewEnvironment::of(nullptr).dockScale, 0.375);
+    EXPECT_EQ(ViewEnvironment::of(nullptr).dockFont, DockFont::plexMono);
+
+    QWidget dock;
+    auto* card = new QWidget(&dock);
+    QWidget preview;
+    auto* portrait = new QWidget(&preview);
+    ChangeCounter counter;
+    counter.watch(card);
+    ViewEnvironment::setDockScale(&dock, 0.5);
+    ViewEnvironment::setDockFont(&dock, DockFont::system);
+    ViewEnvironment::setDockScale(&preview, 0.8);
+    EXPECT_EQ(counter.count(card), 2);
+    EXPECT_DOUBLE_EQ(ViewEnvironment::of(card).dockScale, 0.5);
+    EXPECT_EQ(ViewEnvironment::of(card).dockFont, DockFont::system);
+    // Two trees, two scales: setting one never reaches the other.
+    EXPECT_DOUBLE_EQ(ViewEnvironment::of(portrait).dockScale, 0.8);
+    EXPECT_EQ(ViewEnvironment::of(portrait).dockFont, DockFont::plexMono);
+    ViewEnvironment::setDockScale(&dock, 0.5);
+    EXPECT_EQ(counter.count(card), 2);
+}
+
+TEST(ViewEnvironment, AWidgetGoneLeavesNothingToALaterOneAtItsAddress)
+{
+    // A child's destructor that sets on its parent what is already in effect there, after the
+    // parent's destroyed() signal: whatever widget later stands at the parent's address still
+    // reads its own ancestors.
+    class SetsOnItsParentWhenGone : public QWidget {
+    public:
+        using QWidget::QWidget;
+        ~SetsOnItsParentWhenGone() override { ViewEnvironment::setDockScale(parentWidget(), 0.375); }
+    };
+    QWidget dock;
+    ViewEnvironment::setDockScale(&dock, 0.8);
+    for (int round = 0; round < 20; ++round) {
+        auto* gone = new QWidget;
+        new SetsOnItsParentWhenGone(gone);
+        const void* address = gone;
+        delete gone;
+        auto* next = new QWidget(&dock);
+        if (static_cast<const void*>(next) == address) {
+            EXPECT_DOUBLE_EQ(ViewEnvironment::of(next).dockScale, 0.8) << round;
+        }
+        delete next;
+    }
+}

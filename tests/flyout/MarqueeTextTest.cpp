@@ -1,6 +1,5 @@
 #include "flyout/MarqueeText.h"
 
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 
@@ -91,8 +90,7 @@ class MarqueeWidgetTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        DockScale::setCurrent(1);
-        const double width = QFontMetricsF(cachedDockFont(DockTypeface::current(), 16)).horizontalAdvance(longText);
+        const double width = QFontMetricsF(cachedDockFont(DockFont::plexMono, 16)).horizontalAdvance(longText);
         // Speed chosen so that a pass takes exactly 4 s.
         values = labelValues(longText, 60, 16);
         values.gap = 40;
@@ -100,7 +98,6 @@ protected:
         values.pause = 1.6;
         values.trailingFade = 20;
     }
-    void TearDown() override { DockScale::setCurrent(0.375); }
 
     const QString longText = QStringLiteral("Write the quarterly report for the board");
     MarqueeText::Values values;
@@ -110,6 +107,7 @@ protected:
 TEST_F(MarqueeWidgetTest, ScrollsOnItsOwnClockAndRestartsOnANewText)
 {
     QWidget root;
+    ViewEnvironment::setDockScale(&root, 1);
     MarqueeText label(values, &root);
     label.setClock([this] { return time; });
     ASSERT_TRUE(label.overflows());
@@ -135,6 +133,7 @@ TEST_F(MarqueeWidgetTest, ScrollsOnItsOwnClockAndRestartsOnANewText)
 TEST_F(MarqueeWidgetTest, StandsStillWhileNotRunningOrInAPreview)
 {
     QWidget root;
+    ViewEnvironment::setDockScale(&root, 1);
     MarqueeText label(values, &root);
     label.setClock([this] { return time; });
     ViewEnvironment::setMarqueeRunning(&root, false);
@@ -165,6 +164,7 @@ TEST_F(MarqueeWidgetTest, StandsStillWhileNotRunningOrInAPreview)
 TEST_F(MarqueeWidgetTest, CallersClockDrivesLabelsInStep)
 {
     QWidget root;
+    ViewEnvironment::setDockScale(&root, 1);
     ViewEnvironment::setMarqueeRunning(&root, false); // does not apply to a clocked label
     MarqueeText::Values clocked = values;
     clocked.now = 3.6;
@@ -182,6 +182,7 @@ TEST_F(MarqueeWidgetTest, FittingTextDoesNotScroll)
     MarqueeText::Values fitting = values;
     fitting.text = QStringLiteral("Hi");
     MarqueeText label(fitting);
+    ViewEnvironment::setDockScale(&label, 1);
     EXPECT_FALSE(label.overflows());
     EXPECT_EQ(label.offset(), 0);
     fitting.text.clear();
@@ -211,6 +212,7 @@ protected:
 TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
 {
     QWidget root;
+    ViewEnvironment::setDockScale(&root, 1);
     root.setGeometry(0, 0, 200, 60);
     CountingMarquee label(values, &root);
     label.setClock([this] { return time; });

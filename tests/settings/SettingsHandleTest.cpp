@@ -3,7 +3,6 @@
 #include "dock/AccentColors.h"
 #include "dock/DockDropState.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockView.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
@@ -24,9 +23,6 @@ constexpr double s = 0.5;
 
 class SettingsHandleTest : public ::testing::Test {
 protected:
-    void SetUp() override { DockScale::setCurrent(s); }
-    void TearDown() override { DockScale::setCurrent(0.375); }
-
     // The handle's exact frame at `origin` in its parent.
     static QRectF frameAt(QPointF origin)
     {
@@ -62,6 +58,7 @@ QColor red(double opacity)
 TEST_F(SettingsHandleTest, PublishesItsFrameInWindowCoordinates)
 {
     QWidget window;
+    ViewEnvironment::setDockScale(&window, s);
     window.resize(400, 300);
     auto* column = new QWidget(&window);
     column->setGeometry(30, 40, 200, 200);
@@ -99,6 +96,7 @@ TEST_F(SettingsHandleTest, PublishesItsFrameInWindowCoordinates)
 TEST_F(SettingsHandleTest, APredecessorGoingLeavesItsSuccessorsFrame)
 {
     QWidget window;
+    ViewEnvironment::setDockScale(&window, s);
     window.resize(400, 300);
     auto old = std::make_unique<SettingsHandle>(state, std::function<void()>{}, &window);
     placeAt(old.get(), {0, 0});
@@ -119,6 +117,7 @@ TEST_F(SettingsHandleTest, APredecessorGoingLeavesItsSuccessorsFrame)
 TEST_F(SettingsHandleTest, HoverAndDragDecideTheLook)
 {
     QWidget window;
+    ViewEnvironment::setDockScale(&window, s);
     ViewEnvironment::setDockTheme(&window, DockTheme::light);
     auto* handle = new SettingsHandle(state, {}, &window);
     window.show();
@@ -165,6 +164,7 @@ TEST_F(SettingsHandleTest, HoverAndDragDecideTheLook)
 TEST_F(SettingsHandleTest, AClickRunsTheActionAndTurnsTheGear)
 {
     QWidget window;
+    ViewEnvironment::setDockScale(&window, s);
     int taps = 0;
     auto* handle = new SettingsHandle(state, [&taps] { ++taps; }, &window);
     placeAt(handle, {0, 20});

@@ -78,9 +78,9 @@ TEST(DockPlacement, TheKeepOpenAreaReachesTwentyPointsAroundDockAndNotch)
 TEST(DockPlacement, OnlyTheStatusAndBatteryCardsHaveBackdropSpots)
 {
     const QRectF dock(12, 250, 80, 600);
-    EXPECT_TRUE(backdropSpots(dock, {DockCard::focus, DockCard::clock}, DockEdge::left, 1).empty());
+    EXPECT_TRUE(backdropSpots(dock, {DockCard::focus, DockCard::clock}, DockEdge::left, 1, StatusFlags{}).empty());
     const std::vector<BackdropSpot> spots =
-        backdropSpots(dock, {DockCard::focus, DockCard::battery, DockCard::status}, DockEdge::left, 1);
+        backdropSpots(dock, {DockCard::focus, DockCard::battery, DockCard::status}, DockEdge::left, 1, StatusFlags{});
     ASSERT_EQ(spots.size(), 2u);
     EXPECT_EQ(spots[0].card, DockCard::status);
     EXPECT_EQ(spots[1].card, DockCard::battery);

@@ -319,20 +319,19 @@ TEST(AppStoreFeatureSettings, ToggleHiddenCalendarHidesThenShowsOneCalendar)
     EXPECT_TRUE(harness.store->state().calendar.hiddenCalendarIDs.empty());
 }
 
-TEST(AppStoreFeatureSettings, BothStatusOptionsMayGoOffAndTheSharedFlagsFollow)
+TEST(AppStoreFeatureSettings, BothStatusOptionsMayGoOffAndComeBack)
 {
     StoreHarness harness;
     harness.store->toggleStatusDetail(StatusSettings::CardDetail::percentage);
-    EXPECT_FALSE(StatusFlags::showsPercentage());
-    EXPECT_TRUE(StatusFlags::showsWiFi());
+    EXPECT_FALSE(harness.store->state().status.showsPercentage);
+    EXPECT_TRUE(harness.store->state().status.showsWiFi);
     harness.store->toggleStatusDetail(StatusSettings::CardDetail::wifi);
     EXPECT_FALSE(harness.store->state().status.showsPercentage);
     EXPECT_FALSE(harness.store->state().status.showsWiFi);
-    EXPECT_FALSE(StatusFlags::showsWiFi());
     harness.store->toggleStatusDetail(StatusSettings::CardDetail::percentage);
     harness.store->toggleStatusDetail(StatusSettings::CardDetail::wifi);
-    EXPECT_TRUE(StatusFlags::showsPercentage());
-    EXPECT_TRUE(StatusFlags::showsWiFi());
+    EXPECT_TRUE(harness.store->state().status.showsPercentage);
+    EXPECT_TRUE(harness.store->state().status.showsWiFi);
 }
 
 TEST(AppStoreFeatureSettings, TheSystemCardKeepsAtLeastOneRow)

@@ -77,18 +77,8 @@ TEST(AppStore, WritingStateAloneSchedulesNoSaveButPublishes)
     state.status.showsWiFi = false;
     harness.store->setState(state);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_FALSE(StatusFlags::showsWiFi());
-    EXPECT_TRUE(StatusFlags::showsPercentage());
+    EXPECT_FALSE(harness.store->state().status.showsWiFi);
     EXPECT_FALSE(harness.store->hasPendingSave());
-}
-
-TEST(AppStore, StatusFlagsFollowTheStoredRecordFromConstruction)
-{
-    AppState stored = AppState::defaultState(Date());
-    stored.status.showsPercentage = false;
-    StoreHarness harness(stored);
-    EXPECT_FALSE(StatusFlags::showsPercentage());
-    EXPECT_TRUE(StatusFlags::showsWiFi());
 }
 
 TEST(AppStore, PendingSaveIsWrittenOnRequestAndDroppedWithTheStore)

@@ -1,5 +1,6 @@
 #include "updates/WhatsNewController.h"
 
+#include "dock/DockTypeface.h"
 #include "support/AnimationRest.h"
 #include "updates/FakePresence.h"
 #include "flyout/FlyoutScrollList.h"
@@ -179,4 +180,19 @@ TEST_F(WhatsNewControllerTest, ClosingNeverMovesTheSeenVersionBack)
     WhatsNewController old(*store, QStringLiteral("1.0"), presence.sources());
     old.openRequest();
     EXPECT_EQ(old.panel(), nullptr);
+}
+
+TEST_F(WhatsNewControllerTest, TheVersionsAreInTheStoresFigureFace)
+{
+    auto store = storeWithSeen(QStringLiteral("1.7.0"));
+    store->setDockFont(DockFont::system);
+    WhatsNewController controller(*store, QStringLiteral("1.7.1"), presence.sources());
+    controller.showWhenPresent(ReleaseNote::notes(QStringLiteral("1.7.1")));
+    controller.openRequest();
+    ASSERT_NE(controller.view(), nullptr);
+    ASSERT_FALSE(controller.view()->headings().isEmpty());
+    const QFont expected = dockFontFace(DockFont::system, 11);
+    const QFont heading = controller.view()->headings().front()->font();
+    EXPECT_EQ(heading.family(), expected.family());
+    EXPECT_DOUBLE_EQ(heading.pointSizeF(), expected.pointSizeF());
 }

@@ -2,7 +2,6 @@
 
 #include "dock/DockDropState.h"
 #include "dock/DockRootView.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "shell/CardSwitch.h"
 #include "settings/SettingsHandle.h"
@@ -24,10 +23,9 @@ class DockSample : public QWidget {
 public:
     DockSample(std::vector<DockCard> shown, double scale, QWidget* parent = nullptr)
         : QWidget(parent)
-        , previousScale_(DockScale::current())
         , store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>()))
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         AppState state = store_->state();
         state.appearance.dockScale = scale;
         state.appearance.hiddenCards.clear();
@@ -48,7 +46,6 @@ public:
     ~DockSample() override
     {
         delete root_;
-        DockScale::setCurrent(previousScale_);
     }
 
     AppStore& store() const { return *store_; }
@@ -67,7 +64,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
     DockDropState dropState_;
     DockRootView* root_ = nullptr;

@@ -44,9 +44,9 @@ QColor mutedInk(const DockPalette& palette)
     return calendarInk(palette, 0.68, 0.74, 0.66);
 }
 
-QFont figureFont(double size)
+QFont figureFont(const QWidget* widget, double size)
 {
-    return cachedDockFont(DockTypeface::current(), size);
+    return cachedDockFont(ViewEnvironment::of(widget).dockFont, size);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void CalendarAgendaRows::paintEvent(QPaintEvent*)
         const bool bold = highlighted_ && *highlighted_ == e.id;
         double x = padding;
         const QRectF timeRect(x, y, timeWidth, rowHeight);
-        drawShrinkingLine(painter, timeRect, timeText(e, style_), figureFont(e.isAllDay ? 10 : 12),
+        drawShrinkingLine(painter, timeRect, timeText(e, style_), figureFont(this, e.isAllDay ? 10 : 12),
                           past ? dimInk(palette) : softInk(palette), 0.8);
         x += timeWidth + spacing;
         QColor colour = QColor::fromRgb(e.colorHex);
@@ -288,7 +288,7 @@ int CalendarHero::heightForWidth(int width) const
         const double spacing = kit::scaled(this, 4);
         QFont titleFont = kit::systemFont(kit::scaled(this, 15));
         titleFont.setWeight(QFont::DemiBold);
-        const double lineOf12 = QFontMetricsF(figureFont(kit::scaled(this, 12))).height();
+        const double lineOf12 = QFontMetricsF(figureFont(this, kit::scaled(this, 12))).height();
         const double top = std::max(kit::scaled(this, 14), lineOf12);
         const int titleLines = int(calendarTextLines(event_->title, titleFont, width - 2 * padding, 2).size());
         double h = 2 * kit::scaled(this, 10) + top + spacing + titleLines * QFontMetricsF(titleFont).lineSpacing() +
@@ -347,7 +347,7 @@ void CalendarHero::paintEvent(QPaintEvent* event)
         return;
     }
     const double spacing = kit::scaled(this, 4);
-    const QFont leadFont = figureFont(kit::scaled(this, 12));
+    const QFont leadFont = figureFont(this, kit::scaled(this, 12));
     const double lineOf12 = QFontMetricsF(leadFont).height();
     const double top = std::max(kit::scaled(this, 14), lineOf12);
     double y = kit::scaled(this, 10);
@@ -439,7 +439,7 @@ void CalendarSectionTitle::paintEvent(QPaintEvent*)
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title_);
     if (count_) {
         const double countLeft = x + QFontMetricsF(titleFont).horizontalAdvance(title_) + kit::scaled(this, 5);
-        painter.setFont(figureFont(kit::scaled(this, 10)));
+        painter.setFont(figureFont(this, kit::scaled(this, 10)));
         painter.setPen(softInk(palette));
         painter.drawText(QRectF(countLeft, line.top(), line.right() - countLeft, line.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, QLocale().toString(*count_));

@@ -1,7 +1,6 @@
 #include "features/calendar/CalendarWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/SymbolIcon.h"
@@ -162,12 +161,12 @@ void CalendarWidget::showEvent(QShowEvent* event)
 
 void CalendarWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QColor ink = palette.ink();
     const QColor secondary = kit::secondaryInk(palette);
     const QColor tertiary = calendarTertiary(palette);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const QRectF content = card.adjusted(kInset * s, kInset * s, -kInset * s, -kInset * s);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

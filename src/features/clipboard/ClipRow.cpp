@@ -219,7 +219,7 @@ void ClipRow::paintEvent(QPaintEvent*)
 
     double right = width() - inset;
     if (!hovered_) {
-        const QFont ageFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+        const QFont ageFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 10));
         const QFontMetricsF ageMetrics(ageFont);
         const double ageWidth = ageMetrics.horizontalAdvance(age_);
         // The age comes back with the fill's fade as the pointer leaves.

@@ -79,7 +79,7 @@ public:
                                        qApp->devicePixelRatio(), SymbolWeight::bold));
         header->addWidget(symbol);
         kind_ = new QLabel(QCoreApplication::translate("ClipboardPreview", label(clip.kind())).toUpper());
-        QFont kindFont = dockFontFace(DockTypeface::current(), m.kindSize);
+        QFont kindFont = dockFontFace(ViewEnvironment::of(this).dockFont, m.kindSize);
         kindFont.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
         kind_->setFont(kindFont);
         header->addWidget(kind_);
@@ -102,7 +102,7 @@ public:
         text_->setReadOnly(true);
         text_->setFrameShape(QFrame::NoFrame);
         text_->setFocusPolicy(Qt::NoFocus);
-        text_->setFont(dockFontFace(DockTypeface::current(), m.textSize));
+        text_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, m.textSize));
         text_->viewport()->setAutoFillBackground(false);
         text_->setPlainText(clip.text());
         panelLayout->addWidget(text_);

@@ -1,7 +1,6 @@
 #include "features/clipboard/ClipboardWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/Spring.h"
@@ -293,7 +292,7 @@ QPainterPath ClipboardWidget::crease(const QRectF& rect)
 
 void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const DockTheme theme = ViewEnvironment::of(this).dockTheme;
     StickyLook look = StickyLook::of(store_.state().clipboard.paperIndex, theme);
     if (const double t = paperChange_->value(); paperFrom_ && t < 1)
@@ -379,7 +378,7 @@ void ClipboardWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.strokePath(roundedRect(plate.adjusted(s / 2, s / 2, -s / 2, -s / 2), 5 * s - s / 2),
                        QPen(kit::withOpacity(Qt::black, 0.25), s));
     // The count, centred on the plate; changed digits roll up as it grows and down as it shrinks.
-    const QFont countFont = dockFontFace(DockTypeface::current(), 10 * s);
+    const QFont countFont = dockFontFace(ViewEnvironment::of(this).dockFont, 10 * s);
     const QFontMetricsF countMetrics(countFont);
     const QPointF countOrigin(plate.center().x() - countMetrics.horizontalAdvance(count_->text()) / 2,
                               plate.center().y() + (countMetrics.ascent() - countMetrics.descent()) / 2);

@@ -1,7 +1,6 @@
 #include "features/clock/AnalogClockWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -50,7 +49,7 @@ QString AnalogClockWidget::accessibilityText(Date now, const QTimeZone& zone)
 
 double AnalogClockWidget::faceSide() const
 {
-    return (dateText_.isEmpty() ? kFaceAlone : kFaceWithDate) * DockScale::current();
+    return (dateText_.isEmpty() ? kFaceAlone : kFaceWithDate) * ViewEnvironment::of(this).dockScale;
 }
 
 void AnalogClockWidget::refresh()
@@ -76,7 +75,7 @@ void AnalogClockWidget::refresh()
 void AnalogClockWidget::layOut()
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double side = faceSide();
     const bool dated = !dateText_.isEmpty();
     const double column = side + (dated ? kColumnSpacing * scale + ClockDateLine::height(scale) : 0);
@@ -88,7 +87,7 @@ void AnalogClockWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     if (dateText_.isEmpty())
         return;
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF face = ExactGeometry::localRect(face_).translated(face_->pos());
     painter.setRenderHint(QPainter::TextAntialiasing);
     ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale,

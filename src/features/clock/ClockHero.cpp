@@ -1,6 +1,7 @@
 #include "features/clock/ClockHero.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/ClockFormat.h"
@@ -64,7 +65,7 @@ QFont ClockHero::dateFont(const Metrics& m) const
 QSize ClockHero::sizeHint() const
 {
     const Metrics m = metrics();
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const ClockFigures::Style style{cachedDockFont(face, m.timeSize), cachedDockFont(face, m.meridiemSize),
                                     m.figuresSpacing, {}, {}};
     const QSizeF figures = figures_->size(style);
@@ -86,7 +87,7 @@ void ClockHero::paintEvent(QPaintEvent*)
     paintFlyoutRowCard(painter, QRectF(rect()), palette, kit::flyoutSize(this), 1, 0);
 
     const Metrics m = metrics();
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const QColor muted = clockTertiaryColour(palette);
     const ClockFigures::Style style{cachedDockFont(face, m.timeSize), cachedDockFont(face, m.meridiemSize),
                                     m.figuresSpacing, palette.ink(), muted};

@@ -1,7 +1,6 @@
 #include "features/clock/ClockWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -74,9 +73,9 @@ void ClockWidget::refresh()
 
 void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     ClockFigures::Style style{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
                               kFiguresSpacing * scale, palette.ink(), clockSecondaryColour(palette)};
     const double width = card.width() - 2 * kSidePadding * scale;

@@ -3,6 +3,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/ClockFormat.h"
@@ -143,7 +144,7 @@ void WorldClockCityRow::layOutButtons()
 {
     const double padding = kit::scaled(this, 12);
     const double spacing = kit::scaled(this, 8);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const ClockFigures::Style style{cachedDockFont(face, kit::scaled(this, 16)),
                                     cachedDockFont(face, kit::scaled(this, 10)), kit::scaled(this, 3), {}, {}};
     double right = width() - padding - figures_->size(style).width() - spacing;
@@ -188,7 +189,7 @@ void WorldClockCityRow::paintEvent(QPaintEvent* event)
     const DockPalette palette = kit::palette(this);
     const double padding = kit::scaled(this, 12);
     const double spacing = kit::scaled(this, 8);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const ClockFigures::Style style{cachedDockFont(face, kit::scaled(this, 16)),
                                     cachedDockFont(face, kit::scaled(this, 10)), kit::scaled(this, 3), palette.ink(),
                                     clockTertiaryColour(palette)};
@@ -281,7 +282,7 @@ void WorldClockResultRow::paintEvent(QPaintEvent* event)
                                       painter.device()->devicePixelRatioF());
     painter.drawPixmap(QPointF(padding + (plusFrame - plusSize) / 2, middle - plusSize / 2), plus);
 
-    const QFont timeFont = cachedDockFont(DockTypeface::current(), kit::scaled(this, 12));
+    const QFont timeFont = cachedDockFont(ViewEnvironment::of(this).dockFont, kit::scaled(this, 12));
     const QFontMetricsF time(timeFont);
     const QString timeLine = timeText();
     const double timeLeft = width() - padding - time.horizontalAdvance(timeLine);

@@ -1,7 +1,6 @@
 #include "features/clock/WorldClockWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/SymbolIcon.h"
@@ -75,9 +74,9 @@ void drawLine(QPainter& painter, const Line& line, double left, double top, cons
     painter.drawText(QPointF(left, top + line.ascent), line.shown);
 }
 
-ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double scale, const DockPalette& palette)
+ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double scale, DockFont face,
+                                 const DockPalette& palette)
 {
-    const DockFont face = DockTypeface::current();
     return {cachedDockFont(face, timeSize * scale), cachedDockFont(face, meridiemSize * scale), 3 * scale,
             palette.ink(), clockSecondaryColour(palette)};
 }
@@ -162,7 +161,7 @@ void WorldClockWidget::refresh()
 
 void WorldClockWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF content = card.adjusted(kSidePadding * scale, kTopPadding * scale, -kSidePadding * scale,
                                          -kTopPadding * scale);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -187,7 +186,7 @@ void WorldClockWidget::paintContent(QPainter& painter, const QRectF& card)
 
 void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content) const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QColor colour = invitationColour(palette);
     const double symbol = 26 * scale;
@@ -202,12 +201,12 @@ void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content)
 
 void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const City& city = cities_.front();
     const Line name = fitLine(city.name, 20 * scale, content.width(), 0.7);
     const Line relative = fitLine(city.relative, 15 * scale, content.width(), 0.8);
-    const ClockFigures::Style style = figuresStyle(44, 14, scale, palette);
+    const ClockFigures::Style style = figuresStyle(44, 14, scale, ViewEnvironment::of(this).dockFont, palette);
     const QSizeF figures = figures_[0]->size(style);
     const double spacing = 2 * scale;
     const double column = name.height + spacing + figures.height() + spacing + relative.height;
@@ -222,12 +221,12 @@ void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
 
 void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_t index) const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const City& city = cities_.at(index);
     const Line name = fitLine(city.name, 16 * scale, row.width(), 1);
     const Line relative = fitLine(city.relative, 13 * scale, row.width(), 0.8);
-    const ClockFigures::Style style = figuresStyle(34, 12, scale, palette);
+    const ClockFigures::Style style = figuresStyle(34, 12, scale, ViewEnvironment::of(this).dockFont, palette);
     const QSizeF figures = figures_.at(index)->size(style);
     double top = row.top() + (row.height() - name.height - figures.height() - relative.height) / 2;
     drawLine(painter, name, row.left(), top, cityColour(palette));

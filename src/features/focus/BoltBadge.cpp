@@ -6,7 +6,6 @@
 #include "dock/ContinuousShape.h"
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -162,14 +161,14 @@ void BoltBadge::refreshTexts()
 
 QRectF BoltBadge::layoutRect() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double room = roomAround * scale;
     return ExactGeometry::localRect(this).adjusted(room, room, -room, -room);
 }
 
 QSize BoltBadge::sizeHint() const
 {
-    const double side = (layoutSide + 2 * roomAround) * DockScale::current();
+    const double side = (layoutSide + 2 * roomAround) * ViewEnvironment::of(this).dockScale;
     const int whole = wholePixels(side);
     return {whole, whole};
 }
@@ -384,7 +383,7 @@ void BoltBadge::paintRings(QPainter& painter, double scale, double pulseValue)
 
 void BoltBadge::paintEvent(QPaintEvent*)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QRectF square = layoutRect();
     const double side = BoltBadgeShapes::canvasSide * scale;

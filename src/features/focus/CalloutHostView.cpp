@@ -9,10 +9,14 @@
 namespace pellorin {
 
 CalloutHostView::CalloutHostView(AppStore& store, CalloutPresence& presence, DockEdge edge, QWidget* parent)
-    : QWidget(parent), store_(store), edge_(edge), callout_(new TaskCallout(edge, this))
+    : QWidget(parent), store_(store), edge_(edge)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // The callout is made inside the dock's scale and typeface.
+    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
     followLook();
+    callout_ = new TaskCallout(edge, this);
     refresh();
     callout_->setShown(presence.shown());
     connect(&store_, &AppStore::changed, this, &CalloutHostView::refresh);

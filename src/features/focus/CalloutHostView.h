@@ -35,7 +35,7 @@ private:
 
     AppStore& store_;
     DockEdge edge_;
-    TaskCallout* callout_;
+    TaskCallout* callout_ = nullptr;
 };
 
 } // namespace pellorin

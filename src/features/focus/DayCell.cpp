@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutKit.h"
@@ -140,7 +141,7 @@ void DayCell::paintEvent(QPaintEvent*)
         numberColor = Qt::white;
     else if (look_.inMonth)
         numberColor = palette.ink();
-    const QFont font = dockFontFace(DockTypeface::current(), kit::scaled(this, 11));
+    const QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11));
     const QFontMetricsF metrics(font);
     const QString number = QString::number(look_.number);
     // The middle of the digits' cap height on the centre.

@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/TimerText.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFocusEvent>
@@ -87,7 +88,7 @@ void DurationField::applyStyle()
     colours.setColor(QPalette::Window, Qt::transparent);
     setPalette(colours);
     setAutoFillBackground(false);
-    setFont(dockFontFace(DockTypeface::current(), 13));
+    setFont(dockFontFace(ViewEnvironment::of(this).dockFont, 13));
 }
 
 bool DurationField::event(QEvent* event)

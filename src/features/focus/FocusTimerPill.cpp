@@ -2,7 +2,6 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -110,13 +109,13 @@ double FocusTimerPill::pausedProgress() const
 
 QSize FocusTimerPill::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
 void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)
 {
-    const QFont font = cachedDockFont(DockTypeface::current(), kDigitsSize * scale);
+    const QFont font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
     const QFontMetricsF metrics(font);
     const double baseline = centredBaseline(font, window.center().y());
     const double travel = kDigitTravel * kDigitsSize * scale;
@@ -138,10 +137,10 @@ void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double
 
 void FocusTimerPill::paintEvent(QPaintEvent*)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF window(rect());
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

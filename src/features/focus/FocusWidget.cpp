@@ -3,7 +3,6 @@
 #include "dock/CardInteraction.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/TimerText.h"
@@ -131,14 +130,14 @@ void FocusWidget::refresh()
 QRectF FocusWidget::titleRect() const
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return QRectF(card.left(), card.top() + kTopBlockHeight * scale, card.width(), kTitleHeight * scale);
 }
 
 void FocusWidget::layOut()
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double middle = card.left() + card.width() / 2;
 
     const double badgeSide = BoltBadge::layoutSide * scale;
@@ -162,13 +161,13 @@ QRectF FocusWidget::surfaceRect() const
 {
     // The slab holds the top block only.
     const QRectF card = cardRect();
-    return QRectF(card.left(), card.top(), card.width(), kTopBlockHeight * DockScale::current());
+    return QRectF(card.left(), card.top(), card.width(), kTopBlockHeight * ViewEnvironment::of(this).dockScale);
 }
 
 void FocusWidget::paintBackground(QPainter& painter, const QRectF& card)
 {
     // The well behind the whole card, the title's part of it showing below the slab.
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     painter.fillPath(continuousRoundedRect(card, kWellTopRadius * scale, kWellBottomRadius * scale),
                      DockPalette(ViewEnvironment::of(this).dockTheme).focusWell());
 }

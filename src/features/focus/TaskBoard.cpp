@@ -69,7 +69,7 @@ public:
     QFont titleFont() const { return kit::systemFont(BoardMetrics(kit::flyoutSize(this)).titleSize, QFont::DemiBold); }
     QFont countFont() const
     {
-        return dockFontFace(DockTypeface::current(), BoardMetrics(kit::flyoutSize(this)).countSize);
+        return dockFontFace(ViewEnvironment::of(this).dockFont, BoardMetrics(kit::flyoutSize(this)).countSize);
     }
 
     // Shows the columns' counts; with an animation's length they roll over it.
@@ -332,6 +332,7 @@ void TaskBoardCanvas::paintCard(QPainter& painter, const DockPalette& palette, F
     look.overdue = isOverdue(task, board_->today_);
     look.dayText = task.scheduledDay ? dayChipText(*task.scheduledDay, board_->today_, board_->tomorrow_) : QString();
     look.hovered = hover;
+    look.face = ViewEnvironment::of(this).dockFont;
     look.paintContent(painter, card, palette, size);
     painter.restore();
 }
@@ -357,6 +358,7 @@ void TaskBoardCanvas::paintPreview(QPainter& painter, const DockPalette& palette
     look.overdue = isOverdue(*task, board_->today_);
     look.dayText = task->scheduledDay ? dayChipText(*task->scheduledDay, board_->today_, board_->tomorrow_) : QString();
     look.interactive = false;
+    look.face = ViewEnvironment::of(this).dockFont;
     look.paintContent(painter, card, palette, size);
     painter.restore();
 }

@@ -115,16 +115,16 @@ void TaskBoardCard::paintContent(QPainter& painter, const QRectF& card, const Do
     const double gap = scaled(size, 4);
     const double metaTop = headerBottom + gap;
     double x = content.left();
-    double metaHeight = QFontMetricsF(TaskDayChip::font(size)).height() + 2 * scaled(size, 3);
+    double metaHeight = QFontMetricsF(TaskDayChip::font(size, face)).height() + 2 * scaled(size, 3);
     if (task.scheduledDay) {
-        const QSizeF chip = TaskDayChip::chipSize(size, dayText);
-        TaskDayChip::paint(painter, QRectF(QPointF(x, metaTop), chip), palette, size, dayText, overdue, 0);
+        const QSizeF chip = TaskDayChip::chipSize(size, face, dayText);
+        TaskDayChip::paint(painter, QRectF(QPointF(x, metaTop), chip), palette, size, face, dayText, overdue, 0);
         x += chip.width() + gap;
         metaHeight = chip.height();
     }
     const double metaMiddle = metaTop + metaHeight / 2;
     if (task.durationSeconds) {
-        const QFont figure = dockFontFace(DockTypeface::current(), scaled(size, 9));
+        const QFont figure = dockFontFace(face, scaled(size, 9));
         const QFontMetricsF figures(figure);
         painter.setFont(figure);
         painter.setPen(muted);

@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "features/focus/TaskMenu.h"
 #include "features/focus/model/FocusTask.h"
+#include "store/model/DockFont.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QRectF>
@@ -30,6 +31,8 @@ struct TaskBoardCard {
     bool interactive = true;
     // 0 at rest, 1 under the pointer: the surface's hover look and the status symbol's growth.
     double hovered = 0;
+    // The face of the card's figures (the board's environment).
+    DockFont face = DockFont::plexMono;
 
     // The status button's place in a card drawn in `card`.
     static QRectF statusButtonRect(FlyoutSize size, const QRectF& card);

@@ -209,7 +209,7 @@ public:
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    QFont initialsFont() const { return dockFontFace(DockTypeface::current(), kit::scaled(this, 10)); }
+    QFont initialsFont() const { return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 10)); }
 
     QSize sizeHint() const override
     {

@@ -3,7 +3,6 @@
 #include "dock/AnimatedValue.h"
 #include "dock/Blur.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -93,7 +92,7 @@ QPainterPath TaskCallout::paintedOutline() const
     const double shown = bubble_->value();
     if (shown <= 0)
         return {};
-    return groupTransform(shown).map(CalloutShape(DockScale::current(), tailOnRight()).path(frameRect()));
+    return groupTransform(shown).map(CalloutShape(ViewEnvironment::of(this).dockScale, tailOnRight()).path(frameRect()));
 }
 
 bool TaskCallout::tailOnRight() const
@@ -144,7 +143,7 @@ double TaskCallout::contentProgress() const
 
 QRectF TaskCallout::frameRect() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QSizeF size(frameWidth * scale, frameHeight * scale);
     const QPointF centre = QRectF(rect()).center();
     return QRectF(centre.x() - size.width() / 2, centre.y() - size.height() / 2, size.width(), size.height());
@@ -152,13 +151,13 @@ QRectF TaskCallout::frameRect() const
 
 QSize TaskCallout::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return {wholePixels(frameWidth * scale), wholePixels(frameHeight * scale)};
 }
 
 const QImage& TaskCallout::shadowImage(const QRectF& frame)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const qreal dpr = devicePixelRatioF();
     // A shadow's radius is the spread of its blur (the standard deviation).
     const double sigma = kShadowRadius;
@@ -184,7 +183,7 @@ const QImage& TaskCallout::shadowImage(const QRectF& frame)
 
 void TaskCallout::paintBubble(QPainter& painter, const QRectF& frame, double contentShown)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QPainterPath outline = CalloutShape(scale, tailOnRight()).path(frame);
 

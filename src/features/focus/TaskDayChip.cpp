@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskTones.h"
@@ -44,11 +45,11 @@ void paintCapsule(QPainter& painter, const QRectF& rect, const DockPalette& pale
     }
 }
 
-void paintText(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
+void paintText(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size, DockFont face,
                const QString& text, bool overdue, double active)
 {
     const QColor resting = overdue ? palette.warning() : softTone(palette);
-    painter.setFont(TaskDayChip::font(size));
+    painter.setFont(TaskDayChip::font(size, face));
     painter.setPen(kit::mix(resting, Qt::white, std::clamp(active, 0.0, 1.0)));
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, text);
 }
@@ -135,34 +136,35 @@ bool TaskDayChip::isMoving() const
     return change_->isRunning() || presence_->isRunning();
 }
 
-QFont TaskDayChip::font(FlyoutSize size)
+QFont TaskDayChip::font(FlyoutSize size, DockFont face)
 {
-    return dockFontFace(DockTypeface::current(), scaled(size, 10));
+    return dockFontFace(face, scaled(size, 10));
 }
 
-QSizeF TaskDayChip::chipSize(FlyoutSize size, const QString& text)
+QSizeF TaskDayChip::chipSize(FlyoutSize size, DockFont face, const QString& text)
 {
-    const QFontMetricsF metrics(font(size));
+    const QFontMetricsF metrics(font(size, face));
     return {metrics.horizontalAdvance(text) + 2 * scaled(size, 7), metrics.height() + 2 * scaled(size, 3)};
 }
 
 void TaskDayChip::paint(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
-                        const QString& text, bool overdue, double active)
+                        DockFont face, const QString& text, bool overdue, double active)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     paintCapsule(painter, rect, palette, active);
-    paintText(painter, rect, palette, size, text, overdue, active);
+    paintText(painter, rect, palette, size, face, text, overdue, active);
     painter.restore();
 }
 
 QSizeF TaskDayChip::capsuleSize() const
 {
     const FlyoutSize size = kit::flyoutSize(this);
-    QSizeF chip = chipSize(size, text_);
+    const DockFont face = ViewEnvironment::of(this).dockFont;
+    QSizeF chip = chipSize(size, face, text_);
     if (change_->value() < 1) {
         // On its way from the previous text's width (a spring may overshoot).
-        const double from = chipSize(size, previousText_).width();
+        const double from = chipSize(size, face, previousText_).width();
         chip.setWidth(std::max(from + (chip.width() - from) * change_->value(), chip.height()));
     }
     return chip;
@@ -189,10 +191,10 @@ void TaskDayChip::paintEvent(QPaintEvent*)
     const double base = painter.opacity();
     if (change < 1) {
         painter.setOpacity(base * (1 - change));
-        paintText(painter, chip, palette, size, previousText_, overdue_, active);
+        paintText(painter, chip, palette, size, ViewEnvironment::of(this).dockFont, previousText_, overdue_, active);
     }
     painter.setOpacity(base * change);
-    paintText(painter, chip, palette, size, text_, overdue_, active);
+    paintText(painter, chip, palette, size, ViewEnvironment::of(this).dockFont, text_, overdue_, active);
 }
 
 } // namespace pellorin

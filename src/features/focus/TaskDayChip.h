@@ -2,6 +2,7 @@
 
 #include "dock/DockPalette.h"
 #include "flyout/EnvironmentSized.h"
+#include "store/model/DockFont.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QWidget>
@@ -42,10 +43,10 @@ public:
     bool isMoving() const;
 
     // The chip's size and drawing, shared with the board's cards. `active` runs from 0 to 1.
-    static QFont font(FlyoutSize size);
-    static QSizeF chipSize(FlyoutSize size, const QString& text);
+    static QFont font(FlyoutSize size, DockFont face);
+    static QSizeF chipSize(FlyoutSize size, DockFont face, const QString& text);
     static void paint(QPainter& painter, const QRectF& rect, const DockPalette& palette, FlyoutSize size,
-                      const QString& text, bool overdue, double active);
+                      DockFont face, const QString& text, bool overdue, double active);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

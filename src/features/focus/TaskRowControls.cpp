@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/TimerText.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/focus/TaskLengthField.h"
 #include "features/focus/TaskRoundButton.h"
@@ -77,7 +78,7 @@ public:
     }
 
     double textSize() const { return kit::scaled(this, 14); }
-    QFont labelFont() const { return dockFontFace(DockTypeface::current(), textSize()); }
+    QFont labelFont() const { return dockFontFace(ViewEnvironment::of(this).dockFont, textSize()); }
 
     QSize sizeHint() const override
     {

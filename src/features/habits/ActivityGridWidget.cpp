@@ -2,7 +2,6 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/AnimationClock.h"
-#include "dock/DockScale.h"
 #include "dock/Spring.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -101,7 +100,7 @@ double ActivityGridWidget::popScale(int index) const
 QRectF ActivityGridWidget::dotRect(int index) const
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double grid = (kColumns * kDot + (kColumns - 1) * kGap) * scale;
     const QPointF origin(card.center().x() - grid / 2, card.center().y() - grid / 2);
     const int row = index / kColumns;
@@ -145,7 +144,7 @@ bool ActivityGridWidget::event(QEvent* event)
 void ActivityGridWidget::paintContent(QPainter& painter, const QRectF&)
 {
     const DockTheme theme = ViewEnvironment::of(this).dockTheme;
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double ring = std::max(0.8 * scale, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < dotCount; ++i) {

@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -275,7 +276,7 @@ void ActivityYearGrid::paintYear(QPainter& painter)
     const double c = cell();
     const double p = pitch();
     const QColor small = secondary(palette, 0.55, 0.6, 0.5);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
 
     // Month names.
     const QFont monthFont = dockFontFace(face, kit::scaled(this, kMonthSize));

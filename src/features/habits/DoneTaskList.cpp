@@ -3,6 +3,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/TimerText.h"
+#include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -70,7 +71,7 @@ void DoneTaskList::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QFont titleFont = kit::systemFont(kit::scaled(this, kTitleSize));
-    const QFont lengthFont = dockFontFace(DockTypeface::current(), kit::scaled(this, kLengthSize));
+    const QFont lengthFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kLengthSize));
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF lengthMetrics(lengthFont);
     const double symbol = kit::scaled(this, kTitleSize);

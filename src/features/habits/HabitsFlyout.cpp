@@ -1,6 +1,7 @@
 #include "features/habits/HabitsFlyout.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
 #include "features/habits/ActivityYear.h"
 #include "features/habits/DoneTaskList.h"
@@ -64,7 +65,7 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     dayTexts->setContentsMargins(0, 0, 0, 0);
     dayLabel_ = new FlyoutCaption(QString(), dayRow_);
     count_ = new RollingFigure(
-        [](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountSize)); },
+        [](const QWidget* w) { return dockFontFace(ViewEnvironment::of(w).dockFont, kit::scaled(w, kCountSize)); },
         [](const DockPalette& palette) { return palette.ink(); }, kCountResponse, kCountDamping,
         RollingFigure::Direction::up, dayRow_);
     dayTexts->addWidget(dayLabel_);

@@ -3,12 +3,11 @@
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
-#include "features/hydration/BlurredShapes.h"
 #include "dock/ViewEnvironment.h"
+#include "features/hydration/BlurredShapes.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -53,12 +52,12 @@ DrinkButton::DrinkButton(QWidget* parent)
 
 QFont DrinkButton::labelFont() const
 {
-    return dockFontFace(DockTypeface::current(), kTextSize * DockScale::current());
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kTextSize * ViewEnvironment::of(this).dockScale);
 }
 
 QSizeF DrinkButton::capsuleSize() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QFontMetricsF metrics(labelFont());
     const double textWidth = metrics.horizontalAdvance(QStringLiteral("Drink"));
     const double height = std::max(kSymbolSize * scale, metrics.height());
@@ -69,7 +68,7 @@ QSizeF DrinkButton::capsuleSize() const
 QSize DrinkButton::sizeHint() const
 {
     const QSizeF capsule = capsuleSize();
-    const double room = 2 * kRoom * DockScale::current();
+    const double room = 2 * kRoom * ViewEnvironment::of(this).dockScale;
     return {static_cast<int>(std::ceil(capsule.width() + room)), static_cast<int>(std::ceil(capsule.height() + room))};
 }
 
@@ -141,7 +140,7 @@ void DrinkButton::paintEvent(QPaintEvent*)
     const double shown = shownValue_->value();
     if (shown <= 0.001)
         return;
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double hover = std::clamp(hoverValue_->value(), 0.0, 1.0);
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QRectF capsule = capsuleRect();

@@ -1,7 +1,6 @@
 #include "features/hydration/HydrationCallout.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/hydration/CalloutBubble.h"
 #include "flyout/FlyoutKit.h"
@@ -74,12 +73,12 @@ QString HydrationCallout::text() const
 
 QFont HydrationCallout::wordsFont() const
 {
-    return kit::systemFont(kWordsSize * DockScale::current());
+    return kit::systemFont(kWordsSize * ViewEnvironment::of(this).dockScale);
 }
 
 QFont HydrationCallout::markFont() const
 {
-    return kit::systemFont(kMarkSize * DockScale::current(), QFont::Black);
+    return kit::systemFont(kMarkSize * ViewEnvironment::of(this).dockScale, QFont::Black);
 }
 
 QMarginsF HydrationCallout::padding() const
@@ -99,14 +98,14 @@ QMarginsF HydrationCallout::padding() const
 
 QSizeF HydrationCallout::contentSize() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double words = QFontMetricsF(wordsFont()).horizontalAdvance(text());
     return {(kBeaconWidth + kSpacing) * scale + words, kBeaconHeight * scale};
 }
 
 QSize HydrationCallout::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QMarginsF pad = padding();
     const bool across = edge_ == DockEdge::top || edge_ == DockEdge::bottom;
     const double width = contentSize().width() + (pad.left() + pad.right()) * scale;
@@ -129,7 +128,7 @@ void HydrationCallout::hideEvent(QHideEvent* event)
 
 void HydrationCallout::paintEvent(QPaintEvent*)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QRectF frame = QRectF(rect());
     QPainter painter(this);

@@ -1,6 +1,7 @@
 #include "features/hydration/HydrationFlyout.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/FlyoutButtons.h"
@@ -88,7 +89,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(par
     texts->setContentsMargins(0, 0, 0, 0);
     auto* caption = new FlyoutCaption(tr("Next reminder in"), reminderRow_);
     countdown_ = new RollingFigure(
-        [](const QWidget* w) { return dockFontFace(DockTypeface::current(), kit::scaled(w, kCountdownSize)); },
+        [](const QWidget* w) { return dockFontFace(ViewEnvironment::of(w).dockFont, kit::scaled(w, kCountdownSize)); },
         [](const DockPalette& palette) { return palette.ink(); }, kCountdownResponse, kCountdownDamping,
         RollingFigure::Direction::down, reminderRow_);
     texts->addWidget(caption);

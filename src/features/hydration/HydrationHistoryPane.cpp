@@ -4,8 +4,9 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
-#include "features/hydration/BlurredShapes.h"
+#include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
+#include "features/hydration/BlurredShapes.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
@@ -270,7 +271,7 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
 {
     const DockPalette palette = kit::palette(this);
     const Figures f = figures();
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const double width = paneWidth();
     const double slot = width / dayCount;
     QPainter painter(this);

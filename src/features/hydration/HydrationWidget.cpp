@@ -4,7 +4,6 @@
 #include "dock/CardInteraction.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -101,7 +100,7 @@ bool HydrationWidget::isPreview() const
 
 QRectF HydrationWidget::countdownRect() const
 {
-    const double scale = DockScale::current();
+    const double scale = environment().dockScale;
     const QRectF inner = cardRect().adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
     return {inner.left(), inner.top(), inner.width(), kCountdownHeight * scale};
 }
@@ -109,7 +108,7 @@ QRectF HydrationWidget::countdownRect() const
 QRect HydrationWidget::countdownArea() const
 {
     // A rolling figure travels half its size above and below the row.
-    const double travel = 0.5 * kCountdownSize * DockScale::current();
+    const double travel = 0.5 * kCountdownSize * environment().dockScale;
     return countdownRect().adjusted(0, -travel, 0, travel).toAlignedRect().intersected(rect());
 }
 
@@ -142,7 +141,7 @@ LiquidView HydrationWidget::liquid(double t) const
     view.phase = t * kPhasePerSecond;
     view.energy = 0.6 * urgent;
     view.warmth = urgent;
-    view.headroom = kHeadroom * DockScale::current();
+    view.headroom = kHeadroom * environment().dockScale;
     if (motion_) {
         const LiquidMotion& m = *motion_;
         view.level = m.displayLevel(t, live);
@@ -222,7 +221,7 @@ void HydrationWidget::updateTimers()
 QRectF HydrationWidget::waterRect() const
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = environment().dockScale;
     const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
     return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
 }
@@ -230,7 +229,7 @@ QRectF HydrationWidget::waterRect() const
 QRectF HydrationWidget::glassRect() const
 {
     const QRectF water = waterRect();
-    const double scale = DockScale::current();
+    const double scale = environment().dockScale;
     const double width = kGlassWidth * scale;
     const double height = kGlassHeight * scale;
     return {water.center().x() - width / 2, water.bottom() - height, width, height};
@@ -240,7 +239,7 @@ void HydrationWidget::layOut()
 {
     const QRectF glass = glassRect();
     const QSize size = button_->sizeHint();
-    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * DockScale::current());
+    const QPointF centre = glass.center() + QPointF(0, kButtonDrop * environment().dockScale);
     button_->setGeometry(QRect(QPoint(qRound(centre.x() - size.width() / 2.0), qRound(centre.y() - size.height() / 2.0)),
                                size));
 }
@@ -309,7 +308,7 @@ bool HydrationWidget::event(QEvent* event)
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = environment().dockScale;
     const DockPalette palette(environment().dockTheme);
     const Date now = store_.clock()();
     const Date due = store_.state().hydrationTimer.dueDate;
@@ -325,7 +324,7 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     // A figure on its way in or out may reach above and below the row.
     if (exposed.isEmpty() || exposed.intersects(row.toAlignedRect())
         || (countdown_->isMoving() && exposed.intersects(countdownArea()))) {
-    const QFont font = dockFontFace(DockTypeface::current(), kCountdownSize * scale);
+    const QFont font = dockFontFace(environment().dockFont, kCountdownSize * scale);
     const QFontMetricsF metrics(font);
     const QString& text = countdown_->text();
     countdown_->paint(painter,

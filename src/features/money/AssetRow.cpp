@@ -122,11 +122,11 @@ void AssetRow::showAmount()
     amount_->setFixedWidth(static_cast<int>(std::ceil(amountFieldWidth(text))));
 }
 
-double AssetRow::amountFieldWidth(const QString& text)
+double AssetRow::amountFieldWidth(const QString& text) const
 {
     if (text.isEmpty())
         return kLeastAmountWidth;
-    const QFontMetricsF metrics(dockFontFace(DockTypeface::current(), kAmountSize));
+    const QFontMetricsF metrics(dockFontFace(ViewEnvironment::of(this).dockFont, kAmountSize));
     return std::max(metrics.horizontalAdvance(text) + 6, kLeastAmountWidth);
 }
 
@@ -182,7 +182,7 @@ void AssetRow::applyLook()
     name_->setPalette(nameColors);
     name_->setFont(kit::systemFont(scaled(size, kNameSize)));
 
-    dollar_->setFont(dockFontFace(DockTypeface::current(), kAmountSize));
+    dollar_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kAmountSize));
     QPalette dollarColors = dollar_->palette();
     dollarColors.setColor(QPalette::WindowText,
                           editingAmount_ ? palette.ink() : fadedInk(palette, 0.68, 0.74, 0.66));

@@ -54,7 +54,7 @@ public:
 
     // The amount field's width for `text`: the text in the figure face at 12 points plus 6,
     // at least 28; 28 when empty.
-    static double amountFieldWidth(const QString& text);
+    double amountFieldWidth(const QString& text) const;
 
     QSize sizeHint() const override;
 

@@ -3,7 +3,6 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/ContinuousShape.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
@@ -78,7 +77,7 @@ QRectF AssetsBar::barRect() const
 
 std::vector<double> AssetsBar::drawnWidths() const
 {
-    const std::vector<double> target = segmentWidths(amounts_, barRect().width(), DockScale::current());
+    const std::vector<double> target = segmentWidths(amounts_, barRect().width(), ViewEnvironment::of(this).dockScale);
     const double t = progress_->value();
     std::vector<double> drawn = target;
     for (std::size_t i = 0; i < drawn.size() && i < fromWidths_.size(); ++i)
@@ -94,7 +93,7 @@ void AssetsBar::setAmounts(const std::vector<double>& amounts)
     const std::vector<double> drawn = drawnWidths();
     amounts_ = amounts;
     fromWidths_ = drawn;
-    const std::vector<double> next = segmentWidths(amounts_, barRect().width(), DockScale::current());
+    const std::vector<double> next = segmentWidths(amounts_, barRect().width(), ViewEnvironment::of(this).dockScale);
     const bool animate = isVisible() && !drawn.empty() && !next.empty() && !ViewEnvironment::of(this).widgetPreview;
     for (std::size_t i = fromWidths_.size(); i < next.size(); ++i)
         fromWidths_.push_back(next[i]);
@@ -120,7 +119,7 @@ void AssetsBar::paintEvent(QPaintEvent*)
         return;
     }
     const auto fills = assetsBarPalette(palette);
-    const double gap = kGap * DockScale::current();
+    const double gap = kGap * ViewEnvironment::of(this).dockScale;
     double x = bar.left();
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const QRectF capsule(x, bar.top(), widths[i], bar.height());

@@ -295,11 +295,11 @@ void AssetsFlyout::fitTotal()
 {
     // The figure's size, down to 0.6 of it while the text does not fit; past that it is cut.
     const double size = scaled(kit::flyoutSize(this), kFigureSize);
-    QFont font = dockFontFace(DockTypeface::current(), size);
+    QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, size);
     const double natural = QFontMetricsF(font).horizontalAdvance(total_->text());
     const double room = total_->width();
     if (room > 0 && natural > room)
-        font = dockFontFace(DockTypeface::current(), std::max(size * room / natural, size * kLeastFigureScale));
+        font = dockFontFace(ViewEnvironment::of(this).dockFont, std::max(size * room / natural, size * kLeastFigureScale));
     if (font != total_->font())
         total_->setFont(font);
 }
@@ -324,7 +324,7 @@ void AssetsFlyout::applyMetrics()
     totalColumn_->setSpacing(whole(scaled(size, kCaptionToFigure)));
     // The figure's line keeps the height of its full size.
     total_->setFixedHeight(static_cast<int>(
-        std::ceil(QFontMetricsF(dockFontFace(DockTypeface::current(), scaled(size, kFigureSize))).height())));
+        std::ceil(QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, scaled(size, kFigureSize))).height())));
     fitTotal();
     QPalette colors = total_->palette();
     colors.setColor(QPalette::WindowText, kit::palette(this).ink());

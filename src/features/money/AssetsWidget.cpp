@@ -1,7 +1,6 @@
 #include "features/money/AssetsWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -103,20 +102,20 @@ void AssetsWidget::refresh()
 
 QFont AssetsWidget::titleFont() const
 {
-    return kit::systemFont(kTitleSize * DockScale::current());
+    return kit::systemFont(kTitleSize * ViewEnvironment::of(this).dockScale);
 }
 
 QFont AssetsWidget::figureFont(const QString& text) const
 {
     // Shrinks to fit the column, down to 0.6 of its size; past that the text is cut.
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double size = kFigureSize * scale;
-    QFont font = dockFontFace(DockTypeface::current(), size);
+    QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, size);
     const double room = figureRect().width();
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural > room && natural > 0) {
         const double fitted = std::max(size * room / natural, size * kLeastFigureScale);
-        font = dockFontFace(DockTypeface::current(), fitted);
+        font = dockFontFace(ViewEnvironment::of(this).dockFont, fitted);
     }
     return font;
 }
@@ -124,7 +123,7 @@ QFont AssetsWidget::figureFont(const QString& text) const
 QRectF AssetsWidget::titleRect() const
 {
     const QRectF card = cardRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const double height = QFontMetricsF(titleFont()).height();
     return {card.left() + kPaddingX * scale, card.top() + kPaddingY * scale, card.width() - 2 * kPaddingX * scale,
             height};
@@ -133,15 +132,15 @@ QRectF AssetsWidget::titleRect() const
 QRectF AssetsWidget::figureRect() const
 {
     const QRectF title = titleRect();
-    const double scale = DockScale::current();
-    const double height = QFontMetricsF(dockFontFace(DockTypeface::current(), kFigureSize * scale)).height();
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const double height = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kFigureSize * scale)).height();
     return {title.left(), title.bottom() + kSpacing * scale, title.width(), height};
 }
 
 QRectF AssetsWidget::barRect() const
 {
     const QRectF figure = figureRect();
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return {figure.left(), figure.bottom() + kSpacing * scale, figure.width(), kBarHeight * scale};
 }
 
@@ -166,7 +165,7 @@ void AssetsWidget::paintContent(QPainter& painter, const QRectF&)
     const QFont font = figureFont(figure_);
     const QFontMetricsF metrics(font);
     const double baseline = figure.top() + (figure.height() - metrics.height()) / 2 + metrics.ascent();
-    const double travel = kTravel * kFigureSize * DockScale::current() * (rollsUp_ ? -1 : 1);
+    const double travel = kTravel * kFigureSize * ViewEnvironment::of(this).dockScale * (rollsUp_ ? -1 : 1);
     painter.save();
     painter.setClipRect(figure.adjusted(0, -figure.height(), 0, figure.height()), Qt::IntersectClip);
     figureText_->paint(painter, QPointF(figure.left(), baseline), font, palette.ink(), travel);

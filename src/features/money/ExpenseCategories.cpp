@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseFormat.h"
 #include "flyout/FlyoutKit.h"
@@ -70,7 +71,7 @@ double ExpenseCategories::lineHeight() const
 {
     const double name = QFontMetricsF(kit::systemFont(kit::scaled(this, kCategoriesNameSize))).height();
     const double amount =
-        QFontMetricsF(dockFontFace(DockTypeface::current(), kit::scaled(this, kCategoriesAmountSize))).height();
+        QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kCategoriesAmountSize))).height();
     return std::max(name, amount);
 }
 
@@ -102,7 +103,7 @@ void ExpenseCategories::paintEvent(QPaintEvent* event)
     const double nameFrame = kit::scaled(this, kCategoriesNameFrame);
     const double thickness = kit::scaled(this, kCategoriesBar);
     const QFont nameFont = kit::systemFont(kit::scaled(this, kCategoriesNameSize));
-    const QFont amountFont = dockFontFace(DockTypeface::current(), kit::scaled(this, kCategoriesAmountSize));
+    const QFont amountFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kCategoriesAmountSize));
     const QFontMetricsF nameMetrics(nameFont);
     const QFontMetricsF amountMetrics(amountFont);
     const QColor soft = palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);

@@ -2,6 +2,7 @@
 
 #include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/clock/ClockFormat.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseMath.h"
@@ -112,13 +113,13 @@ QColor ExpenseHero::sentenceColor() const
 
 QFont ExpenseHero::amountFont() const
 {
-    return dockFontFace(DockTypeface::current(), kit::scaled(this, kHeroAmountSize));
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kHeroAmountSize));
 }
 
 QSize ExpenseHero::sizeHint() const
 {
     const double titleHeight = QFontMetricsF(kit::systemFont(kit::scaled(this, kHeroTitleSize))).height();
-    const double lineHeight = QFontMetricsF(dockFontFace(DockTypeface::current(), kit::scaled(this, kHeroLineSize))).height();
+    const double lineHeight = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kHeroLineSize))).height();
     const double left = titleHeight + (sentence_ ? kit::scaled(this, kHeroTitleGap) + lineHeight : 0);
     double height = std::max(left, QFontMetricsF(amountFont()).height());
     if (fraction_)
@@ -145,7 +146,7 @@ void ExpenseHero::paintEvent(QPaintEvent* event)
     const QRectF content = QRectF(rect()).adjusted(padX, padY, -padX, -padY);
 
     const QFont titleFont = kit::systemFont(kit::scaled(this, kHeroTitleSize), QFont::Medium);
-    const QFont lineFont = dockFontFace(DockTypeface::current(), kit::scaled(this, kHeroLineSize));
+    const QFont lineFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kHeroLineSize));
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF lineMetrics(lineFont);
     const double leftHeight =

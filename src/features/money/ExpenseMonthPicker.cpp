@@ -1,6 +1,7 @@
 #include "features/money/ExpenseMonthPicker.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/focus/DayCell.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/money/ExpenseCalendar.h"
@@ -172,7 +173,7 @@ void ExpenseMonthPicker::applyMetrics()
     title_->setPalette(colors);
     const int cellWidth = qRound(kit::scaled(this, kPickerCell));
     for (QLabel* letter : letters_) {
-        letter->setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kPickerLetterSize)));
+        letter->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kPickerLetterSize)));
         QPalette letterColors = letter->palette();
         letterColors.setColor(QPalette::WindowText, kit::secondaryInk(palette));
         letter->setPalette(letterColors);

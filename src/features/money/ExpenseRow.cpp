@@ -3,6 +3,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseFormat.h"
@@ -206,8 +207,8 @@ void ExpenseRow::applyMetrics()
     const int symbol = qRound(kit::scaled(this, kRowSymbol));
     category_->setIconSize(QSize(symbol, symbol));
     title_->setFont(kit::systemFont(kit::scaled(this, kRowTitleSize)));
-    time_->setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kRowTimeSize)));
-    amount_->setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kRowAmountSize)));
+    time_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kRowTimeSize)));
+    amount_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kRowAmountSize)));
     setFixedHeight(qRound(kit::scaled(this, kRowHeight)));
     refresh();
 }

@@ -2,8 +2,9 @@
 
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
-#include "dock/Spring.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseFormat.h"
 #include "flyout/FlyoutKit.h"
@@ -268,7 +269,7 @@ void ExpenseWeek::paintHeader(QPainter& painter, const QString& title, const QSt
     painter.setPen(palette.ink());
     painter.drawText(header, Qt::AlignLeft | Qt::AlignVCenter, title);
     if (!amount.isEmpty()) {
-        painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kWeekHeaderSize)));
+        painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kWeekHeaderSize)));
         painter.setPen(weekTone(palette, 0.68, 0.74, 0.66));
         painter.drawText(header, Qt::AlignRight | Qt::AlignVCenter, amount);
     }

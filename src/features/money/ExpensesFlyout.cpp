@@ -85,7 +85,7 @@ QSize ExpenseSectionHeader::sizeHint() const
 {
     const double size = kit::scaled(this, kSectionTextSize);
     const double height = std::max(QFontMetricsF(kit::systemFont(size, QFont::DemiBold)).height(),
-                                   QFontMetricsF(dockFontFace(DockTypeface::current(), size)).height());
+                                   QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, size)).height());
     return {100, static_cast<int>(std::ceil(height + kSectionPadTop))};
 }
 
@@ -102,7 +102,7 @@ void ExpenseSectionHeader::paintEvent(QPaintEvent*)
     const DockPalette palette = kit::palette(this);
     const double size = kit::scaled(this, kSectionTextSize);
     const QRectF line = QRectF(rect()).adjusted(kSectionPadX, kSectionPadTop, -kSectionPadX, 0);
-    painter.setFont(dockFontFace(DockTypeface::current(), size));
+    painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, size));
     painter.setPen(kit::secondaryInk(palette));
     const double trailingWidth =
         trailing_.isEmpty() ? 0 : QFontMetricsF(painter.font()).horizontalAdvance(trailing_) + kSectionSpacing;

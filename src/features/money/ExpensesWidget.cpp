@@ -2,7 +2,6 @@
 
 #include "dock/AccentColors.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -154,7 +153,7 @@ QColor ExpensesWidget::footColor() const
 
 std::vector<double> ExpensesWidget::weekBarHeights() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     double peak = 0;
     for (const ExpensesReading::Day& day : reading_.week)
         peak = std::max(peak, day.value);
@@ -171,7 +170,7 @@ std::vector<double> ExpensesWidget::weekBarHeights() const
 
 void ExpensesWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QRectF content = card.adjusted(kCardPadding * s, kCardPadding * s, -kCardPadding * s, -kCardPadding * s);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -184,7 +183,7 @@ void ExpensesWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.drawText(QRectF(content.left(), content.top(), content.width(), titleHeight),
                      Qt::AlignLeft | Qt::AlignVCenter, tr("Spent today"));
 
-    const QFont fullFigure = dockFontFace(DockTypeface::current(), kCardFigureSize * s);
+    const QFont fullFigure = dockFontFace(ViewEnvironment::of(this).dockFont, kCardFigureSize * s);
     const double figureHeight = QFontMetricsF(fullFigure).height();
     const QRectF figureRect(content.left(), content.top() + titleHeight + kCardFigureTop * s, content.width(),
                             figureHeight);

@@ -93,7 +93,7 @@ const NoteRow::Metrics& NoteRow::metrics() const
         made.spacer = kit::scaled(this, 6);
         made.detailGap = kit::scaled(this, 3);
         made.text = kit::systemFont(kit::scaled(this, 13));
-        made.time = dockFontFace(DockTypeface::current(), kit::scaled(this, 10));
+        made.time = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 10));
         made.lineHeight = QFontMetricsF(made.text).lineSpacing();
         made.detail = kit::systemFont(kit::scaled(this, 12));
         made.detailHeight = detailLineHeight(made.detail);

@@ -1,7 +1,6 @@
 #include "features/notes/NotesWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -64,7 +63,7 @@ public:
 
     QSize sizeHint() const override
     {
-        const double scale = DockScale::current();
+        const double scale = ViewEnvironment::of(this).dockScale;
         return QSize(qCeil((kColumnWidth - 30) * scale), qCeil(kTitleHeight * scale));
     }
 
@@ -73,7 +72,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.setFont(dockFontFace(DockTypeface::current(), 16 * DockScale::current()));
+        painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, 16 * ViewEnvironment::of(this).dockScale));
         painter.setPen(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
         painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter, NotesWidget::tr("Notes"));
     }
@@ -100,7 +99,7 @@ void NotesCardRow::setInputs(const QString& text, bool isLast, bool dimmed)
 
 void NotesCardRow::place(QPointF origin)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     ExactGeometry::place(this, QRectF(origin * scale, QSizeF(rowWidth, rowHeight) * scale));
     const double labelLeft = (kRowPadding + kMarker + kGap) * scale;
     ExactGeometry::place(label_, QRectF(labelLeft, (rowHeight - kLabelHeight) / 2 * scale, kLabelWidth * scale,
@@ -109,7 +108,7 @@ void NotesCardRow::place(QPointF origin)
 
 void NotesCardRow::paintEvent(QPaintEvent*)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -201,7 +200,7 @@ void NotesWidget::refresh()
 
 void NotesWidget::layOut()
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF card = cardRect();
     const QPointF origin = card.topLeft() / scale + QPointF(kPadding, kPadding);
     pill_->setBottomColor(DockPalette(ViewEnvironment::of(this).dockTheme).isDark()

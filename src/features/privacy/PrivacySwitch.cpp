@@ -6,7 +6,6 @@
 #include "dock/ContinuousShape.h"
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
@@ -79,7 +78,7 @@ double PrivacySwitch::symbolBlur(bool on, ScreenShade mode, bool overSwitch, Scr
 double PrivacySwitch::rightSymbolBlur() const
 {
     const ScreenShade mode = isPreview() && !on_ ? stored_ : mode_;
-    return symbolBlur(effectiveOn(), mode, over_, stored_) * DockScale::current();
+    return symbolBlur(effectiveOn(), mode, over_, stored_) * ViewEnvironment::of(this).dockScale;
 }
 
 void PrivacySwitch::setState(bool on, ScreenShade mode, ScreenShade stored)
@@ -113,13 +112,13 @@ void PrivacySwitch::refreshTexts()
 
 QSize PrivacySwitch::sizeHint() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     return QSizeF((trackWidth + 2 * kRoom) * scale, (trackHeight + 2 * kRoom) * scale).toSize();
 }
 
 QRectF PrivacySwitch::trackRect() const
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const QSizeF size(trackWidth * scale, trackHeight * scale);
     return QRectF(QPointF((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
@@ -139,7 +138,7 @@ void PrivacySwitch::setOver(bool over)
 
 void PrivacySwitch::mousePressEvent(QMouseEvent* event)
 {
-    const QPainterPath hit = continuousRoundedRect(trackRect(), kTrackRadius * DockScale::current());
+    const QPainterPath hit = continuousRoundedRect(trackRect(), kTrackRadius * ViewEnvironment::of(this).dockScale);
     if (event->button() != Qt::LeftButton || !hit.contains(event->position())) {
         event->ignore();
         return;
@@ -155,14 +154,14 @@ void PrivacySwitch::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     pressed_ = false;
-    const QPainterPath hit = continuousRoundedRect(trackRect(), kTrackRadius * DockScale::current());
+    const QPainterPath hit = continuousRoundedRect(trackRect(), kTrackRadius * ViewEnvironment::of(this).dockScale);
     if (hit.contains(event->position()) && !isPreview() && onToggle_)
         onToggle_();
 }
 
 void PrivacySwitch::mouseMoveEvent(QMouseEvent* event)
 {
-    setOver(continuousRoundedRect(trackRect(), kTrackRadius * DockScale::current()).contains(event->position()));
+    setOver(continuousRoundedRect(trackRect(), kTrackRadius * ViewEnvironment::of(this).dockScale).contains(event->position()));
     event->ignore();
 }
 
@@ -176,7 +175,7 @@ bool PrivacySwitch::event(QEvent* event)
 {
     if (event->type() == QEvent::HoverMove) {
         const auto* hover = static_cast<QHoverEvent*>(event);
-        setOver(continuousRoundedRect(trackRect(), kTrackRadius * DockScale::current()).contains(hover->position()));
+        setOver(continuousRoundedRect(trackRect(), kTrackRadius * ViewEnvironment::of(this).dockScale).contains(hover->position()));
     } else if (event->type() == ViewEnvironment::ChangeEvent::eventType()) {
         cursor_->setEnabled(!isPreview());
         knob_->setValue(effectiveOn() ? 1 : 0);
@@ -212,7 +211,7 @@ void PrivacySwitch::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const qreal ratio = devicePixelRatioF();
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const bool on = effectiveOn();

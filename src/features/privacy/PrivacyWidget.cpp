@@ -4,7 +4,6 @@
 #include "dock/CardInteraction.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/RightClick.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -106,7 +105,7 @@ void PrivacyWidget::paintBackground(QPainter& painter, const QRectF& card)
     const double fill = fill_->value();
     if (fill <= 0)
         return;
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QSizeF frame(kFrameWidth * scale, kFrameHeight * scale);
     const QRectF rect(card.center() - QPointF(frame.width() / 2, frame.height() / 2), frame);

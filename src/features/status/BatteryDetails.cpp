@@ -1,6 +1,7 @@
 #include "features/status/BatteryDetails.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/BatteryFactRow.h"
 #include "features/status/BatteryGlyph.h"
 #include "features/status/BatteryHistory.h"
@@ -55,7 +56,7 @@ QString BatteryHero::figureText() const
 
 QSize BatteryHero::sizeHint() const
 {
-    const double figure = QFontMetricsF(dockFontFace(DockTypeface::current(), kit::scaled(this, kFigureSize))).height();
+    const double figure = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kFigureSize))).height();
     const double line = QFontMetricsF(kit::systemFont(kit::scaled(this, kLineSize))).height();
     const double glyph = kit::scaled(this, kGlyphWidth) / BatteryGlyph::width * BatteryGlyph::bodyHeight;
     const double content = std::max(figure + kit::scaled(this, kFigureToLine) + line, glyph);
@@ -82,7 +83,7 @@ void BatteryHero::paintEvent(QPaintEvent* event)
     const DockPalette palette = kit::palette(this);
     const BatteryState& state = monitor_.state();
 
-    const QFont figureFont = dockFontFace(DockTypeface::current(), kit::scaled(this, kFigureSize));
+    const QFont figureFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kFigureSize));
     const QFont lineFont = kit::systemFont(kit::scaled(this, kLineSize));
     const QFontMetricsF figureMetrics(figureFont);
     const QFontMetricsF lineMetrics(lineFont);
@@ -106,7 +107,7 @@ void BatteryHero::paintEvent(QPaintEvent* event)
     BatteryGlyph::paint(painter,
                         QPointF(width() - kit::scaled(this, kHeroHorizontalPadding) - glyphWidth,
                                 (height() - BatteryGlyph::bodyHeight * scale) / 2),
-                        scale, look);
+                        scale, ViewEnvironment::of(this).dockFont, look);
 }
 
 QString BatteryDetails::captionText()

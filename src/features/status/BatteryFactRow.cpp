@@ -1,6 +1,7 @@
 #include "features/status/BatteryFactRow.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
 #include "flyout/EnvironmentSized.h"
 #include "flyout/FlyoutKit.h"
@@ -69,7 +70,7 @@ void BatteryFactRow::paintEvent(QPaintEvent* event)
     painter.setFont(kit::systemFont(kit::scaled(this, kTitleSize)));
     painter.setPen(palette.ink());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, title_);
-    painter.setFont(dockFontFace(DockTypeface::current(), kit::scaled(this, kValueSize)));
+    painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kValueSize)));
     painter.setPen(tint_.value_or(StatusTones::secondary(palette)));
     painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, value_);
 }

@@ -60,7 +60,7 @@ QColor figuresOverBarColor(const BatteryState& state, BackdropInk ink)
     return black ? QColor(Qt::black) : QColor(Qt::white);
 }
 
-void paint(QPainter& painter, QPointF origin, double s, const Look& look)
+void paint(QPainter& painter, QPointF origin, double s, DockFont face, const Look& look)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
@@ -88,7 +88,7 @@ void paint(QPainter& painter, QPointF origin, double s, const Look& look)
 
     const bool figures = look.showsPercentage && look.state.isPresent && look.figuresShown >= 1;
     if (look.showsPercentage && look.state.isPresent && look.figuresShown > 0) {
-        const QFont font = dockFontFace(DockTypeface::current(), kFigureSize * s);
+        const QFont font = dockFontFace(face, kFigureSize * s);
         const QFontMetricsF metrics(font);
         const QPointF baseline(body.left() + kFiguresInset * s,
                                body.center().y() + (metrics.ascent() - metrics.descent()) / 2);

@@ -2,6 +2,7 @@
 
 #include "dock/BackdropInk.h"
 #include "features/status/model/BatteryState.h"
+#include "store/model/DockFont.h"
 
 #include <QColor>
 #include <QRectF>
@@ -46,7 +47,7 @@ struct Look {
 };
 
 // Draws the glyph with its top left corner at `origin`.
-void paint(QPainter& painter, QPointF origin, double scale, const Look& look);
+void paint(QPainter& painter, QPointF origin, double scale, DockFont face, const Look& look);
 
 } // namespace BatteryGlyph
 

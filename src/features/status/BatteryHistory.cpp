@@ -2,6 +2,7 @@
 
 #include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/DateFormats.h"
@@ -97,7 +98,7 @@ QFont BatteryHistory::lastFullFont() const
 
 QFont BatteryHistory::labelFont() const
 {
-    return dockFontFace(DockTypeface::current(), kit::scaled(this, kLabelSize));
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kLabelSize));
 }
 
 double BatteryHistory::titleHeight() const

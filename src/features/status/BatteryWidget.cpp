@@ -3,7 +3,6 @@
 #include "dock/BackdropMonitor.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/HoverWatcher.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -113,7 +112,7 @@ void BatteryWidget::setHovered(bool hovered)
 
 void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const EnvironmentValues environment = ViewEnvironment::of(this);
     const DockPalette palette(environment.dockTheme);
     const BackdropInk cardInk = ink();
@@ -141,7 +140,7 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
     look.barWidth = bar_->value();
     look.figures = figures_;
     look.figuresShown = figuresShown_->value();
-    BatteryGlyph::paint(painter, glyphOrigin, s, look);
+    BatteryGlyph::paint(painter, glyphOrigin, s, ViewEnvironment::of(this).dockFont, look);
 
     // The status line: shrinks down to 0.7 of its size before it is cut.
     const QString line = BatteryState::statusLine(state);

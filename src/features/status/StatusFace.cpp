@@ -136,7 +136,7 @@ QPainterPath outlinePath(const QRectF& rect, double gap, double fraction)
     return path;
 }
 
-void paint(QPainter& painter, const QRectF& rect, double s, const Look& look)
+void paint(QPainter& painter, const QRectF& rect, double s, DockFont face, const Look& look)
 {
     const Metrics m = metrics(look.ringness);
     const QPointF centre = rect.center();
@@ -163,8 +163,8 @@ void paint(QPainter& painter, const QRectF& rect, double s, const Look& look)
     }
 
     // The label row.
-    const QFont figureFont = dockFontFace(DockTypeface::current(), m.figureSize * s);
-    const QFont percentFont = dockFontFace(DockTypeface::current(), m.percentSize * s);
+    const QFont figureFont = dockFontFace(face, m.figureSize * s);
+    const QFont percentFont = dockFontFace(face, m.percentSize * s);
     const QFontMetricsF figureMetrics(figureFont);
     const QFontMetricsF percentMetrics(percentFont);
     const QString digits = QString::number(look.power.percentage);

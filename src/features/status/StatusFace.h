@@ -3,6 +3,7 @@
 #include "dock/BackdropInk.h"
 #include "features/status/WiFiState.h"
 #include "features/status/model/BatteryState.h"
+#include "store/model/DockFont.h"
 
 #include <QColor>
 #include <QPainterPath>
@@ -52,7 +53,7 @@ struct Look {
 };
 
 // Draws the face centred in `rect`.
-void paint(QPainter& painter, const QRectF& rect, double scale, const Look& look);
+void paint(QPainter& painter, const QRectF& rect, double scale, DockFont face, const Look& look);
 
 } // namespace StatusFace
 

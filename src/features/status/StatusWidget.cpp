@@ -2,9 +2,9 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/BackdropMonitor.h"
+#include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/HoverWatcher.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -108,6 +108,11 @@ bool StatusWidget::showsWiFi() const
     return options.showsWiFi && (options.showsPercentage || !(hovered_ && battery_.state().isPresent));
 }
 
+double StatusWidget::naturalHeight() const
+{
+    return CardStackGeometry::naturalHeight(kind(), StatusFlags::of(store_.state().status));
+}
+
 void StatusWidget::refresh(bool animated)
 {
     const BatteryState& power = battery_.state();
@@ -139,7 +144,7 @@ void StatusWidget::setHovered(bool hovered)
 
 void StatusWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const EnvironmentValues environment = ViewEnvironment::of(this);
     const DockPalette palette(environment.dockTheme);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -158,7 +163,7 @@ void StatusWidget::paintContent(QPainter& painter, const QRectF& card)
     look.chargeShown = chargeShown_->value();
     look.wifiShown = wifiShown_->value();
     look.figures = figures_;
-    StatusFace::paint(painter, card, s, look);
+    StatusFace::paint(painter, card, s, ViewEnvironment::of(this).dockFont, look);
 }
 
 } // namespace pellorin

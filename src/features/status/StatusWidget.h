@@ -38,6 +38,8 @@ public:
     double ringness() const;
     bool showsCharge() const;
     bool showsWiFi() const;
+    // Short while both options of the store's status settings are on.
+    double naturalHeight() const override;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;

@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
 #include "features/status/SystemBar.h"
 #include "features/status/model/SystemFormat.h"
@@ -37,7 +38,7 @@ constexpr double kDot = 6;
 
 QFont figureFont(const QWidget* widget, double size)
 {
-    return dockFontFace(DockTypeface::current(), kit::scaled(widget, size));
+    return dockFontFace(ViewEnvironment::of(widget).dockFont, kit::scaled(widget, size));
 }
 
 QFont systemFont(const QWidget* widget, double size)

@@ -3,7 +3,6 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
@@ -58,7 +57,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] {
             const double width = (cardRect().width()
-                                  - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * DockScale::current())
+                                  - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
                 * devicePixelRatioF();
             return width > 1 ? 1 / width : 0.0;
         });
@@ -188,14 +187,14 @@ void SystemWidget::refresh(bool animated)
 
 void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double s = DockScale::current();
+    const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const SystemReading& reading = shownReading();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const QFont labelFont = kit::systemFont(rows.labelSize * s);
-    const QFont baseFigureFont = dockFontFace(DockTypeface::current(), rows.figureSize * s);
+    const QFont baseFigureFont = dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s);
     const QFontMetricsF label(labelFont);
     const QFontMetricsF figure(baseFigureFont);
     const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()

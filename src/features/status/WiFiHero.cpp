@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/WiFiGlyph.h"
 #include "flyout/FlyoutKit.h"
 
@@ -61,7 +62,7 @@ QString WiFiHero::symbol() const
 QSize WiFiHero::sizeHint() const
 {
     const QFontMetricsF title(kit::systemFont(kit::scaled(this, 15), QFont::DemiBold));
-    const QFontMetricsF detail(dockFontFace(DockTypeface::current(), kit::scaled(this, 11)));
+    const QFontMetricsF detail(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11)));
     return {200, int(std::ceil(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10)))};
 }
 
@@ -82,7 +83,7 @@ void WiFiHero::paintEvent(QPaintEvent* event)
         painter.drawPixmap(box.topLeft(), symbolPixmap(symbol(), box.size(), symbolInk, devicePixelRatioF()));
 
     const QFont titleFont = kit::systemFont(kit::scaled(this, 15), QFont::DemiBold);
-    const QFont detailFont = dockFontFace(DockTypeface::current(), kit::scaled(this, 11));
+    const QFont detailFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11));
     const QFontMetricsF titleMetrics(titleFont);
     const QFontMetricsF detailMetrics(detailFont);
     const double left = padding + frame + kit::scaled(this, 12);

@@ -1,7 +1,6 @@
 #include "features/stickies/StickyWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "features/stickies/StickyLook.h"
@@ -65,7 +64,7 @@ QString StickyWidget::shownText() const
 
 void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const StickyNote* sticky = store_.dockSticky();
     const QRectF content = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);

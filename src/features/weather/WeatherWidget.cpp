@@ -1,7 +1,6 @@
 #include "features/weather/WeatherWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/SymbolIcon.h"
@@ -139,11 +138,11 @@ void WeatherWidget::showEvent(QShowEvent* event)
 
 void WeatherWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const double scale = DockScale::current();
+    const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const QColor primary = weatherCardPrimary(palette, reading_.hasForecast);
     const QColor secondary = kit::secondaryInk(palette);
-    const DockFont face = DockTypeface::current();
+    const DockFont face = ViewEnvironment::of(this).dockFont;
     const QRectF content = card.adjusted(kCardPadding * scale, kCardPadding * scale, -kCardPadding * scale, -kCardPadding * scale);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -1,7 +1,6 @@
 #include "features/clipboard/ClipboardWidget.h"
 
 #include "dock/AnimationClock.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/FakePasteboard.h"
@@ -152,7 +151,7 @@ TEST(ClipboardWidget, APaperChangeReachesTheNewPaper)
     ClipboardCardHarness h;
     h.copy(QStringLiteral("x"));
     // A point on the top sheet, under no text.
-    const QPoint onSheet(h.card->width() / 2, h.card->height() - qRound(60 * DockScale::current()));
+    const QPoint onSheet(h.card->width() / 2, h.card->height() - qRound(60 * ViewEnvironment::of(h.card).dockScale));
     const QColor white = h.render().pixelColor(onSheet);
     {
         FinishedAnimations finished;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "support/ChangeProbe.h"
 #include "support/StoreFixtures.h"
 
@@ -50,11 +50,10 @@ struct ClockWorld {
     explicit ClockWorld(const char* locale = "en_US.UTF-8")
         : environment({{"TZ", QByteArray("Europe/Berlin")}, {"LC_ALL", QByteArray(locale)}})
     {
-        DockScale::setCurrent(1);
+        ViewEnvironment::setDockScale(&window, 1);
         setLocal(2026, 1, 10, 21, 5, 7);
         window.resize(600, 800);
     }
-    ~ClockWorld() { DockScale::setCurrent(previousScale); }
 
     static Date local(int year, int month, int day, int hour, int minute, int second)
     {
@@ -81,7 +80,6 @@ struct ClockWorld {
     const AppState& state() const { return store.store->state(); }
 
     ScopedEnvironment environment;
-    double previousScale = DockScale::current();
     StoreHarness store;
     QWidget window;
 };

@@ -1,6 +1,6 @@
 #include "features/focus/BoltBadge.h"
 
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "features/focus/ProgressRingShape.h"
 
 #include <QSignalSpy>
@@ -117,9 +117,8 @@ TEST(BoltBadge, NamesWhatAClickWouldDo)
 
 TEST(BoltBadge, TakesClicksInItsSquareAndHoversOnlyWithAnAction)
 {
-    const double previousScale = DockScale::current();
-    DockScale::setCurrent(0.5);
     Parent parent;
+    ViewEnvironment::setDockScale(&parent, 0.5);
     auto* badge = new BoltBadge(&parent);
     badge->resize(badge->sizeHint());
     parent.resize(200, 200);
@@ -151,5 +150,4 @@ TEST(BoltBadge, TakesClicksInItsSquareAndHoversOnlyWithAnAction)
     QTest::mouseClick(badge, Qt::LeftButton, {}, QPoint(1, 1));
     EXPECT_EQ(toggles, 1);
     EXPECT_EQ(parent.presses, 1) << "a press in the margin goes on to the widget beneath";
-    DockScale::setCurrent(previousScale);
 }

@@ -1,7 +1,6 @@
 #include "features/focus/FocusWidget.h"
 
 #include "dock/CardInteraction.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/BoltBadge.h"
 #include "features/focus/FocusTimerPill.h"
@@ -25,7 +24,7 @@ using Phase = FocusTimer::Phase;
 struct CardHarness {
     explicit CardHarness(std::vector<FocusTask> list) : tasks(std::move(list))
     {
-        DockScale::setCurrent(0.5);
+        ViewEnvironment::setDockScale(&window, 0.5);
         card = new FocusWidget(*tasks.store, [this] { ++opened; }, &window);
         card->setGeometry(QRect(QPoint(20, 20), card->sizeHint()));
         window.resize(card->width() + 40, card->height() + 40);
@@ -34,7 +33,6 @@ struct CardHarness {
     ~CardHarness()
     {
         delete card;
-        DockScale::setCurrent(previousScale);
     }
 
     void setTimer(FocusTimer timer)
@@ -48,7 +46,6 @@ struct CardHarness {
     // Inside the badge widget but outside the square it takes clicks in.
     QPoint onBadgeMargin() const { return QPoint(2, 2); }
 
-    double previousScale = DockScale::current();
     TaskStore tasks;
     QWidget window;
     FocusWidget* card = nullptr;

@@ -1,7 +1,6 @@
 #include "features/focus/CalloutHostView.h"
 
 #include "dock/CalloutPresence.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/CalloutShape.h"
 #include "features/focus/TaskCallout.h"
@@ -17,12 +16,6 @@ using namespace pellorin::test;
 namespace {
 
 using Phase = FocusTimer::Phase;
-
-struct ScaleScope {
-    explicit ScaleScope(double scale) { DockScale::setCurrent(scale); }
-    ~ScaleScope() { DockScale::setCurrent(previous); }
-    double previous = DockScale::current();
-};
 
 } // namespace
 
@@ -73,8 +66,9 @@ TEST(TaskCallout, FollowsTheStoreAndItsLook)
 
 TEST(TaskCallout, TheHostGivesTheBubbleItsMarginOnEverySide)
 {
-    ScaleScope scale(0.375);
     TaskStore tasks({});
+    // The host takes the dock's scale from its store.
+    tasks.store->setDockScale(0.375);
     CalloutPresence presence;
     CalloutHostView host(*tasks.store, presence, DockEdge::left);
     // 693.547 × 116.599 at 0.375 is 260.08 × 43.72 points.

@@ -3,6 +3,7 @@
 
 #include "features/focus/TaskViewFixtures.h"
 
+#include "dock/ViewEnvironment.h"
 #include "features/focus/DurationField.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
@@ -418,7 +419,7 @@ TEST(TaskListFlyout, APlannedDaySpringsInChangesAndFadesOut)
     store.scheduleTask(id, QStringLiteral("2026-03-02"));
     EXPECT_EQ(chip->text(), QStringLiteral("Tomorrow"));
     EXPECT_TRUE(chip->isMoving());
-    const int width = static_cast<int>(std::ceil(TaskDayChip::chipSize(FlyoutSize::regular, chip->text()).width()));
+    const int width = static_cast<int>(std::ceil(TaskDayChip::chipSize(FlyoutSize::regular, ViewEnvironment::of(chip).dockFont, chip->text()).width()));
     QTRY_COMPARE(chip->width(), width);
 
     // A new today only changes the words.

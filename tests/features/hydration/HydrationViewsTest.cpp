@@ -313,16 +313,17 @@ TEST(BlurredShapes, MadeOncePerSizeLookAndRatio)
 TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
 {
     HydrationWorld world;
-    DockScale::setCurrent(0.5);
-    HydrationCallout left(DockEdge::left);
-    HydrationCallout top(DockEdge::top);
+    QWidget host;
+    ViewEnvironment::setDockScale(&host, 0.5);
+    HydrationCallout left(DockEdge::left, &host);
+    HydrationCallout top(DockEdge::top, &host);
     EXPECT_EQ(left.sizeHint().height(), static_cast<int>(std::ceil(116.599 * 0.5)));
     EXPECT_EQ(top.sizeHint().height(), static_cast<int>(std::ceil(157.309 * 0.5)));
     EXPECT_EQ(left.text(), QStringLiteral("Drink water"));
     EXPECT_TRUE(left.testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(left.accessibleName(), QStringLiteral("Time to drink water"));
     const int half = left.sizeHint().width();
-    DockScale::setCurrent(1);
+    ViewEnvironment::setDockScale(&host, 1);
     // The words are hinted at each size, so their width is only near twice as wide.
     EXPECT_NEAR(left.sizeHint().width(), 2 * half, 0.04 * 2 * half);
 }

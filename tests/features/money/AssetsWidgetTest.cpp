@@ -1,7 +1,6 @@
 #include "features/money/AssetsWidget.h"
 
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/AssetsBar.h"
@@ -30,7 +29,7 @@ Asset asset(const char* name, const char* amount)
 struct CardHarness {
     explicit CardHarness(std::vector<Asset> assets, bool hidden = false)
     {
-        DockScale::setCurrent(1);
+        ViewEnvironment::setDockScale(&window, 1);
         AppState state;
         state.assets = std::move(assets);
         state.assetsSettings.hiddenOnDock = hidden;
@@ -43,7 +42,6 @@ struct CardHarness {
     ~CardHarness()
     {
         delete card;
-        DockScale::setCurrent(previousScale);
     }
 
     // The colour at the middle of the bar's capsule starting `x` points into the bar.
@@ -55,7 +53,6 @@ struct CardHarness {
         return image.pixelColor(QPointF((bar.left() + x) * ratio, bar.center().y() * ratio).toPoint());
     }
 
-    double previousScale = DockScale::current();
     StoreHarness store;
     QWidget window;
     AssetsWidget* card = nullptr;

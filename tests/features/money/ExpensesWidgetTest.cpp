@@ -2,7 +2,6 @@
 
 #include "dock/AccentColors.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/ExpenseTestSupport.h"
@@ -22,7 +21,7 @@ const Date kCardNow = localDate(2026, 3, 11, 15);
 struct ExpensesCardHarness {
     explicit ExpensesCardHarness(AppState state, bool preview = false) : store(state, kCardNow)
     {
-        DockScale::setCurrent(1);
+        ViewEnvironment::setDockScale(&window, 1);
         if (preview)
             ViewEnvironment::setWidgetPreview(&window, true);
         card = new ExpensesWidget(*store.store, [this] { ++opened; }, &window);
@@ -33,11 +32,9 @@ struct ExpensesCardHarness {
     ~ExpensesCardHarness()
     {
         delete card;
-        DockScale::setCurrent(previousScale);
     }
 
     EnglishLocale english;
-    double previousScale = DockScale::current();
     StoreHarness store;
     QWidget window;
     ExpensesWidget* card = nullptr;

@@ -1,6 +1,6 @@
 #include "features/notes/NotesWidget.h"
 
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "features/notes/PaperSheen.h"
 #include "flyout/MarqueeText.h"
 #include "support/StoreFixtures.h"
@@ -17,7 +17,7 @@ namespace {
 struct NotesCardHarness {
     explicit NotesCardHarness(int count)
     {
-        DockScale::setCurrent(0.5);
+        ViewEnvironment::setDockScale(&window, 0.5);
         for (int index = 0; index < count; ++index)
             harness.store->addNote(QStringLiteral("\n  note %1  \nmore").arg(index), {});
         card = new NotesWidget(*harness.store, [this] { ++opened; }, &window);
@@ -28,7 +28,6 @@ struct NotesCardHarness {
     ~NotesCardHarness()
     {
         delete card;
-        DockScale::setCurrent(previousScale);
     }
 
     std::vector<QString> texts() const
@@ -39,7 +38,6 @@ struct NotesCardHarness {
         return result;
     }
 
-    double previousScale = DockScale::current();
     StoreHarness harness;
     QWidget window;
     NotesWidget* card = nullptr;

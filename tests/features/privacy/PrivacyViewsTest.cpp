@@ -1,5 +1,4 @@
 #include "PrivacyFakes.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/privacy/PrivacyFlyout.h"
 #include "features/privacy/PrivacySwitch.h"
@@ -26,11 +25,7 @@ struct Views {
     int taps = 0;
     int opens = 0;
 
-    Views()
-    {
-        DockScale::setCurrent(1.0);
-        cover.blur->start(*store.store);
-    }
+    Views() { cover.blur->start(*store.store); }
     ScreenBlur& blur() { return *cover.blur; }
 };
 
@@ -38,6 +33,7 @@ TEST(PrivacyViewsTest, TheSwitchTooltipsAndSymbolBlurFollowTheLookAndTheCover)
 {
     Views views;
     PrivacyWidget card(*views.store.store, views.blur(), [&] { ++views.taps; }, [&] { ++views.opens; });
+    ViewEnvironment::setDockScale(&card, 1.0);
     card.resize(card.sizeHint());
     card.show();
     PrivacySwitch& control = card.switchView();
@@ -61,13 +57,13 @@ TEST(PrivacyViewsTest, TheSwitchTooltipsAndSymbolBlurFollowTheLookAndTheCover)
     EXPECT_EQ(control.rightSymbolBlur(), 0.0);
     EXPECT_EQ(control.accessibleName(), QStringLiteral("Screen off"));
 
-    DockScale::setCurrent(1.5);
+    ViewEnvironment::setDockScale(&card, 1.5);
     views.blur().setMode(ScreenShade::frost);
     EXPECT_EQ(control.toolTip(), QStringLiteral("Bring the screen back"));
     EXPECT_DOUBLE_EQ(control.rightSymbolBlur(), 3.0);
     views.blur().setMode(ScreenShade::dark);
     EXPECT_EQ(control.rightSymbolBlur(), 0.0);
-    DockScale::setCurrent(1.0);
+    ViewEnvironment::setDockScale(&card, 1.0);
     views.blur().dismiss(QStringLiteral("set off"));
 }
 
@@ -92,6 +88,7 @@ TEST(PrivacyViewsTest, TheSwitchTogglesTheCoverAndTheCardOpensTheFlyout)
 {
     Views views;
     PrivacyWidget card(*views.store.store, views.blur(), [&] { ++views.taps; }, [&] { ++views.opens; });
+    ViewEnvironment::setDockScale(&card, 1.0);
     card.resize(card.sizeHint());
     card.show();
     PrivacySwitch& control = card.switchView();
@@ -116,6 +113,7 @@ TEST(PrivacyViewsTest, InThePreviewTheSwitchShowsOnAndDoesNothing)
     Views views;
     QWidget gallery;
     ViewEnvironment::setWidgetPreview(&gallery, true);
+    ViewEnvironment::setDockScale(&gallery, 1.0);
     auto* card = new PrivacyWidget(*views.store.store, views.blur(), [&] { ++views.taps; }, [] {}, &gallery);
     card->resize(card->sizeHint());
     gallery.show();
@@ -132,6 +130,7 @@ TEST(PrivacyViewsTest, TheFlyoutShowsTheCoverAndTheStoredLook)
     Views views;
     ScreenLock lock({QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))});
     PrivacyFlyout flyout(*views.store.store, views.blur(), lock);
+    ViewEnvironment::setDockScale(&flyout, 1.0);
     EXPECT_EQ(flyout.header().trailing(), QStringLiteral("Off"));
     EXPECT_EQ(flyout.lookSymbol(), QStringLiteral("eye"));
     EXPECT_EQ(flyout.lookTitle(), QStringLiteral("Blur"));
@@ -163,6 +162,7 @@ TEST(PrivacyViewsTest, AFailedLockSaysSoUnderTheLink)
     Views views;
     ScreenLock lock({QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))});
     PrivacyFlyout flyout(*views.store.store, views.blur(), lock);
+    ViewEnvironment::setDockScale(&flyout, 1.0);
     flyout.show();
     EXPECT_TRUE(flyout.lockFailure().isEmpty());
     EXPECT_EQ(flyout.lockButton().title(), QStringLiteral("Lock Screen…"));
@@ -172,6 +172,7 @@ TEST(PrivacyViewsTest, AFailedLockSaysSoUnderTheLink)
     EXPECT_EQ(flyout.lockFailure(), QStringLiteral("Couldn't lock the screen."));
     // A new flyout (the next opening) starts without it.
     PrivacyFlyout next(*views.store.store, views.blur(), lock);
+    ViewEnvironment::setDockScale(&next, 1.0);
     EXPECT_TRUE(next.lockFailure().isEmpty());
 }
 

@@ -1,5 +1,5 @@
 #include "dock/AccentColors.h"
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/StatusFace.h"
 #include "features/status/StatusWidget.h"
@@ -147,7 +147,7 @@ TEST(StatusWidget, FourLayoutsAndHoverSwaps)
         EXPECT_EQ(card.ringness(), c.ringness);
         EXPECT_EQ(card.showsCharge(), c.charge);
         EXPECT_EQ(card.showsWiFi(), c.glyph);
-        EXPECT_NEAR(card.sizeHint().height(), (c.percentage && c.wifi ? 84.674 : 190.674) * DockScale::current(), 1)
+        EXPECT_NEAR(card.sizeHint().height(), (c.percentage && c.wifi ? 84.674 : 190.674) * ViewEnvironment::of(&card).dockScale, 1)
             << "slot height";
     }
 }

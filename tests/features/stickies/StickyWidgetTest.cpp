@@ -1,6 +1,6 @@
 #include "features/stickies/StickyWidget.h"
 
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "support/StoreFixtures.h"
 
 #include <QTest>
@@ -15,7 +15,7 @@ namespace {
 struct StickyCardHarness {
     StickyCardHarness()
     {
-        DockScale::setCurrent(0.5);
+        ViewEnvironment::setDockScale(&window, 0.5);
         card = new StickyWidget(*harness.store, [this] { ++opened; }, &window);
         card->setGeometry(QRect(QPoint(20, 20), card->sizeHint()));
         window.resize(card->width() + 40, card->height() + 40);
@@ -24,12 +24,10 @@ struct StickyCardHarness {
     ~StickyCardHarness()
     {
         delete card;
-        DockScale::setCurrent(previousScale);
     }
 
     QImage picture() const { return card->grab().toImage(); }
 
-    double previousScale = DockScale::current();
     StoreHarness harness;
     QWidget window;
     StickyWidget* card = nullptr;

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/AssetRow.h"
@@ -91,9 +90,9 @@ private:
 class CardSample : public Sample {
 public:
     CardSample(Holdings holdings, bool hidden, double scale)
-        : Sample(holdings, hidden), previousScale_(DockScale::current())
+        : Sample(holdings, hidden)
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         auto* card = new AssetsWidget(store(), [] {}, this);
         ExactGeometry::place(card, QRectF(12, 12, 190.674 * scale, 139 * scale));
         setFixedSize(card->sizeHint() + QSize(24, 24));
@@ -101,11 +100,9 @@ public:
     ~CardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 private:
-    double previousScale_;
 };
 
 class FlyoutSample : public Sample {
@@ -124,7 +121,7 @@ public:
             AssetRow* row = flyout->row(store().state().assets.at(1).id);
             row->amountEditingChanged(true);
             row->amountField()->setAmount(QStringLiteral("50,000"));
-            row->amountField()->setFixedWidth(static_cast<int>(AssetRow::amountFieldWidth(QStringLiteral("50,000"))));
+            row->amountField()->setFixedWidth(static_cast<int>(row->amountFieldWidth(QStringLiteral("50,000"))));
         }
     }
 };

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryFlyout.h"
 #include "features/status/BatteryMonitor.h"
@@ -129,9 +128,8 @@ class CardSample : public Sample {
 public:
     CardSample(Battery battery, bool showsPercentage, double scale)
         : Sample(battery, false, showsPercentage)
-        , previousScale_(DockScale::current())
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new BatteryWidget(*store_, *monitor_, nullptr, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
@@ -140,11 +138,9 @@ public:
     ~CardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 private:
-    double previousScale_;
 };
 
 class FlyoutSample : public Sample {

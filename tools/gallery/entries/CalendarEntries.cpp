@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/calendar/CalendarFlyout.h"
 #include "features/calendar/CalendarService.h"
@@ -84,11 +83,10 @@ ThemeChoice calendarChoiceFor(DockTheme theme)
 class CalendarSample : public QWidget {
 public:
     CalendarSample(Look look, bool card)
-        : previousScale_(DockScale::current())
-        , store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
                                             [] { return Date::fromQDateTime(sampleNow()); }))
     {
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         calendars_.status = look == Look::notAsked  ? CalendarStore::Access::notAsked
                             : look == Look::refused ? CalendarStore::Access::refused
                                                     : CalendarStore::Access::allowed;
@@ -113,7 +111,6 @@ public:
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         service_.reset();
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -125,7 +122,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
     SampleCalendarStore calendars_;
     std::unique_ptr<CalendarService> service_;

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardFlyout.h"
 #include "features/clipboard/ClipboardPreview.h"
@@ -60,9 +59,9 @@ private:
 // The card as a widget preview: the three sample clips on `paper`.
 class ClipboardCardSample : public ClipboardSample {
 public:
-    ClipboardCardSample(std::int64_t paper, double scale) : ClipboardSample(paper), previousScale_(DockScale::current())
+    ClipboardCardSample(std::int64_t paper, double scale) : ClipboardSample(paper)
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new ClipboardWidget(store(), ClipboardWatcher::shared(), [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
@@ -71,11 +70,9 @@ public:
     ~ClipboardCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 private:
-    double previousScale_;
 };
 
 // A pasteboard of the gallery's own: samples never touch the desktop's clipboard.

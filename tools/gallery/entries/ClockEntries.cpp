@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFlyout.h"
 #include "features/clock/AnalogClockWidget.h"
@@ -44,10 +43,9 @@ public:
     using Make = std::function<QWidget*(AppStore&, QWidget*)>;
 
     ClockSample(const Edit& edit, const Make& make, bool card, double scale = 0.8, bool preview = true)
-        : previousScale_(DockScale::current())
-        , store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         AppState state = store_->state();
         edit(state);
         store_->setState(state);
@@ -68,7 +66,6 @@ public:
     {
         // The views go before the store they read.
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -80,7 +77,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
 };
 

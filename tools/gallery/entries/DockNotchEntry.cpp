@@ -1,7 +1,7 @@
 #include "GalleryEntry.h"
 
 #include "dock/DockNotch.h"
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -21,9 +21,9 @@ using namespace pellorin;
 // falls inside it, as against the screen's edge.
 class NotchSample : public QWidget {
 public:
-    NotchSample() : previousScale_(DockScale::current())
+    NotchSample()
     {
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(24);
@@ -49,11 +49,6 @@ public:
         while (!grown() && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-
-    ~NotchSample() override { DockScale::setCurrent(previousScale_); }
-
-private:
-    double previousScale_;
 };
 
 } // namespace

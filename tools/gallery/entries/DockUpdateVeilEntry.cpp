@@ -3,7 +3,6 @@
 #include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
-#include "dock/DockScale.h"
 #include "dock/DockUpdateVeil.h"
 #include "dock/DockView.h"
 #include "dock/ViewEnvironment.h"
@@ -21,7 +20,8 @@ using namespace pellorin;
 // slabs, for the veil to lie over.
 class Column : public QWidget {
 public:
-    Column(QSize size, bool hovered) : veil_(new DockUpdateVeil(QStringLiteral("2.4.0"), {}, this))
+    Column(QSize size, bool hovered, QWidget* parent)
+        : QWidget(parent), veil_(new DockUpdateVeil(QStringLiteral("2.4.0"), {}, this))
     {
         setFixedSize(size);
         veil_->setGeometry(rect());
@@ -34,7 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const double s = DockScale::current();
+        const double s = ViewEnvironment::of(this).dockScale;
         const DockPalette palette(ViewEnvironment::of(this).dockTheme);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -57,20 +57,15 @@ private:
 // The veil over a column at rest and hovered, at one dock scale.
 class VeilSample : public QWidget {
 public:
-    VeilSample(double scale, QSize column) : previousScale_(DockScale::current())
+    VeilSample(double scale, QSize column)
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(24);
-        layout->addWidget(new Column(column, false));
-        layout->addWidget(new Column(column, true));
+        layout->addWidget(new Column(column, false, this));
+        layout->addWidget(new Column(column, true, this));
     }
-
-    ~VeilSample() override { DockScale::setCurrent(previousScale_); }
-
-private:
-    double previousScale_;
 };
 
 } // namespace

@@ -32,7 +32,7 @@ public:
                                                            QSizeF(dock_->root().dockView().settledSize()));
         const std::vector<DockCard> cards = store.state().appearance.visibleCards();
         const auto centre = [&](DockCard card) {
-            return CardStackGeometry::centerOffset(card, cards, DockEdge::left, kScale);
+            return CardStackGeometry::centerOffset(card, cards, DockEdge::left, kScale, StatusFlags::of(store.state().status));
         };
         QRect area = dock_->geometry();
         if (beside == Beside::flyout) {

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/ExpenseMonthPicker.h"
@@ -114,9 +113,9 @@ private:
 class ExpensesCardSample : public ExpensesSample {
 public:
     ExpensesCardSample(Spending spending, bool preview)
-        : ExpensesSample(spending, preview), previousScale_(DockScale::current())
+        : ExpensesSample(spending, preview)
     {
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         auto* card = new ExpensesWidget(store(), [] {}, this);
         ExactGeometry::place(card, QRectF(12, 12, 190.674 * 0.8, 190.674 * 0.8));
         setFixedSize(card->sizeHint() + QSize(24, 24));
@@ -124,11 +123,9 @@ public:
     ~ExpensesCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 private:
-    double previousScale_;
 };
 
 class ExpensesFlyoutSample : public ExpensesSample {

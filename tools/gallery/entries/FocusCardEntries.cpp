@@ -1,7 +1,6 @@
 #include "GalleryEntry.h"
 
 #include "dock/CalloutPresence.h"
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/CalloutHostView.h"
 #include "features/focus/FocusWidget.h"
@@ -71,15 +70,14 @@ std::unique_ptr<AppStore> storeIn(FocusState state)
 // Follows the gallery canvas's look into the sample's store.
 class Sample : public QWidget {
 public:
-    Sample(FocusState state, double scale) : previousScale_(DockScale::current()), store_(storeIn(state))
+    Sample(FocusState state, double scale) : store_(storeIn(state))
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
     }
     ~Sample() override
     {
         // The views go before the store they read.
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -93,7 +91,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
 };
 
@@ -114,6 +111,8 @@ class CalloutSample : public Sample {
 public:
     CalloutSample(FocusState state, DockEdge edge, double scale) : Sample(state, scale)
     {
+        // The host takes the dock's scale from its store, as beside the dock.
+        store().setDockScale(scale);
         presence_.setShown(true);
         auto* host = new CalloutHostView(store(), presence_, edge, this);
         setFixedSize(host->sizeHint());

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/HydrationCalloutHost.h"
 #include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityGridWidget.h"
@@ -89,14 +88,13 @@ std::unique_ptr<AppStore> storeFor(Busy busy, Glass glass, bool historyOpen = fa
 class Sample : public QWidget {
 public:
     explicit Sample(std::unique_ptr<AppStore> store, double scale = 1)
-        : previousScale_(DockScale::current()), store_(std::move(store))
+        : store_(std::move(store)), scale_(scale)
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
     }
     ~Sample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -111,13 +109,14 @@ protected:
             const FlyoutSize size = ViewEnvironment::of(parentWidget()).flyoutSize;
             ViewEnvironment::setFlyoutSize(this, size == FlyoutSize::compact ? FlyoutSize::wide : FlyoutSize::compact);
             ViewEnvironment::clear(this);
+            ViewEnvironment::setDockScale(this, scale_);
         }
         return QWidget::event(event);
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
+    double scale_;
 };
 
 class CardSample : public Sample {
@@ -147,6 +146,8 @@ class CalloutSample : public Sample {
 public:
     explicit CalloutSample(DockEdge edge) : Sample(storeFor(Busy::empty, Glass::due), 0.5)
     {
+        // The host takes the dock's scale from its store, as beside the dock.
+        store().setDockScale(0.5);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* host = new HydrationCalloutHost(
             store(), edge, [](DockEdge notchEdge, QWidget* parent) { return new HydrationCallout(notchEdge, parent); },

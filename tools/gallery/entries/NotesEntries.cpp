@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/notes/NotesFlyout.h"
 #include "features/notes/NotesWidget.h"
@@ -53,14 +52,13 @@ std::unique_ptr<AppStore> storeWith(int count)
 // Follows the gallery canvas's look into the sample's store.
 class Sample : public QWidget {
 public:
-    Sample(int count, double scale) : previousScale_(DockScale::current()), store_(storeWith(count))
+    Sample(int count, double scale) : store_(storeWith(count))
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
     }
     ~Sample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -74,7 +72,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
 };
 

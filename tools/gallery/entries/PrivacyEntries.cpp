@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/privacy/CoverWindow.h"
 #include "features/privacy/PrivacyFlyout.h"
@@ -36,8 +35,7 @@ public:
     enum class View { card, flyout };
 
     PrivacySample(View view, ScreenShade stored, ScreenShade mode, bool preview = false, bool hovered = false)
-        : previousScale_(DockScale::current())
-        , store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
                                             [] { return *Date::fromIsoText("2026-03-10T20:41:07Z"); }))
         , blur_(std::make_unique<ScreenBlur>(ScreenBlur::Platform{[] { return QList<CoverScreen>(); }, {}, {},
                                                                   [](int, QObject*, std::function<void()>) {}, {}},
@@ -45,7 +43,7 @@ public:
         , lock_(std::make_unique<ScreenLock>(
               ScreenLock::Buses{QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))}))
     {
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         store_->setPrivacyCover(stored);
         blur_->start(*store_);
         blur_->setMode(mode);
@@ -71,7 +69,6 @@ public:
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         blur_->dismiss(QStringLiteral("set off"));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -83,7 +80,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<ScreenBlur> blur_;
     std::unique_ptr<ScreenLock> lock_;

@@ -1,7 +1,7 @@
 #include "GalleryEntry.h"
 
 #include "dock/DockDropState.h"
-#include "dock/DockScale.h"
+#include "dock/ViewEnvironment.h"
 #include "settings/SettingsHandle.h"
 
 #include <QCoreApplication>
@@ -14,46 +14,31 @@ using pellorin::DockCard;
 using pellorin::DockDropState;
 using pellorin::SettingsHandle;
 
-// Sets the dock scale for as long as it lives; the handles read it when they are laid out
-// and painted.
-class ScaleGuard {
-public:
-    explicit ScaleGuard(double scale) : previous_(pellorin::DockScale::current())
-    {
-        pellorin::DockScale::setCurrent(scale);
-    }
-    ~ScaleGuard() { pellorin::DockScale::setCurrent(previous_); }
-    ScaleGuard(const ScaleGuard&) = delete;
-    ScaleGuard& operator=(const ScaleGuard&) = delete;
-
-private:
-    double previous_;
-};
-
 // From left to right: at rest, under the pointer, while a card is dragged along the dock,
 // and with the dragged card over it. Each handle has its own drag state; made before the
 // sample is shown, they show their states settled.
 class HandleSample : public QWidget {
 public:
-    HandleSample() : scale_(0.8)
+    HandleSample()
     {
+        pellorin::ViewEnvironment::setDockScale(this, 0.8);
         auto* layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(16);
-        layout->addWidget(makeHandle(false, false, false));
-        layout->addWidget(makeHandle(true, false, false));
-        layout->addWidget(makeHandle(false, true, false));
-        layout->addWidget(makeHandle(false, true, true));
+        layout->addWidget(makeHandle(false, false, false, this));
+        layout->addWidget(makeHandle(true, false, false, this));
+        layout->addWidget(makeHandle(false, true, false, this));
+        layout->addWidget(makeHandle(false, true, true, this));
     }
 
 private:
-    static SettingsHandle* makeHandle(bool hovered, bool moving, bool armed)
+    static SettingsHandle* makeHandle(bool hovered, bool moving, bool armed, QWidget* parent)
     {
         auto* state = new DockDropState;
         if (moving)
             state->setMovingCard(DockCard::notes);
         state->setRemoveArmed(armed);
-        auto* handle = new SettingsHandle(*state, {});
+        auto* handle = new SettingsHandle(*state, {}, parent);
         // The state goes with the handle, after the handle has let go of it.
         state->setParent(handle);
         if (hovered) {
@@ -63,8 +48,6 @@ private:
         handle->setFixedSize(handle->sizeHint());
         return handle;
     }
-
-    ScaleGuard scale_;
 };
 
 } // namespace

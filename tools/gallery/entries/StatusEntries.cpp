@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/StatusWidget.h"
@@ -87,13 +86,12 @@ public:
         : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
         , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(look))))
         , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(statusWifi(look))))
-        , previousScale_(DockScale::current())
     {
         AppState state = store_->state();
         state.status.showsPercentage = look != Look::ring;
         state.status.showsWiFi = true;
         store_->setState(state);
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new StatusWidget(*store_, *battery_, *wifi_, nullptr, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
@@ -102,7 +100,6 @@ public:
     ~StatusCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -117,7 +114,6 @@ private:
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<WiFiMonitor> wifi_;
-    double previousScale_;
 };
 
 enum class FlyoutLook { networks, password, noInterface };

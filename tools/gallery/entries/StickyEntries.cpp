@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/stickies/StickyWidget.h"
@@ -78,9 +77,9 @@ std::unique_ptr<AppStore> storeWith(Stickies which)
 
 class StickyCardSample : public QWidget {
 public:
-    StickyCardSample(Stickies which, double scale) : previousScale_(DockScale::current()), store_(storeWith(which))
+    StickyCardSample(Stickies which, double scale) : store_(storeWith(which))
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new StickyWidget(*store_, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
@@ -89,7 +88,6 @@ public:
     ~StickyCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -101,7 +99,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
 };
 

@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/SystemFlyout.h"
 #include "features/status/SystemMonitor.h"
@@ -70,10 +69,9 @@ class CardSample : public Sample {
 public:
     CardSample(SystemSettings settings, double scale)
         : Sample(settings)
-        , previousScale_(DockScale::current())
         , monitor_(SystemMonitor::Readers{})
     {
-        DockScale::setCurrent(scale);
+        ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new SystemWidget(*store_, monitor_, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
@@ -82,11 +80,9 @@ public:
     ~CardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 private:
-    double previousScale_;
     SystemMonitor monitor_;
 };
 

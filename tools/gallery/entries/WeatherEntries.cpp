@@ -1,6 +1,5 @@
 #include "GalleryEntry.h"
 
-#include "dock/DockScale.h"
 #include "dock/ViewEnvironment.h"
 #include "features/weather/WeatherFlyout.h"
 #include "features/weather/WeatherService.h"
@@ -63,10 +62,9 @@ struct WeatherLook {
 class WeatherSample : public QWidget {
 public:
     WeatherSample(const WeatherLook& look, bool card, bool preview)
-        : previousScale_(DockScale::current())
-        , store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kWeatherNow; }))
+        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kWeatherNow; }))
     {
-        DockScale::setCurrent(0.8);
+        ViewEnvironment::setDockScale(this, 0.8);
         AppState state = store_->state();
         state.weather.place = look.place;
         state.weather.unit = look.unit;
@@ -91,7 +89,6 @@ public:
     ~WeatherSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-        DockScale::setCurrent(previousScale_);
     }
 
 protected:
@@ -103,7 +100,6 @@ protected:
     }
 
 private:
-    double previousScale_;
     std::unique_ptr<AppStore> store_;
     std::unique_ptr<WeatherService> service_;
 };

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "features/status/model/StatusSettings.h"
+
+namespace pellorin {
+
+// The status card's two options that decide its height on the dock, taken from the state of
+// the store that feeds the dock: the card is short only while both are on.
+struct StatusFlags {
+    bool showsPercentage = true;
+    bool showsWiFi = true;
+
+    static StatusFlags of(const StatusSettings& status) { return {status.showsPercentage, status.showsWiFi}; }
+    bool compact() const { return showsPercentage && showsWiFi; }
+    bool operator==(const StatusFlags&) const = default;
+};
+
+} // namespace pellorin
