@@ -19,16 +19,6 @@ constexpr double kDateMinimumScale = 0.7;
 
 } // namespace
 
-QColor clockSecondaryColour(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5);
-}
-
-QColor clockTertiaryColour(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
-}
-
 namespace ClockDateLine {
 
 QString text(Date date)
@@ -59,7 +49,7 @@ void paint(QPainter& painter, const QString& text, double left, double top, doub
     const double baseline = top + (lineHeight - metrics.height()) / 2 + metrics.ascent();
     painter.save();
     painter.setFont(face);
-    painter.setPen(clockSecondaryColour(palette));
+    painter.setPen(kit::secondaryInk(palette));
     painter.drawText(QPointF(left + (width - metrics.horizontalAdvance(shown)) / 2, baseline), shown);
     painter.restore();
 }

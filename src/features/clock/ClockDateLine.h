@@ -11,12 +11,6 @@ class QPainter;
 
 namespace pellorin {
 
-// The clocks' muted colours: white at 55 % (60 % on the glass looks) on the dark looks, light
-// ink at 50 % on the light ones, for meridiems, date lines and offsets...
-QColor clockSecondaryColour(const DockPalette& palette);
-// ...and white at 68 % (74 %), light ink at 66 %, for city names and the hero's date.
-QColor clockTertiaryColour(const DockPalette& palette);
-
 // The short date under the digital and analog clocks' figures: one centred line in the system
 // font at 22 points times the card scale, shrinking to 0.7 of that to fit.
 namespace ClockDateLine {

@@ -88,7 +88,7 @@ void ClockHero::paintEvent(QPaintEvent*)
 
     const Metrics m = metrics();
     const DockFont face = ViewEnvironment::of(this).dockFont;
-    const QColor muted = clockTertiaryColour(palette);
+    const QColor muted = kit::mutedText(palette);
     const ClockFigures::Style style{cachedDockFont(face, m.timeSize), cachedDockFont(face, m.meridiemSize),
                                     m.figuresSpacing, palette.ink(), muted};
     painter.setRenderHint(QPainter::TextAntialiasing);

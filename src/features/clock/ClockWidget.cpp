@@ -7,6 +7,7 @@
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/ClockFormat.h"
+#include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
@@ -77,7 +78,7 @@ void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const DockFont face = ViewEnvironment::of(this).dockFont;
     ClockFigures::Style style{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
-                              kFiguresSpacing * scale, palette.ink(), clockSecondaryColour(palette)};
+                              kFiguresSpacing * scale, palette.ink(), kit::secondaryInk(palette)};
     const double width = card.width() - 2 * kSidePadding * scale;
     style = figures_->fitted(style, width, kFiguresMinimumScale);
     const QSizeF figures = figures_->size(style);

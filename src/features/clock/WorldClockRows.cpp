@@ -69,7 +69,7 @@ void WorldClockSectionTitle::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QFont font = titleFont();
     painter.setFont(font);
-    painter.setPen(clockSecondaryColour(kit::palette(this)));
+    painter.setPen(kit::secondaryInk(kit::palette(this)));
     painter.drawText(QPointF(kit::scaled(this, 4), QFontMetricsF(font).ascent()), title_);
 }
 
@@ -192,7 +192,7 @@ void WorldClockCityRow::paintEvent(QPaintEvent* event)
     const DockFont face = ViewEnvironment::of(this).dockFont;
     const ClockFigures::Style style{cachedDockFont(face, kit::scaled(this, 16)),
                                     cachedDockFont(face, kit::scaled(this, 10)), kit::scaled(this, 3), palette.ink(),
-                                    clockTertiaryColour(palette)};
+                                    kit::mutedText(palette)};
     const QSizeF figures = figures_->size(style);
     const double figuresLeft = width() - padding - figures.width();
     figures_->paint(painter, QPointF(figuresLeft, (height() - figures.height()) / 2), style);
@@ -212,7 +212,7 @@ void WorldClockCityRow::paintEvent(QPaintEvent* event)
     painter.setPen(palette.ink());
     painter.drawText(QPointF(padding, top + name.ascent()), name.elidedText(cityName(), Qt::ElideRight, room));
     painter.setFont(offsetFont);
-    painter.setPen(clockSecondaryColour(palette));
+    painter.setPen(kit::secondaryInk(palette));
     painter.drawText(QPointF(padding, top + name.height() + gap + offset.ascent()),
                      offset.elidedText(offsetText(), Qt::ElideRight, room));
 }
@@ -277,7 +277,7 @@ void WorldClockResultRow::paintEvent(QPaintEvent* event)
 
     const double plusSize = kit::scaled(this, 11);
     const double plusFrame = kit::scaled(this, 16);
-    const QColor secondary = clockSecondaryColour(palette);
+    const QColor secondary = kit::secondaryInk(palette);
     const QPixmap plus = symbolPixmap(QStringLiteral("plus"), QSizeF(plusSize, plusSize), secondary,
                                       painter.device()->devicePixelRatioF());
     painter.drawPixmap(QPointF(padding + (plusFrame - plusSize) / 2, middle - plusSize / 2), plus);
@@ -287,7 +287,7 @@ void WorldClockResultRow::paintEvent(QPaintEvent* event)
     const QString timeLine = timeText();
     const double timeLeft = width() - padding - time.horizontalAdvance(timeLine);
     painter.setFont(timeFont);
-    painter.setPen(clockTertiaryColour(palette));
+    painter.setPen(kit::mutedText(palette));
     painter.drawText(QPointF(timeLeft, middle - time.height() / 2 + time.ascent()), timeLine);
 
     double left = padding + plusFrame + spacing;

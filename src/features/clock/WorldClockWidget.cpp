@@ -29,7 +29,7 @@ constexpr double kTopPadding = 18 * 0.6;
 
 QColor cityColour(const DockPalette& palette)
 {
-    return clockTertiaryColour(palette);
+    return kit::mutedText(palette);
 }
 
 QColor invitationColour(const DockPalette& palette)
@@ -78,7 +78,7 @@ ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double sc
                                  const DockPalette& palette)
 {
     return {cachedDockFont(face, timeSize * scale), cachedDockFont(face, meridiemSize * scale), 3 * scale,
-            palette.ink(), clockSecondaryColour(palette)};
+            palette.ink(), kit::secondaryInk(palette)};
 }
 
 } // namespace
@@ -216,7 +216,7 @@ void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
     top += name.height + spacing;
     figures_[0]->paint(painter, QPointF(middle - figures.width() / 2, top), style);
     top += figures.height() + spacing;
-    drawLine(painter, relative, middle - relative.width / 2, top, clockSecondaryColour(palette));
+    drawLine(painter, relative, middle - relative.width / 2, top, kit::secondaryInk(palette));
 }
 
 void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_t index) const
@@ -233,7 +233,7 @@ void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_
     top += name.height;
     figures_.at(index)->paint(painter, QPointF(row.left(), top), style);
     top += figures.height();
-    drawLine(painter, relative, row.left(), top, clockSecondaryColour(palette));
+    drawLine(painter, relative, row.left(), top, kit::secondaryInk(palette));
 }
 
 bool WorldClockWidget::event(QEvent* event)

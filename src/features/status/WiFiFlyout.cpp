@@ -34,11 +34,6 @@ namespace pellorin {
 
 namespace {
 
-QColor wifiSecondaryInk(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
-}
-
 QColor wifiRuleInk(const DockPalette& palette)
 {
     return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.09, 0.16)) : kit::lightInk(0.10);
@@ -82,7 +77,7 @@ public:
         QPalette colours = title_->palette();
         colours.setColor(QPalette::WindowText, palette.ink());
         title_->setPalette(colours);
-        colours.setColor(QPalette::WindowText, wifiSecondaryInk(palette));
+        colours.setColor(QPalette::WindowText, kit::mutedText(palette));
         body_->setPalette(colours);
         const int padding = qRound(kit::scaled(this, 12));
         const int vertical = qRound(kit::scaled(this, 10));

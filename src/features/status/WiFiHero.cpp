@@ -14,20 +14,6 @@
 
 namespace pellorin {
 
-namespace {
-
-QColor heroSecondaryInk(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.68, 0.74)) : kit::lightInk(0.66);
-}
-
-QColor heroFaintInk(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.60)) : kit::lightInk(0.50);
-}
-
-} // namespace
-
 WiFiHero::WiFiHero(QWidget* parent) : FlyoutRowCard(parent)
 {
     setTracksHover(false);
@@ -74,7 +60,7 @@ void WiFiHero::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::Antialiasing);
     const double padding = kit::scaled(this, 12);
     const double frame = kit::scaled(this, 30);
-    const QColor symbolInk = state_.isConnected ? palette.ink() : heroFaintInk(palette);
+    const QColor symbolInk = state_.isConnected ? palette.ink() : kit::secondaryInk(palette);
     const double side = kit::scaled(this, 20) * 1.2;
     const QRectF box(padding + (frame - side) / 2, height() / 2.0 - side / 2, side, side);
     if (symbol() == QStringLiteral("wifi"))
@@ -94,7 +80,7 @@ void WiFiHero::paintEvent(QPaintEvent* event)
     painter.drawText(QRectF(left, top, room, titleMetrics.height()), Qt::AlignLeft | Qt::TextSingleLine,
                      titleMetrics.elidedText(title(), Qt::ElideRight, room));
     painter.setFont(detailFont);
-    painter.setPen(heroSecondaryInk(palette));
+    painter.setPen(kit::mutedText(palette));
     painter.drawText(QRectF(left, top + titleMetrics.height() + kit::scaled(this, 2), room, detailMetrics.height()),
                      Qt::AlignLeft | Qt::TextSingleLine,
                      detailMetrics.elidedText(state_.summary(), Qt::ElideRight, room));

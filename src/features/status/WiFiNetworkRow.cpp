@@ -19,15 +19,6 @@
 
 namespace pellorin {
 
-namespace {
-
-QColor faintInk(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.60)) : kit::lightInk(0.50);
-}
-
-} // namespace
-
 WiFiNetworkRow::WiFiNetworkRow(JoinAction onJoin, std::function<void()> onCancel, QWidget* parent)
     : FlyoutRowCard(parent)
     , onJoin_(std::move(onJoin))
@@ -236,7 +227,7 @@ void WiFiNetworkRow::paintEvent(QPaintEvent* event)
         const double side = kit::scaled(this, 10) * 1.2;
         right -= side;
         painter.drawPixmap(QPointF(right, centreY - side / 2),
-                           symbolPixmap(QStringLiteral("lock.fill"), QSizeF(side, side), faintInk(palette), dpr));
+                           symbolPixmap(QStringLiteral("lock.fill"), QSizeF(side, side), kit::secondaryInk(palette), dpr));
         right -= spacing;
     }
     if (isJoining_) {

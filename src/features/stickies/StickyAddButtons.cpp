@@ -12,17 +12,6 @@
 
 namespace pellorin {
 
-namespace {
-
-// The muted label colour of both: white at 55 % (60 % on glass) on dark looks, light ink at
-// 50 % on light ones.
-QColor labelColour(const DockPalette& palette)
-{
-    return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.55, 0.6)) : kit::lightInk(0.5);
-}
-
-} // namespace
-
 StickyEmptySheet::StickyEmptySheet(QWidget* parent) : QAbstractButton(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -90,7 +79,7 @@ void StickyEmptySheet::paintEvent(QPaintEvent*)
                                         kit::withOpacity(palette.ink(), hovered_ ? 0.85 : 0.4), devicePixelRatioF());
     painter.drawPixmap(plus, symbol, QRectF(symbol.rect()));
     painter.setFont(label);
-    painter.setPen(labelColour(palette));
+    painter.setPen(kit::secondaryInk(palette));
     painter.drawText(QRectF(sheet.left(), plus.bottom() + sizes.smallSpacing, sheet.width(), metrics.height()),
                      Qt::AlignHCenter | Qt::AlignTop, tr("New sticky"));
 }
