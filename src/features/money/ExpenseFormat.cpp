@@ -155,7 +155,8 @@ std::optional<Decimal> parseAmount(const QString& text)
     }
     if (digits == 0)
         return std::nullopt;
-    const std::string number = (negative ? "-" : "") + kept.substr(0, i);
+    std::string number = negative ? std::string("-") : std::string();
+    number.append(kept, 0, i);
     return Decimal::fromText(number);
 }
 
