@@ -6,6 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
+#include "store/DebugLog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -84,6 +85,8 @@ void FlyoutField::setFocused(bool focused)
     if (focused_ == focused)
         return;
     focused_ = focused;
+    if (focused)
+        debugLog(QStringLiteral("field focused ") + prompt_);
     focus_->animateTo(focused ? 1 : 0, 150, QEasingCurve::OutQuad);
     applyStyle();
 }

@@ -85,8 +85,9 @@ void ClockEndToEndChild::TestBody()
     // (The field stands under the header and the one city; until it has the focus the keys
     // go nowhere that stores anything.)
     for (int attempt = 0; attempt < 3 && !added(); ++attempt) {
+        const qsizetype focusedBefore = debugLog().count(QStringLiteral("field focused"));
         click(QPointF(world.left() + 120, world.top() + 140));
-        QTest::qWait(300);
+        (void)QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focusedBefore; }, 3000);
         type(QStringLiteral("zur"));
         key(QStringLiteral("Return"));
         (void)QTest::qWaitFor(added, 3000);
