@@ -135,8 +135,9 @@ void WeatherEndToEndChild::TestBody()
     for (double y : {150.0, 165.0, 135.0, 180.0}) {
         if (searched())
             break;
+        const qsizetype focusedBefore = debugLog().count(QStringLiteral("field focused"));
         click(QPointF(flyout.left() + 120, flyout.top() + y));
-        QTest::qWait(300);
+        (void)QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focusedBefore; }, 3000);
         runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
                                             QStringLiteral("Osl")});
         (void)QTest::qWaitFor(searched, 3000);
