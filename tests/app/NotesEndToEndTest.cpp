@@ -140,10 +140,13 @@ void NotesEndToEndChild::TestBody()
         const std::optional<AppState> now = savedState();
         return now && now->stickies.size() == 1;
     };
+    const qsizetype focusedBefore = debugLog().count(QStringLiteral("sticky editor focused"));
     click(newButton);
     ASSERT_TRUE(QTest::qWaitFor(added, 5000)) << "no sticky added at " << newButton.x() << "," << newButton.y();
-    // The new sticky's editor has the focus.
-    QTest::qWait(300);
+    // The new sticky's editor takes the focus.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().count(QStringLiteral("sticky editor focused")) > focusedBefore; }, kTimeoutMs))
+        << debugLog().toStdString();
     type(QStringLiteral("hello"));
     key(QStringLiteral("ctrl+b"));
     type(QStringLiteral(" world"));

@@ -2,6 +2,7 @@
 
 #include "features/stickies/StickyEditor.h"
 #include "features/stickies/StickyRichText.h"
+#include "store/DebugLog.h"
 
 #include <QKeyEvent>
 #include <QMimeData>
@@ -195,6 +196,12 @@ void StickyTextEdit::showEvent(QShowEvent* event)
                 setFocus(Qt::OtherFocusReason);
         });
     }
+}
+
+void StickyTextEdit::focusInEvent(QFocusEvent* event)
+{
+    QTextEdit::focusInEvent(event);
+    debugLog(QStringLiteral("sticky editor focused"));
 }
 
 bool StickyTextEdit::canInsertFromMimeData(const QMimeData* source) const
