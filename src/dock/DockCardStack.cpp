@@ -13,6 +13,7 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/StateField.h"
 
 #include <QDragEnterEvent>
@@ -380,8 +381,10 @@ void DockCardStack::resetDrag()
 void DockCardStack::updateDropIndex(double y)
 {
     const int index = DropTargetGeometry::dropIndex(y, cards_, edge(), scale(), statusFlags());
-    if (dropState_.dropIndex() != index)
+    if (dropState_.dropIndex() != index) {
+        debugLog(QStringLiteral("dock drop index %1").arg(index));
         dropState_.setDropIndex(index);
+    }
 }
 
 void DockCardStack::followGalleryDrag(QDragMoveEvent* event)

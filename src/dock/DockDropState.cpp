@@ -1,5 +1,7 @@
 #include "dock/DockDropState.h"
 
+#include "store/DebugLog.h"
+
 #include <QDrag>
 #include <QMimeData>
 #include <QPixmap>
@@ -76,6 +78,7 @@ QMimeData* DockDropState::beginDrag(DockCard card)
     const bool indexChanged = assign(dropIndex_, std::optional<int>());
     if (cardChanged || indexChanged)
         emit changed();
+    debugLog(QStringLiteral("gallery drag ") + QString::fromLatin1(rawValue(card).data()));
     auto* data = new QMimeData;
     data->setText(payload(card));
     return data;

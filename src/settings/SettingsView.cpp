@@ -10,6 +10,7 @@
 #include "settings/SettingsPalette.h"
 #include "settings/SettingsTheme.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -261,6 +262,7 @@ void SettingsView::selectPage(SettingsPage page)
     if (page == this->page())
         return;
     page_ = page;
+    debugLog(QStringLiteral("settings page ") + rawValue(page));
     placeHighlight(true);
     showPage(isVisible());
     for (SettingsSidebarRow* row : rows_) {
@@ -317,6 +319,7 @@ bool SettingsView::eventFilter(QObject* watched, QEvent* event)
 void SettingsView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    debugLog(QStringLiteral("settings view size=%1x%2").arg(width()).arg(height()));
     placeHighlight(false);
 }
 

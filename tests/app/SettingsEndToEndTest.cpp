@@ -98,6 +98,29 @@ protected:
         return frame ? frame->topLeft() : QPoint();
     }
 
+    // Whether the window manager has taken `window` in (it lists it in its stacking order, having
+    // placed it) and its frame reads the same twice in a row.
+    bool placed(const QString& window)
+    {
+        const std::optional<QRect> frame = X11Window::geometryOnScreen(window.toUInt());
+        const bool settled = frame && frame == lastFrame_ && X11Window::stackingOrder().contains(window.toUInt());
+        lastFrame_ = frame;
+        return settled;
+    }
+
+    // Moves the pointer to `at` until the debug log shows `line` more than the `before` times.
+    bool moveUntilLogged(QPoint at, const QString& line, qsizetype before)
+    {
+        const auto logged = [&] { return debugLog().count(line) > before; };
+        for (int attempt = 0; attempt < 4 && !logged(); ++attempt) {
+            const QPoint nudged = at + QPoint(attempt % 2, 0);
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(nudged.x()),
+                                                QString::number(nudged.y())});
+            (void)QTest::qWaitFor(logged, 3000);
+        }
+        return logged();
+    }
+
     void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
     // Clicks `at` until `done` holds.
@@ -118,6 +141,7 @@ protected:
     }
 
     QProcess fileManager;
+    std::optional<QRect> lastFrame_;
 };
 
 const bool settingsChildRegistered =
@@ -165,15 +189,15 @@ void SettingsEndToEndChild::TestBody()
     const QString variant = runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), windows.first(),
                                                               QStringLiteral("_GTK_THEME_VARIANT")});
     EXPECT_TRUE(variant.contains(QStringLiteral("\"dark\""))) << variant.toStdString();
-    QTest::qWait(500); // the window manager places the window once it is mapped
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed(windows.first()); }, kSettingsTimeoutMs));
     QPoint at = origin(windows.first());
 
     // The Dock page: "Keep above other windows".
     replica.view->selectPage(SettingsPage::dock);
     auto* dockPage = qobject_cast<DockPage*>(replica.view->pageBody());
     ASSERT_NE(dockPage, nullptr);
-    click(at + replica.centre(replica.view->row(SettingsPage::dock)));
-    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::dock)), QStringLiteral("settings page dock")));
     const auto floats = [&] {
         const std::optional<AppState> saved = savedState();
         return saved && saved->appearance.floatsAboveWindows;
@@ -210,7 +234,10 @@ void SettingsEndToEndChild::TestBody()
             return frame && frame->height() == 1000;
         },
         kSettingsTimeoutMs));
-    QTest::qWait(300);
+    // The program has laid the taller window out.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().contains(QStringLiteral("settings view size=720x1000")); }, kSettingsTimeoutMs))
+        << debugLog().toStdString();
     at = origin(windows.first());
     replica.view->resize(720, 1000);
     QCoreApplication::processEvents();
@@ -234,7 +261,8 @@ void SettingsEndToEndChild::TestBody()
     launch(second, {QStringLiteral("--open-settings")});
     ASSERT_TRUE(second.waitForFinished(kSettingsTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(windows = settingsWindows()).isEmpty(); }, kSettingsTimeoutMs));
-    QTest::qWait(500);
+    lastFrame_.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed(windows.first()); }, kSettingsTimeoutMs));
     at = origin(windows.first());
     const auto notFloats = [&] {
         const std::optional<AppState> saved = savedState();
@@ -246,8 +274,8 @@ void SettingsEndToEndChild::TestBody()
     replica.view->selectPage(SettingsPage::widgets);
     auto* widgetsPage = qobject_cast<WidgetsPage*>(replica.view->pageBody());
     ASSERT_NE(widgetsPage, nullptr);
-    click(at + replica.centre(replica.view->row(SettingsPage::widgets)));
-    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::widgets)),
+                                             QStringLiteral("settings page widgets")));
     WidgetGallery* gallery = widgetsPage->gallery();
     ASSERT_GE(gallery->available().size(), 2u);
     const DockCard added = gallery->available().front();
@@ -259,9 +287,12 @@ void SettingsEndToEndChild::TestBody()
         };
     };
     const QPoint button = at + addedTile->mapTo(replica.view.get(), QPoint(96 - 6 - 13, 6 + 13));
+    // The pointer on the tile shows its button.
+    const QRect buttonArea(button - QPoint(4, 4), QSize(9, 9));
+    const QImage withoutButton = shot(buttonArea);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(button.x() - 20),
                                         QString::number(button.y() + 20)});
-    QTest::qWait(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(buttonArea) != withoutButton; }, kSettingsTimeoutMs));
     ASSERT_TRUE(clickUntil(button, shown(added))) << output();
 
     // A drag of the next Available tile onto the dock.
@@ -273,15 +304,20 @@ void SettingsEndToEndChild::TestBody()
     const DockCard dragged = gallery->available().at(0);
     const QPoint from = at + replica.centre(gallery->tile(dragged));
     const QPoint onDock(50, 540);
+    const QString dragBegins = QStringLiteral("gallery drag ") + QString::fromLatin1(rawValue(dragged).data());
+    const QString overDock = QStringLiteral("dock drop index");
+    const qsizetype dragsBefore = debugLog().count(dragBegins);
+    const qsizetype overDockBefore = debugLog().count(overDock);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()),
                                         QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
-    for (int step = 1; step <= 12; ++step) {
+    // The first step starts the drag; the dock takes the card in once it is over it.
+    ASSERT_TRUE(moveUntilLogged(from + (onDock - from) / 12, dragBegins, dragsBefore)) << debugLog().toStdString();
+    for (int step = 2; step < 12; ++step) {
         const QPoint p = from + (onDock - from) * step / 12;
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-        QTest::qWait(60);
     }
-    QTest::qWait(300);
+    ASSERT_TRUE(moveUntilLogged(onDock, overDock, overDockBefore)) << debugLog().toStdString();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(QTest::qWaitFor(shown(dragged), kSettingsTimeoutMs)) << output() << debugLog().toStdString();
 
@@ -292,8 +328,8 @@ void SettingsEndToEndChild::TestBody()
     replica.view->selectPage(SettingsPage::data);
     auto* data = replica.view->pageBody()->findChild<DataLocationSection*>();
     ASSERT_NE(data, nullptr);
-    click(at + replica.centre(replica.view->row(SettingsPage::data)));
-    QTest::qWait(500);
+    ASSERT_NO_FATAL_FAILURE(
+        clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::data)), QStringLiteral("settings page data")));
     const QString uri = QUrl::fromLocalFile(statePath()).toString();
     const auto asked = [&] {
         QFile log(mockLog);
