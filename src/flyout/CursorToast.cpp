@@ -8,6 +8,7 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutGeometry.h"
 #include "store/AppStore.h"
 
@@ -91,7 +92,7 @@ QSize ToastView::sizeHint() const
 {
     const double textWidth = QFontMetricsF(textFont()).horizontalAdvance(text_);
     const double width = kSidePadding + kSymbolSize + kSpacing + textWidth + kSidePadding + 2 * kOuterPadding;
-    return QSize(int(std::ceil(width)), int(kCapsuleHeight + 2 * kOuterPadding));
+    return QSize(wholePixels(width), int(kCapsuleHeight + 2 * kOuterPadding));
 }
 
 void ToastView::appear(bool animated)

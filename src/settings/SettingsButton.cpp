@@ -2,6 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 #include "settings/SettingsTheme.h"
 
@@ -38,8 +39,8 @@ SettingsButton::SettingsButton(const QString& text, QWidget* parent)
 QSize SettingsButton::sizeHint() const
 {
     const QFontMetricsF metrics(font());
-    return QSize(int(std::ceil(metrics.horizontalAdvance(text()) + 2 * padX)),
-                 int(std::ceil(metrics.height() + 2 * padY)));
+    return QSize(wholePixels(metrics.horizontalAdvance(text()) + 2 * padX),
+                 wholePixels(metrics.height() + 2 * padY));
 }
 
 void SettingsButton::enterEvent(QEnterEvent* event)

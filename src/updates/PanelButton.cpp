@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QPainter>
@@ -28,7 +29,7 @@ QFont PanelButton::titleFont() const
 QSize PanelButton::sizeHint() const
 {
     const QFontMetricsF metrics(titleFont());
-    return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))) + height_, height_};
+    return {wholePixels(metrics.horizontalAdvance(text())) + height_, height_};
 }
 
 QSize PanelButton::minimumSizeHint() const

@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 #include "updates/AppIconView.h"
 #include "updates/PanelButton.h"
@@ -43,7 +44,7 @@ public:
     explicit HighlightDot(const QFont& font, QWidget* parent = nullptr) : QWidget(parent)
     {
         const double ascent = QFontMetricsF(font).ascent();
-        setFixedSize(5, static_cast<int>(std::ceil(ascent + 1)));
+        setFixedSize(5, wholePixels(ascent + 1));
         bottom_ = ascent + 1;
     }
 

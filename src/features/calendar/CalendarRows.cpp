@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/calendar/CalendarText.h"
 #include "features/calendar/CalendarWidget.h"
 #include "features/clock/ClockFormat.h"
@@ -97,7 +98,7 @@ QString CalendarAgendaRows::spokenText(const AgendaEvent& event, const QDateTime
 
 QSize CalendarAgendaRows::sizeHint() const
 {
-    return {200, int(std::ceil(kit::scaled(this, 30) * events_.size()))};
+    return {200, wholePixels(kit::scaled(this, 30) * events_.size())};
 }
 
 void CalendarAgendaRows::paintEvent(QPaintEvent*)
@@ -169,7 +170,7 @@ void CalendarToggleRow::setState(const AgendaCalendar& calendar, bool isShown, b
 
 QSize CalendarToggleRow::sizeHint() const
 {
-    return {200, int(std::ceil(kit::scaled(this, 32)))};
+    return {200, wholePixels(kit::scaled(this, 32))};
 }
 
 bool CalendarToggleRow::event(QEvent* event)
@@ -295,12 +296,12 @@ int CalendarHero::heightForWidth(int width) const
                    spacing + lineOf12;
         if (event_->location)
             h += spacing + QFontMetricsF(kit::systemFont(kit::scaled(this, 12))).height();
-        return int(std::ceil(h));
+        return wholePixels(h);
     }
     double h = 2 * kit::scaled(this, 8) + QFontMetricsF(kit::systemFont(kit::scaled(this, 13))).height();
     if (!second_.isEmpty())
         h += kit::scaled(this, 2) + QFontMetricsF(kit::systemFont(kit::scaled(this, 11))).height();
-    return int(std::ceil(std::max(h, kit::scaled(this, 40))));
+    return wholePixels(std::max(h, kit::scaled(this, 40)));
 }
 
 QSize CalendarHero::sizeHint() const
@@ -422,7 +423,7 @@ QSize CalendarSectionTitle::sizeHint() const
 {
     QFont titleFont = kit::systemFont(kit::scaled(this, 11));
     titleFont.setWeight(QFont::DemiBold);
-    return {200, int(std::ceil(kit::scaled(this, 4) + QFontMetricsF(titleFont).height()))};
+    return {200, wholePixels(kit::scaled(this, 4) + QFontMetricsF(titleFont).height())};
 }
 
 void CalendarSectionTitle::paintEvent(QPaintEvent*)

@@ -7,6 +7,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 #include "store/DebugLog.h"
@@ -96,7 +97,7 @@ double ClipRow::copiedProgress() const
 
 QSize ClipRow::sizeHint() const
 {
-    return {qRound(kit::scaled(this, 200)), static_cast<int>(std::ceil(kit::scaled(this, kRowHeight)))};
+    return {qRound(kit::scaled(this, 200)), wholePixels(kit::scaled(this, kRowHeight))};
 }
 
 void ClipRow::hover(bool hovered)

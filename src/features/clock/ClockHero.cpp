@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/ClockFormat.h"
@@ -72,7 +73,7 @@ QSize ClockHero::sizeHint() const
     const double height =
         2 * m.verticalInset + figures.height() + m.columnSpacing + QFontMetricsF(dateFont(m)).height();
     const double width = 2 * m.sideInset + figures.width();
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+    return {wholePixels(width), wholePixels(height)};
 }
 
 QSize ClockHero::minimumSizeHint() const

@@ -2,6 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/Spring.h"
+#include "dock/WholePixels.h"
 #include "features/clock/WorldClockRows.h"
 #include "features/clock/WorldClockSearch.h"
 #include "features/clock/model/WorldClockFormatting.h"
@@ -88,7 +89,7 @@ public:
     const std::vector<Item>& items() const { return items_; }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return static_cast<int>(std::ceil(place(width, false))); }
+    int heightForWidth(int width) const override { return wholePixels(place(width, false)); }
     QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
 
     void layOut() { place(width(), true); }

@@ -4,6 +4,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/ClockFormat.h"
@@ -25,11 +26,6 @@ namespace pellorin {
 namespace {
 
 constexpr double kButtonSize = 20;
-
-int ceilInt(double length)
-{
-    return static_cast<int>(std::ceil(length));
-}
 
 ClockTimeText timeOf(const WorldClockRowValues& values)
 {
@@ -54,7 +50,7 @@ QFont WorldClockSectionTitle::titleFont() const
 QSize WorldClockSectionTitle::sizeHint() const
 {
     const QFontMetricsF metrics(titleFont());
-    return {ceilInt(kit::scaled(this, 4) + metrics.horizontalAdvance(title_)), ceilInt(metrics.height())};
+    return {wholePixels(kit::scaled(this, 4) + metrics.horizontalAdvance(title_)), wholePixels(metrics.height())};
 }
 
 bool WorldClockSectionTitle::event(QEvent* event)
@@ -122,7 +118,7 @@ void WorldClockCityRow::setPlace(bool onCard, bool canMoveUp, bool canMoveDown)
 
 QSize WorldClockCityRow::sizeHint() const
 {
-    return {0, ceilInt(kit::scaled(this, 44))};
+    return {0, wholePixels(kit::scaled(this, 44))};
 }
 
 void WorldClockCityRow::showButtons(bool shown)
@@ -241,7 +237,7 @@ QString WorldClockResultRow::timeText() const
 
 QSize WorldClockResultRow::sizeHint() const
 {
-    return {0, ceilInt(kit::scaled(this, 34))};
+    return {0, wholePixels(kit::scaled(this, 34))};
 }
 
 void WorldClockResultRow::mouseReleaseEvent(QMouseEvent* event)

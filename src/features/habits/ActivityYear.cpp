@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/habits/ActivityCell.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -122,7 +123,7 @@ QRectF ActivityYearGrid::dotArea() const
 QSize ActivityYearGrid::sizeHint() const
 {
     const QRectF area = dotArea();
-    return {static_cast<int>(std::ceil(area.right())), static_cast<int>(std::ceil(area.bottom()))};
+    return {wholePixels(area.right()), wholePixels(area.bottom())};
 }
 
 int ActivityYearGrid::levelAt(std::size_t column, std::size_t row) const
@@ -135,7 +136,7 @@ const std::array<QPixmap, 5>& ActivityYearGrid::dotSprites(double side, DockThem
     const QString key = QStringLiteral("%1|%2|%3").arg(side).arg(static_cast<int>(theme)).arg(ratio);
     if (key == spritesKey_)
         return sprites_;
-    const int pixels = static_cast<int>(std::ceil(side * ratio));
+    const int pixels = wholePixels(side * ratio);
     for (int level = 0; level <= 4; ++level) {
         QPixmap sprite(pixels, pixels);
         sprite.setDevicePixelRatio(ratio);
@@ -400,7 +401,7 @@ QSize ActivityLegend::sizeHint() const
     const double dot = kit::scaled(this, kLegendSize);
     const double width = metrics.horizontalAdvance(tr("Less")) + metrics.horizontalAdvance(tr("More")) + 5 * dot
         + 6 * spacing;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(std::max(metrics.height(), dot)))};
+    return {wholePixels(width), wholePixels(std::max(metrics.height(), dot))};
 }
 
 void ActivityLegend::paintEvent(QPaintEvent*)

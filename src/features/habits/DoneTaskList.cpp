@@ -4,6 +4,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/TimerText.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -61,7 +62,7 @@ double DoneTaskList::heightFor(std::size_t count) const
 
 QSize DoneTaskList::sizeHint() const
 {
-    return {100, static_cast<int>(std::ceil(heightFor(rows_.size())))};
+    return {100, wholePixels(heightFor(rows_.size()))};
 }
 
 void DoneTaskList::paintEvent(QPaintEvent*)

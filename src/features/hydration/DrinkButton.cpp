@@ -7,6 +7,7 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/hydration/BlurredShapes.h"
 #include "flyout/FlyoutKit.h"
 
@@ -69,7 +70,7 @@ QSize DrinkButton::sizeHint() const
 {
     const QSizeF capsule = capsuleSize();
     const double room = 2 * kRoom * ViewEnvironment::of(this).dockScale;
-    return {static_cast<int>(std::ceil(capsule.width() + room)), static_cast<int>(std::ceil(capsule.height() + room))};
+    return {wholePixels(capsule.width() + room), wholePixels(capsule.height() + room)};
 }
 
 QRectF DrinkButton::capsuleRect() const

@@ -2,6 +2,7 @@
 
 #include "dock/DockPalette.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/hydration/CalloutBubble.h"
 #include "flyout/FlyoutKit.h"
 
@@ -110,7 +111,7 @@ QSize HydrationCallout::sizeHint() const
     const bool across = edge_ == DockEdge::top || edge_ == DockEdge::bottom;
     const double width = contentSize().width() + (pad.left() + pad.right()) * scale;
     const double height = (across ? acrossHeight : sideHeight) * scale;
-    return {static_cast<int>(std::ceil(width)), static_cast<int>(std::ceil(height))};
+    return {wholePixels(width), wholePixels(height)};
 }
 
 void HydrationCallout::showEvent(QShowEvent* event)

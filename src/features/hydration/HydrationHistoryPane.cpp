@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/habits/ActivityCell.h"
 #include "features/hydration/BlurredShapes.h"
 #include "features/hydration/HydrationReadings.h"
@@ -181,7 +182,7 @@ QSize HydrationHistoryPane::sizeHint() const
     const double stats = 3 * kit::scaled(this, kValueSize) * 1.35 + 2 * kit::scaled(this, kStatSpacing);
     const double height = chartRect().bottom() + kit::scaled(this, kChartToLetters) + letters
         + kit::scaled(this, kSpacing) + 1 + kit::scaled(this, kSpacing) + stats;
-    return {static_cast<int>(std::ceil(paneWidth())), static_cast<int>(std::ceil(height))};
+    return {wholePixels(paneWidth()), wholePixels(height)};
 }
 
 bool HydrationHistoryPane::event(QEvent* event)
@@ -195,7 +196,7 @@ bool HydrationHistoryPane::event(QEvent* event)
         return true;
     }
     if (event->type() == QEvent::Resize || kit::environmentChanged(event))
-        header_->setGeometry(0, 0, static_cast<int>(std::ceil(paneWidth())), header_->sizeHint().height());
+        header_->setGeometry(0, 0, wholePixels(paneWidth()), header_->sizeHint().height());
     return EnvironmentSized::event(event);
 }
 

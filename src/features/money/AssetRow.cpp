@@ -3,6 +3,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/money/model/AmountText.h"
 #include "flyout/AmountField.h"
 #include "flyout/FlyoutButtons.h"
@@ -119,7 +120,7 @@ void AssetRow::showAmount()
 {
     const QString text = amountText();
     amount_->setAmount(text);
-    amount_->setFixedWidth(static_cast<int>(std::ceil(amountFieldWidth(text))));
+    amount_->setFixedWidth(wholePixels(amountFieldWidth(text)));
 }
 
 double AssetRow::amountFieldWidth(const QString& text) const

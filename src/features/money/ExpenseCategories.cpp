@@ -3,6 +3,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseFormat.h"
 #include "flyout/FlyoutKit.h"
@@ -80,7 +81,7 @@ QSize ExpenseCategories::sizeHint() const
     const auto lines = static_cast<double>(shownRows().size());
     const double height = 2 * kit::scaled(this, kCategoriesPadY) + lines * lineHeight() +
                           std::max(0.0, lines - 1) * kit::scaled(this, kCategoriesLineGap);
-    return {200, static_cast<int>(std::ceil(height))};
+    return {200, wholePixels(height)};
 }
 
 bool ExpenseCategories::event(QEvent* event)

@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseHero.h"
@@ -52,7 +53,7 @@ public:
         const QFontMetricsF metrics(font());
         const double width = metrics.horizontalAdvance(text()) + kit::scaled(this, kDayRowDateGap) +
                              kit::scaled(this, kDayRowSymbolSize);
-        return {static_cast<int>(std::ceil(width)) + 1, static_cast<int>(std::ceil(metrics.height()))};
+        return {wholePixels(width) + 1, wholePixels(metrics.height())};
     }
 
 protected:

@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/clock/ClockFormat.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseMath.h"
@@ -125,7 +126,7 @@ QSize ExpenseHero::sizeHint() const
     if (fraction_)
         height += kit::scaled(this, kHeroSpacing) + kit::scaled(this, kHeroBarHeight);
     height += 2 * kit::scaled(this, kHeroPadY);
-    return {200, static_cast<int>(std::ceil(height))};
+    return {200, wholePixels(height)};
 }
 
 bool ExpenseHero::event(QEvent* event)

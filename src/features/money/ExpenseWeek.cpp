@@ -5,6 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseFormat.h"
 #include "flyout/FlyoutKit.h"
@@ -216,7 +217,7 @@ QSize ExpenseWeek::sizeHint() const
 {
     const double height = 2 * kit::scaled(this, kWeekPadY) + headerHeight() + kit::scaled(this, kWeekHeaderGap) +
                           kit::scaled(this, kWeekFullBar) + kWeekAreaExtra;
-    return {200, static_cast<int>(std::ceil(height))};
+    return {200, wholePixels(height)};
 }
 
 bool ExpenseWeek::event(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/clock/ClockFormat.h"
 #include "features/money/ExpenseCategories.h"
 #include "features/money/ExpenseCategoryChip.h"
@@ -86,7 +87,7 @@ QSize ExpenseSectionHeader::sizeHint() const
     const double size = kit::scaled(this, kSectionTextSize);
     const double height = std::max(QFontMetricsF(kit::systemFont(size, QFont::DemiBold)).height(),
                                    QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, size)).height());
-    return {100, static_cast<int>(std::ceil(height + kSectionPadTop))};
+    return {100, wholePixels(height + kSectionPadTop)};
 }
 
 bool ExpenseSectionHeader::event(QEvent* event)

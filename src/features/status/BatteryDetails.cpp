@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/status/BatteryFactRow.h"
 #include "features/status/BatteryGlyph.h"
 #include "features/status/BatteryHistory.h"
@@ -60,7 +61,7 @@ QSize BatteryHero::sizeHint() const
     const double line = QFontMetricsF(kit::systemFont(kit::scaled(this, kLineSize))).height();
     const double glyph = kit::scaled(this, kGlyphWidth) / BatteryGlyph::width * BatteryGlyph::bodyHeight;
     const double content = std::max(figure + kit::scaled(this, kFigureToLine) + line, glyph);
-    return {300, static_cast<int>(std::ceil(content + 2 * kit::scaled(this, kHeroVerticalPadding)))};
+    return {300, wholePixels(content + 2 * kit::scaled(this, kHeroVerticalPadding))};
 }
 
 QSize BatteryHero::minimumSizeHint() const

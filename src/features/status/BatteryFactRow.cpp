@@ -2,6 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/status/StatusTones.h"
 #include "flyout/EnvironmentSized.h"
 #include "flyout/FlyoutKit.h"
@@ -44,7 +45,7 @@ void BatteryFactRow::setTint(std::optional<QColor> tint)
 
 QSize BatteryFactRow::sizeHint() const
 {
-    return {200, static_cast<int>(std::ceil(kit::scaled(this, kHeight)))};
+    return {200, wholePixels(kit::scaled(this, kHeight))};
 }
 
 QSize BatteryFactRow::minimumSizeHint() const

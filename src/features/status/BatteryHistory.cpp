@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/status/StatusTones.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/DateFormats.h"
@@ -127,7 +128,7 @@ QSize BatteryHistory::sizeHint() const
     double height = titleHeight() + kit::scaled(this, kSpacing) + kit::scaled(this, kChartHeight);
     if (showsChart())
         height += kit::scaled(this, kSpacing) + QFontMetricsF(labelFont()).height();
-    return {300, static_cast<int>(std::ceil(height))};
+    return {300, wholePixels(height)};
 }
 
 QSize BatteryHistory::minimumSizeHint() const

@@ -4,6 +4,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/status/StatusTones.h"
 #include "features/status/SystemBar.h"
 #include "features/status/model/SystemFormat.h"
@@ -75,7 +76,7 @@ double titleLineHeight(const QWidget* widget)
 
 QSize rowHint(const QWidget* widget, double content)
 {
-    return {300, static_cast<int>(std::ceil(content + 2 * kit::scaled(widget, kPaddingV)))};
+    return {300, wholePixels(content + 2 * kit::scaled(widget, kPaddingV))};
 }
 
 } // namespace

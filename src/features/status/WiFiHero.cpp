@@ -4,6 +4,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/status/WiFiGlyph.h"
 #include "flyout/FlyoutKit.h"
 
@@ -49,7 +50,7 @@ QSize WiFiHero::sizeHint() const
 {
     const QFontMetricsF title(kit::systemFont(kit::scaled(this, 15), QFont::DemiBold));
     const QFontMetricsF detail(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11)));
-    return {200, int(std::ceil(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10)))};
+    return {200, wholePixels(title.height() + kit::scaled(this, 2) + detail.height() + 2 * kit::scaled(this, 10))};
 }
 
 void WiFiHero::paintEvent(QPaintEvent* event)

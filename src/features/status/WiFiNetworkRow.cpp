@@ -4,6 +4,7 @@
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "features/status/WiFiGlyph.h"
 #include "flyout/ActivityIndicator.h"
 #include "flyout/FlyoutButtons.h"
@@ -114,7 +115,7 @@ QSize WiFiNetworkRow::sizeHint() const
     double height = buttonHeight();
     if (asksPassword_)
         height += kit::scaled(this, 8) + line_->sizeHint().height() + kit::scaled(this, 10);
-    return {200, int(std::ceil(height))};
+    return {200, wholePixels(height)};
 }
 
 void WiFiNetworkRow::place()

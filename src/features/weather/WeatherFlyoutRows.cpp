@@ -2,6 +2,7 @@
 
 #include "dock/CursorArea.h"
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "flyout/ActivityIndicator.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -85,7 +86,7 @@ QString WeatherCurrentPlaceRow::shownTitle() const
 
 QSize WeatherCurrentPlaceRow::sizeHint() const
 {
-    return {300, static_cast<int>(std::ceil(kit::scaled(this, kPlaceRowHeight)))};
+    return {300, wholePixels(kit::scaled(this, kPlaceRowHeight))};
 }
 
 QSize WeatherCurrentPlaceRow::minimumSizeHint() const
@@ -155,7 +156,7 @@ QString WeatherPlaceRow::detailText(const WeatherPlace& place)
 
 QSize WeatherPlaceRow::sizeHint() const
 {
-    return {300, static_cast<int>(std::ceil(kit::scaled(this, kResultRowHeight)))};
+    return {300, wholePixels(kit::scaled(this, kResultRowHeight))};
 }
 
 QSize WeatherPlaceRow::minimumSizeHint() const
@@ -249,7 +250,7 @@ QRectF WeatherProblemLabel::textRect(double width) const
 
 int WeatherProblemLabel::heightForWidth(int width) const
 {
-    return static_cast<int>(std::ceil(textRect(width).height()));
+    return wholePixels(textRect(width).height());
 }
 
 QSize WeatherProblemLabel::sizeHint() const

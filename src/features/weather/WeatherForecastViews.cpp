@@ -4,6 +4,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 #include "features/weather/WeatherWidget.h"
 #include "features/weather/model/WeatherCondition.h"
 #include "flyout/EnvironmentSized.h"
@@ -140,7 +141,7 @@ QSize WeatherNow::sizeHint() const
                                       lineHeight(kit::systemFont(kit::scaled(this, kNowConditionSize), QFont::Medium)));
     const double detail = lineHeight(figureFont(this, kit::scaled(this, kNowDetailSize)));
     const double height = 2 * kit::scaled(this, kNowVertical) + first + kit::scaled(this, kNowLineSpacing) + detail;
-    return {300, static_cast<int>(std::ceil(height))};
+    return {300, wholePixels(height)};
 }
 
 void WeatherNow::paintEvent(QPaintEvent* event)
@@ -230,7 +231,7 @@ QSize WeatherHours::sizeHint() const
                           lineHeight(kit::systemFont(kit::scaled(this, kHoursLabelSize))) +
                           kit::scaled(this, kHoursSymbolFrame) + lineHeight(figureFont(this, kit::scaled(this, kHoursFigureSize))) +
                           2 * kit::scaled(this, kHoursSpacing);
-    return {300, static_cast<int>(std::ceil(report_.hours.empty() ? 2 * kit::scaled(this, kHoursVertical) : height))};
+    return {300, wholePixels(report_.hours.empty() ? 2 * kit::scaled(this, kHoursVertical) : height)};
 }
 
 void WeatherHours::paintEvent(QPaintEvent* event)
@@ -309,7 +310,7 @@ QSize WeatherWeek::sizeHint() const
     const std::size_t rows = std::min(report_.days.size(), kWeekDays);
     const double height = 2 * kit::scaled(this, kWeekVertical) + rows * kit::scaled(this, kWeekRowHeight) +
                           (rows > 1 ? (rows - 1) * kit::scaled(this, kWeekRowSpacing) : 0);
-    return {300, static_cast<int>(std::ceil(height))};
+    return {300, wholePixels(height)};
 }
 
 void WeatherWeek::paintEvent(QPaintEvent* event)
