@@ -7,7 +7,7 @@
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -106,15 +106,3 @@ void BM_BuildClipboardFlyout(benchmark::State& run)
 BENCHMARK(BM_BuildClipboardFlyout)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,7 +6,7 @@
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/AppState.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QPixmap>
 #include <QVBoxLayout>
@@ -83,15 +83,3 @@ void BM_OpenTaskBoard(benchmark::State& run)
 BENCHMARK(BM_OpenTaskBoard)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

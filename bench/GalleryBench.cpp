@@ -8,7 +8,6 @@
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 
-#include <QApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -34,15 +33,3 @@ BENCHMARK(BM_GalleryRenderPass)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // Widgets need an application object with a platform: the offscreen one, as in the tests.
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/DayKey.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -120,14 +119,3 @@ BENCHMARK(BM_HydrationCardWhole)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 // Painting needs the widgets' application object, on the offscreen platform unless told.
-int main(int argc, char** argv)
-{
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

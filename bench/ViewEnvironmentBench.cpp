@@ -3,7 +3,6 @@
 
 #include "dock/ViewEnvironment.h"
 
-#include <QApplication>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -32,15 +31,3 @@ void BM_EnvironmentOf(benchmark::State& run)
 BENCHMARK(BM_EnvironmentOf)->Arg(1)->Arg(8)->Arg(24);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
