@@ -3,6 +3,7 @@
 // gives, the other gives too, to the last field and with the same report; the files a save
 // writes never fall back.
 
+#include "store/DamagedText.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/AppState.h"
 
@@ -182,25 +183,7 @@ TEST(StateReading, AgreesOnDamagedFiles)
     const std::string alphabet = "{}[]\":,.-+eE0123456789 \\/ubfnrtx\x01\x7f\xc3\xa9\xed";
     int taken = 0;
     for (int round = 0; round < 6000; ++round) {
-        std::string text = sample;
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits; ++edit) {
-            const std::size_t at = random() % (text.size() + 1);
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
-            case 0:
-                text.insert(at, 1, c);
-                break;
-            case 1:
-                if (at < text.size())
-                    text[at] = c;
-                break;
-            default:
-                if (at < text.size())
-                    text.erase(at, 1);
-                break;
-            }
-        }
+        const std::string text = test::damagedText(sample, random, alphabet);
         taken += expectSameReading(text) ? 1 : 0;
         if (testing::Test::HasFailure())
             return;

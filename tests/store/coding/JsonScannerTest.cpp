@@ -1,3 +1,4 @@
+#include "store/DamagedText.h"
 #include "store/coding/Json.h"
 #include "store/coding/JsonScanner.h"
 
@@ -132,25 +133,7 @@ TEST(JsonScanner, AgreesWithNlohmannOnDamagedDocuments)
     std::mt19937 random(27);
     const std::string alphabet = "{}[]\":,.-+eE0123456789 \\/ubfnrtx\x01\x7f\xc3\xa9\xed\xf0";
     for (int round = 0; round < 20000; ++round) {
-        std::string text = sample;
-        const int edits = 1 + static_cast<int>(random() % 3);
-        for (int edit = 0; edit < edits; ++edit) {
-            const std::size_t at = random() % (text.size() + 1);
-            const char c = alphabet[random() % alphabet.size()];
-            switch (random() % 3) {
-            case 0:
-                text.insert(at, 1, c);
-                break;
-            case 1:
-                if (at < text.size())
-                    text[at] = c;
-                break;
-            default:
-                if (at < text.size())
-                    text.erase(at, 1);
-                break;
-            }
-        }
+        const std::string text = test::damagedText(sample, random, alphabet);
         expectAgreement(text);
         if (::testing::Test::HasFailure())
             return;
