@@ -22,13 +22,12 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/LazyColumnPlacement.h"
 #include "flyout/MinutesStepper.h"
-#include "flyout/OverhangItem.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
-#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -396,33 +395,8 @@ void ExpensesFlyout::bindRow(QWidget* made, std::size_t index)
 
 void ExpensesFlyout::placeRows(bool scrolling)
 {
-    // The column moves into the scroll list or straight into the flyout, with its rows.
-    auto* entriesLayout = static_cast<QVBoxLayout*>(entries_->layout());
-    if (list_ != nullptr) {
-        rowColumn_->removeEventFilter(list_);
-        rowColumn_->setParent(entries_);
-        entriesLayout->removeWidget(list_);
-        list_->hide();
-        list_->deleteLater();
-        list_ = nullptr;
-    } else {
-        entriesLayout->removeWidget(rowColumn_);
-    }
-    if (scrolling) {
-        // Until the list says what it shows, the column makes rows for its top only.
-        rowColumn_->setVisibleRange(0, -1);
-        list_ = new FlyoutScrollList(kit::scaled(this, kEntryListHeight), rowColumn_, false, entries_);
-        OverhangItem::insert(entriesLayout, -1, list_, FlyoutScrollList::overhang());
-    } else {
-        entriesLayout->addWidget(rowColumn_);
-        rowColumn_->setVisibleRange(0, kWholeEntryColumn);
-    }
-    // The rows now stand elsewhere in the flyout's tree: they read its look and size again.
-    for (QWidget* moved : rowColumn_->rows()) {
-        ViewEnvironment::ChangeEvent change;
-        QCoreApplication::sendEvent(moved, &change);
-    }
-    rowColumn_->show();
+    kit::placeLazyColumn(rowColumn_, list_, static_cast<QVBoxLayout*>(entries_->layout()), -1, scrolling,
+                         kit::scaled(this, kEntryListHeight), false);
 }
 
 void ExpensesFlyout::applyMetrics()

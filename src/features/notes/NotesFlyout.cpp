@@ -10,10 +10,9 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
-#include "flyout/OverhangItem.h"
+#include "flyout/LazyColumnPlacement.h"
 #include "store/AppStore.h"
 
-#include <QCoreApplication>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -197,32 +196,7 @@ void NotesFlyout::setScrolling(bool scrolling, bool rebuild)
     const bool isScrolling = scroll_ != nullptr;
     if (scrolling == isScrolling && !rebuild)
         return;
-    // The column moves over to the new place with its rows.
-    if (scroll_ != nullptr) {
-        column_->removeEventFilter(scroll_);
-        column_->setParent(body_);
-        bodyLayout_->removeWidget(scroll_);
-        scroll_->hide();
-        scroll_->deleteLater();
-        scroll_ = nullptr;
-    } else {
-        bodyLayout_->removeWidget(column_);
-    }
-    if (scrolling) {
-        // Until the list says what it shows, the column makes rows for its top only.
-        column_->setVisibleRange(0, -1);
-        scroll_ = new FlyoutScrollList(kit::scaled(this, 300), column_, true, body_);
-        OverhangItem::insert(bodyLayout_, 1, scroll_, FlyoutScrollList::overhang());
-    } else {
-        bodyLayout_->insertWidget(1, column_);
-        column_->setVisibleRange(0, kWholeColumn);
-    }
-    // The rows now stand in the flyout's tree: they read its look and size again.
-    for (NoteRow* moved : rows()) {
-        ViewEnvironment::ChangeEvent change;
-        QCoreApplication::sendEvent(moved, &change);
-    }
-    column_->show();
+    kit::placeLazyColumn(column_, scroll_, bodyLayout_, 1, scrolling, kit::scaled(this, 300), true);
 }
 
 void NotesFlyout::submit()
