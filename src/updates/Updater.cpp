@@ -1,5 +1,6 @@
 #include "updates/Updater.h"
 
+#include "store/DebugLog.h"
 #include "updates/engine/UpdateEngine.h"
 #include "updates/model/ReleaseVersion.h"
 
@@ -88,6 +89,7 @@ void Updater::setEngine(UpdateEngine* engine)
     connect(engine, &UpdateEngine::noUpdateFound, this, &Updater::handleNoUpdate);
     connect(engine, &UpdateEngine::updateFound, this, &Updater::handleItem);
     connect(engine, &UpdateEngine::aborted, this, &Updater::handleAborted);
+    connect(engine, &UpdateEngine::updateStaged, this, [this](const UpdateItem& item) { handleStaged(item.build); });
     connect(engine, &UpdateEngine::installFailed, this,
         [this](const UpdateItem& item, const UpdateError& error) { handleInstallFailed(item.build, error); });
 }
@@ -191,6 +193,7 @@ void Updater::later()
 void Updater::handleNoUpdate()
 {
     setOutcome({Outcome::Kind::upToDate, {}, clock_()});
+    found_.reset();
     setAvailable(std::nullopt);
     setRequired(std::nullopt);
 }
@@ -204,8 +207,7 @@ void Updater::handleFound(const QString& version, const QString& build, bool cri
 {
     setOutcome({critical ? Outcome::Kind::required : Outcome::Kind::found, version, std::nullopt});
     if (!critical) {
-        if (declined_ != build && installing_ != build)
-            setAvailable(AvailableUpdate{version, build, lines});
+        found_ = AvailableUpdate{version, build, lines};
         setRequired(std::nullopt);
         return;
     }
@@ -221,10 +223,21 @@ void Updater::handleAborted(const UpdateError& error)
         setOutcome({Outcome::Kind::failed, error.message, std::nullopt});
 }
 
+void Updater::handleStaged(const QString& build)
+{
+    if (!found_ || found_->build != build || declined_ == build || installing_ == build)
+        return;
+    setAvailable(found_);
+}
+
 void Updater::handleInstallFailed(const QString& build, const UpdateError& error)
 {
+    debugLog(QStringLiteral("update install refused %1").arg(build));
     if (installing_ == build)
         installing_.reset();
+    if (found_ && found_->build == build)
+        found_.reset();
+    setAvailable(std::nullopt);
     handleAborted(error);
 }
 

@@ -98,12 +98,15 @@ public:
     // Puts the available update off for the rest of this run.
     void later();
 
-    // The engine's endings.
+    // The engine's endings. An ordinary update found is announced as available only once its
+    // build is in place (handleStaged), so the panel never offers a build that will not come.
     void handleNoUpdate();
     void handleFound(const QString& version, const QString& build, bool critical, const QStringList& highlights);
     void handleAborted(const UpdateError& error);
-    // The engine could not put `build` in place: the outcome says why, and the build may be
-    // announced again.
+    // The engine put `build` (or found it) in place for the next start.
+    void handleStaged(const QString& build);
+    // The engine could not put `build` in place: the outcome says why, nothing stays
+    // announced, and the build may be announced again.
     void handleInstallFailed(const QString& build, const UpdateError& error);
 
     // The sentence Settings shows for the outcome of the last check; none while idle.
@@ -131,6 +134,8 @@ private:
 
     std::optional<RequiredUpdate> required_;
     std::optional<AvailableUpdate> available_;
+    // The ordinary update found last, announced once its build is in place.
+    std::optional<AvailableUpdate> found_;
     std::optional<QString> declined_;
     // The build "Install now" is installing.
     std::optional<QString> installing_;

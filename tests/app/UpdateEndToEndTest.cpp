@@ -33,6 +33,7 @@ namespace {
 constexpr auto kUpdateChildVariable = "PELLORIN_UPDATE_END_TO_END_CHILD";
 constexpr auto kUpdateInstallChildVariable = "PELLORIN_UPDATE_INSTALL_END_TO_END_CHILD";
 constexpr auto kUpdatePanelChildVariable = "PELLORIN_UPDATE_PANEL_END_TO_END_CHILD";
+constexpr auto kUpdateRefusedChildVariable = "PELLORIN_UPDATE_REFUSED_END_TO_END_CHILD";
 constexpr int kUpdateTimeoutMs = kProgramTimeoutMs;
 
 TEST(UpdateEndToEndTest, ACriticalUpdateVeilsTheDockUntilItsNewBuildStarts)
@@ -56,6 +57,14 @@ TEST(UpdateEndToEndTest, AnOrdinaryUpdateWaitsForSomebodyAndInstallNowStartsIt)
     if (kUpdateTestProgram.isEmpty())
         GTEST_SKIP() << "the update test program's path was not given to the build";
     runProgramChild(kUpdatePanelChildVariable, "UpdatePanelEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(UpdateEndToEndTest, ARefusedUpdateIsNeverAnnounced)
+{
+    if (kUpdateTestProgram.isEmpty())
+        GTEST_SKIP() << "the update test program's path was not given to the build";
+    runProgramChild(kUpdateRefusedChildVariable, "UpdateRefusedEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
@@ -246,6 +255,32 @@ void UpdatePanelEndToEndChild::TestBody()
     EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
     EXPECT_EQ(pellorin.exitCode(), 0) << output();
     EXPECT_EQ(debugLog().count(shown), 1) << debugLog().toStdString();
+}
+
+class UpdateRefusedEndToEndChild : public UpdatePanelEndToEndChild {
+public:
+    void TestBody() override;
+};
+
+const bool updateRefusedChildRegistered = registerChildTest<UpdateRefusedEndToEndChild>(
+    kUpdateRefusedChildVariable, "UpdateRefusedEndToEndChild", __FILE__, __LINE__);
+
+void UpdateRefusedEndToEndChild::TestBody()
+{
+    // An ordinary update whose download is not the archive the feed signed.
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), false, QStringLiteral("<p>Faster</p>"));
+    release.server.serve("/release-172.tar.gz", {.body = "not the archive"});
+    (void)dockWithOneCard();
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update install refused 172"))) << debugLog().toStdString() << output();
+
+    // Somebody moves the pointer: no panel offers what will not come.
+    moveTo(QPointF(400, 300));
+    moveTo(QPointF(420, 310));
+    waitPast(2 * PresenceWait::pollIntervalMs);
+    EXPECT_FALSE(updatePanel().has_value());
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("update available"))) << debugLog().toStdString();
+    EXPECT_EQ(release.currentBuild(), QStringLiteral("171"));
 }
 
 } // namespace

@@ -209,11 +209,26 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             return;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-                          "\r\nContent-Length: " + QByteArray::number(response.body.size()) +
                           "\r\nConnection: close\r\n";
+        if (response.sendLength)
+            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
         for (const auto& [name, value] : response.headers)
             head += name + ": " + value + "\r\n";
         socket->write(head + "\r\n");
+        if (response.trickleMs > 0) {
+            auto* trickle = new QTimer(socket);
+            connect(socket, &QTcpSocket::disconnected, trickle, &QTimer::stop);
+            connect(trickle, &QTimer::timeout, socket, [socket, trickle, body = response.body, sent = qsizetype{0}]() mutable {
+                if (sent < body.size())
+                    socket->write(body.mid(sent++, 1));
+                if (sent >= body.size()) {
+                    trickle->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            trickle->start(response.trickleMs);
+            return;
+        }
         if (response.truncateAfter >= 0)
             socket->write(response.body.left(response.truncateAfter));
         else

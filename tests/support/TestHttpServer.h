@@ -10,6 +10,7 @@
 //     server.serve("/slow", {.body = "late", .delayMs = 5000});
 //     server.serve("/cut", {.body = QByteArray(1000, 'x'), .truncateAfter = 10});
 //     server.serve("/gone", {.drop = true});
+//     server.serve("/trickle", {.body = "never quite silent", .trickleMs = 20});
 //     QNetworkRequest request(server.url("/feed.json"));
 //     request.setSslConfiguration(server.clientConfiguration()); // trusts the server's certificate
 //
@@ -42,6 +43,8 @@ public:
         int delayMs = 0;           // waits this long before answering
         qint64 truncateAfter = -1; // sends only this many bytes of the body and closes
         bool drop = false;         // closes the connection without an answer
+        int trickleMs = 0;         // sends the body one byte at a time, this many ms apart
+        bool sendLength = true;    // false: no Content-Length, the body ends when the connection does
     };
 
     struct Request {

@@ -24,6 +24,7 @@ protected:
     void found(const QString& version, const QString& build, const QStringList& highlights = {})
     {
         updater.handleFound(version, build, false, highlights);
+        updater.handleStaged(build);
     }
 
     AppStore store{std::make_unique<InMemoryStatePersistence>()};

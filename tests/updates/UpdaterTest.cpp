@@ -21,6 +21,13 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path() const { return dir.filePath("Pellorin.conf"); }
+    // An ordinary update found and then put in place by the engine.
+    static void found(Updater& updater, const QString& version, const QString& build, const QStringList& highlights)
+    {
+        updater.handleFound(version, build, false, highlights);
+        updater.handleStaged(build);
+    }
+
     QVariant stored(const QString& key) const { return QSettings(path(), QSettings::IniFormat).value(key); }
     void store(const QString& key, const QVariant& value) const
     {
@@ -64,17 +71,17 @@ TEST_F(UpdaterTest, FoundLaterAndNoUpdate)
     updater.restore(path(), "41");
     updater.setClock([] { return Date::fromSecondsSinceEpoch(1.7e9); });
 
-    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    found(updater, "1.7.2", "42", {"Faster"});
     EXPECT_EQ(updater.outcome(), (Updater::Outcome{UpdaterKind::found, "1.7.2", {}}));
     EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.2", "42", {"Faster"}}));
 
     updater.later();
     EXPECT_FALSE(updater.available());
     updater.setOutcome({});
-    updater.handleFound("1.7.2", "42", false, {"Faster"}); // put off for this run
+    found(updater, "1.7.2", "42", {"Faster"}); // put off for this run
     EXPECT_EQ(updater.outcome().kind, UpdaterKind::found);
     EXPECT_FALSE(updater.available());
-    updater.handleFound("1.7.3", "43", false, {});
+    found(updater, "1.7.3", "43", {});
     EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.3", "43", {}}));
 
     // Errors touch neither the available nor the required update.
@@ -94,10 +101,10 @@ TEST_F(UpdaterTest, FoundLaterAndNoUpdate)
     EXPECT_FALSE(stored("RequiredUpdate").isValid());
 
     // Later with nothing available forgets the declined build.
-    updater.handleFound("1.7.3", "43", false, {});
+    found(updater, "1.7.3", "43", {});
     updater.later();
     updater.later();
-    updater.handleFound("1.7.3", "43", false, {});
+    found(updater, "1.7.3", "43", {});
     EXPECT_TRUE(updater.available());
 }
 
@@ -105,7 +112,7 @@ TEST_F(UpdaterTest, CriticalUpdates)
 {
     Updater updater;
     updater.restore(path(), "42");
-    updater.handleFound("1.7.3", "43", false, {});
+    found(updater, "1.7.3", "43", {});
     QSignalSpy changes(&updater, &Updater::changed);
 
     // Not newer than the running build: only the outcome changes.
@@ -124,7 +131,7 @@ TEST_F(UpdaterTest, CriticalUpdates)
     EXPECT_EQ(changes.size(), 0); // the same again publishes and writes nothing
 
     // An ordinary update clears it.
-    updater.handleFound("1.9", "60", false, {});
+    found(updater, "1.9", "60", {});
     EXPECT_FALSE(updater.required());
     EXPECT_FALSE(stored("RequiredUpdate").isValid());
 }
@@ -133,18 +140,18 @@ TEST_F(UpdaterTest, InstallNowDoesNotAnnounceTheBuildItInstalls)
 {
     Updater updater;
     updater.restore(path(), "41");
-    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    found(updater, "1.7.2", "42", {"Faster"});
     ASSERT_TRUE(updater.available());
 
     updater.installNow();
     EXPECT_FALSE(updater.available());
     EXPECT_EQ(updater.outcome().kind, UpdaterKind::checking);
     // The check it started finds the same build: the outcome says so, the panel stays away.
-    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    found(updater, "1.7.2", "42", {"Faster"});
     EXPECT_EQ(updater.outcome(), (Updater::Outcome{UpdaterKind::found, "1.7.2", {}}));
     EXPECT_FALSE(updater.available());
     // A newer build than the one being installed is announced.
-    updater.handleFound("1.7.3", "43", false, {});
+    found(updater, "1.7.3", "43", {});
     EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.3", "43", {}}));
     updater.later();
 
@@ -152,15 +159,52 @@ TEST_F(UpdaterTest, InstallNowDoesNotAnnounceTheBuildItInstalls)
     updater.handleInstallFailed("42", UpdateError::failed("The downloaded update's signature does not check out."));
     EXPECT_EQ(updater.outcome(),
         (Updater::Outcome{UpdaterKind::failed, "The downloaded update's signature does not check out.", {}}));
-    updater.handleFound("1.7.2", "42", false, {"Faster"});
+    found(updater, "1.7.2", "42", {"Faster"});
     EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.2", "42", {"Faster"}}));
 
     // Install now with nothing available remembers nothing.
     Updater other;
     other.restore(path(), "41");
     other.installNow();
-    other.handleFound("1.7.2", "42", false, {});
+    found(other, "1.7.2", "42", {});
     EXPECT_TRUE(other.available());
+}
+
+TEST_F(UpdaterTest, AnUpdateIsAnnouncedOnlyOnceItsBuildIsInPlace)
+{
+    Updater updater;
+    updater.restore(path(), "41");
+    UpdateEngine engine(UpdateEngineSetup{});
+    updater.setEngine(&engine);
+    UpdateItem item;
+    item.version = "1.7.2";
+    item.build = "42";
+    item.notes = "<p>Faster</p>";
+    UpdateItem later;
+    later.version = "1.7.3";
+    later.build = "43";
+
+    emit engine.updateFound(item);
+    EXPECT_EQ(updater.outcome(), (Updater::Outcome{UpdaterKind::found, "1.7.2", {}}));
+    EXPECT_FALSE(updater.available()); // still downloading
+    emit engine.updateStaged(later);   // not the build found
+    EXPECT_FALSE(updater.available());
+
+    // Refused: never announced, even if the engine later reports the build in place.
+    emit engine.installFailed(item, UpdateError::failed("The downloaded update's signature does not check out."));
+    EXPECT_EQ(updater.outcome(),
+        (Updater::Outcome{UpdaterKind::failed, "The downloaded update's signature does not check out.", {}}));
+    emit engine.updateStaged(item);
+    EXPECT_FALSE(updater.available());
+
+    emit engine.updateFound(item);
+    emit engine.updateStaged(item);
+    EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.2", "42", {"Faster"}}));
+    // A refusal of a later install takes the announcement back.
+    emit engine.updateFound(later);
+    EXPECT_EQ(updater.available()->build, "42");
+    emit engine.installFailed(later, UpdateError::failed("The update archive holds no program to start."));
+    EXPECT_FALSE(updater.available());
 }
 
 TEST_F(UpdaterTest, ACheckNowAlwaysEnds)

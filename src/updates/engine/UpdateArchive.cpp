@@ -6,7 +6,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <system_error>
 
 namespace pellorin {
 
@@ -61,6 +64,53 @@ bool linkStaysInside(const QString& entryPath, const QString& target)
     return true;
 }
 
+namespace fs = std::filesystem;
+
+// Whether `path`, with every link in it that exists now followed, names `root` or a place
+// beneath it. `root` is canonical. A part of `path` that does not exist yet is read by name.
+bool resolvesBeneath(const fs::path& root, const fs::path& path)
+{
+    std::error_code error;
+    const fs::path resolved = fs::weakly_canonical(path, error);
+    if (error)
+        return false; // a loop, or a folder that cannot be read
+    return std::mismatch(root.begin(), root.end(), resolved.begin(), resolved.end()).first == root.end();
+}
+
+// Whether the link at `link` (inside `root`) points beneath `root`, following the links its
+// target passes through as they stand now.
+bool linkResolvesBeneath(const fs::path& root, const fs::path& link)
+{
+    std::error_code error;
+    const fs::path target = fs::read_symlink(link, error);
+    if (error || target.empty() || target.is_absolute())
+        return false;
+    return resolvesBeneath(root, link.parent_path() / target);
+}
+
+// Whether a hard link may be made to `target` (a path without ".." steps under the canonical
+// folder being unpacked): a regular file reached without passing through any link.
+bool hardLinkTargetIsPlain(const fs::path& target)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::symlink_status(target, error)) || error)
+        return false;
+    const fs::path resolved = fs::canonical(target, error);
+    return !error && resolved == target.lexically_normal();
+}
+
+// Once everything is unpacked: every link in `root` still resolves beneath it, whatever order
+// the archive made them in.
+bool everyLinkStaysBeneath(const fs::path& root)
+{
+    std::error_code error;
+    for (fs::recursive_directory_iterator entry(root, error), end; !error && entry != end; entry.increment(error)) {
+        if (entry->is_symlink(error) && !linkResolvesBeneath(root, entry->path()))
+            return false;
+    }
+    return !error;
+}
+
 QString entryName(archive_entry* entry)
 {
     const char* name = archive_entry_pathname_utf8(entry);
@@ -90,7 +140,11 @@ std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QSt
     if (archive_read_open_filename(reader.get(), archivePath.toLocal8Bit().constData(), 64 * 1024) != ARCHIVE_OK)
         return unreadable;
 
-    const QString base = destination.endsWith(QLatin1Char('/')) ? destination : destination + QLatin1Char('/');
+    std::error_code rootError;
+    const fs::path root = fs::canonical(destination.toStdString(), rootError);
+    if (rootError)
+        return unreadable;
+    const QString base = QString::fromStdString(root.string()) + QLatin1Char('/');
     archive_entry* entry = nullptr;
     for (;;) {
         const int next = archive_read_next_header(reader.get(), &entry);
@@ -107,11 +161,12 @@ std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QSt
         const auto type = archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
             const char* target = archive_entry_symlink(entry);
-            if (!target || !linkStaysInside(*path, QString::fromUtf8(target)))
+            if (!target || !linkStaysInside(*path, QString::fromUtf8(target))
+                || !resolvesBeneath(root, (root / path->toStdString()).parent_path() / target))
                 return unsafe;
         } else if (const char* hardlink = archive_entry_hardlink(entry)) {
             const std::optional<QString> linked = insidePath(QString::fromUtf8(hardlink));
-            if (!linked || linked->isEmpty())
+            if (!linked || linked->isEmpty() || !hardLinkTargetIsPlain(root / linked->toStdString()))
                 return unsafe;
             archive_entry_set_hardlink_utf8(entry, (base + *linked).toUtf8().constData());
         } else if (type != AE_IFREG && type != AE_IFDIR) {
@@ -140,6 +195,8 @@ std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QSt
     }
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return unreadable;
+    if (!everyLinkStaysBeneath(root))
+        return unsafe;
     return std::nullopt;
 }
 

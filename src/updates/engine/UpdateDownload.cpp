@@ -4,6 +4,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 namespace pellorin {
 
@@ -17,14 +22,53 @@ QString downloadText(const char* text)
 } // namespace
 
 QNetworkReply* startUpdateRequest(
-    QNetworkAccessManager& network, const QUrl& url, const QSslConfiguration& tls, int timeoutMs)
+    QNetworkAccessManager& network, const QUrl& url, const QSslConfiguration& tls, int timeoutMs, qint64 deadlineMs)
 {
     QNetworkRequest request(url);
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setTransferTimeout(timeoutMs);
-    return network.get(request);
+    QNetworkReply* reply = network.get(request);
+    // Aborted from its own timer, never inside one of the reply's signals; it then finishes as
+    // cancelled, which reads as the time-out.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+    deadline->start(static_cast<int>(std::clamp<qint64>(deadlineMs, 0, std::numeric_limits<int>::max())));
+    return reply;
+}
+
+void readUpdateReply(QNetworkReply* reply, qint64 maxBytes, QObject* context,
+    std::function<void(const std::variant<QByteArray, UpdateError>&)> done)
+{
+    struct Body {
+        QByteArray bytes;
+        bool tooLong = false;
+    };
+    auto body = std::make_shared<Body>();
+    const auto keep = [reply, maxBytes, body] {
+        if (body->tooLong || !reply->isOpen())
+            return;
+        body->bytes += reply->read(maxBytes + 1 - body->bytes.size());
+        if (body->bytes.size() > maxBytes) {
+            body->tooLong = true;
+            body->bytes.clear();
+            QTimer::singleShot(0, reply, &QNetworkReply::abort); // ends in finished
+        }
+    };
+    QObject::connect(reply, &QNetworkReply::readyRead, context, keep);
+    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, keep, done = std::move(done)] {
+        reply->deleteLater();
+        keep();
+        if (body->tooLong)
+            done(UpdateError::failed(downloadText("The update server's answer is too long.")));
+        else if (const auto error = updateReplyError(*reply))
+            done(*error);
+        else
+            done(std::move(body->bytes));
+    });
 }
 
 std::optional<UpdateError> updateReplyError(const QNetworkReply& reply)

@@ -12,6 +12,9 @@
 #include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
+#include <limits>
+
 namespace pellorin {
 
 namespace {
@@ -74,25 +77,24 @@ void UpdateEngine::check(UpdateCheckKind kind)
         return;
     }
 
-    QNetworkReply* reply = startUpdateRequest(network_, setup_.feedUrl, setup_.tls, setup_.timeoutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (const auto error = updateReplyError(*reply))
+    QNetworkReply* reply = startUpdateRequest(network_, setup_.feedUrl, setup_.tls, setup_.timeoutMs, setup_.deadlineMs);
+    readUpdateReply(reply, kFeedBodyLimit, this, [this](const std::variant<QByteArray, UpdateError>& feed) {
+        if (const auto* error = std::get_if<UpdateError>(&feed))
             abortWith(*error);
         else
-            fetchSignature(reply->readAll());
+            fetchSignature(std::get<QByteArray>(feed));
     });
 }
 
 void UpdateEngine::fetchSignature(const QByteArray& feed)
 {
-    QNetworkReply* reply = startUpdateRequest(network_, signatureUrl(setup_.feedUrl), setup_.tls, setup_.timeoutMs);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, feed] {
-        reply->deleteLater();
-        if (const auto error = updateReplyError(*reply))
+    QNetworkReply* reply
+        = startUpdateRequest(network_, signatureUrl(setup_.feedUrl), setup_.tls, setup_.timeoutMs, setup_.deadlineMs);
+    readUpdateReply(reply, kSignatureBodyLimit, this, [this, feed](const std::variant<QByteArray, UpdateError>& signature) {
+        if (const auto* error = std::get_if<UpdateError>(&signature))
             abortWith(*error);
         else
-            readFeed(feed, reply->readAll());
+            readFeed(feed, std::get<QByteArray>(signature));
     });
 }
 
@@ -137,6 +139,7 @@ void UpdateEngine::installOrStart(const UpdateItem& item, bool user)
     if (setup_.releaseFolder->currentBuild() == item.build
         && QFileInfo(setup_.releaseFolder->currentProgram()).isExecutable()) {
         // In place already (from a quiet check, or an earlier run): it starts next time.
+        emit updateStaged(item);
         if (user)
             emit relaunchRequested(setup_.releaseFolder->currentProgram());
         return;
@@ -161,7 +164,10 @@ void UpdateEngine::install(const UpdateItem& item)
         finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
         return;
     }
-    QNetworkReply* reply = startUpdateRequest(network_, item.url, setup_.tls, setup_.timeoutMs);
+    // A large archive may take longer, but not for ever.
+    const qint64 seconds = item.size / std::max<qint64>(setup_.slowestArchiveBytesPerSecond, 1);
+    const qint64 deadlineMs = setup_.deadlineMs + std::min<qint64>(seconds, std::numeric_limits<int>::max() / 1000) * 1000;
+    QNetworkReply* reply = startUpdateRequest(network_, item.url, setup_.tls, setup_.timeoutMs, deadlineMs);
     download_ = reply;
     downloadStop_ = DownloadStop::none;
     const auto keep = [this, reply, size = item.size] {
@@ -220,6 +226,7 @@ void UpdateEngine::finishInstall(const UpdateItem& item, const std::optional<Upd
         return;
     }
     emit updateInstalled(item);
+    emit updateStaged(item);
     if (relaunch)
         emit relaunchRequested(setup_.releaseFolder->currentProgram());
 }

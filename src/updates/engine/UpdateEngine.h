@@ -27,6 +27,8 @@ struct UpdateEngineSetup {
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     QString runningBuild;
     int timeoutMs = 30000;   // per request, without progress
+    int deadlineMs = 60000;  // per request in all; the archive's grows with its size
+    qint64 slowestArchiveBytesPerSecond = 16 * 1024;
     // The release folder this copy runs from; none: it cannot replace itself, and its checks
     // fail as not set up.
     std::optional<UpdateReleaseFolder> releaseFolder;
@@ -48,6 +50,10 @@ class UpdateEngine : public QObject {
     Q_OBJECT
 
 public:
+    // The longest feed and signature read: far above real ones.
+    static constexpr qint64 kFeedBodyLimit = 1 << 20;
+    static constexpr qint64 kSignatureBodyLimit = 16 << 10;
+
     explicit UpdateEngine(UpdateEngineSetup setup, QObject* parent = nullptr);
     ~UpdateEngine() override;
 
@@ -64,6 +70,8 @@ signals:
     void aborted(const pellorin::UpdateError& error);
     // The build is in place and starts next time.
     void updateInstalled(const pellorin::UpdateItem& item);
+    // The build found is in place for the next start: just put there, or already there.
+    void updateStaged(const pellorin::UpdateItem& item);
     void installFailed(const pellorin::UpdateItem& item, const pellorin::UpdateError& error);
     // A check the user asked for found a build that is in place: start `program` in place of
     // this copy.

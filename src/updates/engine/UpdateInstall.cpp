@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -25,6 +26,22 @@ QString installText(const char* text)
 UpdateError installFailure(const char* text)
 {
     return UpdateError::failed(installText(text));
+}
+
+// Whether `bin/pellorin` in the unpacked build at `build` is an executable regular file inside
+// it, reached through links that stay inside it.
+bool holdsProgram(const QString& build)
+{
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(build.toStdString(), error);
+    if (error)
+        return false;
+    const std::filesystem::path program = std::filesystem::canonical(root / "bin" / "pellorin", error);
+    if (error || !std::filesystem::is_regular_file(std::filesystem::symlink_status(program, error)) || error)
+        return false;
+    const auto [rootEnd, programEnd] = std::mismatch(root.begin(), root.end(), program.begin(), program.end());
+    return rootEnd == root.end() && programEnd != program.end()
+        && QFileInfo(QString::fromStdString(program.string())).isExecutable();
 }
 
 // Points `current` at versions/<build> with one rename of a new link over it.
@@ -63,8 +80,7 @@ std::optional<UpdateError> installUpdate(const UpdateReleaseFolder& folder, cons
         return installFailure("The update could not be unpacked: its folder is not writable.");
     if (const auto error = unpackUpdateArchive(archivePath, unpacked.path()))
         return UpdateError::failed(*error);
-    const QFileInfo program(unpacked.filePath(QStringLiteral("bin/pellorin")));
-    if (!program.isFile() || !program.isExecutable())
+    if (!holdsProgram(unpacked.path()))
         return installFailure("The update archive holds no program to start.");
 
     const QString target = folder.buildFolder(item.build);

@@ -193,6 +193,53 @@ TEST_F(UpdateEngineTest, AnUnreachableServerIsCode1002)
     EXPECT_TRUE(run(slow).error.isUnreachable());
 }
 
+TEST_F(UpdateEngineTest, ASlowFeedEndsAtItsDeadlineAndTheNextCheckRuns)
+{
+    // A byte every 50 ms: never silent for the transfer time-out, and done only long after
+    // the deadline.
+    server.serve("/trickle.json", {.body = feedFor("43"), .trickleMs = 50});
+    auto slow = setup("/trickle.json");
+    slow.deadlineMs = 2000;
+    UpdateEngine engine(slow);
+    QSignalSpy aborted(&engine, &UpdateEngine::aborted);
+    engine.check();
+    QTRY_COMPARE_WITH_TIMEOUT(aborted.size(), 1, 10000);
+    EXPECT_EQ(aborted.front().front().value<UpdateError>(),
+              UpdateError::unreachable("The update server could not be reached."));
+    EXPECT_FALSE(engine.isChecking());
+
+    // The signature, too.
+    serveSigned(feedFor("43"));
+    server.serve("/trickle.json", {.body = feedFor("43")});
+    server.serve("/trickle.json.sig", {.body = keys.sign(feedFor("43")), .trickleMs = 50});
+    engine.check();
+    QTRY_COMPARE_WITH_TIMEOUT(aborted.size(), 2, 10000);
+    EXPECT_TRUE(aborted.back().front().value<UpdateError>().isUnreachable());
+
+    server.serve("/trickle.json.sig", {.body = keys.sign(feedFor("43"))});
+    QSignalSpy found(&engine, &UpdateEngine::updateFound);
+    engine.check();
+    QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
+}
+
+TEST_F(UpdateEngineTest, OversizedFeedsAndSignaturesAreRefused)
+{
+    const QByteArray feed = feedFor("43");
+    // A signed feed padded with spaces past the limit: still valid JSON.
+    const QByteArray longFeed = feed + QByteArray(UpdateEngine::kFeedBodyLimit, ' ');
+    server.serve("/long.json", {.body = longFeed});
+    server.serve("/long.json.sig", {.body = keys.sign(longFeed)});
+    server.serve("/unsized.json", {.body = longFeed, .sendLength = false});
+    server.serve("/unsized.json.sig", {.body = keys.sign(longFeed)});
+    server.serve("/longsig.json", {.body = feed});
+    server.serve("/longsig.json.sig", {.body = keys.sign(feed) + QByteArray(UpdateEngine::kSignatureBodyLimit, '\n')});
+    for (const char* path : {"/long.json", "/unsized.json", "/longsig.json"}) {
+        const Ending ending = run(setup(path));
+        ASSERT_EQ(ending.kind, Ending::Kind::aborted) << path;
+        EXPECT_EQ(ending.error, UpdateError::failed("The update server's answer is too long.")) << path;
+    }
+}
+
 namespace {
 
 const QByteArray releaseScript = "#!/bin/sh\necho 172\n";
@@ -226,21 +273,24 @@ protected:
     struct Install {
         std::optional<UpdateError> failed;
         bool installed = false;
+        int staged = 0; // reports that the build found is in place
         QStringList relaunched;
         int requests = 0;
     };
 
     // A check of `kind` and the install after it, to its end.
-    Install runInstall(UpdateCheckKind kind)
+    Install runInstall(UpdateCheckKind kind) { return runInstall(kind, setup()); }
+    Install runInstall(UpdateCheckKind kind, UpdateEngineSetup engineSetup)
     {
         server.clearRequests();
-        UpdateEngine engine(setup());
+        UpdateEngine engine(std::move(engineSetup));
         Install result;
         bool found = false;
         QObject::connect(&engine, &UpdateEngine::updateFound, [&] { found = true; });
         QObject::connect(&engine, &UpdateEngine::noUpdateFound, [&] { result.failed = UpdateError::failed("none"); });
         QObject::connect(&engine, &UpdateEngine::aborted, [&](const UpdateError& error) { result.failed = error; });
         QObject::connect(&engine, &UpdateEngine::updateInstalled, [&] { result.installed = true; });
+        QObject::connect(&engine, &UpdateEngine::updateStaged, [&] { ++result.staged; });
         QObject::connect(&engine, &UpdateEngine::installFailed,
             [&](const UpdateItem&, const UpdateError& error) { result.failed = error; });
         QObject::connect(&engine, &UpdateEngine::relaunchRequested, [&](const QString& program) { result.relaunched.append(program); });
@@ -260,6 +310,7 @@ TEST_F(UpdateInstallTest, AQuietCheckPutsTheBuildInPlaceAndAUserCheckStartsIt)
     const Install quiet = runInstall(UpdateCheckKind::quiet);
     ASSERT_FALSE(quiet.failed) << quiet.failed->message.toStdString();
     EXPECT_TRUE(quiet.installed);
+    EXPECT_EQ(quiet.staged, 1);
     EXPECT_TRUE(quiet.relaunched.isEmpty()); // the next start runs it
     EXPECT_EQ(quiet.requests, 3);
     EXPECT_EQ(listing(root.path()), (QStringList{"current -> versions/43", "versions"}));
@@ -273,6 +324,7 @@ TEST_F(UpdateInstallTest, AQuietCheckPutsTheBuildInPlaceAndAUserCheckStartsIt)
     // In place already: the user's check starts it without downloading it again.
     const Install user = runInstall(UpdateCheckKind::user);
     EXPECT_FALSE(user.installed);
+    EXPECT_EQ(user.staged, 1);
     EXPECT_EQ(user.relaunched, QStringList{program()});
     EXPECT_EQ(user.requests, 2);
 }
@@ -323,6 +375,7 @@ TEST_F(UpdateInstallTest, NothingIsUnpackedOrStartedAfterAFailureOrForADowngrade
         ASSERT_TRUE(install.failed) << c.name;
         EXPECT_EQ(*install.failed, UpdateError::failed(c.error)) << c.name;
         EXPECT_FALSE(install.installed) << c.name;
+        EXPECT_EQ(install.staged, 0) << c.name;
         EXPECT_TRUE(install.relaunched.isEmpty()) << c.name;
         EXPECT_EQ(listing(root.path()), (QStringList{"current -> versions/42", "versions"})) << c.name;
         EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"}) << c.name;
@@ -346,6 +399,30 @@ TEST_F(UpdateInstallTest, NothingIsUnpackedOrStartedAfterAFailureOrForADowngrade
     }
 }
 
+TEST_F(UpdateInstallTest, ASlowArchiveEndsAtADeadlineThatGrowsWithItsSize)
+{
+    const QByteArray archive = updateTestRelease(releaseScript);
+    offer(archive);
+    // A byte every 20 ms, several seconds in all.
+    ASSERT_GT(archive.size(), 150);
+    server.serve("/release.tar.gz", {.body = archive, .trickleMs = 20});
+    auto slow = setup();
+    slow.deadlineMs = 2000;
+    slow.slowestArchiveBytesPerSecond = 1 << 30; // no extra time for its size
+    const Install install = runInstall(UpdateCheckKind::quiet, slow);
+    ASSERT_TRUE(install.failed);
+    EXPECT_TRUE(install.failed->isUnreachable()) << install.failed->message.toStdString();
+    EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"});
+
+    // Given time for its size (here 10 bytes a second), the same deadline lets it through.
+    auto sized = setup();
+    sized.deadlineMs = 2000;
+    sized.slowestArchiveBytesPerSecond = 10;
+    const Install done = runInstall(UpdateCheckKind::quiet, sized);
+    ASSERT_FALSE(done.failed) << done.failed->message.toStdString();
+    EXPECT_TRUE(done.installed);
+}
+
 TEST_F(UpdateInstallTest, LinksInsideTheArchiveStay)
 {
     using Kind = UpdateTestEntry::Kind;
@@ -356,6 +433,67 @@ TEST_F(UpdateInstallTest, LinksInsideTheArchiveStay)
     ASSERT_FALSE(install.failed) << install.failed->message.toStdString();
     EXPECT_TRUE(QFileInfo(program()).isExecutable());
     EXPECT_EQ(QFileInfo(root.filePath("versions/43/lib/same")).size(), 10);
+}
+
+TEST_F(UpdateInstallTest, LinksChainedOutOfTheBuildAreRefusedInAnyOrder)
+{
+    // A program beside the build folder, in the release folder itself, that no link may reach.
+    ASSERT_TRUE(QDir().mkpath(root.filePath("outside")));
+    const QByteArray outsideScript = "#!/bin/sh\necho outside\n";
+    {
+        QFile outside(root.filePath("outside/program"));
+        ASSERT_TRUE(outside.open(QIODevice::WriteOnly));
+        outside.write(outsideScript);
+        outside.setPermissions(outside.permissions() | QFileDevice::ExeOwner);
+    }
+
+    using Kind = UpdateTestEntry::Kind;
+    // `b` points at the build folder; `c` goes two steps up from it, to the release folder,
+    // though by name alone it stays inside.
+    const UpdateTestEntry b{"x/y/z/b", Kind::symlink, "../../.."};
+    const UpdateTestEntry c{"c", Kind::symlink, "x/y/z/b/../.."};
+    const UpdateTestEntry programOut{"bin/pellorin", Kind::symlink, "../c/outside/program"};
+    const UpdateTestEntry hardLinkOut{"bin/pellorin", Kind::hardlink, "c/outside/program"};
+    const UpdateTestEntry plainProgram{"bin/pellorin", Kind::file, releaseScript, 0755};
+    struct Case {
+        const char* name;
+        QList<UpdateTestEntry> entries;
+    } refused[] = {
+        {"a link through a link", {b, c, plainProgram}},
+        {"the same, the outer link made first", {c, b, plainProgram}},
+        {"the program linked out through a chain", {b, c, programOut}},
+        {"the program linked out before the chain is complete", {programOut, c, b}},
+        {"a hard link through a chained link", {c, b, hardLinkOut}},
+        {"a hard link through a link inside", {{"lib/real", Kind::file, releaseScript, 0755},
+            {"lib/alias", Kind::symlink, "real"}, {"bin/pellorin", Kind::hardlink, "lib/alias"}}},
+    };
+    for (const Case& refusal : refused) {
+        offer(updateTestArchive(refusal.entries));
+        const Install install = runInstall(UpdateCheckKind::user);
+        ASSERT_TRUE(install.failed) << refusal.name;
+        EXPECT_EQ(*install.failed, UpdateError::failed("The update archive holds an entry outside its own folder."))
+            << refusal.name;
+        EXPECT_FALSE(install.installed) << refusal.name;
+        EXPECT_TRUE(install.relaunched.isEmpty()) << refusal.name;
+        EXPECT_EQ(listing(root.path()), (QStringList{"current -> versions/42", "outside", "versions"})) << refusal.name;
+        EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"}) << refusal.name;
+        EXPECT_EQ(listing(root.filePath("outside")), QStringList{"program"}) << refusal.name;
+        QFile outside(root.filePath("outside/program"));
+        ASSERT_TRUE(outside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(outside.readAll(), outsideScript) << refusal.name;
+    }
+
+    // Links through links that stay inside the build are its own business.
+    offer(updateTestArchive({{"lib/1/real", Kind::file, releaseScript, 0755},
+                             {"lib/now", Kind::symlink, "1"},
+                             b,
+                             {"top", Kind::symlink, "x/y/z/b/lib"},
+                             {"bin/pellorin", Kind::symlink, "../top/now/real"}}));
+    const Install install = runInstall(UpdateCheckKind::quiet);
+    ASSERT_FALSE(install.failed) << install.failed->message.toStdString();
+    EXPECT_EQ(UpdateReleaseFolder(root.path()).currentBuild(), "43");
+    EXPECT_EQ(QFileInfo(program()).canonicalFilePath(),
+        QFileInfo(root.filePath("versions/43/lib/1/real")).canonicalFilePath());
 }
 
 TEST(UpdateReleaseFolderTest, OnlyAWritableReleaseFolderReplacesItself)
