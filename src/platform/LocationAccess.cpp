@@ -84,7 +84,7 @@ private:
     void configure()
     {
         setProperty(QStringLiteral("DesktopId"), desktopId, [this] {
-            setProperty(QStringLiteral("RequestedAccuracyLevel"), QVariant::fromValue(cityAccuracy), [this] { start(); });
+            setProperty(QStringLiteral("RequestedAccuracyLevel"), QVariant::fromValue(kilometreAccuracy), [this] { start(); });
         });
     }
 

@@ -50,7 +50,8 @@ public:
     using Launcher = std::function<void(const QString& program, const QStringList& arguments)>;
 
     static inline const QString desktopId = QStringLiteral("app.pellorin.Pellorin");
-    static constexpr quint32 cityAccuracy = 4;
+    // GeoClue's neighbourhood level: about a kilometre.
+    static constexpr quint32 kilometreAccuracy = 5;
     // How long the service may take to answer a Start (the desktop may ask the user first).
     static constexpr int startTimeoutMs = 120'000;
     // How long a started client may take to report its first location.
@@ -76,7 +77,7 @@ public:
     // settings on GNOME and does nothing elsewhere.
     void request();
 
-    // One location fix at city accuracy: starts a client, waits for its first location, stops
+    // One location fix to about a kilometre: starts a client, waits for its first location, stops
     // it, and calls `done` on the main thread once, with coordinates or an error.
     void locate(FixHandler done);
 

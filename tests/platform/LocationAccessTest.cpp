@@ -3,7 +3,7 @@
 
 #include "platform/LocationAccess.h"
 
-#include "support/DBusMock.h"
+#include "support/GeoClueMock.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -14,54 +14,16 @@
 #include <gtest/gtest.h>
 
 using namespace pellorin;
-using pellorin::test::DBusMock;
-using pellorin::test::MockBus;
+using pellorin::test::GeoClueMock;
 using Standing = LocationAccess::Standing;
 
 namespace {
 
-const QString kManagerInterface = QStringLiteral("org.freedesktop.GeoClue2.Manager");
-const QString kClientInterface = QStringLiteral("org.freedesktop.GeoClue2.Client");
-const QString kClientPath = QStringLiteral("/org/freedesktop/GeoClue2/Client/1");
-const QString kLocationPath = QStringLiteral("/org/freedesktop/GeoClue2/Location/1");
-
-// GeoClue2's manager with one client whose Start runs `startCode` (Python; `self` is the client).
-class GeoClueMock {
-public:
-    explicit GeoClueMock(quint32 accuracyLevel, const QString& startCode)
-    {
-        if (!mock.start(MockBus::System, QStringLiteral("org.freedesktop.GeoClue2"),
-                        QStringLiteral("/org/freedesktop/GeoClue2/Manager"), kManagerInterface))
-            return;
-        ok = mock.addProperties(kManagerInterface, {{QStringLiteral("AvailableAccuracyLevel"), accuracyLevel},
-                                                    {QStringLiteral("InUse"), false}})
-             && mock.addMethod(kManagerInterface, QStringLiteral("GetClient"), {}, QStringLiteral("o"),
-                               QStringLiteral("ret = dbus.ObjectPath('%1')").arg(kClientPath))
-             && mock.addMethod(kManagerInterface, QStringLiteral("DeleteClient"), QStringLiteral("o"), {}, {})
-             && mock.addObject(kClientPath, kClientInterface,
-                               {{QStringLiteral("DesktopId"), QString()},
-                                {QStringLiteral("RequestedAccuracyLevel"), quint32(0)},
-                                {QStringLiteral("Location"), QVariant::fromValue(QDBusObjectPath("/"))},
-                                {QStringLiteral("Active"), false}},
-                               {{QStringLiteral("Start"), {}, {}, startCode},
-                                {QStringLiteral("Stop"), {}, {}, {}}})
-             && mock.addObject(kLocationPath, QStringLiteral("org.freedesktop.GeoClue2.Location"),
-                               {{QStringLiteral("Latitude"), 52.52},
-                                {QStringLiteral("Longitude"), 13.405},
-                                {QStringLiteral("Accuracy"), 3000.0}});
-    }
-
-    DBusMock mock;
-    bool ok = false;
-};
-
-const QString kStartsAndLocates =
-    QStringLiteral("self.props['org.freedesktop.GeoClue2.Client']['Location'] = dbus.ObjectPath('/')\n"
-                   "self.EmitSignal('org.freedesktop.GeoClue2.Client', 'LocationUpdated', 'oo', "
-                   "[dbus.ObjectPath('/'), dbus.ObjectPath('%1')])")
-        .arg(kLocationPath);
-const QString kDenies = QStringLiteral(
-    "raise dbus.exceptions.DBusException('no', name='org.freedesktop.DBus.Error.AccessDenied')");
+const QString kManagerInterface = GeoClueMock::kManagerInterface;
+const QString kClientInterface = GeoClueMock::kClientInterface;
+const QString kClientPath = GeoClueMock::kClientPath;
+const QString kStartsAndLocates = GeoClueMock::startsAndLocates();
+const QString kDenies = GeoClueMock::denies();
 
 } // namespace
 
@@ -119,7 +81,7 @@ TEST(LocationAccess, RequestAllowsAndALevelChangeCallsOnChangeOnce)
     access.request();
     QTRY_COMPARE(access.standing(), Standing::allowed);
     EXPECT_EQ(changes, 1);
-    // The client named us, asked for city accuracy, and was stopped again at once.
+    // The client named us, asked for about a kilometre, and was stopped again at once.
     QTRY_COMPARE(geoclue.mock.callsOf(QStringLiteral("Stop"), kClientPath).size(), 1);
     EXPECT_EQ(geoclue.mock.callsOf(QStringLiteral("Start"), kClientPath).size(), 1);
     const auto clientProperty = [&](const char* name) {
@@ -132,7 +94,7 @@ TEST(LocationAccess, RequestAllowsAndALevelChangeCallsOnChangeOnce)
             .variant();
     };
     EXPECT_EQ(clientProperty("DesktopId").toString(), LocationAccess::desktopId);
-    EXPECT_EQ(clientProperty("RequestedAccuracyLevel").toUInt(), LocationAccess::cityAccuracy);
+    EXPECT_EQ(clientProperty("RequestedAccuracyLevel").toUInt(), 5u);
 
     // Location switched off in the desktop, then on again: one change each, none for a repeat.
     ASSERT_TRUE(geoclue.mock.updateProperties(kManagerInterface, {{QStringLiteral("AvailableAccuracyLevel"), quint32(0)}}));

@@ -1,12 +1,33 @@
 #include "features/weather/SystemLocationSource.h"
 
-#include "platform/LocationAccess.h"
-
 namespace pellorin {
+
+SystemLocationSource::SystemLocationSource(LocationAccess* access) : access_(access) {}
+
+LocationAccess& SystemLocationSource::access()
+{
+    if (!access_)
+        access_ = &LocationAccess::shared();
+    if (!following_) {
+        following_ = true;
+        connect(access_, &LocationAccess::standingChanged, this, &WeatherLocationSource::standingChanged);
+    }
+    return *access_;
+}
+
+WeatherLocationSource::Standing SystemLocationSource::standing()
+{
+    return access().standing();
+}
+
+void SystemLocationSource::request()
+{
+    access().request();
+}
 
 void SystemLocationSource::locate(std::function<void(std::optional<Fix>)> done)
 {
-    LocationAccess::shared().locate([done = std::move(done)](const LocationFix& fix) {
+    access().locate([done = std::move(done)](const LocationFix& fix) {
         if (!fix.coordinates) {
             done(std::nullopt);
             return;

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -15,20 +16,25 @@ class QNetworkReply;
 
 namespace pellorin {
 
-// One GET of the weather feature: "User-Agent: Pellorin", a 15-second transfer time-out,
-// TLS verified as always. A status outside 200 to 299 fails without its body being read.
-// The answer comes back on the thread that asked, once, unless the request is cancelled
-// first. Deleting the request cancels it.
+// One GET of the weather feature: "User-Agent: Pellorin", TLS verified as always. It ends
+// after a time without progress (the transfer time-out) and in any case at its deadline, both
+// as a time-out; a body longer than its limit is refused as it arrives. A status outside 200
+// to 299 fails without its body being read. The answer comes back on the thread that asked,
+// once, unless the request is cancelled first. Deleting the request cancels it.
 class WeatherHttpRequest final : public QObject {
     Q_OBJECT
 
 public:
     using Result = std::variant<QByteArray, WeatherFailure>;
 
-    static constexpr int kTransferTimeoutMs = 15000;
+    struct Limits {
+        int transferTimeoutMs = 15000; // without progress
+        int deadlineMs = 45000;        // in all
+        qint64 maxBodyBytes = 1 << 20;
+    };
 
     WeatherHttpRequest(QNetworkAccessManager& network, const QUrl& url, std::function<void(Result)> done,
-                       QObject* parent = nullptr, int transferTimeoutMs = kTransferTimeoutMs);
+                       QObject* parent, Limits limits);
     ~WeatherHttpRequest() override;
 
     // Drops the request without an answer.
@@ -36,12 +42,16 @@ public:
 
 private:
     void headersArrived();
+    void bodyArrived();
     void finished();
+    // Answers `result` and lets the reply go, aborted when it is still running.
     void finish(Result result);
 
     QPointer<QNetworkReply> reply_;
     std::function<void(Result)> done_;
-    bool badStatus_ = false;
+    QTimer deadline_;
+    QByteArray body_;
+    qint64 maxBodyBytes_ = 0;
 };
 
 } // namespace pellorin

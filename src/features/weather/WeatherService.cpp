@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -72,6 +73,7 @@ WeatherService::WeatherService(AppStore& store, Options options, QObject* parent
     if (options_.events)
         connect(options_.events, &SystemEvents::wokeFromSleep, this, [this] { fetch(true); });
     followState(store_, this, &WeatherService::refreshKey, &WeatherService::storeChanged);
+    followLocation();
     // The state at start-up is checked once, right after.
     storeChanged();
 }
@@ -165,28 +167,47 @@ void WeatherService::fetch(bool force)
             if (forecastRequest_)
                 forecastRequest_->deleteLater();
             forecastRequest_ = nullptr;
-            if (const auto* body = std::get_if<QByteArray>(&result))
-                forecastArrived(requested, *body);
-            else
-                forecastFailed(std::get<WeatherFailure>(result));
+            if (const auto* body = std::get_if<QByteArray>(&result)) {
+                decodeForecast(requested, *body);
+                return;
+            }
+            forecastFailed(std::get<WeatherFailure>(result));
             fetchEnded(requested);
         },
-        this, options_.transferTimeoutMs);
+        this, limits(kForecastBodyLimit));
 }
 
-void WeatherService::forecastArrived(const WeatherPlace& requested, const QByteArray& body)
+WeatherHttpRequest::Limits WeatherService::limits(qint64 maxBodyBytes) const
 {
-    std::optional<WeatherReport> report;
-    try {
-        report = makeWeatherReport(requested, store_.clock()(), OpenMeteoForecast::decode(body));
-    } catch (const DecodingError&) {
-        forecastFailed(unreadableAnswer());
-        return;
-    }
-    debugLog(QStringLiteral("weather forecast hours=%1 days=%2").arg(report->hours.size()).arg(report->days.size()));
+    return {.transferTimeoutMs = options_.transferTimeoutMs,
+            .deadlineMs = options_.deadlineMs,
+            .maxBodyBytes = maxBodyBytes};
+}
+
+void WeatherService::decodeForecast(const WeatherPlace& requested, const QByteArray& body)
+{
+    const Date fetched = store_.clock()();
+    QtConcurrent::run([requested, fetched, body]() -> std::optional<WeatherReport> {
+        try {
+            return makeWeatherReport(requested, fetched, OpenMeteoForecast::decode(body));
+        } catch (const DecodingError&) {
+            return std::nullopt;
+        }
+    }).then(this, [this, requested](const std::optional<WeatherReport>& report) {
+        if (report)
+            forecastArrived(requested, *report);
+        else
+            forecastFailed(unreadableAnswer());
+        fetchEnded(requested);
+    });
+}
+
+void WeatherService::forecastArrived(const WeatherPlace& requested, const WeatherReport& report)
+{
+    debugLog(QStringLiteral("weather forecast hours=%1 days=%2").arg(report.hours.size()).arg(report.days.size()));
     setProblem(std::nullopt);
     if (store_.state().weather.place == requested)
-        store_.setWeatherReport(*report);
+        store_.setWeatherReport(report);
 }
 
 void WeatherService::forecastFailed(const WeatherFailure& failure)
@@ -207,9 +228,10 @@ void WeatherService::fetchEnded(const WeatherPlace& requested)
 
 void WeatherService::choose(const WeatherPlace& place)
 {
-    // A pick supersedes any lookup of the computer's location under way.
+    // A pick supersedes any lookup of the computer's location under way or waiting.
     ++placeGeneration_;
     isLocating_ = false;
+    locateWhenAllowed_ = false;
     cancelSearch();
     searchResults_.clear();
     isSearching_ = false;
@@ -220,6 +242,7 @@ void WeatherService::choose(const WeatherPlace& place)
 
 void WeatherService::cancelSearch()
 {
+    ++searchGeneration_;
     searchTimer_.stop();
     if (searchRequest_) {
         searchRequest_->cancel();
@@ -276,13 +299,23 @@ void WeatherService::sendSearch()
                 publish({}, weatherProblemText(*failure, lookThatPlaceUp()), false);
                 return;
             }
-            try {
-                publish(OpenMeteoPlaces::decode(std::get<QByteArray>(result)).places(), std::nullopt, true);
-            } catch (const DecodingError&) {
-                publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
-            }
+            // Decoded on a worker; only the newest search may publish what it found.
+            QtConcurrent::run([body = std::get<QByteArray>(result)]() -> std::optional<std::vector<WeatherPlace>> {
+                try {
+                    return OpenMeteoPlaces::decode(body).places();
+                } catch (const DecodingError&) {
+                    return std::nullopt;
+                }
+            }).then(this, [this, publish, generation = searchGeneration_](const std::optional<std::vector<WeatherPlace>>& places) {
+                if (generation != searchGeneration_)
+                    return;
+                if (places)
+                    publish(*places, std::nullopt, true);
+                else
+                    publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
+            });
         },
-        this, options_.transferTimeoutMs);
+        this, limits(kSearchBodyLimit));
 }
 
 void WeatherService::locate()
@@ -290,6 +323,15 @@ void WeatherService::locate()
     const QString failed = serviceText("Could not tell where this computer is. Search for a place instead.");
     if (!options_.location) {
         setProblem(failed);
+        return;
+    }
+    const WeatherLocationSource::Standing standing = options_.location->standing();
+    if (standing != WeatherLocationSource::Standing::allowed) {
+        // Asked first; a refusal only opens the settings, and nothing follows from it.
+        locateWhenAllowed_ = standing == WeatherLocationSource::Standing::notAsked;
+        debugLog(QStringLiteral("weather location asks first (%1)")
+                     .arg(locateWhenAllowed_ ? QStringLiteral("not asked") : QStringLiteral("refused")));
+        options_.location->request();
         return;
     }
     const std::uint64_t generation = ++placeGeneration_;
@@ -327,7 +369,29 @@ void WeatherService::locate()
 
 void WeatherService::setLocationSource(std::shared_ptr<WeatherLocationSource> location)
 {
+    if (options_.location)
+        options_.location->disconnect(this);
     options_.location = std::move(location);
+    if (options_.refreshing)
+        followLocation();
+}
+
+void WeatherService::followLocation()
+{
+    if (options_.location)
+        connect(options_.location.get(), &WeatherLocationSource::standingChanged, this,
+                &WeatherService::locationStandingChanged);
+}
+
+void WeatherService::locationStandingChanged()
+{
+    // The permission asked for has come (or at least is no longer refused): the lookup the
+    // user asked for goes on without another click.
+    if (!locateWhenAllowed_ || !options_.location
+        || options_.location->standing() == WeatherLocationSource::Standing::refused)
+        return;
+    locateWhenAllowed_ = false;
+    locate();
 }
 
 void WeatherService::setPreviewState(bool fetching, std::vector<WeatherPlace> results, bool searching,

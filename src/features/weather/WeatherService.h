@@ -2,7 +2,9 @@
 
 #include "features/weather/WeatherEndpoints.h"
 #include "features/weather/WeatherFailure.h"
+#include "features/weather/WeatherHttp.h"
 #include "features/weather/model/WeatherPlace.h"
+#include "features/weather/model/WeatherReport.h"
 
 #include <QObject>
 #include <QPointer>
@@ -20,7 +22,6 @@ namespace pellorin {
 
 class AppStore;
 class SystemEvents;
-class WeatherHttpRequest;
 class WeatherLocationSource;
 
 // Keeps the stored forecast of the chosen place fresh and carries out the weather feature's
@@ -45,9 +46,14 @@ public:
         std::shared_ptr<WeatherLocationSource> location{};
         // The search answers' language; empty: the locale's.
         QString language{};
-        // How long a request may take; tests shorten it.
+        // How long a request may go without progress, and take in all; tests shorten them.
         int transferTimeoutMs = 15000;
+        int deadlineMs = 45000;
     };
+
+    // The longest answers read: far above what the services send.
+    static constexpr qint64 kForecastBodyLimit = 4 << 20;
+    static constexpr qint64 kSearchBodyLimit = 1 << 20;
 
     WeatherService(AppStore& store, Options options, QObject* parent = nullptr);
     ~WeatherService() override;
@@ -75,7 +81,9 @@ public:
     void choose(const WeatherPlace& place);
     // Searches places for `text` 0.3 s after the last call; fewer than two characters clear.
     void search(const QString& text);
-    // Uses the computer's location as the place.
+    // Uses the computer's location as the place, asking for the permission first when it is
+    // not there: once it is granted the lookup starts by itself, unless a place was picked
+    // meanwhile or the permission had been refused outright.
     void locate();
 
     void setLocationSource(std::shared_ptr<WeatherLocationSource> location);
@@ -91,13 +99,19 @@ signals:
     void changed();
 
 private:
-    void forecastArrived(const WeatherPlace& requested, const QByteArray& body);
+    // Decodes an answer on a worker; the report comes back to the main thread.
+    void decodeForecast(const WeatherPlace& requested, const QByteArray& body);
+    void forecastArrived(const WeatherPlace& requested, const WeatherReport& report);
     void forecastFailed(const WeatherFailure& failure);
+    WeatherHttpRequest::Limits limits(qint64 maxBodyBytes) const;
     void fetchEnded(const WeatherPlace& requested);
     void sendSearch();
     void cancelSearch();
     void storeChanged();
     void setProblem(std::optional<QString> problem);
+    // Follows the location source's standing (only a refreshing service does).
+    void followLocation();
+    void locationStandingChanged();
 
     AppStore& store_;
     Options options_;
@@ -107,6 +121,8 @@ private:
     QPointer<WeatherHttpRequest> forecastRequest_;
     QPointer<WeatherHttpRequest> searchRequest_;
     QString pendingSearch_;
+    // A newer search, or none, makes an older search's answer stale.
+    std::uint64_t searchGeneration_ = 0;
     bool refreshQueued_ = false;
     // A later pick or lookup makes an older lookup's answer stale.
     std::uint64_t placeGeneration_ = 0;
@@ -115,6 +131,8 @@ private:
     std::vector<WeatherPlace> searchResults_;
     bool isSearching_ = false;
     bool isLocating_ = false;
+    // Locate as soon as the permission asked for arrives.
+    bool locateWhenAllowed_ = false;
     std::optional<QString> problem_;
 };
 

@@ -1,20 +1,31 @@
-#include "features/weather/SystemLocationSource.h"
+// "Use My Location" through the weather service and the computer's location service, against a
+// GeoClue2 mock on the test program's private system bus: it asks first, goes on by itself once
+// allowed, and only opens the settings when the permission was refused outright.
 
+#include "features/weather/SystemLocationSource.h"
+#include "features/weather/WeatherService.h"
+#include "support/GeoClueMock.h"
+#include "support/StoreFixtures.h"
+#include "support/TestHttpServer.h"
+#include "support/WaitPast.h"
+#include "WeatherFixtures.h"
+
+#include <QDBusConnection>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <optional>
 
-using namespace pellorin;
-
+namespace pellorin::test {
 namespace {
 
 // The test program's private system bus has no location service: the lookup ends, once,
 // with no fix, and the weather then says it could not tell where the computer is.
 TEST(SystemLocationSource, WithoutALocationServiceTheLookupEndsWithNoFix)
 {
-    SystemLocationSource source;
+    LocationAccess access(QDBusConnection::systemBus());
+    SystemLocationSource source(&access);
     int answers = 0;
     std::optional<WeatherLocationSource::Fix> fix{WeatherLocationSource::Fix{1, 2}};
     source.locate([&](std::optional<WeatherLocationSource::Fix> answer) {
@@ -26,4 +37,117 @@ TEST(SystemLocationSource, WithoutALocationServiceTheLookupEndsWithNoFix)
     EXPECT_FALSE(fix.has_value());
 }
 
+const WeatherPlace kOslo{.name = "Oslo", .latitude = 59.91273, .longitude = 10.74609};
+
+// A refreshing weather service over the location service of a GeoClue mock, which starts a
+// client unless the test says the user refuses.
+class UseMyLocation : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        qputenv("XDG_CURRENT_DESKTOP", "GNOME");
+        ASSERT_TRUE(geoclue.ok) << geoclue.mock.errorString().toStdString();
+        ASSERT_TRUE(geoclue.mock.addProperties(GeoClueMock::kClientInterface, {{QStringLiteral("Deny"), false}},
+                                               GeoClueMock::kClientPath));
+        ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+        server.serve("/v1/forecast", {.body = forecastAnswer()});
+        access.setLauncher([this](const QString& program, const QStringList& arguments) {
+            launched << program + ' ' + arguments.join(' ');
+        });
+        service = std::make_unique<WeatherService>(
+            *harness.store, WeatherService::Options{.endpoints = {.forecast = server.url("/"), .search = server.url("/")},
+                                                    .refreshing = true,
+                                                    .location = std::make_shared<SystemLocationSource>(&access),
+                                                    .language = "en"});
+    }
+
+    void TearDown() override { qunsetenv("XDG_CURRENT_DESKTOP"); }
+
+    // Starts the mock's `level` and waits until the service's standing has been read.
+    void readStanding(LocationAccess::Standing expected)
+    {
+        QTRY_VERIFY(access.hasRead());
+        QTRY_COMPARE(access.standing(), expected);
+    }
+
+    void setDenied(bool denied)
+    {
+        ASSERT_TRUE(geoclue.mock.updateProperties(GeoClueMock::kClientInterface, {{QStringLiteral("Deny"), denied}},
+                                                  GeoClueMock::kClientPath));
+    }
+
+    qsizetype clients() { return geoclue.mock.callsOf(QStringLiteral("GetClient")).size(); }
+    std::optional<WeatherPlace> place() const { return harness.store->state().weather.place; }
+    bool located() const { return place() && place()->name == QStringLiteral("Current location"); }
+
+    GeoClueMock geoclue{4, QStringLiteral("if self.props['org.freedesktop.GeoClue2.Client']['Deny']:\n    ") +
+                               GeoClueMock::denies() + QStringLiteral("\n") + GeoClueMock::startsAndLocates()};
+    LocationAccess access{QDBusConnection::systemBus()};
+    TestHttpServer server;
+    StoreHarness harness{withCards({DockCard::clock})};
+    QStringList launched;
+    std::unique_ptr<WeatherService> service;
+};
+
+TEST_F(UseMyLocation, NotAskedAsksThenLocatesOnceAllowedWithoutASecondClick)
+{
+    readStanding(LocationAccess::Standing::notAsked);
+    service->locate();
+    EXPECT_FALSE(service->isLocating()); // asking, not looking yet
+    QTRY_VERIFY(located());
+    EXPECT_EQ(place()->latitude, 52.52);
+    EXPECT_EQ(access.standing(), LocationAccess::Standing::allowed);
+    EXPECT_EQ(clients(), 2); // the one that asked, then the lookup
+    EXPECT_TRUE(launched.isEmpty());
+    EXPECT_FALSE(service->problem().has_value());
+}
+
+TEST_F(UseMyLocation, RefusedOpensTheSettingsAndNothingElseEvenWhenGrantedLater)
+{
+    ASSERT_TRUE(geoclue.setAccuracyLevel(0));
+    readStanding(LocationAccess::Standing::refused);
+    service->locate();
+    EXPECT_EQ(launched, QStringList{QStringLiteral("gnome-control-center location")});
+    EXPECT_FALSE(service->isLocating());
+    EXPECT_FALSE(service->problem().has_value());
+
+    ASSERT_TRUE(geoclue.setAccuracyLevel(8));
+    readStanding(LocationAccess::Standing::notAsked);
+    waitPast(200);
+    EXPECT_EQ(clients(), 0);
+    EXPECT_FALSE(place().has_value());
+}
+
+TEST_F(UseMyLocation, RefusedWhenAskedThenGrantedLocatesWithoutASecondClick)
+{
+    readStanding(LocationAccess::Standing::notAsked);
+    setDenied(true);
+    service->locate();
+    QTRY_COMPARE(access.standing(), LocationAccess::Standing::refused);
+    EXPECT_FALSE(place().has_value());
+
+    // Allowed in the desktop's settings afterwards.
+    setDenied(false);
+    ASSERT_TRUE(geoclue.setAccuracyLevel(8));
+    QTRY_VERIFY(located());
+    EXPECT_TRUE(launched.isEmpty());
+}
+
+TEST_F(UseMyLocation, APickWhileWaitingForThePermissionWins)
+{
+    readStanding(LocationAccess::Standing::notAsked);
+    setDenied(true);
+    service->locate();
+    QTRY_COMPARE(access.standing(), LocationAccess::Standing::refused);
+    service->choose(kOslo);
+
+    setDenied(false);
+    ASSERT_TRUE(geoclue.setAccuracyLevel(8));
+    readStanding(LocationAccess::Standing::notAsked);
+    waitPast(200);
+    EXPECT_EQ(place(), kOslo);
+    EXPECT_EQ(clients(), 1); // only the one that asked
+}
+
 } // namespace
+} // namespace pellorin::test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 namespace pellorin::test {
 namespace {
 
@@ -22,20 +24,42 @@ SystemEvents::Sources noLocaltime()
     return sources;
 }
 
-// A location source whose answer the test gives.
+// A location source, allowed, whose answer the test gives.
 class HeldLocation final : public WeatherLocationSource {
 public:
+    Standing standing() override { return Standing::allowed; }
+    void request() override {}
     void locate(std::function<void(std::optional<Fix>)> done) override { pending.push_back(std::move(done)); }
     std::vector<std::function<void(std::optional<Fix>)>> pending;
 };
+
+// Warnings of Qt's network code that mean a reply was misused (aborted inside its own signal).
+std::atomic<int> replyMisuses{0};
+QtMessageHandler earlierHandler = nullptr;
+
+void watchReplyMisuse(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("must only be called once")))
+        ++replyMisuses;
+    if (earlierHandler)
+        earlierHandler(type, context, message);
+}
 
 class WeatherServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        replyMisuses = 0;
+        earlierHandler = qInstallMessageHandler(watchReplyMisuse);
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         server.serve("/v1/forecast", {.body = forecastAnswer()});
         server.serve("/v1/search", {.body = osloAnswer()});
+    }
+
+    void TearDown() override
+    {
+        qInstallMessageHandler(earlierHandler);
+        EXPECT_EQ(replyMisuses, 0) << "a network reply was misused";
     }
 
     // A store showing the weather card or not, with `place` chosen.
@@ -46,14 +70,16 @@ protected:
         harness = std::make_unique<StoreHarness>(state);
     }
 
-    std::unique_ptr<WeatherService> makeService(bool refreshing = true, std::shared_ptr<WeatherLocationSource> location = {})
+    std::unique_ptr<WeatherService> makeService(bool refreshing = true, std::shared_ptr<WeatherLocationSource> location = {},
+                                                int deadlineMs = 45000)
     {
         return std::make_unique<WeatherService>(
             *harness->store, WeatherService::Options{.endpoints = {.forecast = server.url("/"), .search = server.url("/")},
                                                      .refreshing = refreshing,
                                                      .events = &events,
                                                      .location = std::move(location),
-                                                     .language = "en"});
+                                                     .language = "en",
+                                                     .deadlineMs = deadlineMs});
     }
 
     // Stores a report for `place` fetched `age` seconds ago.
@@ -189,6 +215,76 @@ TEST_F(WeatherServiceTest, ATransferTimeOutReadsAsOffline)
     service.fetch(true);
     QTRY_VERIFY(!service.isFetching());
     EXPECT_EQ(service.problem(), "Could not get the weather: this computer looks to be offline. It will try again on its own.");
+}
+
+TEST_F(WeatherServiceTest, ASlowAnswerEndsAtTheDeadlineAndTheNextRequestStarts)
+{
+    // Never silent long enough for the transfer time-out, but never done either.
+    const TestHttpServer::Response trickle{.body = forecastAnswer(), .trickleMs = 20};
+    const QString offline = "this computer looks to be offline. It will try again on its own.";
+    makeStore(true);
+    auto service = makeService(false, {}, 300);
+    server.serve("/v1/forecast", trickle);
+    service->fetch(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching(), 10000);
+    EXPECT_EQ(service->problem(), "Could not get the weather: " + offline);
+
+    server.serve("/v1/search", trickle);
+    service->search("Oslo");
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 10000);
+    EXPECT_EQ(service->problem(), "Could not look that place up: " + offline);
+    EXPECT_TRUE(service->searchResults().empty());
+
+    // Nothing is left blocking: the next fetch and search go through.
+    server.serve("/v1/forecast", {.body = forecastAnswer(3)});
+    server.serve("/v1/search", {.body = osloAnswer()});
+    service->fetch(true);
+    QTRY_VERIFY(!service->isFetching() && harness->store->state().weatherReport.has_value());
+    EXPECT_EQ(harness->store->state().weatherReport->now.celsius, 3);
+    service->search("Oslo");
+    QTRY_VERIFY(!service->isSearching());
+    EXPECT_EQ(service->searchResults().size(), 2u);
+}
+
+TEST_F(WeatherServiceTest, OversizedAnswersAreRefusedAsTheyArrive)
+{
+    // Well-formed JSON padded past the limit, with and without a length announced.
+    const auto padded = [](const QByteArray& answer, qint64 limit) {
+        return answer.left(answer.size() - 1) + R"(, "padding": ")" + QByteArray(limit, 'x') + "\"}";
+    };
+    const QString tooLarge = "The answer of the weather service is too large.";
+    for (const bool sendLength : {true, false}) {
+        SCOPED_TRACE(sendLength);
+        makeStore(true);
+        auto service = makeService(false);
+        server.serve("/v1/forecast",
+                     {.body = padded(forecastAnswer(), WeatherService::kForecastBodyLimit), .sendLength = sendLength});
+        service->fetch(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching(), 10000);
+        EXPECT_EQ(service->problem(), "Could not get the weather. " + tooLarge);
+        EXPECT_FALSE(harness->store->state().weatherReport.has_value());
+
+        server.serve("/v1/search", {.body = padded(osloAnswer(), WeatherService::kSearchBodyLimit), .sendLength = sendLength});
+        service->search("Oslo");
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 10000);
+        EXPECT_EQ(service->problem(), "Could not look that place up. " + tooLarge);
+    }
+}
+
+TEST_F(WeatherServiceTest, ASearchListsNoMoreThanTheSixPlacesItAsksFor)
+{
+    QByteArray results;
+    for (int i = 0; i < 10000; ++i)
+        results += QByteArray(i ? "," : "") + R"({"name": "Place )" + QByteArray::number(i) +
+                   R"(", "latitude": 1, "longitude": 2})";
+    server.serve("/v1/search", {.body = R"({"results": [)" + results + "]}"});
+    makeStore(true, std::nullopt);
+    auto service = makeService(false);
+    service->search("Place");
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 10000);
+    ASSERT_EQ(service->searchResults().size(), 6u);
+    EXPECT_EQ(service->searchResults().front().name, "Place 0");
+    EXPECT_EQ(service->searchResults().back().name, "Place 5");
 }
 
 TEST_F(WeatherServiceTest, ProblemSentences)

@@ -1,5 +1,6 @@
 #include "features/weather/model/OpenMeteoForecast.h"
 
+#include "features/weather/model/WeatherRequests.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QDate>
@@ -14,26 +15,19 @@ namespace pellorin {
 
 namespace {
 
-// No reading of the service comes near these; anything beyond them is not a forecast.
-constexpr double kLargestForecastNumber = 1e6;
-constexpr std::int64_t kLargestForecastInteger = 1'000'000;
-// An offset beyond a day is no zone at all.
-constexpr std::int64_t kLargestUtcOffset = 24 * 3600;
-
+// Any finite number is a reading; what a view cannot show it clamps.
 double forecastNumber(const Json& value)
 {
     const double number = coding::readDouble(value);
-    if (!std::isfinite(number) || std::fabs(number) > kLargestForecastNumber)
-        throw DecodingError("a number out of range");
+    if (!std::isfinite(number))
+        throw DecodingError("a number that is not finite");
     return number;
 }
 
+// Any whole number that fits in 64 bits.
 std::int64_t forecastInteger(const Json& value)
 {
-    const std::int64_t number = coding::readInt64(value);
-    if (number > kLargestForecastInteger || number < -kLargestForecastInteger)
-        throw DecodingError("an integer out of range");
-    return number;
+    return coding::readInt64(value);
 }
 
 template <class Reader>
@@ -94,8 +88,12 @@ std::optional<T> at(const std::vector<std::optional<T>>& values, std::size_t ind
     return index < values.size() ? values[index] : std::nullopt;
 }
 
+// The fixed-offset zone `utcOffset` seconds east of UTC; the computer's zone when no zone can
+// be made from it.
 QTimeZone placeZone(std::int64_t utcOffset)
 {
+    if (utcOffset < QTimeZone::MinUtcOffsetSecs || utcOffset > QTimeZone::MaxUtcOffsetSecs)
+        return QTimeZone::systemTimeZone();
     const QTimeZone zone(static_cast<int>(utcOffset));
     return zone.isValid() ? zone : QTimeZone::systemTimeZone();
 }
@@ -121,11 +119,8 @@ std::optional<Date> localInstant(const QString& text, bool withTime, const QTime
 OpenMeteoForecast OpenMeteoForecast::fromJson(const Json& value)
 {
     const Json& object = coding::object(value);
-    const std::int64_t offset = coding::readInt64(coding::required(object, "utc_offset_seconds"));
-    if (offset > kLargestUtcOffset || offset < -kLargestUtcOffset)
-        throw DecodingError("a time zone offset out of range");
     return OpenMeteoForecast{
-        .utcOffsetSeconds = offset,
+        .utcOffsetSeconds = coding::readInt64(coding::required(object, "utc_offset_seconds")),
         .current = readCurrent(coding::required(object, "current")),
         .hourly = readHourly(coding::required(object, "hourly")),
         .daily = readDaily(coding::required(object, "daily")),
@@ -155,8 +150,11 @@ WeatherReport makeWeatherReport(const WeatherPlace& place, Date fetched, const O
             },
     };
 
+    // Only the days asked for are kept, however many the answer holds.
+    constexpr std::size_t keptHours = std::size_t{kForecastDays} * 24;
+    constexpr std::size_t keptDays = kForecastDays;
     const OpenMeteoForecast::Hourly& hourly = forecast.hourly;
-    for (std::size_t i = 0; i < hourly.time.size(); ++i) {
+    for (std::size_t i = 0; i < hourly.time.size() && report.hours.size() < keptHours; ++i) {
         const auto time = localInstant(hourly.time[i], true, zone);
         const auto celsius = at(hourly.temperature, i);
         const auto code = at(hourly.weatherCode, i);
@@ -168,7 +166,7 @@ WeatherReport makeWeatherReport(const WeatherPlace& place, Date fetched, const O
     }
 
     const OpenMeteoForecast::Daily& daily = forecast.daily;
-    for (std::size_t i = 0; i < daily.time.size(); ++i) {
+    for (std::size_t i = 0; i < daily.time.size() && report.days.size() < keptDays; ++i) {
         const auto date = localInstant(daily.time[i], false, zone);
         const auto low = at(daily.temperatureMin, i);
         const auto high = at(daily.temperatureMax, i);

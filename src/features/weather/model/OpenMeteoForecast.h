@@ -16,8 +16,8 @@ namespace pellorin {
 
 // The forecast service's answer, as far as it is read: keys exactly as the service writes
 // them, anything else ignored. A required key that is missing, a value of the wrong type, a
-// fractional or out-of-range integer, or a number beyond any plausible reading makes the
-// whole answer fail to decode (DecodingError).
+// number that is not finite, or an integer with a fraction or beyond 64 bits makes the whole
+// answer fail to decode (DecodingError).
 struct OpenMeteoForecast {
     struct Current {
         double temperature = 0;         // "temperature_2m", °C
@@ -58,7 +58,8 @@ struct OpenMeteoForecast {
 
 // The report of a decoded answer for `place`, received at `fetched`. Local times are read in
 // the place's fixed-offset zone (the computer's zone when no such zone can be made); an hour
-// or a day missing a value, or whose time does not read, is left out. Never fails.
+// or a day missing a value, or whose time does not read, is left out. Only the first seven
+// days and 168 hours are kept. Never fails.
 WeatherReport makeWeatherReport(const WeatherPlace& place, Date fetched, const OpenMeteoForecast& forecast);
 
 } // namespace pellorin

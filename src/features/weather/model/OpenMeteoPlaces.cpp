@@ -1,6 +1,10 @@
 #include "features/weather/model/OpenMeteoPlaces.h"
 
+#include "features/weather/model/WeatherRequests.h"
 #include "store/coding/JsonCoding.h"
+
+#include <algorithm>
+#include <span>
 
 #include <cmath>
 
@@ -46,9 +50,11 @@ OpenMeteoPlaces OpenMeteoPlaces::decode(const QByteArray& body)
 
 std::vector<WeatherPlace> OpenMeteoPlaces::places() const
 {
+    // The search asks for a few places; a longer answer lists no more than that.
     std::vector<WeatherPlace> places;
-    places.reserve(results.size());
-    for (const Result& result : results)
+    const std::size_t count = std::min(results.size(), std::size_t{kSearchResultCount});
+    places.reserve(count);
+    for (const Result& result : std::span(results).first(count))
         places.push_back({.name = result.name,
                           .region = result.admin1,
                           .country = result.country,

@@ -28,7 +28,8 @@ struct OpenMeteoPlaces {
     static OpenMeteoPlaces fromJson(const Json& value);
     static OpenMeteoPlaces decode(const QByteArray& body);
 
-    // One place per result, in the answer's order; nothing filtered or sorted.
+    // One place per result, in the answer's order, at most the six a search asks for;
+    // nothing filtered or sorted.
     std::vector<WeatherPlace> places() const;
 };
 

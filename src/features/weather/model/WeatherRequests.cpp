@@ -49,7 +49,7 @@ QUrl forecastUrl(const QUrl& base, const WeatherPlace& place)
         QStringLiteral("hourly=temperature_2m,weather_code,is_day"),
         QStringLiteral("daily=weather_code,temperature_2m_max,temperature_2m_min,precipitation_probability_max"),
         QStringLiteral("timezone=auto"),
-        QStringLiteral("forecast_days=7"),
+        QStringLiteral("forecast_days=") + QString::number(kForecastDays),
     };
     return QUrl(serviceUrlText(base, "/v1/forecast") + QLatin1Char('?') + items.join(QLatin1Char('&')),
                 QUrl::StrictMode);
@@ -59,7 +59,7 @@ QUrl searchUrl(const QUrl& base, const QString& name, const QString& language)
 {
     const QStringList items{
         QStringLiteral("name=") + QString::fromLatin1(QUrl::toPercentEncoding(name)),
-        QStringLiteral("count=6"),
+        QStringLiteral("count=") + QString::number(kSearchResultCount),
         QStringLiteral("language=") + QString::fromLatin1(QUrl::toPercentEncoding(language)),
         QStringLiteral("format=json"),
     };

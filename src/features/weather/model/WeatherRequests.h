@@ -12,6 +12,10 @@ namespace pellorin {
 // ("https://api.open-meteo.com", "https://geocoding-api.open-meteo.com"; a test's local
 // server in tests).
 
+// What the requests ask for: the days of forecast, and the places a search lists at most.
+inline constexpr int kForecastDays = 7;
+inline constexpr int kSearchResultCount = 6;
+
 // A coordinate as the shortest fixed decimal that reads back as the same double, with at
 // least one digit after the point: 52.52, -33.8688, 10.0, 0.0.
 QString coordinateText(double degrees);

@@ -1,5 +1,6 @@
 #include "features/weather/model/OpenMeteoForecast.h"
 #include "features/weather/model/OpenMeteoPlaces.h"
+#include "features/weather/model/TemperatureUnit.h"
 #include "features/weather/model/WeatherRequests.h"
 
 #include <QDateTime>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 using namespace pellorin;
@@ -204,10 +206,10 @@ TEST(OpenMeteoForecastConversion, UntrustedAnswersFailToDecode)
         R"({"utc_offset_seconds": 0, )" + current + R"(, "daily": )" + kDaily + "}", // no hourly
         R"({"utc_offset_seconds": "0", )" + current + ", " + rest + "}",
         R"({"utc_offset_seconds": 0.5, )" + current + ", " + rest + "}",
-        R"({"utc_offset_seconds": 99999999999, )" + current + ", " + rest + "}",
         R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1, "apparent_temperature": 1, "weather_code": 1.5, "is_day": 1}, )" + rest + "}",
         R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1e400, "apparent_temperature": 1, "weather_code": 1, "is_day": 1}, )" + rest + "}",
-        R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1e300, "apparent_temperature": 1, "weather_code": 1, "is_day": 1}, )" + rest + "}",
+        R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1, "apparent_temperature": 1, "weather_code": 99999999999999999999, "is_day": 1}, )" + rest + "}",
+        R"({"utc_offset_seconds": 18446744073709551616, )" + current + ", " + rest + "}",
         R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1, "apparent_temperature": 1, "weather_code": 1, "is_day": true}, )" + rest + "}",
         R"({"utc_offset_seconds": 0, "current": {"temperature_2m": 1, "apparent_temperature": 1, "weather_code": 1, "is_day": 1, "relative_humidity_2m": "72"}, )" + rest + "}",
         R"({"utc_offset_seconds": 0, )" + current + R"(, "hourly": {"time": [1], "temperature_2m": [], "weather_code": [], "is_day": []}, "daily": )" + kDaily + "}",
@@ -222,6 +224,72 @@ TEST(OpenMeteoForecastConversion, UntrustedAnswersFailToDecode)
     EXPECT_NO_THROW(OpenMeteoForecast::decode(QByteArray::fromStdString(
         R"({"utc_offset_seconds": 3600.0, "extra": [1], "current": {"temperature_2m": 1, "apparent_temperature": 1, "weather_code": 3.0, "is_day": 1}, )" +
         rest + "}")));
+}
+
+TEST(OpenMeteoForecastConversion, AnyFiniteNumberReadsAndShowsClamped)
+{
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    const Date systemMidnight =
+        Date::fromQDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::systemTimeZone()));
+    const struct {
+        const char* offset;
+        const char* celsius;
+        const char* code;
+        std::int64_t shownCelsius;
+        std::int64_t shownFahrenheit;
+        std::optional<Date> firstHour; // none: as read at UTC+1
+    } cases[] = {
+        {"3600", "21.5", "3", 22, 71, std::nullopt},
+        {"3600", "-40", "3", -40, -40, std::nullopt},
+        {"3600", "1e300", "3", most, most, std::nullopt},
+        {"3600", "1e308", "3", most, most, std::nullopt}, // beyond a double in Fahrenheit
+        {"3600", "-1e308", "3", least, least, std::nullopt},
+        {"3600", "0", "9223372036854775807", 0, 32, std::nullopt},
+        {"99999999999", "0", "-9223372036854775808", 0, 32, systemMidnight},
+        {"-99999999999", "0", "3", 0, 32, systemMidnight},
+        {"-9223372036854775808", "0", "3", 0, 32, systemMidnight},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.offset) + " " + c.celsius + " " + c.code);
+        const std::string hourly = std::string(R"({"time": ["2026-03-01T00:00"], "temperature_2m": [)") + c.celsius +
+                                   R"(], "weather_code": [)" + c.code + R"(], "is_day": [1]})";
+        const std::string current = std::string(R"({"temperature_2m": )") + c.celsius +
+                                    R"(, "apparent_temperature": 1, "weather_code": )" + c.code + R"(, "is_day": 1})";
+        const QByteArray body = QByteArray::fromStdString(std::string(R"({"utc_offset_seconds": )") + c.offset +
+                                                          R"(, "current": )" + current + R"(, "hourly": )" + hourly +
+                                                          R"(, "daily": )" + kDaily + "}");
+        const WeatherReport report = reportOf(body);
+        EXPECT_EQ(std::to_string(report.utcOffset), c.offset);
+        EXPECT_EQ(degrees(TemperatureUnit::celsius, report.now.celsius), c.shownCelsius);
+        EXPECT_EQ(degrees(TemperatureUnit::fahrenheit, report.now.celsius), c.shownFahrenheit);
+        EXPECT_EQ(std::to_string(report.now.code), c.code);
+        ASSERT_EQ(report.hours.size(), 1u);
+        EXPECT_EQ(degrees(TemperatureUnit::fahrenheit, report.hours[0].celsius), c.shownFahrenheit);
+        EXPECT_EQ(report.hours[0].time, c.firstHour.value_or(utc("2026-02-28T23:00:00Z")));
+    }
+}
+
+TEST(OpenMeteoForecastConversion, OnlyTheSevenDaysAskedForAreKept)
+{
+    OpenMeteoForecast forecast;
+    const QDateTime start(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
+    for (int hour = 0; hour < 200000; ++hour) {
+        forecast.hourly.time.push_back(start.addSecs(hour * 3600LL).toString(QStringLiteral("yyyy-MM-ddTHH:mm")));
+        forecast.hourly.temperature.push_back(hour % 30);
+        forecast.hourly.weatherCode.push_back(1);
+    }
+    for (int day = 0; day < 20; ++day) {
+        forecast.daily.time.push_back(start.addDays(day).toString(QStringLiteral("yyyy-MM-dd")));
+        forecast.daily.weatherCode.push_back(1);
+        forecast.daily.temperatureMax.push_back(day);
+        forecast.daily.temperatureMin.push_back(-day);
+    }
+    const WeatherReport report = makeWeatherReport(kBerlin, utc("2026-03-01T12:00:00Z"), forecast);
+    ASSERT_EQ(report.hours.size(), 7u * 24);
+    EXPECT_EQ(report.hours.back().time, utc("2026-03-07T23:00:00Z"));
+    ASSERT_EQ(report.days.size(), 7u);
+    EXPECT_EQ(report.days.back().highCelsius, 6);
 }
 
 TEST(OpenMeteoPlacesDecoding, ResultsBecomePlacesInOrder)
