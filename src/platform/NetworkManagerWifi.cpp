@@ -12,7 +12,7 @@
 #include <QDBusVariant>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringDecoder>
+#include <QRegularExpression>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -87,6 +87,19 @@ QString userName()
     return entry && entry->pw_name ? QString::fromLocal8Bit(entry->pw_name) : qEnvironmentVariable("USER");
 }
 
+// A WEP key as typed: 5 or 13 characters, or 10 or 26 hex digits, is the key itself (type 1);
+// anything else a passphrase it is made from (type 2).
+uint wepKeyType(const QString& key)
+{
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]*$"));
+    const qsizetype length = key.size();
+    if (length == 5 || length == 13)
+        return 1;
+    if ((length == 10 || length == 26) && hex.match(key).hasMatch())
+        return 1;
+    return 2;
+}
+
 QByteArray ssidOf(const NMConnectionSettings& settings)
 {
     return settings.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid")).toByteArray();
@@ -110,7 +123,7 @@ struct NetworkManagerWifi::Waiter {
 };
 
 struct NetworkManagerWifi::Join {
-    QString ssid;
+    QByteArray ssid;
     DoneHandler done;
     QString createdProfile; // the profile this join added, deleted when it fails
     QString active;         // the active connection it started
@@ -151,13 +164,30 @@ int NetworkManagerWifi::dbmFromStrength(int strength)
 
 QString NetworkManagerWifi::ssidText(const QByteArray& bytes)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    return decoder(bytes);
+    // Stateless: a sequence cut short at the end is replaced too, not held back.
+    return QString::fromUtf8(bytes);
 }
 
 bool NetworkManagerWifi::isSecure(uint flags, uint wpaFlags, uint rsnFlags)
 {
     return (flags & 0x1) != 0 || wpaFlags != 0 || rsnFlags != 0;
+}
+
+NetworkManagerWifi::Security NetworkManagerWifi::securityOf(uint flags, uint wpaFlags, uint rsnFlags)
+{
+    constexpr uint psk = 0x100;
+    constexpr uint eap = 0x200;
+    constexpr uint sae = 0x400;
+    const uint keys = wpaFlags | rsnFlags;
+    if (keys & psk)
+        return Security::psk;
+    if (keys & sae)
+        return Security::sae;
+    if (keys & eap)
+        return Security::enterprise;
+    if (keys == 0 && (flags & 0x1) != 0)
+        return Security::wep;
+    return isSecure(flags, wpaFlags, rsnFlags) ? Security::psk : Security::open;
 }
 
 WifiOutcome::Kind NetworkManagerWifi::failureKind(uint reason)
@@ -296,9 +326,11 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                                         const QVariantMap values = replyMap(point);
                                         if (values.contains(QStringLiteral("Strength")))
                                             reading.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toInt());
-                                        const QString ssid = ssidText(values.value(QStringLiteral("Ssid")).toByteArray());
-                                        if (!ssid.isEmpty())
-                                            reading.ssid = ssid;
+                                        const QByteArray bytes = values.value(QStringLiteral("Ssid")).toByteArray();
+                                        if (!bytes.isEmpty()) {
+                                            reading.ssid = ssidText(bytes);
+                                            reading.ssidBytes = bytes;
+                                        }
                                         publish(reading, device, state, lastScan);
                                     });
                   });
@@ -386,24 +418,25 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
         const QStringList paths = objectPaths(replyMap(reply).value(QStringLiteral("AccessPoints")));
         struct Listing {
             std::vector<WifiAccessPoint> points;
-            std::vector<bool> saeOnly;
+            std::vector<Security> security;
             int pending = 0;
         };
         auto listing = std::make_shared<Listing>();
         listing->points.resize(size_t(paths.size()));
-        listing->saeOnly.resize(size_t(paths.size()));
+        listing->security.resize(size_t(paths.size()));
         listing->pending = int(paths.size());
         const auto finish = [this, listing, done, paths] {
-            saeOnly_.clear();
+            security_.clear();
             accessPoints_.clear();
-            QHash<QString, int> strongest;
+            QHash<QByteArray, int> strongest;
             for (size_t index = 0; index < listing->points.size(); ++index) {
                 const WifiAccessPoint& point = listing->points[index];
-                if (strongest.contains(point.ssid) && strongest.value(point.ssid) >= point.rssi)
+                const QByteArray id = point.ssidId();
+                if (strongest.contains(id) && strongest.value(id) >= point.rssi)
                     continue;
-                strongest.insert(point.ssid, point.rssi);
-                saeOnly_.insert(point.ssid, listing->saeOnly[index]);
-                accessPoints_.insert(point.ssid, paths[int(index)]);
+                strongest.insert(id, point.rssi);
+                security_.insert(id, listing->security[index]);
+                accessPoints_.insert(id, paths[int(index)]);
             }
             done({}, listing->points);
         };
@@ -414,13 +447,14 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
                           [listing, index, finish](const QDBusMessage& point) {
                               const QVariantMap values = replyMap(point);
                               WifiAccessPoint& entry = listing->points[size_t(index)];
-                              entry.ssid = ssidText(values.value(QStringLiteral("Ssid")).toByteArray());
+                              entry.ssidBytes = values.value(QStringLiteral("Ssid")).toByteArray();
+                              entry.ssid = ssidText(entry.ssidBytes);
                               entry.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toInt());
+                              const uint flags = values.value(QStringLiteral("Flags")).toUInt();
                               const uint wpa = values.value(QStringLiteral("WpaFlags")).toUInt();
                               const uint rsn = values.value(QStringLiteral("RsnFlags")).toUInt();
-                              entry.isSecure = isSecure(values.value(QStringLiteral("Flags")).toUInt(), wpa, rsn);
-                              // WPA3 only: SAE offered, pre-shared keys not.
-                              listing->saeOnly[size_t(index)] = (rsn & 0x400) != 0 && ((rsn | wpa) & 0x100) == 0;
+                              entry.isSecure = isSecure(flags, wpa, rsn);
+                              listing->security[size_t(index)] = securityOf(flags, wpa, rsn);
                               if (--listing->pending == 0)
                                   finish();
                           });
@@ -447,7 +481,7 @@ void NetworkManagerWifi::setPower(bool on, DoneHandler done)
                   });
 }
 
-void NetworkManagerWifi::join(const QString& ssid, bool isSecure, const QString& password, DoneHandler done)
+void NetworkManagerWifi::join(const QByteArray& ssid, bool isSecure, const QString& password, DoneHandler done)
 {
     if (join_) {
         done({WifiOutcome::Kind::failed, tr("Another join is running.")});
@@ -466,13 +500,15 @@ void NetworkManagerWifi::join(const QString& ssid, bool isSecure, const QString&
             [this] { endJoin({WifiOutcome::Kind::failed, tr("The network did not answer in time.")}); });
     join_->limit.start(joinLimit_);
 
-    if (!password.isEmpty()) {
+    // 802.1X asks for more than a password: only a profile set up elsewhere joins it.
+    const bool enterprise = security_.value(ssid) == Security::enterprise;
+    if (!password.isEmpty() && !enterprise) {
         addAndActivate(ssid, password);
         return;
     }
     // A saved profile first.
     asyncDBusCall(bus_, nmCall(kNMSettingsPath, kNMSettings, QStringLiteral("ListConnections")), -1, this,
-                  [this, ssid, isSecure](const QDBusMessage& reply) {
+                  [this, ssid, isSecure, enterprise](const QDBusMessage& reply) {
                       if (!join_)
                           return;
                       const QStringList profiles = objectPaths(reply.arguments().value(0));
@@ -482,11 +518,15 @@ void NetworkManagerWifi::join(const QString& ssid, bool isSecure, const QString&
                       };
                       auto search = std::make_shared<Search>();
                       search->pending = int(profiles.size());
-                      const auto decide = [this, ssid, isSecure, search] {
+                      const auto decide = [this, ssid, isSecure, enterprise, search] {
                           if (!join_)
                               return;
                           if (!search->found.isEmpty())
                               return activate(search->found);
+                          if (enterprise)
+                              return endJoin({WifiOutcome::Kind::failed,
+                                              tr("This network needs a sign-in of its own. Set it up in Wi\u2011Fi "
+                                                 "Settings.")});
                           if (!isSecure)
                               return addAndActivate(ssid, {});
                           endJoin({WifiOutcome::Kind::authentication, {}});
@@ -498,7 +538,7 @@ void NetworkManagerWifi::join(const QString& ssid, bool isSecure, const QString&
                                         [ssid, search, profile, decide](const QDBusMessage& settings) {
                                             const auto values =
                                                 qdbus_cast<NMConnectionSettings>(settings.arguments().value(0));
-                                            if (search->found.isEmpty() && ssidOf(values) == ssid.toUtf8())
+                                            if (search->found.isEmpty() && ssidOf(values) == ssid)
                                                 search->found = profile;
                                             if (--search->pending == 0)
                                                 decide();
@@ -517,21 +557,18 @@ void NetworkManagerWifi::activate(const QString& connection)
                   -1, this, [this](const QDBusMessage& reply) { activationReplied(reply); });
 }
 
-void NetworkManagerWifi::addAndActivate(const QString& ssid, const QString& password)
+void NetworkManagerWifi::addAndActivate(const QByteArray& ssid, const QString& password)
 {
     NMConnectionSettings settings;
-    settings[QStringLiteral("connection")] = {{QStringLiteral("id"), ssid},
+    settings[QStringLiteral("connection")] = {{QStringLiteral("id"), ssidText(ssid)},
                                               {QStringLiteral("type"), QStringLiteral("802-11-wireless")},
                                               {QStringLiteral("permissions"),
                                                QStringList{QStringLiteral("user:") + userName()}}};
-    settings[QStringLiteral("802-11-wireless")] = {{QStringLiteral("ssid"), ssid.toUtf8()}};
+    settings[QStringLiteral("802-11-wireless")] = {{QStringLiteral("ssid"), ssid}};
     if (!password.isEmpty()) {
         settings[QStringLiteral("802-11-wireless")].insert(QStringLiteral("security"),
                                                            QStringLiteral("802-11-wireless-security"));
-        settings[QStringLiteral("802-11-wireless-security")] = {
-            {QStringLiteral("key-mgmt"), saeOnly_.value(ssid) ? QStringLiteral("sae") : QStringLiteral("wpa-psk")},
-            {QStringLiteral("psk"), password},
-            {QStringLiteral("psk-flags"), 0u}};
+        settings[QStringLiteral("802-11-wireless-security")] = securitySettings(security_.value(ssid), password);
     }
     asyncDBusCall(bus_,
                   nmCall(kNMPath, kNM, QStringLiteral("AddAndActivateConnection"),
@@ -544,6 +581,28 @@ void NetworkManagerWifi::addAndActivate(const QString& ssid, const QString& pass
                       }
                       activationReplied(reply);
                   });
+}
+
+QVariantMap NetworkManagerWifi::securitySettings(Security security, const QString& password)
+{
+    switch (security) {
+    case Security::wep:
+        return {{QStringLiteral("key-mgmt"), QStringLiteral("none")},
+                {QStringLiteral("wep-key0"), password},
+                {QStringLiteral("wep-key-type"), wepKeyType(password)},
+                {QStringLiteral("wep-key-flags"), 0u}};
+    case Security::sae:
+        return {{QStringLiteral("key-mgmt"), QStringLiteral("sae")},
+                {QStringLiteral("psk"), password},
+                {QStringLiteral("psk-flags"), 0u}};
+    case Security::open:
+    case Security::psk:
+    case Security::enterprise: // never reaches here: joined through a saved profile only
+        break;
+    }
+    return {{QStringLiteral("key-mgmt"), QStringLiteral("wpa-psk")},
+            {QStringLiteral("psk"), password},
+            {QStringLiteral("psk-flags"), 0u}};
 }
 
 void NetworkManagerWifi::activationReplied(const QDBusMessage& reply)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
@@ -38,7 +39,10 @@ public:
     void reread() override;
     void scan(const std::optional<QString>& ssid, ScanHandler done) override;
     void setPower(bool on, DoneHandler done) override;
-    void join(const QString& ssid, bool isSecure, const QString& password, DoneHandler done) override;
+    // The settings follow the security the network's access point offers: WPA3 (SAE) or WPA
+    // pre-shared keys get the password as such, WEP as its key; an 802.1X network is joined
+    // only through a saved profile, never with a pre-shared key.
+    void join(const QByteArray& ssid, bool isSecure, const QString& password, DoneHandler done) override;
     void openSettings() override;
 
     // Shortens the join limit (tests).
@@ -53,12 +57,17 @@ public:
 
     // NetworkManager's signal strength in per cent as dBm (its own mapping reversed).
     static int dbmFromStrength(int strength);
-    // An SSID's bytes as text, invalid UTF-8 replaced.
+    // An SSID's bytes as text, every invalid byte shown as U+FFFD and none dropped.
     static QString ssidText(const QByteArray& bytes);
     // Whether an access point with these flags asks for a key.
     static bool isSecure(uint flags, uint wpaFlags, uint rsnFlags);
+    // What an access point with these flags asks for, as far as a join goes.
+    enum class Security { open, wep, psk, sae, enterprise };
+    static Security securityOf(uint flags, uint wpaFlags, uint rsnFlags);
     // The outcome of a join whose device failed with `reason`.
     static WifiOutcome::Kind failureKind(uint reason);
+    // The 802-11-wireless-security settings that give `password` to a network asking `security`.
+    static QVariantMap securitySettings(Security security, const QString& password);
 
 private slots:
     void busSignal(const QDBusMessage& message);
@@ -75,7 +84,7 @@ private:
     void checkWaiters();
     void listAccessPoints(ScanHandler done);
     void activate(const QString& connection);
-    void addAndActivate(const QString& ssid, const QString& password);
+    void addAndActivate(const QByteArray& ssid, const QString& password);
     void activationReplied(const QDBusMessage& reply);
     void endJoin(const WifiOutcome& outcome);
 
@@ -92,8 +101,9 @@ private:
     std::vector<std::shared_ptr<Waiter>> waiters_;
     std::unique_ptr<Join> join_;
     int joinLimit_ = joinLimitMs;
-    QHash<QString, bool> saeOnly_;          // by SSID, from the last listing
-    QHash<QString, QString> accessPoints_; // the strongest access point by SSID, likewise
+    // By SSID bytes, from the last listing: the strongest access point and what it asks for.
+    QHash<QByteArray, QString> accessPoints_;
+    QHash<QByteArray, Security> security_;
 };
 
 } // namespace pellorin

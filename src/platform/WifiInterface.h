@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -17,17 +18,31 @@ struct WifiReading {
     std::optional<QString> ssid;        // the network's name; none when not connected or not given
     std::optional<int> rssi;            // signal strength in dBm; none when not connected
     std::optional<double> transmitRate; // Mbit/s; none when not connected
+    // The name's own bytes, which need not be UTF-8: the network's identity. Empty: the UTF-8
+    // of `ssid`.
+    QByteArray ssidBytes{};
 
     bool operator==(const WifiReading&) const = default;
+    // The connected network's identity; none when no name is given.
+    std::optional<QByteArray> ssidId() const
+    {
+        if (!ssid)
+            return std::nullopt;
+        return ssidBytes.isEmpty() ? ssid->toUtf8() : ssidBytes;
+    }
 };
 
 // One access point found by a scan; several may share an SSID.
 struct WifiAccessPoint {
-    QString ssid; // empty for a hidden network
+    QString ssid; // as shown, invalid UTF-8 as U+FFFD; empty for a hidden network
     int rssi = 0; // dBm
     bool isSecure = false;
+    // The name's own bytes: the network's identity from scan to join. Empty: the UTF-8 of
+    // `ssid`.
+    QByteArray ssidBytes{};
 
     bool operator==(const WifiAccessPoint&) const = default;
+    QByteArray ssidId() const { return ssidBytes.isEmpty() ? ssid.toUtf8() : ssidBytes; }
 };
 
 // How a scan, a power switch or a join ended.
@@ -72,10 +87,10 @@ public:
     // Switches the radio; `done` comes once reading() shows the result.
     virtual void setPower(bool on, DoneHandler done) = 0;
 
-    // Joins `ssid`. Without a password, a saved profile is used, an open network is joined,
-    // and a secured network without a profile fails as an authentication failure. The
-    // password goes to the system only.
-    virtual void join(const QString& ssid, bool isSecure, const QString& password, DoneHandler done) = 0;
+    // Joins the network named by the bytes `ssid` (its identity). Without a password, a saved
+    // profile is used, an open network is joined, and a secured network without a profile
+    // fails as an authentication failure. The password goes to the system only.
+    virtual void join(const QByteArray& ssid, bool isSecure, const QString& password, DoneHandler done) = 0;
 
     // Opens the desktop's Wi-Fi settings; nothing when there are none.
     virtual void openSettings() = 0;

@@ -94,7 +94,29 @@ public:
     bool ok = false;
 };
 
-WifiOutcome joinAndWait(NetworkManagerWifi& wifi, const QString& ssid, bool secure, const QString& password)
+const QString kAccessPoint = QStringLiteral("org.freedesktop.NetworkManager.AccessPoint");
+
+// Scans and waits for the listing, which tells the join what each network is.
+std::vector<WifiAccessPoint> listAll(NetworkManagerWifi& wifi, NetworkManagerMock& nm)
+{
+    std::optional<std::vector<WifiAccessPoint>> found;
+    const qsizetype scans = nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size();
+    wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>& points) { found = points; });
+    [&] { QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), scans + 1); }();
+    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000 + scans)}}, nm.device);
+    [&] { QTRY_VERIFY(found.has_value()); }();
+    return found.value_or(std::vector<WifiAccessPoint>{});
+}
+
+// The settings of the last profile the service was asked to add and activate.
+QMap<QString, QVariantMap> lastAdded(NetworkManagerMock& nm)
+{
+    const QList<pellorin::test::MockCall> added = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
+    return added.isEmpty() ? QMap<QString, QVariantMap>{}
+                           : qdbus_cast<QMap<QString, QVariantMap>>(added.back().arguments.value(0));
+}
+
+WifiOutcome joinAndWait(NetworkManagerWifi& wifi, const QByteArray& ssid, bool secure, const QString& password)
 {
     std::optional<WifiOutcome> outcome;
     wifi.join(ssid, secure, password, [&](const WifiOutcome& done) { outcome = done; });
@@ -111,6 +133,16 @@ TEST(NetworkManagerWifi, ConversionsOfTheServicesValues)
         EXPECT_EQ(NetworkManagerWifi::dbmFromStrength(strength), dbm) << strength;
     EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("Caf\xc3\xa9")), QStringLiteral("Café"));
     EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("bad\xff")), QStringLiteral("bad\uFFFD"));
+    // Latin-1 "Café": the cut-short sequence at the end is shown, not held back.
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("Caf\xe9")), QStringLiteral("Caf\uFFFD"));
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("a\xff\xfe" "b")), QStringLiteral("a\uFFFD\uFFFD" "b"));
+    using Security = NetworkManagerWifi::Security;
+    EXPECT_EQ(NetworkManagerWifi::securityOf(0, 0, 0), Security::open);
+    EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0, 0), Security::wep);
+    EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0x100, 0x100), Security::psk);
+    EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0, 0x500), Security::psk); // WPA2 and WPA3 both
+    EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0, 0x400), Security::sae);
+    EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0x200, 0x200), Security::enterprise);
     EXPECT_FALSE(NetworkManagerWifi::isSecure(0, 0, 0));
     EXPECT_TRUE(NetworkManagerWifi::isSecure(1, 0, 0));
     EXPECT_TRUE(NetworkManagerWifi::isSecure(0, 0, 0x100));
@@ -169,8 +201,8 @@ TEST(NetworkManagerWifi, ScanWaitsForLastScanAndListsTheAccessPoints)
     nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
     QTRY_VERIFY(found.has_value());
     ASSERT_EQ(found->size(), 2u);
-    EXPECT_EQ((*found)[0], (WifiAccessPoint{QStringLiteral("Home"), -55, true}));
-    EXPECT_EQ((*found)[1], (WifiAccessPoint{QStringLiteral("Cafe"), -70, false}));
+    EXPECT_EQ((*found)[0], (WifiAccessPoint{QStringLiteral("Home"), -55, true, "Home"}));
+    EXPECT_EQ((*found)[1], (WifiAccessPoint{QStringLiteral("Cafe"), -70, false, "Cafe"}));
 }
 
 TEST(NetworkManagerWifi, SwitchingPowerEndsWithTheNewReading)
@@ -236,12 +268,12 @@ TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)
     QTRY_VERIFY(listed);
 
     // Secured without a saved profile: an authentication failure, and nothing activated.
-    EXPECT_EQ(joinAndWait(wifi, QStringLiteral("Home"), true, {}).kind, Kind::authentication);
+    EXPECT_EQ(joinAndWait(wifi, "Home", true, {}).kind, Kind::authentication);
     EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
     EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).isEmpty());
 
     // Open: added and activated with its SSID.
-    const WifiOutcome open = joinAndWait(wifi, QStringLiteral("Cafe"), false, {});
+    const WifiOutcome open = joinAndWait(wifi, "Cafe", false, {});
     EXPECT_TRUE(open.ok()) << open.message.toStdString();
     const QList<pellorin::test::MockCall> added = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
     ASSERT_EQ(added.size(), 1);
@@ -251,13 +283,13 @@ TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)
 
     // Saved: that profile (the open join above left one for Cafe) is activated.
     ASSERT_TRUE(nm.mock.clearCalls(kNMPath));
-    EXPECT_TRUE(joinAndWait(wifi, QStringLiteral("Cafe"), false, {}).ok());
+    EXPECT_TRUE(joinAndWait(wifi, "Cafe", false, {}).ok());
     EXPECT_EQ(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).size(), 1);
     EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
 
     // With a password: the key goes into the profile, for this user only.
     ASSERT_TRUE(nm.mock.clearCalls(kNMPath));
-    EXPECT_TRUE(joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("s3cret pass")).ok());
+    EXPECT_TRUE(joinAndWait(wifi, "Home", true, QStringLiteral("s3cret pass")).ok());
     const QList<pellorin::test::MockCall> secured = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
     ASSERT_EQ(secured.size(), 1);
     const auto settings = qdbus_cast<QMap<QString, QVariantMap>>(secured[0].arguments.value(0));
@@ -268,6 +300,90 @@ TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)
     const QStringList permissions = settings.value("connection").value("permissions").toStringList();
     ASSERT_EQ(permissions.size(), 1);
     EXPECT_TRUE(permissions[0].startsWith(QStringLiteral("user:")));
+}
+
+TEST(NetworkManagerWifi, ANameThatIsNotUtf8IsShownLenientlyAndJoinedWithItsOwnBytes)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    // Latin-1 "Café" and "Cafè": both show as "Caf\uFFFD", and are two networks.
+    const QString cafe = nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("x"), 75, 0x100);
+    const QString other = nm.addAccessPoint(QStringLiteral("ap2"), QStringLiteral("y"), 50, 0x100);
+    ASSERT_TRUE(nm.mock.updateProperties(kAccessPoint, {{QStringLiteral("Ssid"), QByteArray("Caf\xe9")}}, cafe));
+    ASSERT_TRUE(nm.mock.updateProperties(kAccessPoint, {{QStringLiteral("Ssid"), QByteArray("Caf\xe8")}}, other));
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().poweredOn);
+
+    const std::vector<WifiAccessPoint> found = listAll(wifi, nm);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], (WifiAccessPoint{QStringLiteral("Caf\uFFFD"), -55, true, "Caf\xe9"}));
+    EXPECT_EQ(found[1], (WifiAccessPoint{QStringLiteral("Caf\uFFFD"), -70, true, "Caf\xe8"}));
+
+    // The weaker one is joined by its own bytes, at its own access point.
+    EXPECT_TRUE(joinAndWait(wifi, "Caf\xe8", true, QStringLiteral("pw")).ok());
+    const QList<pellorin::test::MockCall> added = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
+    ASSERT_EQ(added.size(), 1);
+    EXPECT_EQ(lastAdded(nm).value("802-11-wireless").value("ssid").toByteArray(), QByteArray("Caf\xe8"));
+    EXPECT_EQ(added[0].arguments.value(2).value<QDBusObjectPath>().path(), other);
+
+    // Connected to it, the reading keeps its bytes too.
+    nm.connectTo(other);
+    QTRY_COMPARE(wifi.reading().ssidId(), QByteArray("Caf\xe8"));
+    EXPECT_EQ(wifi.reading().ssid, QStringLiteral("Caf\uFFFD"));
+}
+
+TEST(NetworkManagerWifi, WepGetsItsKeyAndEnterpriseNeverAPreSharedKey)
+{
+    NetworkManagerMock nm;
+    ASSERT_TRUE(nm.ok) << nm.mock.errorString().toStdString();
+    nm.addWifiDevice(30);
+    const QString wep = nm.addAccessPoint(QStringLiteral("ap1"), QStringLiteral("Old"), 75, 0);
+    ASSERT_TRUE(nm.mock.updateProperties(kAccessPoint, {{QStringLiteral("Flags"), 1u}}, wep));
+    nm.addAccessPoint(QStringLiteral("ap2"), QStringLiteral("Office"), 60, 0x200);
+    NetworkManagerWifi wifi(QDBusConnection::systemBus());
+    QTRY_VERIFY(wifi.reading().poweredOn);
+    ASSERT_EQ(listAll(wifi, nm).size(), 2u);
+
+    // WEP: the typed key as a key, never as a pre-shared key.
+    const struct {
+        const char* key;
+        uint type; // 1 the key itself, 2 a passphrase
+    } keys[] = {{"abcde", 1}, {"0123456789", 1}, {"0123456789abcdef0123456789", 1}, {"a longer passphrase", 2}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        EXPECT_TRUE(joinAndWait(wifi, "Old", true, QString::fromLatin1(k.key)).ok());
+        const QVariantMap security = lastAdded(nm).value("802-11-wireless-security");
+        EXPECT_EQ(security.value("key-mgmt").toString(), QStringLiteral("none"));
+        EXPECT_EQ(security.value("wep-key0").toString(), QString::fromLatin1(k.key));
+        EXPECT_EQ(security.value("wep-key-type").toUInt(), k.type);
+        EXPECT_FALSE(security.contains("psk"));
+    }
+
+    // 802.1X without a saved profile: our own sentence, nothing sent, the password unused.
+    ASSERT_TRUE(nm.mock.clearCalls(kNMPath));
+    const WifiOutcome refused = joinAndWait(wifi, "Office", true, QStringLiteral("pw"));
+    EXPECT_EQ(refused.kind, Kind::failed);
+    EXPECT_EQ(refused.message, QStringLiteral("This network needs a sign-in of its own. Set it up in Wi\u2011Fi Settings."));
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).isEmpty());
+
+    // With a profile set up elsewhere, that profile is activated.
+    NMConnectionSettings profile;
+    profile[QStringLiteral("connection")] = {{QStringLiteral("id"), QStringLiteral("Office")},
+                                             {QStringLiteral("type"), QStringLiteral("802-11-wireless")}};
+    profile[QStringLiteral("802-11-wireless")] = {{QStringLiteral("ssid"), QByteArray("Office")}};
+    const QDBusMessage saved = nm.mock.call(QStringLiteral("/org/freedesktop/NetworkManager/Settings"),
+                                            QStringLiteral("org.freedesktop.NetworkManager.Settings"),
+                                            QStringLiteral("AddConnection"), {QVariant::fromValue(profile)});
+    ASSERT_EQ(saved.type(), QDBusMessage::ReplyMessage) << saved.errorMessage().toStdString();
+    EXPECT_TRUE(joinAndWait(wifi, "Office", true, QStringLiteral("pw")).ok());
+    EXPECT_EQ(nm.mock.callsOf(QStringLiteral("ActivateConnection"), kNMPath).size(), 1);
+    EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).isEmpty());
+
+    // A wrong WEP key is refused as a password.
+    ASSERT_TRUE(nm.scriptFailure(7)) << nm.mock.errorString().toStdString();
+    EXPECT_EQ(joinAndWait(wifi, "Old", true, QStringLiteral("wrong")).kind, Kind::authentication);
 }
 
 TEST(NetworkManagerWifi, FailedJoinsSayWhyAndDeleteTheirProfile)
@@ -285,7 +401,7 @@ TEST(NetworkManagerWifi, FailedJoinsSayWhyAndDeleteTheirProfile)
         NetworkManagerWifi wifi(QDBusConnection::systemBus());
         QTRY_VERIFY(wifi.reading().present);
 
-        EXPECT_EQ(joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("wrong")).kind, c.kind);
+        EXPECT_EQ(joinAndWait(wifi, "Home", true, QStringLiteral("wrong")).kind, c.kind);
         QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Delete"), kFakeProfile).size(), 1);
     }
 }
@@ -306,7 +422,7 @@ TEST(NetworkManagerWifi, AJoinWithoutAnAnswerEndsAtTheLimit)
     wifi.setJoinLimit(300);
     QTRY_VERIFY(wifi.reading().present);
 
-    const WifiOutcome outcome = joinAndWait(wifi, QStringLiteral("Home"), true, QStringLiteral("pass"));
+    const WifiOutcome outcome = joinAndWait(wifi, "Home", true, QStringLiteral("pass"));
     EXPECT_EQ(outcome.kind, Kind::failed);
     EXPECT_FALSE(outcome.message.isEmpty());
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Delete"), kFakeProfile).size(), 1);
@@ -335,7 +451,7 @@ TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
     QTRY_VERIFY(wifi.reading().present);
 
     std::optional<WifiOutcome> outcome;
-    wifi.join(QStringLiteral("Home"), true, QStringLiteral("wrong"), [&](const WifiOutcome& done) { outcome = done; });
+    wifi.join("Home", true, QStringLiteral("wrong"), [&](const WifiOutcome& done) { outcome = done; });
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("Register"), agentManager).size(), 1);
     EXPECT_EQ(nm.mock.callsOf(QStringLiteral("Register"), agentManager)[0].arguments.value(0).toString(),
               QStringLiteral("app.pellorin.Pellorin"));

@@ -11,7 +11,8 @@ public:
     int scans = 0;
     ScanHandler pendingScan;
     DoneHandler pendingJoin;
-    QString joinedSsid, joinedPassword;
+    QByteArray joinedSsid;
+    QString joinedPassword;
     int joins = 0;
     bool hidesNames = false;
 
@@ -29,7 +30,7 @@ public:
         value.connected = false;
         done({});
     }
-    void join(const QString& ssid, bool, const QString& password, DoneHandler done) override
+    void join(const QByteArray& ssid, bool, const QString& password, DoneHandler done) override
     {
         ++joins;
         joinedSsid = ssid;

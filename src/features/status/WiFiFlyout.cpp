@@ -305,11 +305,12 @@ void WiFiFlyout::refresh()
     scanning_->setVisible(wifi_.isScanning());
     rescan_->setVisible(!wifi_.isScanning());
 
-    // Rows are kept per SSID and only reordered, so typed passwords survive.
+    // Rows are kept per network (its name's own bytes) and only reordered, so typed passwords
+    // survive.
     const QList<WiFiNetwork>& networks = wifi_.networks();
-    QSet<QString> listed;
+    QSet<QByteArray> listed;
     for (const WiFiNetwork& network : networks)
-        listed.insert(network.ssid);
+        listed.insert(network.id());
     for (auto it = rows_.begin(); it != rows_.end();) {
         if (!listed.contains(it.key())) {
             // Its password line closes with it.
@@ -323,25 +324,25 @@ void WiFiFlyout::refresh()
     }
     for (int index = 0; index < networks.size(); ++index) {
         const WiFiNetwork& network = networks[index];
-        WiFiNetworkRow* row = rows_.value(network.ssid);
+        WiFiNetworkRow* row = rows_.value(network.id());
         if (!row) {
-            const QString ssid = network.ssid;
+            const QByteArray id = network.id();
             row = new WiFiNetworkRow(
-                [this, ssid](const QString& password) {
+                [this, id](const QString& password) {
                     for (const WiFiNetwork& known : wifi_.networks())
-                        if (known.ssid == ssid)
+                        if (known.id() == id)
                             return wifi_.join(known, password);
                 },
                 [this] { wifi_.cancelPassword(); }, rowsBox_);
-            rows_.insert(network.ssid, row);
+            rows_.insert(id, row);
             row->show();
         }
         if (rowsLayout_->indexOf(row) != index) {
             rowsLayout_->removeWidget(row);
             rowsLayout_->insertWidget(index, row);
         }
-        row->setLook(network, state.ssid && *state.ssid == network.ssid, wifi_.joining() == network.ssid,
-                     wifi_.askingPassword() == network.ssid);
+        row->setLook(network, state.ssidId == network.id(), wifi_.joining() == network.id(),
+                     wifi_.askingPassword() == network.id());
     }
     empty_->setVisible(networks.isEmpty());
     empty_->setText(wifi_.isScanning() ? tr("Listening for networks nearby\u2026")
@@ -365,7 +366,7 @@ void WiFiFlyout::refresh()
                               .arg(names_->isVisibleTo(this))
                               .arg(std::min<qsizetype>(networks.size(), 6))
                               .arg(wifi_.problem().value_or(QString()))
-                              .arg(wifi_.askingPassword().value_or(QString()));
+                              .arg(QString::fromLatin1(wifi_.askingPassword().value_or(QByteArray()).toHex()));
     if (shape != shape_) {
         shape_ = shape;
         emit needsRelayout();

@@ -54,7 +54,7 @@ public:
     FlyoutChoiceRow* options() const { return options_; }
     FlyoutLinkButton* link() const { return link_; }
     // The row of `ssid`; null when it is not listed.
-    WiFiNetworkRow* row(const QString& ssid) const { return rows_.value(ssid); }
+    WiFiNetworkRow* row(const QString& ssid) const { return rows_.value(ssid.toUtf8()); }
     // The rows in their order on screen.
     QList<WiFiNetworkRow*> orderedRows() const;
     // The header's trailing word for the monitor's state.
@@ -97,7 +97,7 @@ private:
     FlyoutLinkButton* link_;
     QWidget* body_;
     FlyoutCard* card_;
-    QHash<QString, WiFiNetworkRow*> rows_;
+    QHash<QByteArray, WiFiNetworkRow*> rows_;
     QString shape_;
     bool wasPoweredOn_ = false;
 };

@@ -50,7 +50,7 @@ void WiFiMonitor::refresh()
         return;
     lastReadingsUpdate_ = now;
     state_ = next;
-    networks_ = WiFiNetwork::arrange(networks_, state_.ssid);
+    networks_ = WiFiNetwork::arrange(networks_, state_.ssidId);
     emit changed();
 }
 
@@ -68,8 +68,8 @@ void WiFiMonitor::scan(bool force)
         if (outcome.ok() || outcome.kind == WifiOutcome::Kind::noInterface) {
             QList<WiFiNetwork> found;
             for (const WifiAccessPoint& point : points)
-                found << WiFiNetwork{point.ssid, point.rssi, point.isSecure};
-            networks_ = WiFiNetwork::arrange(found, state_.ssid);
+                found << WiFiNetwork{point.ssid, point.rssi, point.isSecure, point.ssidId()};
+            networks_ = WiFiNetwork::arrange(found, state_.ssidId);
         } else {
             problem_ = problemText(outcome, tr("look for networks"));
         }
@@ -101,10 +101,10 @@ void WiFiMonitor::join(const WiFiNetwork& network, const QString& password)
     if (joining_)
         return;
     problem_.reset();
-    joining_ = network.ssid;
+    joining_ = network.id();
     emit changed();
     const bool typed = !password.isEmpty();
-    wifi_->join(network.ssid, network.isSecure, password, [this, network, typed](const WifiOutcome& outcome) {
+    wifi_->join(network.id(), network.isSecure, password, [this, network, typed](const WifiOutcome& outcome) {
         joining_.reset();
         refresh();
         switch (outcome.kind) {
@@ -113,7 +113,7 @@ void WiFiMonitor::join(const WiFiNetwork& network, const QString& password)
             break;
         case WifiOutcome::Kind::authentication:
             // Only a refused or missing key asks for a password.
-            askingPassword_ = network.ssid;
+            askingPassword_ = network.id();
             if (typed)
                 problem_ = tr("That password did not work for %1.").arg(network.ssid);
             break;

@@ -38,8 +38,10 @@ public:
     const WiFiState& state() const { return state_; }
     const QList<WiFiNetwork>& networks() const { return networks_; }
     bool isScanning() const { return isScanning_; }
-    const std::optional<QString>& joining() const { return joining_; }
-    const std::optional<QString>& askingPassword() const { return askingPassword_; }
+    // The identity (WiFiNetwork::id) of the network being joined, and of the one whose
+    // password line is open.
+    const std::optional<QByteArray>& joining() const { return joining_; }
+    const std::optional<QByteArray>& askingPassword() const { return askingPassword_; }
     const std::optional<QString>& problem() const { return problem_; }
     // Whether network names need location permission (never with NetworkManager).
     bool namesNeedLocation() const { return wifi_->namesNeedLocation(); }
@@ -69,8 +71,8 @@ private:
     WiFiState state_;
     QList<WiFiNetwork> networks_;
     bool isScanning_ = false;
-    std::optional<QString> joining_;
-    std::optional<QString> askingPassword_;
+    std::optional<QByteArray> joining_;
+    std::optional<QByteArray> askingPassword_;
     std::optional<QString> problem_;
     std::optional<qint64> lastScan_;
     std::optional<qint64> lastReadingsUpdate_;

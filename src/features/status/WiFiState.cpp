@@ -30,6 +30,7 @@ WiFiState WiFiState::from(const WifiReading& reading)
         return state;
     state.isConnected = true;
     state.ssid = reading.ssid;
+    state.ssidId = reading.ssidId();
     if (reading.rssi && *reading.rssi != 0)
         state.rssi = reading.rssi;
     state.transmitRate = reading.transmitRate.value_or(0);
@@ -66,7 +67,7 @@ QString WiFiState::bandWord(int band)
 bool WiFiState::sameApartFromReadings(const WiFiState& other) const
 {
     return isPresent == other.isPresent && isPoweredOn == other.isPoweredOn && isConnected == other.isConnected
-           && ssid == other.ssid && signalBand() == other.signalBand();
+           && ssid == other.ssid && ssidId == other.ssidId && signalBand() == other.signalBand();
 }
 
 QString WiFiState::summary() const
@@ -84,10 +85,10 @@ QString WiFiState::summary() const
     return parts.join(QStringLiteral(" \u00B7 "));
 }
 
-bool WiFiNetwork::precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std::optional<QString>& current)
+bool WiFiNetwork::precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std::optional<QByteArray>& current)
 {
-    const bool aCurrent = current && a.ssid == *current;
-    const bool bCurrent = current && b.ssid == *current;
+    const bool aCurrent = current && a.id() == *current;
+    const bool bCurrent = current && b.id() == *current;
     if (aCurrent != bCurrent)
         return aCurrent;
     if (a.rssi != b.rssi)
@@ -97,16 +98,16 @@ bool WiFiNetwork::precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std
     return collator.compare(a.ssid, b.ssid) < 0;
 }
 
-QList<WiFiNetwork> WiFiNetwork::arrange(const QList<WiFiNetwork>& networks, const std::optional<QString>& current)
+QList<WiFiNetwork> WiFiNetwork::arrange(const QList<WiFiNetwork>& networks, const std::optional<QByteArray>& current)
 {
     QList<WiFiNetwork> kept;
-    QHash<QString, qsizetype> index;
+    QHash<QByteArray, qsizetype> index;
     for (const WiFiNetwork& network : networks) {
-        if (network.ssid.isEmpty())
+        if (network.id().isEmpty())
             continue;
-        const auto found = index.constFind(network.ssid);
+        const auto found = index.constFind(network.id());
         if (found == index.cend()) {
-            index.insert(network.ssid, kept.size());
+            index.insert(network.id(), kept.size());
             kept << network;
         } else if (network.rssi > kept[*found].rssi) {
             kept[*found] = network;

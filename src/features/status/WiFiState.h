@@ -2,6 +2,7 @@
 
 #include "platform/WifiInterface.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -17,6 +18,8 @@ struct WiFiState {
     std::optional<QString> ssid;        // none when not connected or not given
     std::optional<int> rssi;            // dBm; none when not connected or reported as 0
     std::optional<double> transmitRate; // Mbit/s
+    // The connected network's identity (its name's own bytes); none without a name.
+    std::optional<QByteArray> ssidId{};
 
     bool operator==(const WiFiState&) const = default;
 
@@ -34,17 +37,21 @@ struct WiFiState {
 
 // A named network nearby.
 struct WiFiNetwork {
-    QString ssid;
+    QString ssid; // as shown
     int rssi = 0; // dBm
     bool isSecure = false;
+    // The name's own bytes, its identity; empty: the UTF-8 of `ssid`.
+    QByteArray ssidBytes{};
 
     bool operator==(const WiFiNetwork&) const = default;
+    QByteArray id() const { return ssidBytes.isEmpty() ? ssid.toUtf8() : ssidBytes; }
 
-    // The display order: the current network first, then stronger first, then by name
-    // (case-insensitive, localised).
-    static bool precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std::optional<QString>& current);
-    // Drops unnamed networks, keeps the strongest per SSID (the first met on a tie) and sorts.
-    static QList<WiFiNetwork> arrange(const QList<WiFiNetwork>& networks, const std::optional<QString>& current);
+    // The display order: the current network (by identity) first, then stronger first, then
+    // by name (case-insensitive, localised).
+    static bool precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std::optional<QByteArray>& current);
+    // Drops unnamed networks, keeps the strongest per identity (the first met on a tie) and
+    // sorts: two names that only show alike stay two.
+    static QList<WiFiNetwork> arrange(const QList<WiFiNetwork>& networks, const std::optional<QByteArray>& current);
 };
 
 } // namespace pellorin

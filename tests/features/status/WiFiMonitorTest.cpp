@@ -68,7 +68,7 @@ TEST_F(WiFiMonitorTest, SwitchingOffEmptiesTheListAndSwitchingOnScans)
     wifi->finishScan({{"Cafe", -40, false}});
     monitor.join({"Home", -60, true});
     wifi->finishJoin({Kind::authentication, {}});
-    ASSERT_EQ(monitor.askingPassword(), QStringLiteral("Home"));
+    ASSERT_EQ(monitor.askingPassword(), QByteArray("Home"));
 
     monitor.setPower(false);
     EXPECT_FALSE(monitor.state().isPoweredOn);
@@ -83,18 +83,31 @@ TEST_F(WiFiMonitorTest, SwitchingOffEmptiesTheListAndSwitchingOnScans)
     EXPECT_TRUE(monitor.isScanning());
 }
 
+TEST_F(WiFiMonitorTest, NetworksAreKeptAndJoinedByTheirNamesBytes)
+{
+    monitor.scan(true);
+    // Two names that only show alike, the weaker first.
+    wifi->finishScan({{"Caf\uFFFD", -70, true, "Caf\xe8"}, {"Caf\uFFFD", -50, true, "Caf\xe9"}});
+    ASSERT_EQ(monitor.networks().size(), 2);
+    monitor.join(monitor.networks()[1]);
+    EXPECT_EQ(wifi->joinedSsid, QByteArray("Caf\xe8"));
+    EXPECT_EQ(monitor.joining(), QByteArray("Caf\xe8"));
+    wifi->finishJoin({Kind::authentication, {}});
+    EXPECT_EQ(monitor.askingPassword(), QByteArray("Caf\xe8"));
+}
+
 TEST_F(WiFiMonitorTest, JoinOutcomes)
 {
     const struct {
         bool secure;
         const char* password;
         WifiOutcome outcome;
-        std::optional<QString> asking;
+        std::optional<QByteArray> asking;
         std::optional<QString> problem;
     } cases[] = {
         {true, "", {}, std::nullopt, std::nullopt},
-        {true, "", {Kind::authentication, {}}, QString("Net"), std::nullopt},
-        {true, "pw", {Kind::authentication, {}}, QString("Net"), QString("That password did not work for Net.")},
+        {true, "", {Kind::authentication, {}}, QByteArray("Net"), std::nullopt},
+        {true, "pw", {Kind::authentication, {}}, QByteArray("Net"), QString("That password did not work for Net.")},
         {true, "pw", {Kind::notInRange, {}}, std::nullopt, QString("That network is out of range.")},
         {true, "pw", {Kind::failed, "refused"}, std::nullopt, QString("Could not join Net. The system said: refused")},
         {false, "", {Kind::notInRange, {}}, std::nullopt, QString("That network is out of range.")},
@@ -104,7 +117,8 @@ TEST_F(WiFiMonitorTest, JoinOutcomes)
         SCOPED_TRACE(c.password);
         monitor.cancelPassword();
         monitor.join({"Net", -60, c.secure}, QString::fromUtf8(c.password));
-        EXPECT_EQ(monitor.joining(), QStringLiteral("Net"));
+        EXPECT_EQ(monitor.joining(), QByteArray("Net"));
+        EXPECT_EQ(wifi->joinedSsid, QByteArray("Net"));
         EXPECT_EQ(wifi->joinedPassword, QString::fromUtf8(c.password));
         const int joins = wifi->joins;
         monitor.join({"Other", -50, false}); // one at a time

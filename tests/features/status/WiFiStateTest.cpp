@@ -75,7 +75,7 @@ TEST(WiFiNetwork, Arrange)
     // The current network first, then stronger, then by name case-insensitively (bar and Bar equal).
     const QList<WiFiNetwork> arranged = WiFiNetwork::arrange(
         {{"Home", -80, true}, {"Cafe", -40, false}, {"bar", -60, false}, {"Bar", -60, false}, {"", -30, false}},
-        QString("Home"));
+        QByteArray("Home"));
     ASSERT_EQ(arranged.size(), 4);
     EXPECT_EQ(names(arranged.mid(0, 2)), QStringLiteral("Home:-80s Cafe:-40"));
     EXPECT_EQ(arranged[2].ssid.toLower(), QStringLiteral("bar"));
@@ -85,4 +85,11 @@ TEST(WiFiNetwork, Arrange)
     EXPECT_EQ(names(WiFiNetwork::arrange({{"A", -50, true}, {"A", -50, false}}, {})), QStringLiteral("A:-50s"));
     EXPECT_EQ(names(WiFiNetwork::arrange({{"b", -60, false}, {"A", -60, false}, {"C", -50, false}}, {})),
               QStringLiteral("C:-50 A:-60 b:-60"));
+    // Names that only show alike (their invalid bytes shown as U+FFFD) stay two networks, and
+    // the current one is found by its bytes.
+    const QList<WiFiNetwork> alike = WiFiNetwork::arrange(
+        {{"Caf\uFFFD", -70, true, "Caf\xe9"}, {"Caf\uFFFD", -50, true, "Caf\xe8"}}, QByteArray("Caf\xe9"));
+    ASSERT_EQ(alike.size(), 2);
+    EXPECT_EQ(alike[0].ssidBytes, QByteArray("Caf\xe9"));
+    EXPECT_EQ(alike[1].ssidBytes, QByteArray("Caf\xe8"));
 }

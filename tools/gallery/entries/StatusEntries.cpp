@@ -44,7 +44,7 @@ public:
     void scan(const std::optional<QString>&, ScanHandler done) override { done({}, points_); }
     void setPower(bool, DoneHandler done) override { done({}); }
     // Every join asks for a password, so the password line can be shown.
-    void join(const QString&, bool, const QString&, DoneHandler done) override
+    void join(const QByteArray&, bool, const QString&, DoneHandler done) override
     {
         done({WifiOutcome::Kind::authentication, {}});
     }
