@@ -139,6 +139,8 @@ void CalendarEndToEndChild::TestBody()
     writeEndToEndEvent(work + "/two.ics", "two", "Review", now.addSecs(40 * 60));
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("+1 more today")); }, 5000))
         << debugLog().toStdString();
+    // The log tells what the card says, never which event it names.
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("Planning"))) << debugLog().toStdString();
 
     // The "Work" row, last in the flyout above the footer: hiding it leaves the card clear.
     // (The agenda made the flyout taller: its window tells where it is now.)

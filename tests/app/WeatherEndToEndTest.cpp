@@ -193,6 +193,8 @@ void WeatherEndToEndChild::TestBody()
     }
     ASSERT_TRUE(fahrenheit()) << debugLog().toStdString();
     EXPECT_EQ(server.requests().size(), requests);
+    // Neither what was typed nor the place picked is in the debug log.
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("Osl"))) << debugLog().toStdString();
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));

@@ -34,6 +34,9 @@ constexpr double kWiFiScale = 0.5;
 constexpr int kWiFiScreenHeight = 1080;
 // Typed only through xdotool's standard input, so no command line of the test holds it either.
 const QString kPassword = QStringLiteral("Plover-Quartz-7351");
+// The debug log names a network's row by its kind only: Cafe is the open one, Home the secured.
+const QString kOpenRow = QStringLiteral("open");
+const QString kSecuredRow = QStringLiteral("secured");
 
 TEST(WiFiEndToEndTest, TheStatusFlyoutJoinsOpenAndSecuredNetworksAndTheCardTurnsIntoARing)
 {
@@ -60,11 +63,12 @@ protected:
         return last;
     }
 
-    // The button of the row for `ssid` in its window, from the last line the row logged.
-    std::optional<QRectF> rowIn(const QString& ssid) const
+    // The button of the row of the network of `kind` in its window, from the last line the row
+    // logged.
+    std::optional<QRectF> rowIn(const QString& kind) const
     {
         return lastPlaced(QStringLiteral("wifi row %1 placed at=\\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\\)")
-                              .arg(QRegularExpression::escape(ssid)));
+                              .arg(QRegularExpression::escape(kind)));
     }
 
     // The chip of the card option `index` ("Percentage", "Wi-Fi") in its window.
@@ -98,11 +102,11 @@ protected:
         return count;
     }
 
-    // How many pixels of the row for `ssid` have the accent colour of its check mark, in the
+    // How many pixels of the row of `kind` have the accent colour of its check mark, in the
     // trailing part of the row's button (left of the lock, where the check mark stands).
-    int checkPixels(const QString& ssid) const
+    int checkPixels(const QString& kind) const
     {
-        const std::optional<QRectF> row = rowIn(ssid);
+        const std::optional<QRectF> row = rowIn(kind);
         const std::optional<QRect> window = flyoutWindow();
         if (!row || !window)
             return -1;
@@ -256,7 +260,7 @@ void WiFiEndToEndChild::TestBody()
     // The panel grows to show both rows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return rowIn(QStringLiteral("Cafe")) && rowIn(QStringLiteral("Home"))
+            return rowIn(kOpenRow) && rowIn(kSecuredRow)
                    && debugLog().lastIndexOf(QStringLiteral("flyout relayout frame="))
                           > debugLog().indexOf(QStringLiteral(" rows 2\n"));
         },
@@ -267,32 +271,32 @@ void WiFiEndToEndChild::TestBody()
     // profile with its name and no key, and the row turns current.
     const auto addedProfiles = [&] { return network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath); };
     for (int attempt = 0; attempt < 10 && addedProfiles().isEmpty(); ++attempt) {
-        const std::optional<QPointF> at = onScreen(rowIn(QStringLiteral("Cafe")));
+        const std::optional<QPointF> at = onScreen(rowIn(kOpenRow));
         ASSERT_TRUE(at);
         moveTo(*at);
         click(*at);
         (void)QTest::qWaitFor([&] { return !addedProfiles().isEmpty(); }, 2000);
     }
     ASSERT_EQ(addedProfiles().size(), 1) << debugLog().toStdString() << output();
-    EXPECT_TRUE(debugLog().contains(QStringLiteral("wifi row Cafe pressed")));
+    EXPECT_TRUE(debugLog().contains(QStringLiteral("wifi row open pressed")));
     const auto open = qdbus_cast<QMap<QString, QVariantMap>>(addedProfiles()[0].arguments.value(0));
     EXPECT_EQ(open.value(QStringLiteral("802-11-wireless")).value(QStringLiteral("ssid")).toByteArray(), QByteArray("Cafe"));
     EXPECT_FALSE(open.contains(QStringLiteral("802-11-wireless-security")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row Cafe current=true")); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row open current=true")); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString();
     // The check mark stands in the Cafe row, not in Home's.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return checkPixels(QStringLiteral("Cafe")) > 4 && checkPixels(QStringLiteral("Home")) == 0; },
+        [&] { return checkPixels(kOpenRow) > 4 && checkPixels(kSecuredRow) == 0; },
         kProgramTimeoutMs))
-        << checkPixels(QStringLiteral("Cafe")) << " " << checkPixels(QStringLiteral("Home"));
+        << checkPixels(kOpenRow) << " " << checkPixels(kSecuredRow);
 
     // A click on the secured network's row, which has no saved profile, opens its password
     // line without asking the service; the line takes the keyboard.
     const int plainHeight = flyoutWindow()->height();
-    const auto asking = [&] { return debugLog().contains(QStringLiteral("wifi row Home current=false asks=true")); };
+    const auto asking = [&] { return debugLog().contains(QStringLiteral("wifi row secured current=false asks=true")); };
     for (int attempt = 0; attempt < 10 && !asking(); ++attempt) {
-        const std::optional<QPointF> at = onScreen(rowIn(QStringLiteral("Home")));
+        const std::optional<QPointF> at = onScreen(rowIn(kSecuredRow));
         ASSERT_TRUE(at);
         moveTo(*at);
         click(*at);
@@ -304,7 +308,7 @@ void WiFiEndToEndChild::TestBody()
         [&] {
             const QStringList ids = visibleWindows();
             const QString focused = runTool(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")}).trimmed();
-            return debugLog().contains(QStringLiteral("wifi row Home password focused")) && ids.contains(focused)
+            return debugLog().contains(QStringLiteral("wifi row secured password focused")) && ids.contains(focused)
                    && flyoutWindow()
                    && X11Window::geometryOnScreen(focused.toUInt()) == flyoutWindow();
         },
@@ -323,17 +327,21 @@ void WiFiEndToEndChild::TestBody()
     const QVariantMap security = secured.value(QStringLiteral("802-11-wireless-security"));
     EXPECT_EQ(security.value(QStringLiteral("psk")).toString(), kPassword);
     EXPECT_EQ(security.value(QStringLiteral("key-mgmt")).toString(), QStringLiteral("wpa-psk"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row Home current=true asks=false")); },
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("wifi row secured current=true asks=false")); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return checkPixels(QStringLiteral("Home")) > 4 && checkPixels(QStringLiteral("Cafe")) == 0; },
+        [&] { return checkPixels(kSecuredRow) > 4 && checkPixels(kOpenRow) == 0; },
         kProgramTimeoutMs))
-        << checkPixels(QStringLiteral("Home")) << " " << checkPixels(QStringLiteral("Cafe"));
+        << checkPixels(kSecuredRow) << " " << checkPixels(kOpenRow);
     // With the line closed, the panel fits the two rows again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return flyoutWindow() && flyoutWindow()->height() == plainHeight; },
                                 kProgramTimeoutMs))
         << plainHeight << " " << debugLog().toStdString();
+
+    // The networks' names are in no line of the debug log.
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("Cafe"))) << debugLog().toStdString();
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("wifi row Home"))) << debugLog().toStdString();
 
     // The password is in no log, in no file the program wrote and on no command line.
     const QString said = QString::fromStdString(output());

@@ -85,9 +85,13 @@ CalendarWidget::Reading CalendarWidget::eventReading(const AgendaEvent& event, i
         when = reading.leadIn.toLower();
     else
         when = tr("at %1").arg(reading.leadIn);
-    reading.spoken = tr("Up next: %1, %2, %3").arg(event.title, when, agendaRangeString(event, style, true, locale, zone));
-    if (reading.foot)
+    const QString spokenRange = agendaRangeString(event, style, true, locale, zone);
+    reading.spoken = tr("Up next: %1, %2, %3").arg(event.title, when, spokenRange);
+    reading.logged = QStringLiteral("Up next: (event), %1, %2").arg(when, spokenRange);
+    if (reading.foot) {
         reading.spoken += QStringLiteral(". ") + *reading.foot;
+        reading.logged += QStringLiteral(". ") + *reading.foot;
+    }
     return reading;
 }
 
@@ -111,12 +115,14 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
         reading.symbol = QStringLiteral("calendar.badge.exclamationmark");
         reading.title = tr("Allow calendar access");
         reading.spoken = tr("Up Next. Allow calendar access to see your next event.");
+        reading.logged = reading.spoken;
         return reading;
     }
     if (!service->hasLoaded()) {
         reading.symbol = QStringLiteral("calendar");
         reading.title = tr("Up Next");
         reading.spoken = reading.title;
+        reading.logged = reading.spoken;
         return reading;
     }
     const Agenda agenda(service->events(), store.state().calendar.hiddenCalendarIDs, now, zone);
@@ -127,11 +133,13 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
                                       [](const AgendaEvent& e) { return !e.isAllDay; });
     reading.title = anyTimed ? tr("Nothing else today") : tr("Nothing on today");
     reading.spoken = reading.title;
+    reading.logged = reading.spoken;
     if (const auto first = agenda.tomorrowFirst()) {
         const QString when = first->isAllDay ? tr("Tomorrow")
                                              : tr("Tomorrow %1").arg(agendaClockText(first->start, style, zone));
         reading.tomorrow = std::pair(when, first->title);
         reading.spoken = reading.title + QStringLiteral(". ") + when + QStringLiteral(": ") + first->title;
+        reading.logged = reading.title + QStringLiteral(". ") + when + QStringLiteral(": (event)");
     }
     return reading;
 }
@@ -145,7 +153,7 @@ void CalendarWidget::refresh()
     reading_ = std::move(next);
     setAccessibleName(reading_.spoken);
     if (said && service_ && !ViewEnvironment::of(this).widgetPreview)
-        debugLog(QStringLiteral("calendar card: ") + reading_.spoken);
+        debugLog(QStringLiteral("calendar card: ") + reading_.logged);
     update();
 }
 

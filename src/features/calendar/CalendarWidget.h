@@ -39,6 +39,8 @@ public:
         // message
         QString symbol;
         QString spoken;
+        // What is spoken without any event's title, for the debug log.
+        QString logged;
 
         bool operator==(const Reading&) const = default;
     };

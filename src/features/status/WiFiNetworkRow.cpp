@@ -62,12 +62,22 @@ QString WiFiNetworkRow::accessibilityText(const WiFiNetwork& network, bool isCur
     return text;
 }
 
+namespace {
+
+// A row as the debug log names it: by its kind, never by the network's name.
+QString logKind(const WiFiNetwork& network)
+{
+    return network.isSecure ? QStringLiteral("secured") : QStringLiteral("open");
+}
+
+} // namespace
+
 void WiFiNetworkRow::setLook(const WiFiNetwork& network, bool isCurrent, bool isJoining, bool asksPassword)
 {
     const bool closing = asksPassword_ && !asksPassword;
     if (isCurrent != isCurrent_ || asksPassword != asksPassword_)
         debugLog(QStringLiteral("wifi row %1 current=%2 asks=%3")
-                     .arg(network.ssid, isCurrent ? QStringLiteral("true") : QStringLiteral("false"),
+                     .arg(logKind(network), isCurrent ? QStringLiteral("true") : QStringLiteral("false"),
                           asksPassword ? QStringLiteral("true") : QStringLiteral("false")));
     network_ = network;
     isCurrent_ = isCurrent;
@@ -147,7 +157,7 @@ bool WiFiNetworkRow::eventFilter(QObject* watched, QEvent* event)
 {
     // When the password line can take keys, for tests that type into it.
     if (watched == field_->editor() && event->type() == QEvent::FocusIn)
-        debugLog(QStringLiteral("wifi row %1 password focused").arg(network_.ssid));
+        debugLog(QStringLiteral("wifi row %1 password focused").arg(logKind(network_)));
     return FlyoutRowCard::eventFilter(watched, event);
 }
 
@@ -177,7 +187,7 @@ void WiFiNetworkRow::logPlace() const
         return;
     const QPoint at = mapTo(window(), QPoint(0, 0));
     debugLog(QStringLiteral("wifi row %1 placed at=(%2, %3, %4, %5)")
-                 .arg(network_.ssid)
+                 .arg(logKind(network_))
                  .arg(at.x())
                  .arg(at.y())
                  .arg(width())
@@ -188,7 +198,7 @@ void WiFiNetworkRow::mousePressEvent(QMouseEvent* event)
 {
     // Taken, so the release comes here.
     if (event->button() == Qt::LeftButton && event->position().y() <= buttonHeight()) {
-        debugLog(QStringLiteral("wifi row %1 pressed").arg(network_.ssid));
+        debugLog(QStringLiteral("wifi row %1 pressed").arg(logKind(network_)));
         event->accept();
     }
     else
