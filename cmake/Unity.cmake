@@ -73,6 +73,7 @@ set(PELLORIN_UNITY_SKIP
     tests/platform/SystemEventsTest.cpp
     tests/settings/SettingsHandleTest.cpp
     tests/store/FileStatePersistenceTest.cpp
+    tests/store/LenientRecordsTest.cpp
     tests/store/StateFixturesTest.cpp
     tests/store/model/AppearanceSettingsTest.cpp
 )
