@@ -31,6 +31,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
     src/platform/CalendarApp.cpp
+    src/platform/CalendarFiles.cpp
     src/platform/DesktopNotifications.cpp
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
