@@ -557,8 +557,9 @@ QStringList CalendarFiles::defaultSources()
 const CalendarFiles::ParsedFile* CalendarFiles::parsed(const QString& path)
 {
     auto& slot = cache_[path];
-    const std::optional<FileIdentity> identity = RegularFile::identify(path);
-    if (slot && identity && slot->identity == *identity)
+    // Nothing there (a link that leads nowhere) keeps the empty identity it was read with.
+    const FileIdentity identity = RegularFile::identify(path).value_or(FileIdentity{});
+    if (slot && slot->identity == identity)
         return slot.get();
     auto file = std::make_shared<ParsedFile>();
     const RegularFile::Reading reading = RegularFile::read(path, kMaxFileBytes);
