@@ -31,6 +31,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
     src/platform/CalendarApp.cpp
+    src/platform/CalendarFiles.cpp
     src/platform/DesktopNotifications.cpp
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
@@ -73,6 +74,7 @@ set(PELLORIN_UNITY_SKIP
     tests/platform/SystemEventsTest.cpp
     tests/settings/SettingsHandleTest.cpp
     tests/store/FileStatePersistenceTest.cpp
+    tests/store/LenientRecordsTest.cpp
     tests/store/StateFixturesTest.cpp
     tests/store/model/AppearanceSettingsTest.cpp
 )

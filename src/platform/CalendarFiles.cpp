@@ -1,6 +1,9 @@
 #include "platform/CalendarFiles.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QColor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +13,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -27,9 +31,47 @@ struct IcalZone {
     icaltimezone* embedded = nullptr;
     QTimeZone system;
     icaltimezone* builtin = nullptr;
+
+    icaltimezone* ical() const { return embedded ? embedded : builtin; }
 };
 
-IcalZone zoneOf(icalproperty* property, icalcomponent* root)
+// The zones one VCALENDAR's VTIMEZONEs define, by TZID, each its own copy: they outlive the
+// parsed tree, which is freed once the events are taken from it.
+class EmbeddedZones {
+public:
+    EmbeddedZones() = default;
+    EmbeddedZones(const EmbeddedZones&) = delete;
+    EmbeddedZones& operator=(const EmbeddedZones&) = delete;
+    ~EmbeddedZones()
+    {
+        for (icaltimezone* zone : std::as_const(zones_))
+            icaltimezone_free(zone, 1);
+    }
+
+    // Takes the VTIMEZONEs of one VCALENDAR; a TZID given twice keeps its first meaning.
+    void addFrom(icalcomponent* calendar)
+    {
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VTIMEZONE_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_VTIMEZONE_COMPONENT)) {
+            icalproperty* tzid = icalcomponent_get_first_property(c, ICAL_TZID_PROPERTY);
+            const char* name = tzid ? icalproperty_get_tzid(tzid) : nullptr;
+            if (!name || !*name || zones_.contains(QByteArray(name)))
+                continue;
+            icaltimezone* zone = icaltimezone_new();
+            if (!icaltimezone_set_component(zone, icalcomponent_new_clone(c))) {
+                icaltimezone_free(zone, 1);
+                continue;
+            }
+            zones_.insert(QByteArray(name), zone);
+        }
+    }
+    icaltimezone* find(const char* tzid) const { return zones_.value(QByteArray(tzid)); }
+
+private:
+    QHash<QByteArray, icaltimezone*> zones_;
+};
+
+IcalZone zoneOf(icalproperty* property, const EmbeddedZones& embedded)
 {
     IcalZone zone;
     if (!property)
@@ -38,7 +80,7 @@ IcalZone zoneOf(icalproperty* property, icalcomponent* root)
     const char* tzid = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
     if (!tzid || !*tzid)
         return zone;
-    if ((zone.embedded = icalcomponent_get_timezone(root, tzid)))
+    if ((zone.embedded = embedded.find(tzid)))
         return zone;
     QByteArray name(tzid);
     // Some writers prefix the Olson name with their zone database's address.
@@ -52,6 +94,20 @@ IcalZone zoneOf(icalproperty* property, icalcomponent* root)
     return zone;
 }
 
+// A time as written in the file: its wall-clock fields (UTC marked as such, every other zone
+// left off) and the zone they are read in.
+struct EventTime {
+    icaltimetype time = icaltime_null_time();
+    IcalZone zone;
+};
+
+EventTime eventTime(icaltimetype time, icalproperty* property, const EmbeddedZones& embedded)
+{
+    if (!icaltime_is_utc(time))
+        time.zone = nullptr;
+    return {time, icaltime_is_utc(time) ? IcalZone{} : zoneOf(property, embedded)};
+}
+
 QDateTime toDateTime(const icaltimetype& time, const IcalZone& zone)
 {
     const QDate date(time.year, time.month, time.day);
@@ -60,14 +116,19 @@ QDateTime toDateTime(const icaltimetype& time, const IcalZone& zone)
     const QTime clock(time.hour, time.minute, time.second);
     if (icaltime_is_utc(time))
         return QDateTime(date, clock, QTimeZone::utc());
-    if (zone.embedded || zone.builtin) {
+    if (icaltimezone* ical = zone.ical()) {
         icaltimetype wall = time;
         wall.zone = nullptr;
-        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(wall, zone.embedded ? zone.embedded : zone.builtin));
+        return QDateTime::fromSecsSinceEpoch(icaltime_as_timet_with_zone(wall, ical));
     }
     if (zone.system.isValid())
         return QDateTime(date, clock, zone.system);
     return QDateTime(date, clock);
+}
+
+QDateTime toDateTime(const EventTime& time)
+{
+    return toDateTime(time.time, time.zone);
 }
 
 // A moment as wall-clock fields in the zone an event's times are written in.
@@ -76,10 +137,11 @@ icaltimetype toIcalTime(const QDateTime& moment, const icaltimetype& like, const
     QDateTime wall;
     if (icaltime_is_utc(like))
         wall = moment.toUTC();
-    else if (zone.embedded || zone.builtin)
-        return icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), like.is_date,
-                                             zone.embedded ? zone.embedded : zone.builtin);
-    else if (zone.system.isValid())
+    else if (icaltimezone* ical = zone.ical()) {
+        icaltimetype result = icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), like.is_date, ical);
+        result.zone = nullptr;
+        return result;
+    } else if (zone.system.isValid())
         wall = moment.toTimeZone(zone.system);
     else
         wall = moment.toLocalTime();
@@ -138,7 +200,8 @@ bool readableFolder(const QFileInfo& info)
 
 QFileInfoList icsFiles(const QString& folder)
 {
-    return QDir(folder).entryInfoList({QStringLiteral("*.") + kIcsSuffix}, QDir::Files | QDir::Readable, QDir::Name);
+    // Special files too (and links to them): the reader skips them with a log line.
+    return QDir(folder).entryInfoList({QStringLiteral("*.") + kIcsSuffix}, QDir::Files | QDir::System, QDir::Name);
 }
 
 bool isCalendarFolder(const QString& folder)
@@ -153,186 +216,321 @@ QFileInfoList subfolders(const QString& folder)
     return QDir(folder).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// One event as expansion needs it, taken from the parsed tree.
+struct CompactEvent {
+    QString uid;
+    QString title;
+    QString location;
+    EventTime start;
+    std::optional<EventTime> end;
+    std::optional<int> durationSeconds;
+    QList<QByteArray> rules; // RRULE values, read again when expanded
+    QList<EventTime> rdates;
+    QList<EventTime> exdates;
+    std::optional<EventTime> recurrenceId;
+};
+
 } // namespace
 
 struct CalendarFiles::ParsedFile {
-    qint64 size = -1;
-    QDateTime modified;
-    icalcomponent* root = nullptr; // the VCALENDAR; none when the file could not be parsed
-
-    ParsedFile() = default;
-    ParsedFile(const ParsedFile&) = delete;
-    ParsedFile& operator=(const ParsedFile&) = delete;
-    ~ParsedFile()
-    {
-        if (root)
-            icalcomponent_free(root);
-    }
+    FileIdentity identity;
+    bool readable = false; // false: skipped (not a calendar, not a regular file, too large)
+    QString title;         // X-WR-CALNAME or NAME of the first VCALENDAR that has one
+    std::optional<std::uint32_t> colorRgb;
+    std::vector<CompactEvent> events;
+    std::vector<std::unique_ptr<EmbeddedZones>> zones; // one set per VCALENDAR
 };
 
 namespace {
 
-icalcomponent* calendarOf(icalcomponent* parsed)
+// The VCALENDARs of a parsed file: the root itself, or each one below the root libical makes
+// for a stream of several.
+QList<icalcomponent*> calendarsOf(icalcomponent* parsed)
 {
+    QList<icalcomponent*> calendars;
     if (!parsed)
-        return nullptr;
-    if (icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT)
-        return parsed;
-    return nullptr;
+        return calendars;
+    if (icalcomponent_isa(parsed) == ICAL_VCALENDAR_COMPONENT) {
+        calendars.append(parsed);
+    } else if (icalcomponent_isa(parsed) == ICAL_XROOT_COMPONENT) {
+        for (icalcomponent* c = icalcomponent_get_first_component(parsed, ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(parsed, ICAL_VCALENDAR_COMPONENT))
+            calendars.append(c);
+    }
+    return calendars;
 }
+
+QString utf8(const char* text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+void takeEvents(icalcomponent* calendar, const QString& path, CalendarFiles::ParsedFile& file)
+{
+    file.zones.push_back(std::make_unique<EmbeddedZones>());
+    EmbeddedZones& zones = *file.zones.back();
+    zones.addFrom(calendar);
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED)
+            continue;
+        icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
+        if (!startProperty)
+            continue;
+        const icaltimetype start = icalproperty_get_dtstart(startProperty);
+        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
+            continue;
+        CompactEvent event;
+        const char* uid = icalcomponent_get_uid(c);
+        event.uid = uid && *uid ? QString::fromUtf8(uid) : QFileInfo(path).completeBaseName();
+        event.title = utf8(icalcomponent_get_summary(c));
+        event.location = utf8(icalcomponent_get_location(c)).trimmed();
+        event.start = eventTime(start, startProperty, zones);
+        if (icalproperty* endProperty = icalcomponent_get_first_property(c, ICAL_DTEND_PROPERTY))
+            event.end = eventTime(icalproperty_get_dtend(endProperty), endProperty, zones);
+        else if (icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY))
+            event.durationSeconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
+        if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            const icaltimetype ridTime = icalproperty_get_recurrenceid(rid);
+            event.recurrenceId = eventTime(ridTime, rid, zones);
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
+            if (const char* rule = icalproperty_get_value_as_string(p))
+                event.rules.append(QByteArray(rule));
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
+            const icaltimetype when = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
+            if (!icaltime_is_null_time(when))
+                event.rdates.append(eventTime(when, p, zones));
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(c, ICAL_EXDATE_PROPERTY))
+            event.exdates.append(eventTime(icalproperty_get_exdate(p), p, zones));
+        file.events.push_back(std::move(event));
+    }
+}
+
+bool hasByParts(const icalrecurrencetype& rule)
+{
+    return rule.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_month_day[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_year_day[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_week_no[0] != ICAL_RECURRENCE_ARRAY_MAX || rule.by_month[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+           rule.by_set_pos[0] != ICAL_RECURRENCE_ARRAY_MAX;
+}
+
+// Wall-clock seconds between two starts of a rule that has no BY parts, or 0 where its starts
+// are not evenly spaced (months and years differ in length).
+qint64 fixedPeriodSeconds(const icalrecurrencetype& rule)
+{
+    if (hasByParts(rule) || rule.interval < 1)
+        return 0;
+    const qint64 interval = rule.interval;
+    switch (rule.freq) {
+    case ICAL_SECONDLY_RECURRENCE:
+        return interval;
+    case ICAL_MINUTELY_RECURRENCE:
+        return interval * 60;
+    case ICAL_HOURLY_RECURRENCE:
+        return interval * 3600;
+    case ICAL_DAILY_RECURRENCE:
+        return interval * 86400;
+    case ICAL_WEEKLY_RECURRENCE:
+        return interval * 7 * 86400;
+    default:
+        return 0;
+    }
+}
+
+// Wall-clock fields as seconds, whatever their zone: differences of these are wall-clock time.
+qint64 wallSeconds(icaltimetype time)
+{
+    time.zone = nullptr;
+    return static_cast<qint64>(icaltime_as_timet(time));
+}
+
+icaltimetype addWallSeconds(const icaltimetype& time, qint64 seconds)
+{
+    icaltimetype moved = icaltime_from_timet_with_zone(static_cast<time_t>(wallSeconds(time) + seconds), time.is_date,
+                                                       nullptr);
+    moved.zone = time.zone;
+    return moved;
+}
+
+// Shared by the rules of one read: how long they may still take, and how many ran out of it.
+struct ExpansionBudget {
+    QDeadlineTimer deadline;
+    int cutShort = 0;
+    const std::shared_ptr<std::atomic<bool>>* cancel = nullptr;
+
+    bool spent() const
+    {
+        return deadline.hasExpired() || (cancel && *cancel && (*cancel)->load(std::memory_order_relaxed));
+    }
+};
 
 class OccurrenceExpander {
 public:
     OccurrenceExpander(const CalendarFileCalendar& calendar, QDateTime from, QDateTime to,
-                       QList<CalendarFileEvent>& out)
-        : calendar_(calendar), from_(std::move(from)), to_(std::move(to)), out_(out)
+                       QList<CalendarFileEvent>& out, ExpansionBudget& budget)
+        : calendar_(calendar), from_(std::move(from)), to_(std::move(to)), out_(out), budget_(budget)
     {
     }
 
-    void expandFile(icalcomponent* root, const QString& path)
+    void expandFile(const CalendarFiles::ParsedFile& file)
     {
         // Overridden instances, by UID, so their masters leave them out.
         QHash<QString, QList<QDateTime>> overridden;
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
-             c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
-            icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
-            if (!rid)
-                continue;
-            const icaltimetype ridTime = icalproperty_get_recurrenceid(rid);
-            if (!icaltime_is_null_time(ridTime) && icaltime_is_valid_time(ridTime))
-                overridden[uidOf(c, path)].append(toDateTime(ridTime, zoneOf(rid, root)));
-        }
-        for (icalcomponent* c = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); c;
-             c = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
-            const QString uid = uidOf(c, path);
-            const bool isOverride = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) != nullptr;
-            expandEvent(root, c, uid, isOverride ? QList<QDateTime>{} : overridden.value(uid), isOverride);
+        for (const CompactEvent& event : file.events)
+            if (event.recurrenceId && !icaltime_is_null_time(event.recurrenceId->time) &&
+                icaltime_is_valid_time(event.recurrenceId->time))
+                overridden[event.uid].append(toDateTime(*event.recurrenceId));
+        for (const CompactEvent& event : file.events) {
+            const bool isOverride = event.recurrenceId.has_value();
+            expandEvent(event, isOverride ? QList<QDateTime>{} : overridden.value(event.uid), isOverride);
         }
     }
 
 private:
-    static QString uidOf(icalcomponent* event, const QString& path)
+    void expandEvent(const CompactEvent& event, const QList<QDateTime>& skipped, bool single)
     {
-        const char* uid = icalcomponent_get_uid(event);
-        return uid && *uid ? QString::fromUtf8(uid) : QFileInfo(path).completeBaseName();
-    }
-
-    void expandEvent(icalcomponent* root, icalcomponent* event, const QString& uid, const QList<QDateTime>& skipped,
-                     bool single)
-    {
-        if (icalcomponent_get_status(event) == ICAL_STATUS_CANCELLED)
-            return;
-        icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
-        if (!startProperty)
-            return;
-        const icaltimetype start = icalproperty_get_dtstart(startProperty);
-        if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
-            return;
-        const IcalZone zone = zoneOf(startProperty, root);
-        const QDateTime firstStart = toDateTime(start, zone);
+        const icaltimetype& start = event.start.time;
+        const QDateTime firstStart = toDateTime(event.start);
         if (!firstStart.isValid())
             return;
 
         // The length of each occurrence: whole days for dates, seconds for times.
         qint64 lengthDays = start.is_date ? 1 : 0;
         qint64 lengthSeconds = 0;
-        if (icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY)) {
-            const icaltimetype end = icalproperty_get_dtend(endProperty);
-            const QDateTime firstEnd = toDateTime(end, zoneOf(endProperty, root));
+        if (event.end) {
+            const QDateTime firstEnd = toDateTime(*event.end);
             if (start.is_date)
                 lengthDays = std::max<qint64>(0, firstStart.date().daysTo(firstEnd.date()));
             else
                 lengthSeconds = std::max<qint64>(0, firstStart.secsTo(firstEnd));
-        } else if (icalproperty* durationProperty = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY)) {
-            const int seconds = icaldurationtype_as_int(icalproperty_get_duration(durationProperty));
+        } else if (event.durationSeconds) {
             if (start.is_date)
-                lengthDays = std::max(0, seconds / 86400);
+                lengthDays = std::max(0, *event.durationSeconds / 86400);
             else
-                lengthSeconds = std::max(0, seconds);
+                lengthSeconds = std::max(0, *event.durationSeconds);
         }
         const auto endOf = [&](const QDateTime& occurrenceStart) {
             return start.is_date ? QDateTime(occurrenceStart.date().addDays(lengthDays), QTime(0, 0))
                                  : occurrenceStart.addSecs(lengthSeconds);
         };
+        QSet<qint64> added;
+        const qsizetype firstAdded = out_.size();
         const auto add = [&](const QDateTime& occurrenceStart) {
             if (skipped.contains(occurrenceStart))
-                return;
+                return true;
             const QDateTime occurrenceEnd = endOf(occurrenceStart);
             const bool overlaps = occurrenceStart < to_ &&
                                   (occurrenceEnd > from_ || (occurrenceEnd == occurrenceStart && occurrenceStart >= from_));
             if (!overlaps)
-                return;
-            for (const CalendarFileEvent& known : std::as_const(pending_))
-                if (known.start == occurrenceStart)
-                    return;
+                return true;
+            if (added.contains(occurrenceStart.toMSecsSinceEpoch()))
+                return true;
+            if (added.size() >= CalendarFiles::kOccurrenceLimit)
+                return false;
+            added.insert(occurrenceStart.toMSecsSinceEpoch());
             CalendarFileEvent occurrence;
-            occurrence.itemIdentifier = calendar_.id + QLatin1Char('/') + uid;
-            occurrence.title = QString::fromUtf8(icalcomponent_get_summary(event) ? icalcomponent_get_summary(event) : "");
+            occurrence.itemIdentifier = calendar_.id + QLatin1Char('/') + event.uid;
+            occurrence.title = event.title;
             occurrence.start = occurrenceStart;
             occurrence.end = occurrenceEnd;
             occurrence.isAllDay = start.is_date;
             occurrence.calendarID = calendar_.id;
-            const char* location = icalcomponent_get_location(event);
-            occurrence.location = location ? QString::fromUtf8(location).trimmed() : QString();
-            pending_.append(occurrence);
+            occurrence.location = event.location;
+            out_.append(occurrence);
+            return true;
         };
 
-        pending_.clear();
-        std::set<qint64> excluded;
         QList<QDateTime> exdates;
-        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
-             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY))
-            exdates.append(toDateTime(icalproperty_get_exdate(p), zoneOf(p, root)));
+        for (const EventTime& exdate : event.exdates)
+            exdates.append(toDateTime(exdate));
+        // False once the event has shown as many occurrences as it may.
         const auto emitUnlessExcluded = [&](const QDateTime& occurrenceStart) {
             for (const QDateTime& exdate : std::as_const(exdates))
                 if (exdate == occurrenceStart || (start.is_date && exdate.date() == occurrenceStart.date()))
-                    return;
-            add(occurrenceStart);
+                    return true;
+            return add(occurrenceStart);
         };
 
         emitUnlessExcluded(firstStart);
         if (!single) {
-            for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY); p;
-                 p = icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY))
-                expandRule(icalproperty_get_rrule(p), start, zone, lengthDays * 86400 + lengthSeconds,
-                           emitUnlessExcluded, uid);
-            for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
-                 p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
-                const icaldatetimeperiodtype rdate = icalproperty_get_rdate(p);
-                const icaltimetype when = icaltime_is_null_time(rdate.time) ? rdate.period.start : rdate.time;
-                if (!icaltime_is_null_time(when))
-                    emitUnlessExcluded(toDateTime(when, zoneOf(p, root)));
-            }
+            for (const QByteArray& rule : event.rules)
+                expandRule(icalrecurrencetype_from_string(rule.constData()), event.start,
+                           lengthDays * 86400 + lengthSeconds, emitUnlessExcluded);
+            for (const EventTime& rdate : event.rdates)
+                emitUnlessExcluded(toDateTime(rdate));
         }
-        out_.append(pending_);
-        pending_.clear();
+        // Occurrences in the order they start, as a walk of the rules and dates gives them
+        // only per rule.
+        std::sort(out_.begin() + firstAdded, out_.end(),
+                  [](const CalendarFileEvent& a, const CalendarFileEvent& b) { return a.start < b.start; });
     }
 
     template <typename Emit>
-    void expandRule(icalrecurrencetype rule, const icaltimetype& start, const IcalZone& zone, qint64 lengthSeconds,
-                    const Emit& emitOccurrence, const QString& uid)
+    void expandRule(icalrecurrencetype rule, const EventTime& eventStart, qint64 lengthSeconds,
+                    const Emit& emitOccurrence)
     {
+        if (rule.freq == ICAL_NO_RECURRENCE)
+            return;
+        icaltimetype start = eventStart.time;
+        const IcalZone& zone = eventStart.zone;
+        // UNTIL is a moment: compared with the wall-clock starts in the start's own zone
+        // (floating and all-day starts in the local one).
+        if (!icaltime_is_null_time(rule.until) && icaltime_is_utc(rule.until) && !icaltime_is_utc(start)) {
+            const QDateTime until = toDateTime(rule.until, IcalZone{});
+            icaltimetype like = start;
+            like.is_date = 0;
+            icaltimetype wallUntil = toIcalTime(until, like, zone);
+            if (start.is_date) {
+                wallUntil.is_date = 1;
+                wallUntil.hour = wallUntil.minute = wallUntil.second = 0;
+            }
+            rule.until = wallUntil;
+        }
+
+        // Where the window begins, less the longest an occurrence can reach into it.
+        const QDateTime reach = from_.addSecs(-lengthSeconds - 2 * 86400);
+        bool jumped = false;
+        if (reach > toDateTime(start, zone)) {
+            if (const qint64 period = fixedPeriodSeconds(rule)) {
+                // Evenly spaced starts: the n-th is DTSTART + n periods, so a rule begun long
+                // ago, counted or not, starts right before the window.
+                const qint64 ahead = (wallSeconds(toIcalTime(reach, start, zone)) - wallSeconds(start)) / period;
+                if (ahead > 0) {
+                    if (rule.count > 0) {
+                        if (ahead >= rule.count)
+                            return;
+                        rule.count -= static_cast<int>(ahead);
+                    }
+                    start = addWallSeconds(start, ahead * period);
+                    jumped = true;
+                }
+            }
+        }
         icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
         if (!iterator)
             return;
         // Rules without a count can begin near the window instead of at their first start.
-        if (rule.count == 0) {
-            const QDateTime jump = from_.addSecs(-lengthSeconds - 2 * 86400);
-            if (jump > toDateTime(start, zone))
-                icalrecur_iterator_set_start(iterator, toIcalTime(jump, start, zone));
-        }
+        if (!jumped && rule.count == 0 && reach > toDateTime(start, zone))
+            icalrecur_iterator_set_start(iterator, toIcalTime(reach, start, zone));
         int steps = 0;
         for (icaltimetype next = icalrecur_iterator_next(iterator); !icaltime_is_null_time(next);
              next = icalrecur_iterator_next(iterator)) {
-            if (++steps > CalendarFiles::kExpansionLimit) {
-                qCWarning(calendarFilesLog) << "Stopped expanding" << uid << "in" << calendar_.id << "after"
-                                            << CalendarFiles::kExpansionLimit << "occurrences";
+            if ((++steps & 63) == 0 && budget_.spent()) {
+                ++budget_.cutShort;
                 break;
             }
             const QDateTime occurrence = toDateTime(next, zone);
             if (!occurrence.isValid() || occurrence >= to_)
                 break;
-            emitOccurrence(occurrence);
+            if (!emitOccurrence(occurrence))
+                break;
         }
         icalrecur_iterator_free(iterator);
     }
@@ -341,7 +539,7 @@ private:
     QDateTime from_;
     QDateTime to_;
     QList<CalendarFileEvent>& out_;
-    QList<CalendarFileEvent> pending_;
+    ExpansionBudget& budget_;
 };
 
 } // namespace
@@ -358,25 +556,42 @@ QStringList CalendarFiles::defaultSources()
 
 const CalendarFiles::ParsedFile* CalendarFiles::parsed(const QString& path)
 {
-    const QFileInfo info(path);
     auto& slot = cache_[path];
-    if (slot && slot->size == info.size() && slot->modified == info.lastModified())
+    // Nothing there (a link that leads nowhere) keeps the empty identity it was read with.
+    const FileIdentity identity = RegularFile::identify(path).value_or(FileIdentity{});
+    if (slot && slot->identity == identity)
         return slot.get();
     auto file = std::make_shared<ParsedFile>();
-    file->size = info.size();
-    file->modified = info.lastModified();
-    QFile reader(path);
-    if (reader.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = reader.readAll();
-        ++parsedCount_;
-        icalcomponent* component = icalparser_parse_string(bytes.constData());
-        file->root = calendarOf(component);
-        if (!file->root) {
-            if (component)
-                icalcomponent_free(component);
-            qCWarning(calendarFilesLog) << "Skipped a calendar file that could not be read:" << path;
-        }
+    const RegularFile::Reading reading = RegularFile::read(path, kMaxFileBytes);
+    file->identity = reading.identity;
+    if (reading.outcome != RegularFile::Outcome::read) {
+        qCWarning(calendarFilesLog) << "Skipped a calendar file that could not be read:" << path << '('
+                                    << RegularFile::describe(reading.outcome) << ')';
+        slot = std::move(file);
+        return slot.get();
     }
+    ++parsedCount_;
+    icalcomponent* component = icalparser_parse_string(reading.bytes.constData());
+    const QList<icalcomponent*> calendars = calendarsOf(component);
+    for (icalcomponent* calendar : calendars) {
+        if (file->title.isEmpty()) {
+            file->title = propertyText(calendar, "X-WR-CALNAME");
+            if (file->title.isEmpty())
+                file->title = propertyText(calendar, "NAME");
+        }
+        if (!file->colorRgb) {
+            file->colorRgb = parseCalendarColor(propertyText(calendar, "COLOR"));
+            if (!file->colorRgb)
+                file->colorRgb = parseCalendarColor(propertyText(calendar, "X-APPLE-CALENDAR-COLOR"));
+        }
+        takeEvents(calendar, path, *file);
+    }
+    file->readable = !calendars.isEmpty();
+    if (component)
+        icalcomponent_free(component);
+    if (!file->readable)
+        qCWarning(calendarFilesLog) << "Skipped a calendar file that could not be read:" << path;
+    file->events.shrink_to_fit();
     slot = std::move(file);
     return slot.get();
 }
@@ -387,18 +602,13 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
     CalendarFilesReading reading;
     QSet<QString> seenFiles;
     std::set<QString> seenCalendars;
+    // Each calendar with its files, parsed first; the rules' time budget counts from the
+    // first expansion on.
+    QList<QList<std::shared_ptr<ParsedFile>>> calendarFiles;
 
     const auto noteUnreadable = [&](const QString& path) {
         if (reading.unreadablePath.isEmpty())
             reading.unreadablePath = path;
-    };
-    const auto titleFrom = [](icalcomponent* root) {
-        QString title = propertyText(root, "X-WR-CALNAME");
-        return title.isEmpty() ? propertyText(root, "NAME") : title;
-    };
-    const auto colorFrom = [](icalcomponent* root) {
-        auto color = parseCalendarColor(propertyText(root, "COLOR"));
-        return color ? color : parseCalendarColor(propertyText(root, "X-APPLE-CALENDAR-COLOR"));
     };
     const auto addCalendar = [&](const QString& path, const QString& source, const QFileInfoList& files) {
         const QString id = QFileInfo(path).canonicalFilePath();
@@ -413,32 +623,36 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
             calendar.title = readSmallText(path + QStringLiteral("/displayname"));
             calendar.colorRgb = parseCalendarColor(readSmallText(path + QStringLiteral("/color")));
         }
-        QList<std::pair<QString, const ParsedFile*>> parsedFiles;
+        QList<std::shared_ptr<ParsedFile>> parsedFiles;
         for (const QFileInfo& file : files) {
+            if (cancelled())
+                break;
             const QString filePath = file.absoluteFilePath();
             seenFiles.insert(filePath);
-            const ParsedFile* parsedFile = parsed(filePath);
-            if (!parsedFile->root)
+            parsed(filePath);
+            const std::shared_ptr<ParsedFile>& parsedFile = cache_[filePath];
+            if (!parsedFile->readable)
                 continue;
-            parsedFiles.append({filePath, parsedFile});
+            parsedFiles.append(parsedFile);
             if (calendar.title.isEmpty())
-                calendar.title = titleFrom(parsedFile->root);
+                calendar.title = parsedFile->title;
             if (!calendar.colorRgb)
-                calendar.colorRgb = colorFrom(parsedFile->root);
+                calendar.colorRgb = parsedFile->colorRgb;
         }
         if (calendar.title.isEmpty())
             calendar.title = isFolder ? QFileInfo(path).fileName() : QFileInfo(path).completeBaseName();
         reading.calendars.append(calendar);
-        OccurrenceExpander expander(reading.calendars.last(), from, to, reading.events);
-        for (const auto& [filePath, parsedFile] : parsedFiles)
-            expander.expandFile(parsedFile->root, filePath);
+        calendarFiles.append(parsedFiles);
     };
 
     for (const QString& sourcePath : sources_) {
+        if (cancelled())
+            break;
         const QFileInfo source(sourcePath);
         if (!source.exists())
             continue;
-        if (source.isFile()) {
+        if (!source.isDir()) {
+            // A single file, or something else a link leads to, which the reader then skips.
             if (!source.isReadable()) {
                 noteUnreadable(sourcePath);
                 continue;
@@ -476,6 +690,19 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
             }
         }
     }
+
+    ExpansionBudget budget;
+    budget.deadline = QDeadlineTimer(kExpansionBudget);
+    budget.cancel = &cancel_;
+    for (qsizetype i = 0; i < reading.calendars.size() && !cancelled(); ++i) {
+        OccurrenceExpander expander(reading.calendars[i], from, to, reading.events, budget);
+        for (const std::shared_ptr<ParsedFile>& file : std::as_const(calendarFiles[i]))
+            expander.expandFile(*file);
+    }
+    if (budget.cutShort > 0)
+        qCWarning(calendarFilesLog) << "Stopped expanding" << budget.cutShort << "recurring events after"
+                                    << kExpansionBudget.count() << "ms";
+
     // Files gone from disk leave the cache.
     for (auto it = cache_.begin(); it != cache_.end();)
         it = seenFiles.contains(it.key()) ? std::next(it) : cache_.erase(it);

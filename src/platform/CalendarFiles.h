@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,8 +48,11 @@ struct CalendarFilesReading {
 
 // Reads the calendars a user keeps as iCalendar files and expands their events' occurrences
 // (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled ones left out) in a window.
-// Parsed files are kept by path, size and modification time, so a reread parses only the
-// files that changed. Not thread-safe: one thread uses an instance at a time.
+// Only regular files up to kMaxFileBytes are read (a link to a device, a FIFO or a folder is
+// skipped and logged, and never blocks). What expansion needs of each file is kept in a
+// compact form, by path and the file's identity (inode, size, modification and change
+// times), so a reread parses only the files that changed. Not thread-safe: one thread uses an
+// instance at a time.
 class CalendarFiles {
 public:
     // Each source is a folder holding calendar folders (directly, or one level deeper below
@@ -59,22 +64,32 @@ public:
 
     CalendarFilesReading read(const QDateTime& from, const QDateTime& to);
 
+    // Set from another thread to end a read early; the reading it returns is then partial.
+    void setCancel(std::shared_ptr<std::atomic<bool>> cancel) { cancel_ = std::move(cancel); }
+
     // How many files the last read parsed (the others came from the cache).
     int lastParsedCount() const { return parsedCount_; }
 
-    // The most occurrences one event's rule may step through before it is cut short.
-    static constexpr int kExpansionLimit = 20000;
+    // The largest file read; real calendars, even years of exported events, stay far below.
+    static constexpr std::int64_t kMaxFileBytes = 64 * 1024 * 1024;
+    // The most occurrences one event shows in the window read.
+    static constexpr int kOccurrenceLimit = 20000;
+    // How long the rules of one read may take together; rules left then stop where they are.
+    static constexpr std::chrono::milliseconds kExpansionBudget{2000};
 
     // The sources used when the settings name none: $XDG_DATA_HOME/calendars and the
     // desktop's local calendar file.
     static QStringList defaultSources();
 
-private:
     struct ParsedFile;
+
+private:
     const ParsedFile* parsed(const QString& path);
+    bool cancelled() const { return cancel_ && cancel_->load(std::memory_order_relaxed); }
 
     QStringList sources_;
     QHash<QString, std::shared_ptr<ParsedFile>> cache_;
+    std::shared_ptr<std::atomic<bool>> cancel_;
     int parsedCount_ = 0;
 };
 

@@ -16,7 +16,10 @@ class CalendarFilesWorker : public QObject {
     Q_OBJECT
 
 public:
-    explicit CalendarFilesWorker(QStringList sources) : files_(std::move(sources)) {}
+    CalendarFilesWorker(QStringList sources, std::shared_ptr<std::atomic<bool>> cancel) : files_(std::move(sources))
+    {
+        files_.setCancel(std::move(cancel));
+    }
 
     // Only the newest request is worth the work; older ones queued behind it are dropped.
     void read(std::uint64_t ticket, const QDateTime& from, const QDateTime& to)

@@ -1,11 +1,13 @@
 #include "platform/FileCalendarStore.h"
 
 #include "platform/CalendarFilesWorker.h"
+#include "platform/FolderContentWatch.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +18,11 @@
 namespace pellorin {
 
 namespace {
+
+Q_LOGGING_CATEGORY(calendarStoreLog, "calendar", QtInfoMsg)
+
+// How long quitting lets a read in progress notice that it is no longer wanted.
+constexpr int kWorkerStopMs = 250;
 
 const QString kSourcesKey = QStringLiteral("calendar/sources");
 const QString kAccessKey = QStringLiteral("calendar/access");
@@ -60,24 +67,30 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
 
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("calendar files"));
-    worker_ = new CalendarFilesWorker(sources_);
+    worker_ = new CalendarFilesWorker(sources_, cancel_);
     worker_->moveToThread(thread_);
     connect(worker_, &CalendarFilesWorker::done, this, &FileCalendarStore::finished, Qt::QueuedConnection);
     thread_->start();
 
-    watcher_ = new QFileSystemWatcher(this);
+    watcher_ = new FolderContentWatch(this);
     debounce_.setSingleShot(true);
     debounce_.setInterval(kChangeDebounceMs);
     connect(&debounce_, &QTimer::timeout, this, &CalendarStore::changed);
     const auto touched = [this] { debounce_.start(); };
-    connect(watcher_, &QFileSystemWatcher::fileChanged, this, touched);
-    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, touched);
+    connect(watcher_, &FolderContentWatch::changed, this, touched);
 }
 
 FileCalendarStore::~FileCalendarStore()
 {
+    cancel_->store(true);
     thread_->quit();
-    thread_->wait();
+    if (!thread_->wait(QDeadlineTimer(kWorkerStopMs))) {
+        // A read that cannot stop (a file system that does not answer) is left to run out
+        // on its own: the thread and its worker are let go rather than waited for.
+        qCWarning(calendarStoreLog) << "Left a calendar read running at exit";
+        thread_->setParent(nullptr);
+        return;
+    }
     // A finished thread runs no deferred deletions: the worker goes here, once it has stopped.
     delete worker_;
 }
@@ -148,21 +161,9 @@ void FileCalendarStore::finished(std::uint64_t ticket, const CalendarFilesReadin
 
 void FileCalendarStore::watch(const QStringList& paths)
 {
-    // Files replaced by a rename drop out of the watch; watching afresh after each load
-    // takes them back.
-    const QStringList old = watcher_->files() + watcher_->directories();
-    QStringList gone;
-    for (const QString& path : old)
-        if (!paths.contains(path))
-            gone.append(path);
-    if (!gone.isEmpty())
-        watcher_->removePaths(gone);
-    QStringList added;
-    for (const QString& path : paths)
-        if (!old.contains(path) && QFileInfo::exists(path))
-            added.append(path);
-    if (!added.isEmpty())
-        watcher_->addPaths(added);
+    // Files and folders replaced by a rename drop out of the watch; watching afresh after
+    // each load takes them back.
+    watcher_->setPaths(paths);
 }
 
 } // namespace pellorin

@@ -5,17 +5,21 @@
 #include <QStringList>
 #include <QTimer>
 
-class QFileSystemWatcher;
+#include <atomic>
+#include <memory>
+
 class QThread;
 
 namespace pellorin {
 
 class CalendarFilesWorker;
+class FolderContentWatch;
 
 // The calendars kept as iCalendar files (CalendarFiles). The list of sources and the
 // recorded access answer live in the program's settings file, under "calendar/sources" and
-// "calendar/access". Files are parsed on one worker thread; sources, calendar folders and
-// single files are watched, and changes are reported 250 ms after the last one.
+// "calendar/access". Files are parsed on one worker thread, which quitting never waits for;
+// sources, calendar folders and single files are watched for changed entries and changed
+// content, and changes are reported 250 ms after the last one.
 class FileCalendarStore : public CalendarStore {
     Q_OBJECT
 
@@ -45,7 +49,8 @@ private:
     QStringList sources_;
     QThread* thread_ = nullptr;
     CalendarFilesWorker* worker_ = nullptr;
-    QFileSystemWatcher* watcher_ = nullptr;
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
+    FolderContentWatch* watcher_ = nullptr;
     QTimer debounce_;
     std::uint64_t lastTicket_ = 0;
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 using namespace pellorin;
@@ -173,7 +175,7 @@ TEST_F(CalendarFilesTest, SkipsMalformedFilesAndCutsHostileRulesShort)
     const CalendarFilesReading reading = readMarch(files);
     ASSERT_EQ(reading.calendars.size(), 1);
     EXPECT_EQ(eventsTitled(reading, "good").size(), 1);
-    EXPECT_LE(eventsTitled(reading, "hostile").size(), CalendarFiles::kExpansionLimit);
+    EXPECT_LE(eventsTitled(reading, "hostile").size(), CalendarFiles::kOccurrenceLimit);
 }
 
 TEST_F(CalendarFilesTest, RereadsOnlyChangedFiles)
@@ -204,4 +206,149 @@ TEST_F(CalendarFilesTest, ReportsAnUnreadableFolder)
     QFile::setPermissions(root() + "/cal", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(reading.unreadablePath, root() + "/cal");
     EXPECT_TRUE(reading.calendars.isEmpty());
+}
+
+// What no calendar folder should hold is skipped, and nothing of it blocks or fills memory:
+// links to devices, a FIFO, a folder, and a file over the size cap; a good file beside them
+// is still read, and so is a single-file source that leads to a FIFO.
+TEST_F(CalendarFilesTest, ReadsOnlyRegularFilesWithinTheCap)
+{
+    writeCalendarFile(root() + "/cal/good.ics", vcalendar(vevent("good", "DTSTART:20260310T100000Z\n")));
+    const QString fifo = home.path() + "/pipe";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QDir().mkpath(home.path() + "/folder.ics");
+    {
+        // Sparse: one byte past the cap costs no disk.
+        QFile large(root() + "/cal/large.ics");
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        large.write(vcalendar(vevent("large", "DTSTART:20260310T100000Z\n")));
+        ASSERT_TRUE(large.resize(CalendarFiles::kMaxFileBytes + 1));
+    }
+    const struct {
+        const char* name;
+        QString target;
+    } links[] = {
+        {"zero.ics", "/dev/zero"},
+        {"random.ics", "/dev/urandom"},
+        {"fifo.ics", fifo},
+        {"folder.ics", home.path() + "/folder.ics"},
+        {"nowhere.ics", home.path() + "/missing.ics"},
+    };
+    for (const auto& link : links)
+        ASSERT_TRUE(QFile::link(link.target, root() + "/cal/" + link.name)) << link.name;
+    QFile::link(fifo, home.path() + "/single.ics");
+
+    CalendarFiles files({root(), home.path() + "/single.ics"});
+    const CalendarFilesReading reading = readMarch(files);
+    ASSERT_EQ(reading.events.size(), 1);
+    EXPECT_EQ(reading.events[0].itemIdentifier.section('/', -1), QStringLiteral("good"));
+    EXPECT_EQ(files.lastParsedCount(), 1);
+    // Skipped files are remembered as skipped until they change.
+    EXPECT_EQ(readMarch(files).events.size(), 1);
+    EXPECT_EQ(files.lastParsedCount(), 0);
+}
+
+// A file rewritten in place, to the same size within the same second, is read again.
+TEST_F(CalendarFilesTest, ARewriteOfEqualSizeIsReadAgain)
+{
+    const QString path = root() + "/cal/a.ics";
+    writeCalendarFile(path, vcalendar(vevent("a", "SUMMARY:Old title\nDTSTART:20260310T100000Z\n")));
+    CalendarFiles files({root()});
+    ASSERT_EQ(readMarch(files).events.value(0).title, QStringLiteral("Old title"));
+    const QDateTime modified = QFileInfo(path).lastModified();
+    writeCalendarFile(path, vcalendar(vevent("a", "SUMMARY:New title\nDTSTART:20260310T100000Z\n")));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    file.close();
+    EXPECT_EQ(readMarch(files).events.value(0).title, QStringLiteral("New title"));
+}
+
+// UNTIL is a moment: the instance that starts exactly at it is the last, in zones east and
+// west of UTC, and for UTC, floating and all-day starts (the last two in local time).
+TEST_F(CalendarFilesTest, UntilEndsASeriesAtItsMoment)
+{
+    const auto utcText = [](const QDateTime& moment) {
+        return moment.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    };
+    const QDateTime localFifthTen(QDate(2026, 3, 5), QTime(10, 0));
+    const QDateTime localFifthMidnight(QDate(2026, 3, 5), QTime(0, 0));
+    const struct {
+        const char* name;
+        QByteArray start;
+        QByteArray until;
+        QDateTime last; // the last instance's start
+    } rows[] = {
+        // 10:00 in Berlin is 09:00 UTC.
+        {"east", "DTSTART;TZID=Europe/Berlin:20260301T100000", "20260305T090000Z", utcAt(3, 5, 9)},
+        {"east, a second early", "DTSTART;TZID=Europe/Berlin:20260301T100000", "20260305T085959Z", utcAt(3, 4, 9)},
+        // 20:00 in New York (before its summer time) is 01:00 UTC the next day.
+        {"west", "DTSTART;TZID=America/New_York:20260301T200000", "20260305T010000Z", utcAt(3, 5, 1)},
+        {"west, a second early", "DTSTART;TZID=America/New_York:20260301T200000", "20260305T005959Z",
+         utcAt(3, 4, 1)},
+        {"utc", "DTSTART:20260301T100000Z", "20260305T100000Z", utcAt(3, 5, 10)},
+        {"floating", "DTSTART:20260301T100000", utcText(localFifthTen), localFifthTen},
+        {"floating, a second early", "DTSTART:20260301T100000", utcText(localFifthTen.addSecs(-1)),
+         localFifthTen.addDays(-1)},
+        {"all day", "DTSTART;VALUE=DATE:20260301", utcText(localFifthMidnight), localFifthMidnight},
+        {"all day, a second early", "DTSTART;VALUE=DATE:20260301", utcText(localFifthMidnight.addSecs(-1)),
+         localFifthMidnight.addDays(-1)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeCalendarFile(root() + "/cal/series.ics",
+                          vcalendar(vevent("series", row.start + "\nRRULE:FREQ=DAILY;UNTIL=" + row.until + "\n")));
+        CalendarFiles files({root()});
+        const QList<Found> found = eventsTitled(readMarch(files), "series");
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_EQ(found.last().start, row.last);
+        EXPECT_EQ(found.size(), found.first().start.secsTo(row.last) / 86400 + 1);
+    }
+}
+
+// A file of several VCALENDARs (a concatenated export) is read whole, each with its own zones.
+TEST_F(CalendarFilesTest, ReadsEveryCalendarObjectOfAFile)
+{
+    const QByteArray zone = "BEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                            "TZOFFSETFROM:+0200\nTZOFFSETTO:+0200\nEND:STANDARD\nEND:VTIMEZONE\n";
+    const QByteArray otherZone = "BEGIN:VTIMEZONE\nTZID:Office\nBEGIN:STANDARD\nDTSTART:19700101T000000\n"
+                                 "TZOFFSETFROM:-0500\nTZOFFSETTO:-0500\nEND:STANDARD\nEND:VTIMEZONE\n";
+    writeCalendarFile(root() + "/cal/export.ics",
+                      vcalendar("X-WR-CALNAME:Exported\n" + zone +
+                                vevent("first", "DTSTART;TZID=Office:20260310T100000\n")) +
+                          vcalendar(otherZone + vevent("second", "DTSTART;TZID=Office:20260310T100000\n")));
+    CalendarFiles files({root()});
+    const CalendarFilesReading reading = readMarch(files);
+    ASSERT_EQ(reading.calendars.size(), 1);
+    EXPECT_EQ(reading.calendars[0].title, QStringLiteral("Exported"));
+    EXPECT_EQ(eventsTitled(reading, "first").value(0).start, utcAt(3, 10, 8));
+    EXPECT_EQ(eventsTitled(reading, "second").value(0).start, utcAt(3, 10, 15));
+}
+
+// Counted rules begun long ago reach the window without walking every earlier occurrence.
+TEST_F(CalendarFilesTest, CountedRulesBegunLongAgoReachTheWindow)
+{
+    const struct {
+        const char* name;
+        QByteArray lines;
+        int inWindow; // occurrences on 10 March (UTC)
+    } rows[] = {
+        {"every minute, ten million times, from 20 days before",
+         "DTSTART:20260218T000000Z\nRRULE:FREQ=MINUTELY;COUNT=10000000\n", 1440},
+        {"every minute, ending mid-window", "DTSTART:20260218T000000Z\nRRULE:FREQ=MINUTELY;COUNT=28860\n", 60},
+        {"every minute, ended before", "DTSTART:20260218T000000Z\nRRULE:FREQ=MINUTELY;COUNT=28800\n", 0},
+        {"every other hour since 1990", "DTSTART:19900101T000000Z\nRRULE:FREQ=HOURLY;INTERVAL=2;COUNT=900000\n", 12},
+        {"daily since 1990, last one on the day", "DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=13218\n", 1},
+        {"daily since 1990, last one the day before", "DTSTART:19900101T090000Z\nRRULE:FREQ=DAILY;COUNT=13217\n", 0},
+        {"weekly in Berlin since 1990", "DTSTART;TZID=Europe/Berlin:19900102T100000\nRRULE:FREQ=WEEKLY;COUNT=5000\n",
+         1},
+        {"hourly with a BY part", "DTSTART:20260301T000000Z\nRRULE:FREQ=HOURLY;BYMINUTE=0,30;COUNT=100000\n", 48},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeCalendarFile(root() + "/cal/series.ics", vcalendar(vevent("series", row.lines)));
+        CalendarFiles files({root()});
+        const CalendarFilesReading reading = files.read(utcAt(3, 10, 0), utcAt(3, 11, 0));
+        EXPECT_EQ(eventsTitled(reading, "series").size(), row.inWindow);
+    }
 }

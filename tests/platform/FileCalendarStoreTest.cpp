@@ -66,6 +66,13 @@ TEST(FileCalendarStore, AsksOnceThenLoadsAndReportsChanges)
     QFile::remove(calendars + "/work/a.ics");
     ASSERT_TRUE(QFile::rename(home.path() + "/new.ics", calendars + "/work/a.ics"));
     QTRY_COMPARE(changed.size(), 2);
+
+    // And so is a file rewritten where it is, as an editor saves: its folder's entries stay.
+    store.load(from, from.addDays(2));
+    QTRY_COMPARE(loaded.size(), 3);
+    changed.clear();
+    writeEventFile(calendars + "/work/b.ics", "B");
+    QTRY_VERIFY(!changed.isEmpty());
 }
 
 TEST(FileCalendarStore, FindsASourceCreatedLater)

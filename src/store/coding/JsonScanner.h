@@ -17,10 +17,13 @@ namespace pellorin::json_scanner {
 //
 // It reads only what it is sure of and declines everything else: it returns false for any
 // document that is not plainly valid (an error of any kind, a byte order mark, nesting deeper
-// than `maxDepth`, an integer beyond 64 bits, a number that is not finite as a double). The
-// caller then reads the document again with nlohmann's parser, which decides and names the
-// error. So every document this reader accepts is one nlohmann accepts too, with the same
-// values; it only skips the per-character bookkeeping that makes nlohmann's lexer slow.
+// than `maxDepth`). The caller then reads the document again with nlohmann's parser, which
+// decides and names the error. So every document this reader accepts is one nlohmann accepts
+// too, with the same values, with one difference: every number JSON's grammar allows is
+// taken, and one that no double or 64-bit integer holds (1e400, an integer of 400 digits) is
+// handed over as number_float with its text (and an infinite or zero value), where nlohmann
+// declines the whole document. The reader of that one value then decides whether it can
+// hold it, so a stray number costs that value and not the file.
 template <class Handler>
 class Scanner {
 public:
@@ -340,6 +343,35 @@ private:
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+    // Whether a number beyond a double's range is too large rather than too small: the sign
+    // of its decimal order of magnitude (digits before the point, or zeros after it, plus
+    // the exponent). `text` is a valid JSON number.
+    static bool overflows(std::string_view text)
+    {
+        std::size_t i = text.front() == '-' ? 1 : 0;
+        long long order = 0;
+        if (text[i] != '0') {
+            for (; i < text.size() && isDigit(text[i]); ++i)
+                ++order;
+        } else {
+            ++i;
+            if (i < text.size() && text[i] == '.')
+                for (++i; i < text.size() && text[i] == '0'; ++i)
+                    --order;
+        }
+        const std::size_t mark = text.find_first_of("eE");
+        if (mark == std::string_view::npos)
+            return order > 0;
+        std::size_t at = mark + 1;
+        const bool negativeExponent = text[at] == '-';
+        if (text[at] == '+' || text[at] == '-')
+            ++at;
+        long long exponent = 0;
+        for (; at < text.size() && exponent < 1'000'000'000; ++at)
+            exponent = exponent * 10 + (text[at] - '0');
+        return order + (negativeExponent ? -exponent : exponent) > 0;
+    }
+
     bool number()
     {
         const char* start = at_;
@@ -376,23 +408,26 @@ private:
                 ++at_;
         }
         const std::string_view text(start, static_cast<std::size_t>(at_ - start));
+        const char* const textEnd = text.data() + text.size();
         if (integer) {
             if (negative) {
                 std::int64_t value = 0;
-                const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-                if (error != std::errc() || end != text.data() + text.size())
-                    return false;
-                return handler_.number_integer(value);
+                const auto [end, error] = std::from_chars(text.data(), textEnd, value);
+                if (error == std::errc() && end == textEnd)
+                    return handler_.number_integer(value);
+            } else {
+                std::uint64_t value = 0;
+                const auto [end, error] = std::from_chars(text.data(), textEnd, value);
+                if (error == std::errc() && end == textEnd)
+                    return handler_.number_unsigned(value);
             }
-            std::uint64_t value = 0;
-            const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (error != std::errc() || end != text.data() + text.size())
-                return false;
-            return handler_.number_unsigned(value);
+            // Beyond 64 bits: kept as text, as any other number that is no integer here.
         }
         double value = 0;
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        const auto [end, error] = std::from_chars(text.data(), textEnd, value);
+        if (error == std::errc::result_out_of_range)
+            value = (overflows(text) ? std::numeric_limits<double>::infinity() : 0.0) * (negative ? -1 : 1);
+        else if (error != std::errc() || end != textEnd)
             return false;
         std::string kept(text);
         return handler_.number_float(value, kept);

@@ -141,7 +141,7 @@ AppState AppState::fromJsonAndLists(const Json& root, Lists lists, Date now, Dec
     state.stickies =
         valueOr(root, "stickies", std::vector<StickyNote>{}, [](const Json& v) { return readArray(v, StickyNote::fromJson); });
     state.pinnedStickyID = readOptionalUuid(root, "pinnedStickyID");
-    state.assetsSettings = valueOr(root, "assetsSettings", AssetsSettings{}, AssetsSettings::fromJson);
+    state.assetsSettings = lenient(root, "assetsSettings", AssetsSettings{}, AssetsSettings::fromJson);
     state.assets = valueOr(root, "assets", std::vector<Asset>{}, [](const Json& v) { return readArray(v, Asset::fromJson); });
 
     // The expense log keeps every entry it can read: one unreadable entry (or a value that

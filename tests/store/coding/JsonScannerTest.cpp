@@ -32,9 +32,14 @@ public:
     bool end_object() { return close(); }
     bool start_array(std::size_t) { return open(Json::array()); }
     bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
+    {
+        errorId = error.id;
+        return false;
+    }
 
     Json root;
+    int errorId = 0;
 
 private:
     Json* place(Json value)
@@ -73,7 +78,11 @@ private:
     std::string key_;
 };
 
-// Whatever the quick reader accepts, nlohmann accepts too, with the same document.
+// nlohmann's error for a number beyond a double, which the quick reader keeps as text.
+constexpr int kNumberOverflow = 406;
+
+// Whatever the quick reader accepts, nlohmann accepts too, with the same document, except a
+// number beyond a double.
 void expectAgreement(const std::string& text)
 {
     Builder quick;
@@ -86,6 +95,8 @@ void expectAgreement(const std::string& text)
     } catch (const nlohmann::json::exception&) {
         accepted = false;
     }
+    if (!accepted && full.errorId == kNumberOverflow)
+        return;
     ASSERT_TRUE(accepted) << "only the quick reader took: " << text;
     EXPECT_EQ(quick.root, full.root) << text;
     EXPECT_EQ(quick.root.dump(), full.root.dump()) << text;
@@ -143,7 +154,16 @@ TEST(JsonScanner, AgreesWithNlohmannOnDamagedDocuments)
 TEST(JsonScanner, ParseJsonStillNamesErrorsAndReadsExactNumbers)
 {
     EXPECT_THROW(parseJson("{\"a\":1,}"), DecodingError);
-    EXPECT_THROW(parseJson("[1e400]"), DecodingError);
+    // Every number the grammar allows is read, one beyond a double or 64 bits as its text:
+    // whoever reads it decides whether it can hold it.
+    for (const char* number : {"1e400", "-1e400", "1e-400", "-0.0000e999999999999999999", "1.5E+400000",
+                               "-123456789012345678901234567890e300"}) {
+        const Json read = parseJson(std::string("{\"n\": [") + number + "]}");
+        EXPECT_EQ(rawNumberText(read["n"][0]), std::optional<std::string_view>(number)) << number;
+    }
+    const std::string huge = "1" + std::string(400, '0');
+    EXPECT_EQ(rawNumberText(parseJson(huge)), std::optional<std::string_view>(huge));
+    EXPECT_THROW(parseJson("[1e]"), DecodingError);
     const Json read = parseJson("{\"amount\": 12.10, \"big\": 123456789012345678901234567890}");
     EXPECT_EQ(rawNumberText(read["amount"]), std::optional<std::string_view>("12.10"));
     EXPECT_EQ(rawNumberText(read["big"]), std::optional<std::string_view>("123456789012345678901234567890"));

@@ -96,7 +96,7 @@ TEST(AppState, BadValuesFailOrFallBackPerKey)
         {"stickies", "[1]", true},
         {"pinnedStickyID", "\"not-a-uuid\"", true},
         {"assetsSettings", "{\"hiddenOnDock\": 1}", false},
-        {"assetsSettings", "[]", true},
+        {"assetsSettings", "[]", false},
         {"assets", "[{}]", true},
         {"expenseLog", "\"x\"", false},
         {"expenses", "5", false},
