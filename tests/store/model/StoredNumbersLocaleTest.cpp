@@ -103,6 +103,14 @@ const Reader kReaders[] = {
     {"the state read through the document",
      [] { return stateValues(AppState::fromJson(parseJson(kNumbersState), kNow)); },
      "0.375 -12.25 1500.5 1234.75 2700.5 48.8566 2.3522 9.5 -0.25 14.5 6.75 -1.5 11.5 1250.5 1250.5 12.3 96.5"},
+    {"the state read by the careful reader",
+     [] {
+         // A number too small for a double makes the quick reader hand the file to nlohmann's.
+         std::string careful = kNumbersState;
+         careful.insert(careful.find('{') + 1, R"("tiny": 1e-400,)");
+         return stateValues(AppState::decode(careful, kNow)) + "\n" + dumpJson(AppState::decode(careful, kNow).toJson());
+     },
+     {}},
     {"the state written back",
      [] { return dumpJson(AppState::decode(kNumbersState, kNow).toJson()); },
      {}},
