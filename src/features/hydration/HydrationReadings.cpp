@@ -106,7 +106,7 @@ QString barHelpText(std::int64_t count, bool isToday, const QString& formattedDa
 
 QString averageText(double average)
 {
-    return QString::asprintf("%.1f", average);
+    return QString::number(average, 'f', 1);
 }
 
 QString streakUnit(std::int64_t streak)

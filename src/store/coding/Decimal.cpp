@@ -1,7 +1,8 @@
 #include "store/coding/Decimal.h"
 
+#include "store/coding/NumberText.h"
+
 #include <algorithm>
-#include <cstdlib>
 
 namespace pellorin {
 
@@ -170,7 +171,8 @@ std::string Decimal::toText() const
 
 double Decimal::toDouble() const
 {
-    return std::strtod(toText().c_str(), nullptr);
+    // At most 38 digits and a power of ten within ±128 always fit a double.
+    return doubleFromText(toText()).value_or(0.0);
 }
 
 Decimal Decimal::operator-() const

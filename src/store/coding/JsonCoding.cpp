@@ -1,5 +1,7 @@
 #include "store/coding/JsonCoding.h"
 
+#include "store/coding/NumberText.h"
+
 #include <array>
 #include <cctype>
 #include <cstdint>
@@ -71,11 +73,9 @@ double readDouble(const Json& value)
     if (value.is_number())
         return value.get<double>();
     if (const auto text = rawNumberText(value)) {
-        const std::string copy(*text);
-        const double parsed = std::strtod(copy.c_str(), nullptr);
-        if (!std::isfinite(parsed))
-            throw DecodingError("number out of range");
-        return parsed;
+        if (const auto parsed = doubleFromText(*text))
+            return *parsed;
+        throw DecodingError("number out of range");
     }
     throw DecodingError("expected a number");
 }

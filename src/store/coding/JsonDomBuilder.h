@@ -25,7 +25,7 @@ public:
     bool boolean(bool value) { return put(Json(value)); }
     bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
     bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
-    bool number_float(Json::number_float_t, const Json::string_t& text) { return put(rawNumber(text)); }
+    bool number_float(Json::number_float_t, const Json::string_t& text) { return put(rawNumber(numberText(text))); }
     bool string(Json::string_t& value) { return put(Json(std::move(value))); }
     bool binary(Json::binary_t&) { return false; }
 
@@ -48,6 +48,19 @@ public:
     const std::string& message() const { return message_; }
 
 private:
+    // nlohmann's reader hands over a number's text with the C library's decimal point in place
+    // of the "." it read (a "," under de_DE): the one character that is neither a digit, a sign
+    // nor an exponent's letter goes back to ".".
+    static std::string numberText(std::string text)
+    {
+        for (char& c : text) {
+            if ((c < '0' || c > '9') && c != '-' && c != '+' && c != 'e' && c != 'E')
+                c = '.';
+        }
+        return text;
+    }
+
+
     Json* place(Json value)
     {
         if (stack_.empty()) {

@@ -1,5 +1,6 @@
 #include "store/DamagedText.h"
 #include "store/coding/Json.h"
+#include "store/coding/JsonDomBuilder.h"
 #include "store/coding/JsonScanner.h"
 
 #include <gtest/gtest.h>
@@ -12,74 +13,20 @@ using namespace pellorin;
 
 namespace {
 
-// Builds a document from either reader's events, numbers with a fraction or an exponent
-// kept as their text, as parseJson does.
-class Builder {
+// parseJson's own builder, over a root of its own: numbers with a fraction or an exponent
+// kept as their text.
+class Builder : public json_dom::DomBuilder {
 public:
-    bool null() { return put(Json(nullptr)); }
-    bool boolean(bool value) { return put(Json(value)); }
-    bool number_integer(Json::number_integer_t value) { return put(Json(value)); }
-    bool number_unsigned(Json::number_unsigned_t value) { return put(Json(value)); }
-    bool number_float(Json::number_float_t, const Json::string_t& text) { return put(rawNumber(text)); }
-    bool string(Json::string_t& value) { return put(Json(value)); }
-    bool binary(Json::binary_t&) { return false; }
-    bool start_object(std::size_t) { return open(Json::object()); }
-    bool key(Json::string_t& key)
-    {
-        key_ = key;
-        return true;
-    }
-    bool end_object() { return close(); }
-    bool start_array(std::size_t) { return open(Json::array()); }
-    bool end_array() { return close(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error)
-    {
-        errorId = error.id;
-        return false;
-    }
+    Builder() : DomBuilder(root) {}
 
     Json root;
-    int errorId = 0;
-
-private:
-    Json* place(Json value)
-    {
-        if (stack_.empty()) {
-            root = std::move(value);
-            return &root;
-        }
-        Json& parent = *stack_.back();
-        if (parent.is_array()) {
-            parent.push_back(std::move(value));
-            return &parent.back();
-        }
-        Json& slot = parent[key_];
-        slot = std::move(value);
-        return &slot;
-    }
-    bool put(Json value)
-    {
-        place(std::move(value));
-        return true;
-    }
-    bool open(Json container)
-    {
-        if (stack_.size() >= 512)
-            return false;
-        stack_.push_back(place(std::move(container)));
-        return true;
-    }
-    bool close()
-    {
-        stack_.pop_back();
-        return true;
-    }
-    std::vector<Json*> stack_;
-    std::string key_;
 };
 
 // nlohmann's error for a number beyond a double, which the quick reader keeps as text.
-constexpr int kNumberOverflow = 406;
+bool isNumberOverflow(const std::string& message)
+{
+    return message.find("out_of_range.406") != std::string::npos;
+}
 
 // Whatever the quick reader accepts, nlohmann accepts too, with the same document, except a
 // number beyond a double.
@@ -95,7 +42,7 @@ void expectAgreement(const std::string& text)
     } catch (const nlohmann::json::exception&) {
         accepted = false;
     }
-    if (!accepted && full.errorId == kNumberOverflow)
+    if (!accepted && isNumberOverflow(full.message()))
         return;
     ASSERT_TRUE(accepted) << "only the quick reader took: " << text;
     EXPECT_EQ(quick.root, full.root) << text;

@@ -49,7 +49,7 @@ Bytes bytes(std::uint64_t count, bool base1024)
     if (value < 10) {
         const double tenths = static_cast<double>(roundedWhole(value * 10)) / 10;
         figure = tenths == std::floor(tenths) ? QString::number(static_cast<std::int64_t>(tenths))
-                                              : QString::asprintf("%.1f", tenths);
+                                              : QString::number(tenths, 'f', 1);
     } else {
         figure = QString::number(roundedWhole(value));
     }
