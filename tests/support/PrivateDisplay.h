@@ -18,6 +18,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -57,11 +58,12 @@ bool registerChildTest(const char* childVariable, const char* suite, const char*
 }
 
 // Runs this test program again under xvfb-run on an X server of its own (24 bits deep,
-// 1920x1080, no TCP), with the xcb platform, `childVariable` set to "1" and only the tests
+// `screen` large, no TCP), with the xcb platform, `childVariable` set to "1" and only the tests
 // of `suite` selected. The child's output goes to this program's standard output as it
 // comes. Fails the calling test unless the child ends within `timeoutMs` with status 0,
 // having passed its one test and skipped none.
-inline void runInPrivateDisplay(const char* childVariable, const char* suite, int timeoutMs = 180000)
+inline void runInPrivateDisplay(const char* childVariable, const char* suite, int timeoutMs = 180000,
+                                QSize screen = QSize(1920, 1080))
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
@@ -70,7 +72,8 @@ inline void runInPrivateDisplay(const char* childVariable, const char* suite, in
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"), QStringLiteral("-screen 0 1920x1080x24 -nolisten tcp"),
+                {QStringLiteral("-a"), QStringLiteral("-s"),
+                 QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp").arg(screen.width()).arg(screen.height()),
                  QCoreApplication::applicationFilePath(),
                  QStringLiteral("--gtest_filter=%1.*").arg(QString::fromLatin1(suite))});
     ASSERT_TRUE(child.waitForStarted()) << "xvfb-run did not start: " << child.errorString().toStdString();
