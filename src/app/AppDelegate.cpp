@@ -9,6 +9,7 @@
 #include "features/status/BatteryMonitor.h"
 #include "features/weather/SystemLocationSource.h"
 #include "features/weather/WeatherService.h"
+#include "platform/Autostart.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/SystemEvents.h"
@@ -125,6 +126,10 @@ void AppDelegate::startUpdater()
     });
     if (!underTestRunner()) {
         engine->tidyReleaseFolder();
+        // An entry an earlier build wrote starts that build directly: after an update it
+        // would start an old build, and once that is removed nothing.
+        if (Autostart::mendReleaseEntry(Autostart::entryPath(), Autostart::programPath()))
+            qCInfo(shellLog, "login: the autostart entry now starts the release folder's current build");
         updater.startDailyChecks();
     }
 }

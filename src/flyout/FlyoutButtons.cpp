@@ -171,6 +171,12 @@ void FlyoutIconButton::setLabel(const QString& label)
     updateAccessibility();
 }
 
+void FlyoutIconButton::setDisabledOpacity(double opacity)
+{
+    disabledOpacity_ = opacity;
+    update();
+}
+
 void FlyoutIconButton::updateAccessibility()
 {
     setToolTip(label_);
@@ -195,6 +201,8 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
     const DockPalette palette = kit::palette(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(disabledOpacity_);
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.scale(drawScale(), drawScale());

@@ -67,6 +67,10 @@ public:
     double diameter() const { return size_; }
     QString label() const { return label_; }
     void setLabel(const QString& label);
+    // The opacity the whole button is drawn at while disabled, on top of its dimmed symbol
+    // (1 unless set).
+    double disabledOpacity() const { return disabledOpacity_; }
+    void setDisabledOpacity(double opacity);
 
     QSize sizeHint() const override;
 
@@ -80,6 +84,7 @@ private:
     QString systemName_;
     double size_;
     QString label_;
+    double disabledOpacity_ = 1;
 };
 
 // A capsule button with a title and an optional leading symbol; `compact` is the small

@@ -65,8 +65,11 @@ void FlyoutRowCard::setHovered(bool hovered)
         return;
     hovered_ = hovered;
     const SpringShape& spring = rowSpringAnimation();
-    hover_->animateTo(hovered ? 1 : 0, kit::springMilliseconds(spring.response, spring.dampingFraction),
-                      kit::springEasing(spring.response, spring.dampingFraction));
+    if (animatesHover_)
+        hover_->animateTo(hovered ? 1 : 0, kit::springMilliseconds(spring.response, spring.dampingFraction),
+                          kit::springEasing(spring.response, spring.dampingFraction));
+    else
+        hover_->setValue(hovered ? 1 : 0);
     emit hoveredChanged(hovered);
 }
 

@@ -38,6 +38,8 @@ public:
     void setHovered(bool hovered);
     bool tracksHover() const { return tracksHover_; }
     void setTracksHover(bool tracks);
+    // Off: the hovered look comes and goes at once instead of on the row spring.
+    void setAnimatesHover(bool animates) { animatesHover_ = animates; }
 
     // The animation progress of each flag, 0 to 1.
     double hoverProgress() const;
@@ -58,6 +60,7 @@ private:
     bool selected_ = false;
     bool hovered_ = false;
     bool tracksHover_ = true;
+    bool animatesHover_ = true;
     AnimatedValue* hover_;
     AnimatedValue* selection_;
 };

@@ -14,12 +14,15 @@ class OverhangItem final : public QWidgetItem {
 public:
     OverhangItem(QWidget* widget, int overhang) : QWidgetItem(widget), overhang_(overhang) { }
 
-    // Adds `widget` to `layout` (whose widget becomes its parent) at `index` (-1: the end).
-    static void insert(QBoxLayout* layout, int index, QWidget* widget, int overhang)
+    // Adds `widget` to `layout` (whose widget becomes its parent) at `index` (-1: the end),
+    // aligned in its cell by `alignment`.
+    static void insert(QBoxLayout* layout, int index, QWidget* widget, int overhang, Qt::Alignment alignment = {})
     {
         if (layout->parentWidget() != nullptr && widget->parentWidget() != layout->parentWidget())
             widget->setParent(layout->parentWidget());
-        layout->insertItem(index, new OverhangItem(widget, overhang));
+        auto* item = new OverhangItem(widget, overhang);
+        item->setAlignment(alignment);
+        layout->insertItem(index, item);
         widget->show();
     }
 

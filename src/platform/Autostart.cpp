@@ -137,12 +137,131 @@ std::optional<QString> disable(const QString& path)
 
 QString programPath()
 {
-    const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QString folder = program.canonicalPath();
-    const QFileInfo current(QFileInfo(folder).absolutePath() + QStringLiteral("/current"));
-    if (current.isSymLink() && QFileInfo(current.absoluteFilePath()).canonicalFilePath() == folder)
-        return current.absoluteFilePath() + QLatin1Char('/') + program.fileName();
-    return program.absoluteFilePath();
+    return programPath(QCoreApplication::applicationFilePath());
+}
+
+namespace {
+
+// The release folder a program at `<root>/versions/<build>/bin/<name>` belongs to.
+std::optional<QString> releaseRootOf(const QString& program)
+{
+    const QFileInfo bin(QFileInfo(program).absolutePath());
+    const QFileInfo build(bin.absolutePath());
+    const QFileInfo versions(build.absolutePath());
+    if (bin.fileName() != QLatin1String("bin") || build.fileName().isEmpty()
+        || versions.fileName() != QLatin1String("versions"))
+        return std::nullopt;
+    return versions.absolutePath();
+}
+
+// The first argument of an `Exec` value, with its string escapes and quoting undone.
+QString firstArgument(const QString& value)
+{
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == QLatin1Char('\\') && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            text += next == QLatin1Char('n')   ? QChar(u'\n')
+                    : next == QLatin1Char('t') ? QChar(u'\t')
+                    : next == QLatin1Char('r') ? QChar(u'\r')
+                    : next == QLatin1Char('s') ? QChar(u' ')
+                                               : next;
+        } else {
+            text += c;
+        }
+    }
+    QString argument;
+    if (text.startsWith(QLatin1Char('"'))) {
+        for (qsizetype i = 1; i < text.size() && text[i] != QLatin1Char('"'); ++i) {
+            if (text[i] == QLatin1Char('\\') && i + 1 < text.size())
+                ++i;
+            argument += text[i];
+        }
+    } else {
+        argument = text.section(QLatin1Char(' '), 0, 0);
+    }
+    return argument.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+} // namespace
+
+QString programPath(const QString& executable)
+{
+    const QFileInfo program(executable);
+    const QString canonical = program.canonicalFilePath();
+    if (const auto root = releaseRootOf(canonical)) {
+        const QFileInfo current(*root + QStringLiteral("/current"));
+        if (current.isSymLink())
+            return current.absoluteFilePath() + QStringLiteral("/bin/") + program.fileName();
+    }
+    return canonical.isEmpty() ? program.absoluteFilePath() : canonical;
+}
+
+std::optional<QString> execProgram(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QTextStream in(&file);
+    bool inEntry = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.startsWith(QLatin1Char('['))) {
+            inEntry = line == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (inEntry && equals > 0 && line.left(equals).trimmed() == QLatin1String("Exec"))
+            return firstArgument(line.mid(equals + 1).trimmed());
+    }
+    return std::nullopt;
+}
+
+bool mendReleaseEntry(const QString& path, const QString& program)
+{
+    // Only a program started through a release folder's `current` link mends anything.
+    const QFileInfo bin(QFileInfo(program).absolutePath());
+    const QFileInfo current(bin.absolutePath());
+    if (bin.fileName() != QLatin1String("bin") || current.fileName() != QLatin1String("current"))
+        return false;
+    const QString root = QDir::cleanPath(current.absolutePath());
+    const std::optional<QString> started = execProgram(path);
+    if (!started || *started == program)
+        return false;
+    const std::optional<QString> startedRoot = releaseRootOf(QDir::cleanPath(*started));
+    if (!startedRoot
+        || (QDir::cleanPath(*startedRoot) != root
+            && QFileInfo(*startedRoot).canonicalFilePath() != QFileInfo(root).canonicalFilePath()))
+        return false;
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    file.close();
+    bool inEntry = false;
+    for (QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1Char('['))) {
+            inEntry = trimmed == QLatin1String("[Desktop Entry]");
+            continue;
+        }
+        const qsizetype equals = trimmed.indexOf(QLatin1Char('='));
+        if (inEntry && equals > 0 && trimmed.left(equals).trimmed() == QLatin1String("Exec")) {
+            line = QStringLiteral("Exec=") + execValue(program);
+            break;
+        }
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    const QByteArray text = lines.join(QLatin1Char('\n')).toUtf8();
+    if (out.write(text) != text.size()) {
+        out.cancelWriting();
+        return false;
+    }
+    return out.commit();
 }
 
 } // namespace pellorin::Autostart

@@ -29,8 +29,20 @@ std::optional<QString> disable(const QString& path);
 // written as a string value (each `\` doubled again).
 QString execValue(const QString& program);
 
-// The program to start: the running executable, through the release folder's `current` link
-// when it runs from the release that link points at.
+// The program an entry's `Exec` key starts (its first argument, unquoted); none when the
+// entry cannot be read or has no `Exec` in its desktop entry group.
+std::optional<QString> execProgram(const QString& path);
+
+// The program to start at login: the running executable, or `current/bin/<name>` of the
+// release folder it runs from (`<root>/versions/<build>/bin/<name>` with the link
+// `<root>/current`), so that login starts whichever build is current then.
 QString programPath();
+// The same for the executable at `executable`.
+QString programPath(const QString& executable);
+
+// An entry that starts a build inside the release folder's `versions` directly (as earlier
+// builds wrote it) is made to start `program` instead, when `program` is that release
+// folder's `current` one; anything else in the entry stays. Whether the entry was rewritten.
+bool mendReleaseEntry(const QString& path, const QString& program);
 
 } // namespace pellorin::Autostart

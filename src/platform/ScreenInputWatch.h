@@ -12,7 +12,10 @@ namespace pellorin {
 // and button presses on the root window, keeping only the fact of the press and its kind),
 // and every window mapped or restacked by others, so the covers can stay on top. Presses
 // that land in the program's own windows are left to those windows. No keyboard or pointer
-// grab is taken. Off the xcb platform it reports nothing. Main thread only.
+// grab is taken. Touchpad swipes are seen only over the program's own windows (the covers
+// span every screen): X11 has no raw gesture event, and XInput 2.4 delivers gesture events
+// only to the window under the pointer or to a client that grabs them, which would take them
+// from their program. Off the xcb platform it reports nothing. Main thread only.
 class ScreenInputWatch final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 

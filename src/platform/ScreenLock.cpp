@@ -44,7 +44,13 @@ ScreenLock::ScreenLock(Buses buses, QObject* parent)
     deadline_.setSingleShot(true);
     deadline_.setTimerType(Qt::PreciseTimer);
     deadline_.setInterval(confirmTimeoutMs);
-    connect(&deadline_, &QTimer::timeout, this, &ScreenLock::fail);
+    connect(&deadline_, &QTimer::timeout, this, [this] {
+        // Logind took the request but nothing locked: the screensaver may still.
+        if (pending_ && !triedScreenSaver_)
+            tryScreenSaver();
+        else
+            fail();
+    });
 }
 
 ScreenLock& ScreenLock::shared()
@@ -57,6 +63,7 @@ void ScreenLock::lock()
 {
     stopWatching();
     pending_ = true;
+    triedScreenSaver_ = false;
     const quint64 request = ++request_;
     deadline_.start();
     if (!system_.isConnected()) {
@@ -92,6 +99,8 @@ void ScreenLock::lock()
 
 void ScreenLock::tryScreenSaver()
 {
+    triedScreenSaver_ = true;
+    deadline_.start();
     if (watchingLogind_) {
         system_.disconnect(logindService, sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                            SLOT(logindProperties(QString, QVariantMap, QStringList)));

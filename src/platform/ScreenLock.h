@@ -10,15 +10,18 @@ class QDBusMessage;
 
 namespace pellorin {
 
-// Locks the session at once: logind's Session.Lock for the caller's session, else the
-// desktop's org.freedesktop.ScreenSaver.Lock. The session counts as locked when logind's
-// LockedHint turns true or the screensaver reports itself active. Every call is
+// Locks the session at once: logind's Session.Lock for the caller's session, else (logind
+// refuses it, or accepts it but the session does not report itself locked in time, as when
+// no locker answers logind) the desktop's org.freedesktop.ScreenSaver.Lock. The session
+// counts as locked when logind's LockedHint turns true or the screensaver reports itself
+// active. Every call is
 // asynchronous; nothing is started as a child process. Main thread only.
 class ScreenLock : public QObject {
     Q_OBJECT
 
 public:
-    // How long a lock may take to be confirmed before it counts as failed.
+    // How long each way of locking may take to be confirmed before the next is tried or the
+    // lock counts as failed.
     static constexpr int confirmTimeoutMs = 3000;
 
     struct Buses {
@@ -56,6 +59,7 @@ private:
     QDBusConnection session_;
     QTimer deadline_;
     bool pending_ = false;
+    bool triedScreenSaver_ = false;
     bool watchingLogind_ = false;
     bool watchingScreenSaver_ = false;
     quint64 request_ = 0;

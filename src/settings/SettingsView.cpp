@@ -215,6 +215,7 @@ SettingsView::SettingsView(AppStore& store, PageMaker makePage, std::function<vo
     headerLayout->addWidget(title_);
     headerLayout->addWidget(subtitle_);
     detailLayout->addWidget(header);
+    header_ = header;
     scroll_ = new QScrollArea(detail_);
     scroll_->setFrameShape(QFrame::NoFrame);
     scroll_->setWidgetResizable(true);
@@ -327,10 +328,21 @@ void SettingsView::resizeEvent(QResizeEvent* event)
 void SettingsView::showPage(bool animated)
 {
     QPixmap before;
-    if (animated && body_)
+    QPixmap headerBefore;
+    if (animated && body_) {
         before = scroll_->grab();
+        headerBefore = header_->grab();
+    }
     title_->setText(settingsPageTitle(page()));
     subtitle_->setText(settingsPageSubtitle(page()));
+    if (animated && body_) {
+        // The header changes on its own curve, beside the body's.
+        if (headerTransition_)
+            delete headerTransition_.data();
+        header_->layout()->activate();
+        headerTransition_ = new PageFrost(headerBefore, header_->grab(), reduceMotion_, header_,
+                                          PageFrost::Part::header, SettingsTheme::of(this).page);
+    }
     QWidget* old = scroll_->takeWidget();
     if (old)
         old->deleteLater();

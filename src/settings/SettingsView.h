@@ -107,6 +107,8 @@ private:
     QScrollArea* scroll_;
     QWidget* body_ = nullptr;
     QPointer<QWidget> transition_;
+    QWidget* header_ = nullptr;
+    QPointer<QWidget> headerTransition_;
 };
 
 } // namespace pellorin

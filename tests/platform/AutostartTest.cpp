@@ -90,4 +90,95 @@ TEST(AutostartTest, AFailedWriteGivesTheFileErrorText)
     EXPECT_FALSE(failure->isEmpty());
 }
 
+// A release folder `<root>/versions/171/bin/pellorin` with `<root>/current` linking to the build.
+struct ReleaseFolder {
+    QTemporaryDir dir;
+    QString root = dir.filePath(QStringLiteral("R"));
+    QString build = root + QStringLiteral("/versions/171/bin/pellorin");
+
+    ReleaseFolder()
+    {
+        write(build, "#!/bin/sh\n");
+        QFile::link(QStringLiteral("versions/171"), root + QStringLiteral("/current"));
+        // The program's path is resolved: so are the expectations.
+        root = QFileInfo(root).canonicalFilePath();
+        build = root + QStringLiteral("/versions/171/bin/pellorin");
+    }
+};
+
+TEST(AutostartTest, ProgramPathStartsTheReleaseFolderThroughCurrent)
+{
+    ReleaseFolder release;
+    write(release.dir.filePath(QStringLiteral("plain/bin/pellorin")), "#!/bin/sh\n");
+    const QString plain = QFileInfo(release.dir.filePath(QStringLiteral("plain/bin/pellorin"))).canonicalFilePath();
+    const QString linkedRoot = release.dir.filePath(QStringLiteral("L"));
+    ASSERT_TRUE(QFile::link(release.root, linkedRoot));
+    const QString current = release.root + QStringLiteral("/current/bin/pellorin");
+    // A build beside the one `current` names still starts through `current`.
+    write(release.root + QStringLiteral("/versions/170/bin/pellorin"), "#!/bin/sh\n");
+    const struct {
+        const char* name;
+        QString executable;
+        QString program;
+    } cases[] = {
+        {"a plain copy", plain, plain},
+        {"a build in a release folder", release.build, current},
+        {"the build through current", current, current},
+        {"an older build of the release folder", release.root + QStringLiteral("/versions/170/bin/pellorin"), current},
+        {"a release folder reached through a link", linkedRoot + QStringLiteral("/versions/171/bin/pellorin"), current},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Autostart::programPath(c.executable), c.program) << c.name;
+
+    // Without the `current` link the folder is no release folder.
+    QFile::remove(release.root + QStringLiteral("/current"));
+    EXPECT_EQ(Autostart::programPath(release.build), release.build);
+}
+
+TEST(AutostartTest, AnEntryStartingABuildIsMendedToStartCurrent)
+{
+    ReleaseFolder release;
+    const QString path = release.dir.filePath(QStringLiteral("autostart/app.pellorin.Pellorin.desktop"));
+    const QString current = release.root + QStringLiteral("/current/bin/pellorin");
+    const QString elsewhere = release.dir.filePath(QStringLiteral("other/versions/9/bin/pellorin"));
+    const struct {
+        const char* name;
+        QString written; // what the entry starts
+        QString program; // what this copy would write
+        bool mended;
+    } cases[] = {
+        {"an old build of this release folder", release.build, current, true},
+        {"a removed build of this release folder", release.root + "/versions/160/bin/pellorin", current, true},
+        {"already current", current, current, false},
+        {"another release folder", elsewhere, current, false},
+        {"a copy outside any release folder", release.build, release.dir.filePath("plain/pellorin"), false},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(Autostart::enable(path, c.written).has_value());
+        // A line of the user's own stays as it is.
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("Comment=mine\n");
+        }
+        EXPECT_EQ(Autostart::execProgram(path), c.written) << c.name;
+        EXPECT_EQ(Autostart::mendReleaseEntry(path, c.program), c.mended) << c.name;
+        EXPECT_EQ(Autostart::execProgram(path), c.mended ? c.program : c.written) << c.name;
+        EXPECT_TRUE(read(path).endsWith("X-GNOME-Autostart-enabled=true\nComment=mine\n")) << c.name;
+    }
+
+    // A folder name that needs quoting round-trips.
+    ReleaseFolder spaced;
+    const QString root = QFileInfo(spaced.dir.path()).canonicalFilePath() + QStringLiteral("/My Apps $1");
+    ASSERT_TRUE(QDir().rename(spaced.root, root));
+    ASSERT_FALSE(Autostart::enable(path, root + QStringLiteral("/versions/171/bin/pellorin")).has_value());
+    EXPECT_TRUE(Autostart::mendReleaseEntry(path, root + QStringLiteral("/current/bin/pellorin")));
+    EXPECT_EQ(Autostart::execProgram(path), root + QStringLiteral("/current/bin/pellorin"));
+
+    // No entry: nothing to mend.
+    QFile::remove(path);
+    EXPECT_FALSE(Autostart::mendReleaseEntry(path, current));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
 } // namespace

@@ -125,16 +125,23 @@ TEST_F(SettingsWindowTest, PageChangesFrostOrCrossFade)
     EXPECT_EQ(view->pageBody(), widgets);
     EXPECT_EQ(view->findChild<PageFrost*>(), nullptr);
 
+    // The body and the header each change on their own.
+    const auto body = [view] { return view->findChild<PageFrost*>(QStringLiteral("pageTransition")); };
+    const auto header = [view] { return view->findChild<PageFrost*>(QStringLiteral("headerTransition")); };
     view->selectPage(SettingsPage::dock);
-    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
-    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::insertionMs);
+    ASSERT_NE(body(), nullptr);
+    EXPECT_EQ(body()->duration(), PageFrost::insertionMs);
+    ASSERT_NE(header(), nullptr);
+    EXPECT_EQ(header()->duration(), PageFrost::headerMs);
     EXPECT_EQ(view->pageTitle()->text(), QStringLiteral("Dock"));
     QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
 
     controller->setReduceMotion(true);
     view->selectPage(SettingsPage::updates);
-    ASSERT_NE(view->findChild<PageFrost*>(), nullptr);
-    EXPECT_EQ(view->findChild<PageFrost*>()->duration(), PageFrost::fadeMs);
+    ASSERT_NE(body(), nullptr);
+    EXPECT_EQ(body()->duration(), PageFrost::fadeMs);
+    ASSERT_NE(header(), nullptr);
+    EXPECT_EQ(header()->duration(), PageFrost::fadeMs);
     QTRY_COMPARE(view->findChild<PageFrost*>(), nullptr);
 }
 

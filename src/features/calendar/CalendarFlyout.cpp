@@ -86,6 +86,12 @@ private:
     bool muted_;
 };
 
+// The caption under tomorrow's first rows: "and 2 more".
+QString moreText(qsizetype tomorrowCount)
+{
+    return CalendarFlyout::tr("and %1 more").arg(tomorrowCount - kTomorrowRows);
+}
+
 // `content` on a row surface, padded `vertical` at top and bottom.
 FlyoutRowCard* onRowCard(QWidget* content, double vertical)
 {
@@ -190,6 +196,9 @@ void CalendarFlyout::rebuild()
     hero_ = nullptr;
     today_ = nullptr;
     tomorrow_ = nullptr;
+    todayTitle_ = nullptr;
+    tomorrowTitle_ = nullptr;
+    tomorrowMore_ = nullptr;
     calendarRows_.clear();
     middle_ = new QWidget;
     auto* column = new QVBoxLayout(middle_);
@@ -228,7 +237,8 @@ void CalendarFlyout::rebuild()
         hero_ = new CalendarHero;
         column->addWidget(hero_);
         if (!agenda.today.isEmpty()) {
-            column->addWidget(new CalendarSectionTitle(tr("Today"), int(agenda.today.size())));
+            todayTitle_ = new CalendarSectionTitle(tr("Today"), int(agenda.today.size()));
+            column->addWidget(todayTitle_);
             today_ = new CalendarAgendaRows;
             QWidget* list = today_;
             if (agenda.today.size() >= kTodayScrollsFrom)
@@ -236,11 +246,14 @@ void CalendarFlyout::rebuild()
             column->addWidget(onRowCard(list, kit::scaled(this, 4)));
         }
         if (!agenda.tomorrow.isEmpty()) {
-            column->addWidget(new CalendarSectionTitle(tr("Tomorrow"), int(agenda.tomorrow.size())));
+            tomorrowTitle_ = new CalendarSectionTitle(tr("Tomorrow"), int(agenda.tomorrow.size()));
+            column->addWidget(tomorrowTitle_);
             tomorrow_ = new CalendarAgendaRows;
             column->addWidget(onRowCard(tomorrow_, kit::scaled(this, 4)));
-            if (agenda.tomorrow.size() > kTomorrowRows)
-                column->addWidget(new FlyoutCaption(tr("and %1 more").arg(agenda.tomorrow.size() - kTomorrowRows)));
+            if (agenda.tomorrow.size() > kTomorrowRows) {
+                tomorrowMore_ = new FlyoutCaption(moreText(agenda.tomorrow.size()));
+                column->addWidget(tomorrowMore_);
+            }
         }
         if (!service_.calendars().isEmpty()) {
             column->addWidget(new CalendarSectionTitle(tr("Calendars"), std::nullopt));
@@ -301,6 +314,13 @@ void CalendarFlyout::refresh()
     const Agenda agenda(service_.events(), hidden, now, zone);
     hero_->setAgenda(agenda, style);
     const auto next = agenda.next();
+    // Above the caps of the signature the pieces stay; their counts follow here.
+    if (todayTitle_)
+        todayTitle_->setCount(int(agenda.today.size()));
+    if (tomorrowTitle_)
+        tomorrowTitle_->setCount(int(agenda.tomorrow.size()));
+    if (tomorrowMore_)
+        tomorrowMore_->setText(moreText(agenda.tomorrow.size()));
     if (today_)
         today_->setRows(agenda.today, next ? std::optional(next->id) : std::nullopt, agenda.now, style);
     if (tomorrow_)

@@ -15,15 +15,18 @@ namespace pellorin {
 class AppStore;
 class CalendarAgendaRows;
 class CalendarHero;
+class CalendarSectionTitle;
 class CalendarService;
 class CalendarToggleRow;
+class FlyoutCaption;
 class FlyoutCard;
 class FlyoutHeader;
 
 // The calendar card's flyout: "Up Next" with today's date; the access row, the wait text or
 // the agenda (hero, today, tomorrow, the calendars to hide or show); and the footer. The
-// pieces are made again only when the layout signature changes (then `needsRelayout`);
-// otherwise the readings of the rows follow the store's tick in place.
+// pieces are made again only when the layout signature changes (then `needsRelayout`); every
+// other change of the agenda (the rows, the day counts, the caption under tomorrow) and the
+// store's tick are followed in place.
 class CalendarFlyout final : public QWidget {
     Q_OBJECT
 
@@ -44,6 +47,10 @@ public:
     CalendarHero* hero() const { return hero_; }
     CalendarAgendaRows* todayRows() const { return today_; }
     CalendarAgendaRows* tomorrowRows() const { return tomorrow_; }
+    CalendarSectionTitle* todayTitle() const { return todayTitle_; }
+    CalendarSectionTitle* tomorrowTitle() const { return tomorrowTitle_; }
+    // "and 2 more" under tomorrow's rows; none with three events or fewer.
+    FlyoutCaption* tomorrowMore() const { return tomorrowMore_; }
     QList<CalendarToggleRow*> calendarRows() const { return calendarRows_; }
 
 signals:
@@ -68,6 +75,9 @@ private:
     CalendarHero* hero_ = nullptr;
     CalendarAgendaRows* today_ = nullptr;
     CalendarAgendaRows* tomorrow_ = nullptr;
+    CalendarSectionTitle* todayTitle_ = nullptr;
+    CalendarSectionTitle* tomorrowTitle_ = nullptr;
+    FlyoutCaption* tomorrowMore_ = nullptr;
     QList<CalendarToggleRow*> calendarRows_;
     QString signature_;
     QString builtKey_;

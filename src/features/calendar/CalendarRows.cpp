@@ -11,6 +11,8 @@
 #include "features/clock/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
+#include "flyout/RollingText.h"
+#include "flyout/SymbolReplace.h"
 #include "platform/DateFormats.h"
 
 #include <QMouseEvent>
@@ -149,6 +151,7 @@ CalendarToggleRow::CalendarToggleRow(AgendaCalendar calendar, bool isShown, bool
     , isShown_(isShown)
     , showsSource_(showsSource)
     , action_(std::move(action))
+    , check_(new SymbolReplace(this, checkSymbol(isShown_)))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     new CursorArea(this, Qt::PointingHandCursor, !ViewEnvironment::of(this).widgetPreview);
@@ -163,6 +166,7 @@ void CalendarToggleRow::setState(const AgendaCalendar& calendar, bool isShown, b
     calendar_ = calendar;
     isShown_ = isShown;
     showsSource_ = showsSource;
+    check_->setName(checkSymbol(isShown_));
     setAccessibleName(calendar_.title);
     setAccessibleDescription(isShown_ ? tr("Shown") : tr("Hidden"));
     update();
@@ -225,16 +229,25 @@ void CalendarToggleRow::paintEvent(QPaintEvent* event)
         painter.drawText(QRectF(x, 0, sourceWidth, h), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetricsF(sourceFont).elidedText(calendar_.source, Qt::ElideRight, sourceWidth));
     }
-    const QString symbol = isShown_ ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
-    painter.drawPixmap(QRectF(checkLeft, (h - check) / 2, check, check),
-                       symbolPixmap(symbol, QSizeF(check, check), isShown_ ? kAccent : dimInk(palette),
-                                    devicePixelRatioF()),
-                       QRectF());
+    check_->paint(painter, QRectF(checkLeft, (h - check) / 2, check, check),
+                  [&](QPainter& on, const QString& name, const QRectF& box) {
+                      const bool shown = name == checkSymbol(true);
+                      on.drawPixmap(box,
+                                    symbolPixmap(name, box.size(), shown ? kAccent : dimInk(palette),
+                                                 devicePixelRatioF()),
+                                    QRectF());
+                  });
+}
+
+QString CalendarToggleRow::checkSymbol(bool isShown)
+{
+    return isShown ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
 }
 
 // ---- CalendarHero ----
 
-CalendarHero::CalendarHero(QWidget* parent) : FlyoutRowCard(parent)
+CalendarHero::CalendarHero(QWidget* parent)
+    : FlyoutRowCard(parent), rollingLeadIn_(new RollingText(this, kCalendarFigureResponse, kCalendarFigureDamping))
 {
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -264,6 +277,7 @@ void CalendarHero::setAgenda(const Agenda& agenda, ClockSettings::HourStyle styl
                                       : tr("Tomorrow starts with %1 at %2")
                                             .arg(first->title, agendaClockText(first->start, style, zone));
     }
+    rollingLeadIn_->setText(leadIn_, true);
     if (previous != std::tuple(event_, leadIn_, range_, headline_, second_)) {
         setAccessibleName(lines().join(QStringLiteral(", ")));
         updateGeometry();
@@ -359,10 +373,12 @@ void CalendarHero::paintEvent(QPaintEvent* event)
                        barSize.width() / 2);
     painter.fillPath(bar, QColor::fromRgb(event_->colorHex));
     const double leadLeft = padding + barSize.width() + kit::scaled(this, 8);
-    painter.setFont(leadFont);
-    painter.setPen(palette.ink());
-    const double leadWidth = QFontMetricsF(leadFont).horizontalAdvance(leadIn_);
-    painter.drawText(QRectF(leadLeft, y, leadWidth + 1, top), Qt::AlignLeft | Qt::AlignVCenter, leadIn_);
+    const QFontMetricsF leadMetrics(leadFont);
+    const double leadWidth = leadMetrics.horizontalAdvance(leadIn_);
+    // Counting up: a new figure rises from below.
+    const double leadBaseline = y + (top - leadMetrics.height()) / 2 + leadMetrics.ascent();
+    rollingLeadIn_->paint(painter, QPointF(leadLeft, leadBaseline), leadFont, palette.ink(),
+                          -kCalendarFigureTravel * leadMetrics.height());
     const QFont calendarFont = kit::systemFont(kit::scaled(this, 11));
     const double calendarLeft = leadLeft + leadWidth + kit::scaled(this, 6);
     const double calendarWidth = std::max(0.0, width() - padding - calendarLeft);
@@ -405,8 +421,12 @@ void CalendarHero::paintEvent(QPaintEvent* event)
 // ---- CalendarSectionTitle ----
 
 CalendarSectionTitle::CalendarSectionTitle(QString title, std::optional<int> count, QWidget* parent)
-    : EnvironmentSized(parent), title_(std::move(title)), count_(count)
+    : EnvironmentSized(parent)
+    , title_(std::move(title))
+    , count_(count)
+    , rollingCount_(new RollingText(this, kCalendarFigureResponse, kCalendarFigureDamping))
 {
+    rollingCount_->setText(count_ ? QLocale().toString(*count_) : QString(), false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(title_);
 }
@@ -416,6 +436,7 @@ void CalendarSectionTitle::setCount(std::optional<int> count)
     if (count == count_)
         return;
     count_ = count;
+    rollingCount_->setText(count_ ? QLocale().toString(*count_) : QString(), true);
     update();
 }
 
@@ -440,10 +461,12 @@ void CalendarSectionTitle::paintEvent(QPaintEvent*)
     painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, title_);
     if (count_) {
         const double countLeft = x + QFontMetricsF(titleFont).horizontalAdvance(title_) + kit::scaled(this, 5);
-        painter.setFont(figureFont(this, kit::scaled(this, 10)));
-        painter.setPen(softInk(palette));
-        painter.drawText(QRectF(countLeft, line.top(), line.right() - countLeft, line.height()),
-                         Qt::AlignLeft | Qt::AlignVCenter, QLocale().toString(*count_));
+        const QFont countFont = figureFont(this, kit::scaled(this, 10));
+        const QFontMetricsF countMetrics(countFont);
+        const double baseline = line.top() + (line.height() - countMetrics.height()) / 2 + countMetrics.ascent();
+        // Counting up: a new figure rises from below.
+        rollingCount_->paint(painter, QPointF(countLeft, baseline), countFont, softInk(palette),
+                             -kCalendarFigureTravel * countMetrics.height());
     }
 }
 

@@ -15,6 +15,9 @@
 
 namespace pellorin {
 
+class RollingText;
+class SymbolReplace;
+
 // A day's events as one-line rows: start time, calendar colour dot and title; events that
 // are over dimmed, the featured one in bold. One widget draws every row.
 class CalendarAgendaRows final : public kit::EnvironmentSized<QWidget> {
@@ -55,6 +58,10 @@ public:
     void setState(const AgendaCalendar& calendar, bool isShown, bool showsSource);
     const AgendaCalendar& calendar() const { return calendar_; }
     bool isShown() const { return isShown_; }
+    // The check mark's symbol: a filled check while shown, an empty circle while hidden. A
+    // change swaps it with the replace transition.
+    static QString checkSymbol(bool isShown);
+    const SymbolReplace& check() const { return *check_; }
 
     QSize sizeHint() const override;
 
@@ -68,6 +75,7 @@ private:
     bool isShown_;
     bool showsSource_;
     std::function<void()> action_;
+    SymbolReplace* check_;
 };
 
 // The featured event of the flyout, or what is left of today and tomorrow without one.
@@ -77,7 +85,9 @@ class CalendarHero final : public FlyoutRowCard {
 public:
     explicit CalendarHero(QWidget* parent = nullptr);
 
+    // A new lead-in rolls in on the calendar's figure spring.
     void setAgenda(const Agenda& agenda, ClockSettings::HourStyle style);
+    const RollingText& leadIn() const { return *rollingLeadIn_; }
     // The lines as drawn, top to bottom (the lead-in and calendar title first with an event).
     QStringList lines() const;
 
@@ -92,6 +102,7 @@ protected:
 private:
     std::optional<AgendaEvent> event_;
     QString leadIn_;
+    RollingText* rollingLeadIn_;
     QString range_;
     QString headline_;
     QString second_;
@@ -104,6 +115,9 @@ class CalendarSectionTitle final : public kit::EnvironmentSized<QWidget> {
 public:
     CalendarSectionTitle(QString title, std::optional<int> count, QWidget* parent = nullptr);
     void setCount(std::optional<int> count);
+    std::optional<int> count() const { return count_; }
+    // The count as drawn; a new count rolls in on the calendar's figure spring.
+    const RollingText& rollingCount() const { return *rollingCount_; }
     QSize sizeHint() const override;
 
 protected:
@@ -112,6 +126,7 @@ protected:
 private:
     QString title_;
     std::optional<int> count_;
+    RollingText* rollingCount_;
 };
 
 } // namespace pellorin

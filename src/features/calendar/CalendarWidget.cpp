@@ -11,6 +11,7 @@
 #include "features/clock/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
+#include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
@@ -44,7 +45,10 @@ QString agendaClockText(const QDateTime& moment, ClockSettings::HourStyle style,
 
 CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::function<void()> onTap,
                                QWidget* parent)
-    : DockCardView(DockCard::calendar, Surface::slab, parent), store_(store), service_(service)
+    : DockCardView(DockCard::calendar, Surface::slab, parent)
+    , store_(store)
+    , service_(service)
+    , leadIn_(new RollingText(this, kCalendarFigureResponse, kCalendarFigureDamping))
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
@@ -150,7 +154,10 @@ void CalendarWidget::refresh()
     if (next == reading_)
         return;
     const bool said = reading_.spoken != next.spoken;
+    const bool wasEvent = reading_.kind == Reading::Kind::event;
     reading_ = std::move(next);
+    if (reading_.kind == Reading::Kind::event)
+        leadIn_->setText(reading_.leadIn, wasEvent && !ViewEnvironment::of(this).widgetPreview);
     setAccessibleName(reading_.spoken);
     if (said && service_ && !ViewEnvironment::of(this).widgetPreview)
         debugLog(QStringLiteral("calendar card: ") + reading_.logged);
@@ -208,8 +215,19 @@ void CalendarWidget::paintContent(QPainter& painter, const QRectF& card)
         capsule.addRoundedRect(QRectF(content.left(), y + (rowHeight - 18 * s) / 2, 6 * s, 18 * s), 3 * s, 3 * s);
         painter.fillPath(capsule, QColor::fromRgb(reading_.event.colorHex));
         const double leadLeft = content.left() + 14 * s;
-        drawShrinkingLine(painter, QRectF(leadLeft, y, content.right() - leadLeft, rowHeight), reading_.leadIn,
-                          leadFont, ink, 0.7);
+        const QRectF leadRect(leadLeft, y, content.right() - leadLeft, rowHeight);
+        if (leadIn_->isMoving()) {
+            // Counting up: the new figures rise from below.
+            const QFontMetricsF leadMetrics(leadFont);
+            painter.save();
+            painter.setClipRect(leadRect);
+            leadIn_->paint(painter,
+                           QPointF(leadLeft, y + (rowHeight - leadMetrics.height()) / 2 + leadMetrics.ascent()),
+                           leadFont, ink, -kCalendarFigureTravel * leadMetrics.height());
+            painter.restore();
+        } else {
+            drawShrinkingLine(painter, leadRect, reading_.leadIn, leadFont, ink, 0.7);
+        }
         y += rowHeight + flex;
         painter.setFont(titleFont);
         painter.setPen(ink);

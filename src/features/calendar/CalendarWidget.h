@@ -16,6 +16,7 @@ namespace pellorin {
 
 class AppStore;
 class CalendarService;
+class RollingText;
 
 // The calendar card: the event under way or next today, or that nothing more is on today
 // (with tomorrow's first event), or a message while access is missing or the first load
@@ -54,6 +55,9 @@ public:
                                 ClockSettings::HourStyle style, const QTimeZone& zone = QTimeZone::systemTimeZone());
 
     const Reading& currentReading() const { return reading_; }
+    // The lead-in as drawn: a new one rolls in, counting up, on a spring of response 0.45 s and
+    // damping fraction 0.85.
+    const RollingText& leadIn() const { return *leadIn_; }
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
@@ -65,6 +69,7 @@ private:
     AppStore& store_;
     CalendarService* service_;
     Reading reading_;
+    RollingText* leadIn_;
 };
 
 // The clock text of a moment: "9:05 PM" on the 12-hour clock, "21:05" on the 24-hour clock.

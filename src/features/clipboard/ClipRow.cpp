@@ -10,12 +10,15 @@
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutRows.h"
+#include "flyout/SymbolReplace.h"
 #include "store/DebugLog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -44,6 +47,7 @@ ClipRow::ClipRow(Clip clip, Actions actions, QWidget* parent)
     , forget_(new FlyoutIconButton(QStringLiteral("trash"), kForgetSize, false, tr("Forget this one"), this))
     , hoverFade_(new AnimatedValue(this, 0))
     , copiedFade_(new AnimatedValue(this, 0))
+    , icon_(new SymbolReplace(this))
 {
     setAttribute(Qt::WA_Hover);
     setMouseTracking(true);
@@ -51,6 +55,15 @@ ClipRow::ClipRow(Clip clip, Actions actions, QWidget* parent)
     pending_.setInterval(previewDelayMs);
     connect(&pending_, &QTimer::timeout, this, &ClipRow::showPreviewIfHovered);
     forget_->hide();
+    // The forget button comes and goes with the row's hover fade.
+    auto* fade = new RowTransitionEffect(forget_);
+    fade->setOpacity(0);
+    forget_->setGraphicsEffect(fade);
+    connect(hoverFade_, &AnimatedValue::changed, this, [this, fade](double value) {
+        fade->setOpacity(std::clamp(value, 0.0, 1.0));
+        if (value <= 0 && !hovered_)
+            forget_->hide();
+    });
     connect(forget_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onDelete)
             actions_.onDelete();
@@ -70,6 +83,9 @@ void ClipRow::setClip(const Clip& clip, const QString& age, bool copied)
     clip_ = clip;
     age_ = age;
     copied_ = copied;
+    // A new symbol (the check mark of a copy-back, or another clip's kind) comes in with the
+    // replace transition; a row handed another clip shows it at once.
+    icon_->setName(symbol(), sameClip && isVisible());
     // A row handed another clip shows it as it stands; its own copy-back fades the blue in and out.
     if (sameClip && isVisible())
         copiedFade_->animateTo(copied ? 1 : 0, kCopiedFadeMs, easeOutCurve());
@@ -105,7 +121,8 @@ void ClipRow::hover(bool hovered)
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
-    forget_->setVisible(hovered);
+    if (hovered)
+        forget_->show();
     placeForget();
     hoverFade_->animateTo(hovered ? 1 : 0, kHoverFadeMs, easeOutCurve());
     update();
@@ -214,9 +231,12 @@ void ClipRow::paintEvent(QPaintEvent*)
     const double symbolSize = kit::scaled(this, 10.5);
     const double copied = copiedFade_->value();
     const QColor symbolColour = kit::mix(faint, accentColor(), copied);
-    const QPixmap pixmap = symbolPixmap(symbol(), QSizeF(symbolSize, symbolSize), symbolColour,
-                                        devicePixelRatioF(), SymbolWeight::bold);
-    painter.drawPixmap(QPointF(inset + (iconWidth - symbolSize) / 2, (height() - symbolSize) / 2), pixmap);
+    icon_->paint(painter,
+                 QRectF(inset + (iconWidth - symbolSize) / 2, (height() - symbolSize) / 2, symbolSize, symbolSize),
+                 [&](QPainter& on, const QString& name, const QRectF& box) {
+                     on.drawPixmap(box.topLeft(), symbolPixmap(name, box.size(), symbolColour, devicePixelRatioF(),
+                                                               SymbolWeight::bold));
+                 });
 
     double right = width() - inset;
     if (!hovered_) {

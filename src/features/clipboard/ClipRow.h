@@ -13,6 +13,7 @@ namespace pellorin {
 
 class AnimatedValue;
 class FlyoutIconButton;
+class SymbolReplace;
 
 // One clip in the clipboard flyout, 30 high: the kind's symbol (a check mark right after a
 // copy-back), the one-line text cut with an ellipsis, and the age, which gives way to "Forget
@@ -45,6 +46,8 @@ public:
     double hoverProgress() const;
     double copiedProgress() const;
     FlyoutIconButton* forgetButton() const { return forget_; }
+    // The kind's symbol, or the check mark after a copy-back, as drawn.
+    const SymbolReplace& icon() const { return *icon_; }
     // The symbol the row shows now.
     QString symbol() const;
 
@@ -79,6 +82,7 @@ private:
     FlyoutIconButton* forget_;
     AnimatedValue* hoverFade_;
     AnimatedValue* copiedFade_;
+    SymbolReplace* icon_;
 };
 
 } // namespace pellorin

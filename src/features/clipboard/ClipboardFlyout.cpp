@@ -29,6 +29,9 @@ namespace pellorin {
 
 namespace {
 
+// The paper swatches' diameter at the regular flyout size (11, 13 and 15 by size).
+constexpr double kSwatchSize = 13;
+
 int clipboardRounded(double value)
 {
     return static_cast<int>(std::lround(value));
@@ -96,9 +99,9 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
     chooserCard_->setTracksHover(false);
     auto* swatchRow = new QHBoxLayout(chooserCard_);
     swatches_ = new StickySwatches(
-        store_.state().clipboard.paperIndex, [this](std::int64_t index) { store_.setClipboardPaperIndex(index); }, 13,
-        true, kit::palette(this).ink(), true, chooserCard_);
-    swatchRow->addWidget(swatches_, 0, Qt::AlignVCenter);
+        store_.state().clipboard.paperIndex, [this](std::int64_t index) { store_.setClipboardPaperIndex(index); },
+        kit::scaled(this, kSwatchSize), true, kit::palette(this).ink(), true, chooserCard_);
+    OverhangItem::insert(swatchRow, -1, swatches_, StickySwatches::overhang(), Qt::AlignVCenter);
     swatchRow->addStretch(1);
     chooserLayout->addWidget(chooserCard_);
     memoryCaption_ = new FlyoutCaption(tr("Kept in memory only."), chooser_);
@@ -276,6 +279,7 @@ void ClipboardFlyout::applyMetrics()
     chooserCard_->layout()->setSpacing(clipboardRounded(kit::scaled(this, 6)));
     chooserCard_->setFixedHeight(clipboardRounded(kit::scaled(this, 40)));
     swatches_->setInk(kit::palette(this).ink());
+    swatches_->setSize(kit::scaled(this, kSwatchSize));
 }
 
 bool ClipboardFlyout::event(QEvent* event)

@@ -80,6 +80,8 @@ WorldClockCityRow::WorldClockCityRow(const QString& id, QWidget* parent)
     , remove_(new FlyoutIconButton(QStringLiteral("xmark"), kButtonSize, false, QString(), this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The city rows take their hovered look at once.
+    setAnimatesHover(false);
     remove_->setLabel(tr("Remove %1").arg(cityName()));
     for (FlyoutIconButton* button : {up_, down_, remove_})
         button->hide();

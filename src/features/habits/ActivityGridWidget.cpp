@@ -6,6 +6,7 @@
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "features/habits/ActivityCell.h"
+#include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -34,6 +35,8 @@ constexpr double kGrowDamping = 0.5;
 constexpr int kPopHoldMs = 180;
 constexpr double kSettleResponse = 0.5;
 constexpr double kSettleDamping = 0.6;
+// A change of level eases the colour and the ring in and out over this.
+constexpr int kShadeMs = 300;
 
 } // namespace
 
@@ -47,6 +50,8 @@ ActivityGridWidget::ActivityGridWidget(AppStore& store, std::function<void()> on
     });
     for (AnimatedValue*& pop : pops_)
         pop = new AnimatedValue(this, 1);
+    for (AnimatedValue*& shade : shades_)
+        shade = new AnimatedValue(this, 1);
     // The log, and the day the grid ends on.
     followState(store_, this,
                 [](const AppStore& s) { return std::tuple<const ActivityLog&, QString>(s.state().activityLog, s.dayKey(0)); },
@@ -68,12 +73,20 @@ void ActivityGridWidget::refresh()
         const int level = i < static_cast<int>(days.size())
             ? ActivityCell::level(store_.tasksCompleted(days[static_cast<std::size_t>(i)]))
             : 0;
-        if (level == levels_[static_cast<std::size_t>(i)])
+        const auto at = static_cast<std::size_t>(i);
+        if (level == levels_[at])
             continue;
-        levels_[static_cast<std::size_t>(i)] = level;
+        // The new colour and ring ease in from the ones drawn now.
+        previousLevels_[at] = levels_[at];
+        levels_[at] = level;
         changed = true;
-        if (animate)
+        if (animate) {
+            shades_[at]->setValue(0);
+            shades_[at]->animateTo(1, kShadeMs, easeInOutCurve());
             pop(i);
+        } else {
+            shades_[at]->setValue(1);
+        }
     }
     shownOnce_ = true;
     if (changed)
@@ -90,6 +103,11 @@ void ActivityGridWidget::pop(int index)
         value->animateTo(1, springDurationMs(kSettleResponse, kSettleDamping),
                          springCurve(kSettleResponse, kSettleDamping));
     });
+}
+
+double ActivityGridWidget::shadeProgress(int index) const
+{
+    return shades_.at(static_cast<std::size_t>(index))->value();
 }
 
 double ActivityGridWidget::popScale(int index) const
@@ -148,7 +166,10 @@ void ActivityGridWidget::paintContent(QPainter& painter, const QRectF&)
     const double ring = std::max(0.8 * scale, 0.5);
     painter.setRenderHint(QPainter::Antialiasing);
     for (int i = 0; i < dotCount; ++i) {
-        const int level = levels_[static_cast<std::size_t>(i)];
+        const auto at = static_cast<std::size_t>(i);
+        const int level = levels_[at];
+        const int previous = previousLevels_[at];
+        const double shade = std::clamp(shades_[at]->value(), 0.0, 1.0);
         QRectF dot = dotRect(i);
         const double grow = popScale(i);
         if (grow != 1) {
@@ -157,11 +178,17 @@ void ActivityGridWidget::paintContent(QPainter& painter, const QRectF&)
                          dot.height() * grow);
         }
         painter.setPen(Qt::NoPen);
-        painter.setBrush(ActivityCell::levelColor(level, theme));
+        painter.setBrush(shade < 1 ? kit::mix(ActivityCell::levelColor(previous, theme),
+                                              ActivityCell::levelColor(level, theme), shade)
+                                   : ActivityCell::levelColor(level, theme));
         painter.drawEllipse(dot);
-        if (level < 1) {
+        // The ring of an empty day fades with the level.
+        const double ringShown = (level < 1 ? shade : 0) + (shade < 1 && previous < 1 ? 1 - shade : 0);
+        if (ringShown > 0) {
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(ActivityCell::emptyRingColor(theme), ring));
+            painter.setPen(QPen(kit::withOpacity(ActivityCell::emptyRingColor(theme),
+                                                 ActivityCell::emptyRingColor(theme).alphaF() * ringShown),
+                                ring));
             painter.drawEllipse(dot.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
         }
     }

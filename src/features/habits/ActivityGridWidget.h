@@ -24,6 +24,9 @@ public:
     ~ActivityGridWidget() override;
 
     const std::array<int, dotCount>& levels() const { return levels_; }
+    // How far a dot has come from its previous level's colour to its level's, 0 to 1; a change
+    // of level eases in and out over 0.3 s.
+    double shadeProgress(int index) const;
     // How much the dot is grown by its pop now (1 at rest).
     double popScale(int index) const;
     // The dot at `point` (widget coordinates), -1 for none.
@@ -42,7 +45,10 @@ private:
     AppStore& store_;
     std::function<void()> onOpen_;
     std::array<int, dotCount> levels_{};
+    std::array<int, dotCount> previousLevels_{};
     std::array<AnimatedValue*, dotCount> pops_{};
+    // Each dot's way from its previous level's colour and ring (0) to its level's (1).
+    std::array<AnimatedValue*, dotCount> shades_{};
     bool shownOnce_ = false;
 };
 

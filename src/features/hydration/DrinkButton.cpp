@@ -8,7 +8,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/hydration/BlurredShapes.h"
+#include "dock/BlurredShapes.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>

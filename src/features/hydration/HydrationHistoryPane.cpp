@@ -7,7 +7,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/habits/ActivityCell.h"
-#include "features/hydration/BlurredShapes.h"
+#include "dock/BlurredShapes.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
@@ -133,6 +133,13 @@ void HydrationHistoryPane::setHovered(std::optional<int> bar)
         lineFade_->animateTo(1, kLineFadeMs, easeOutCurve());
     }
     refresh();
+}
+
+void HydrationHistoryPane::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Hidden, the pane drops its hovered bar at once: it opens again with today in focus.
+    setHovered(std::nullopt);
 }
 
 double HydrationHistoryPane::barShare(int index) const

@@ -70,6 +70,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    // A pane shown again starts with no bar hovered.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();

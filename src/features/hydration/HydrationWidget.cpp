@@ -9,7 +9,7 @@
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WindowOnScreen.h"
-#include "features/hydration/BlurredShapes.h"
+#include "dock/BlurredShapes.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/RollingText.h"

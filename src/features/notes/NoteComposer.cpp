@@ -34,6 +34,8 @@ NoteComposer::NoteComposer(Submit submit, QWidget* parent)
     line_->setContentsMargins(0, 0, 0, 0);
     line_->addWidget(field_, 1, Qt::AlignBottom);
     line_->addWidget(save_, 0, Qt::AlignBottom);
+    // Faded as a whole while there is nothing to save.
+    save_->setDisabledOpacity(0.4);
     layout_->addLayout(line_);
     layout_->addWidget(detailBox_);
     auto* detailLayout = new QHBoxLayout(detailBox_);

@@ -68,8 +68,10 @@ void CoverWindow::paintPane(QPainter& painter, const QRectF& rect, const CoverPa
     light.setColorAt(0.62, QColor(255, 255, 255, 0));
     light.setColorAt(1, QColor(255, 255, 255, int(0.06 * 255)));
     painter.fillRect(rect, light);
-    const double radius = std::hypot(rect.width(), rect.height()) * 0.5 * 1.4;
-    QRadialGradient vignette(rect.center(), radius);
+    // The vignette is an ellipse that follows the screen's width and height: centred, with
+    // radii of 0.7 of each, so the corners lie just past its rim.
+    QRadialGradient vignette(0.5, 0.5, 0.7);
+    vignette.setCoordinateMode(QGradient::ObjectBoundingMode);
     vignette.setColorAt(0, QColor(0, 0, 0, 0));
     vignette.setColorAt(0.62, QColor(0, 0, 0, int(0.06 * 255)));
     vignette.setColorAt(1, QColor(0, 0, 0, int(0.2 * 255)));

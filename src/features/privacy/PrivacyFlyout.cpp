@@ -10,6 +10,7 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
+#include "flyout/SymbolReplace.h"
 #include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 
@@ -30,20 +31,22 @@ constexpr double kRowSpacing = 12;
 constexpr double kSymbolSize = 20;
 constexpr double kSymbolWidth = 28;
 
-// The look card's symbol: ink while nothing is covered, the accent colour while covering.
+// The look card's symbol: ink while nothing is covered ("eye"), the accent colour while
+// covering. A new symbol comes in with the replace transition.
 class LookSymbol final : public kit::EnvironmentSized<QWidget> {
 public:
-    explicit LookSymbol(QWidget* parent = nullptr) : EnvironmentSized(parent)
+    explicit LookSymbol(QWidget* parent = nullptr) : EnvironmentSized(parent), symbol_(new SymbolReplace(this))
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
     void set(const QString& name, bool accent)
     {
-        name_ = name;
         accent_ = accent;
+        symbol_->setName(name, isVisible());
         update();
     }
+    const SymbolReplace& symbol() const { return *symbol_; }
 
     QSize sizeHint() const override
     {
@@ -55,13 +58,19 @@ protected:
     {
         QPainter painter(this);
         const double side = kit::scaled(this, kSymbolSize);
-        const QColor colour = accent_ ? accentColor() : kit::palette(this).ink();
-        const QPixmap pixmap = symbolPixmap(name_, QSizeF(side, side), colour, devicePixelRatioF());
-        painter.drawPixmap(QPointF((width() - side) / 2, (height() - side) / 2), pixmap);
+        const QColor ink = kit::palette(this).ink();
+        symbol_->paint(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
+                       [&](QPainter& target, const QString& name, const QRectF& box) {
+                           // Each symbol keeps the colour of the state it stands for: only
+                           // "eye" stands for nothing covered.
+                           const bool accent = name == symbol_->name() ? accent_ : name != QLatin1String("eye");
+                           target.drawPixmap(box.topLeft(), symbolPixmap(name, box.size(), accent ? accentColor() : ink,
+                                                                         devicePixelRatioF()));
+                       });
     }
 
 private:
-    QString name_;
+    SymbolReplace* symbol_;
     bool accent_ = false;
 };
 

@@ -9,11 +9,14 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/SymbolReplace.h"
 
 #include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -51,7 +54,9 @@ PrivacySwitch::PrivacySwitch(QWidget* parent)
     : QWidget(parent)
     , knob_(new AnimatedValue(this, 0))
     , hover_(new AnimatedValue(this, 0))
+    , card_(new AnimatedValue(this, 0))
     , cursor_(new CursorArea(this, Qt::PointingHandCursor))
+    , storedSymbol_(new SymbolReplace(this, symbolName(stored_)))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_Hover);
@@ -88,10 +93,18 @@ void PrivacySwitch::setState(bool on, ScreenShade mode, ScreenShade stored)
     mode_ = mode;
     stored_ = stored;
     const double target = effectiveOn() ? 1 : 0;
-    if (changed && isVisible() && !isPreview())
+    const bool animated = changed && isVisible() && !isPreview();
+    if (animated) {
         knob_->animateTo(target, springDurationMs(0.36, 0.82), springCurve(0.36, 0.82));
-    else if (knob_->target() != target)
-        knob_->setValue(target);
+        // The rest of the card (the symbols' colours) follows on the card's own spring.
+        card_->animateTo(target, springDurationMs(0.34, 0.78), springCurve(0.34, 0.78));
+    } else {
+        if (knob_->target() != target)
+            knob_->setValue(target);
+        if (card_->target() != target)
+            card_->setValue(target);
+    }
+    storedSymbol_->setName(symbolName(stored_), isVisible() && !isPreview());
     refreshTexts();
     update();
 }
@@ -279,14 +292,26 @@ void PrivacySwitch::paintEvent(QPaintEvent*)
     }
     const double half = (track.width() - 2 * kMargin * scale) / 2;
     const double symbolSize = kSymbolSize * scale;
-    auto drawSymbol = [&](const QString& name, const QColor& color, int index, double blur) {
+    const auto drawAt = [&](QPainter& target, const QString& name, const QColor& color, const QPointF& centre,
+                            double blur) {
         const QPixmap& pixmap = symbol(name, color, symbolSize, blur, ratio);
-        const QPointF centre(track.left() + kMargin * scale + half * (index + 0.5), track.center().y());
         const QSizeF drawn = pixmap.deviceIndependentSize();
-        painter.drawPixmap(QPointF(centre.x() - drawn.width() / 2, centre.y() - drawn.height() / 2), pixmap);
+        target.drawPixmap(QPointF(centre.x() - drawn.width() / 2, centre.y() - drawn.height() / 2), pixmap);
     };
-    drawSymbol(QStringLiteral("eye"), on ? dimmed : palette.ink(), 0, 0);
-    drawSymbol(symbolName(stored_), on ? QColor(Qt::white) : dimmed, 1, rightSymbolBlur());
+    const auto centreOf = [&](int index) {
+        return QPointF(track.left() + kMargin * scale + half * (index + 0.5), track.center().y());
+    };
+    // The colours move between off and on with the card.
+    const double cardOn = std::clamp(card_->value(), 0.0, 1.0);
+    drawAt(painter, QStringLiteral("eye"), kit::mix(palette.ink(), dimmed, cardOn), centreOf(0), 0);
+    const QColor right = kit::mix(dimmed, QColor(Qt::white), cardOn);
+    const double blur = rightSymbolBlur();
+    const QPointF rightCentre = centreOf(1);
+    storedSymbol_->paint(painter,
+                         QRectF(rightCentre - QPointF(symbolSize / 2, symbolSize / 2), QSizeF(symbolSize, symbolSize)),
+                         [&](QPainter& target, const QString& name, const QRectF& box) {
+                             drawAt(target, name, right, box.center(), blur);
+                         });
 }
 
 } // namespace pellorin

@@ -10,6 +10,8 @@
 
 namespace pellorin {
 
+class SymbolReplace;
+
 class AnimatedValue;
 class CursorArea;
 
@@ -69,7 +71,9 @@ private:
     std::function<void()> onToggle_;
     AnimatedValue* knob_;
     AnimatedValue* hover_;
+    AnimatedValue* card_; // the card's own move between off (0) and on (1)
     CursorArea* cursor_;
+    SymbolReplace* storedSymbol_;
     QHash<QString, QPixmap> symbols_;
 };
 

@@ -1,15 +1,19 @@
 #include "features/status/BatteryGlyph.h"
 
 #include "dock/AccentColors.h"
+#include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/RollingText.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pellorin::BatteryGlyph {
 
@@ -59,6 +63,38 @@ QColor figuresOverBarColor(const BatteryState& state, BackdropInk ink)
         && (state.percentage < 20 || ink == BackdropInk::light);
     return black ? QColor(Qt::black) : QColor(Qt::white);
 }
+
+namespace {
+
+struct BlurredSymbol {
+    QImage image;
+    QPointF origin; // where the image's top left lies relative to the symbol's
+};
+
+// The bolt in black at 45 %, blurred (the blur's spread is half its radius); kept per size.
+const BlurredSymbol& boltShadow(const QSizeF& size, double radius, qreal dpr)
+{
+    static QHash<QString, BlurredSymbol> cache;
+    const QString key = QStringLiteral("%1/%2/%3").arg(size.width()).arg(radius).arg(dpr);
+    if (const auto found = cache.constFind(key); found != cache.constEnd())
+        return *found;
+    if (cache.size() > 8)
+        cache.clear();
+    const double margin = std::ceil(radius * 1.6) + 1;
+    QImage image(qCeil((size.width() + 2 * margin) * dpr), qCeil((size.height() + 2 * margin) * dpr),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.drawPixmap(QPointF(margin, margin),
+                           symbolPixmap(QStringLiteral("bolt.fill"), size, QColor::fromRgbF(0, 0, 0, 0.45f), dpr));
+    }
+    blurAlpha(image, radius / 2 * dpr);
+    return *cache.insert(key, {image, QPointF(-margin, -margin)});
+}
+
+} // namespace
 
 void paint(QPainter& painter, QPointF origin, double s, DockFont face, const Look& look)
 {
@@ -124,9 +160,9 @@ void paint(QPainter& painter, QPointF origin, double s, DockFont face, const Loo
                                        : body.center();
         const QRectF box(centre.x() - side / 2, centre.y() - side / 2, side, side);
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-        const QPixmap shadow = symbolPixmap(QStringLiteral("bolt.fill"), box.size(), QColor(0, 0, 0, 115), dpr);
-        for (const QPointF offset : {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)})
-            painter.drawPixmap(box.topLeft() + offset * s * 1.5, shadow);
+        // A shadow of black at 45 %, blurred by a radius of 3 s, under the bolt.
+        const BlurredSymbol& shadow = boltShadow(box.size(), 3 * s, dpr);
+        painter.drawImage(box.topLeft() + shadow.origin, shadow.image);
         painter.drawPixmap(box.topLeft(), symbolPixmap(QStringLiteral("bolt.fill"), box.size(), Qt::white, dpr));
     }
     painter.restore();

@@ -1,10 +1,12 @@
 #include "features/status/BatteryWidget.h"
 
+#include "dock/AnimatedValue.h"
 #include "dock/BackdropMonitor.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
 #include "dock/HoverWatcher.h"
 #include "dock/RightClick.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryGlyph.h"
 #include "features/status/BatteryMonitor.h"
@@ -12,11 +14,12 @@
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
-#include "dock/AnimatedValue.h"
 #include "store/StateField.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace pellorin {
 
@@ -26,6 +29,7 @@ constexpr double kCardHeight = 108;
 constexpr double kRowGap = 6;
 constexpr double kStatusSize = 16;
 constexpr double kHoverRadius = 45;
+constexpr int kInkFadeMs = 300;
 
 } // namespace
 
@@ -39,6 +43,9 @@ BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropM
     , hover_(new AnimatedValue(this, 0))
     , figuresShown_(new AnimatedValue(this, store.state().battery.showsPercentage ? 1 : 0))
     , figures_(new RollingText(this, 0.45, 0.85))
+    , shownInk_(ink())
+    , previousInk_(shownInk_)
+    , inkFade_(new AnimatedValue(this, 1))
 {
     setOnTap(onTap);
     new RightClick(this, [this, onTap] {
@@ -54,8 +61,38 @@ BatteryWidget::BatteryWidget(AppStore& store, BatteryMonitor& monitor, BackdropM
         update();
     });
     if (backdrop_)
-        connect(backdrop_, &BackdropMonitor::inksChanged, this, [this] { update(); });
+        connect(backdrop_, &BackdropMonitor::inksChanged, this, [this] {
+            followInk();
+            update();
+        });
     refresh(false);
+}
+
+double BatteryWidget::inkProgress() const
+{
+    return inkFade_->value();
+}
+
+void BatteryWidget::followInk()
+{
+    const BackdropInk now = ink();
+    if (now == shownInk_)
+        return;
+    previousInk_ = shownInk_;
+    shownInk_ = now;
+    if (isVisible() && !ViewEnvironment::of(this).widgetPreview) {
+        inkFade_->setValue(0);
+        inkFade_->animateTo(1, kInkFadeMs, easeOutCurve());
+    } else {
+        inkFade_->setValue(1);
+    }
+}
+
+bool BatteryWidget::event(QEvent* event)
+{
+    if (event->type() == ViewEnvironment::ChangeEvent::eventType())
+        followInk();
+    return DockCardView::event(event);
 }
 
 BatteryWidget::~BatteryWidget() = default;
@@ -107,6 +144,7 @@ void BatteryWidget::setHovered(bool hovered)
         return;
     hovered_ = hovered;
     hover_->animateTo(hovered ? 1 : 0, 180, QEasingCurve::OutCubic);
+    followInk();
     update();
 }
 
@@ -115,7 +153,6 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
     const double s = ViewEnvironment::of(this).dockScale;
     const EnvironmentValues environment = ViewEnvironment::of(this);
     const DockPalette palette(environment.dockTheme);
-    const BackdropInk cardInk = ink();
     const BatteryState& state = monitor_.state();
 
     painter.setRenderHint(QPainter::Antialiasing);
@@ -131,30 +168,43 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
     const double top = card.top() + (std::min(card.height(), kCardHeight * s) - contentHeight) / 2;
     const QPointF glyphOrigin(card.center().x() - BatteryGlyph::width * s / 2, top);
 
-    BatteryGlyph::Look look;
-    look.state = state;
-    // Figures on their way out are still drawn, fading.
-    look.showsPercentage = store_.state().battery.showsPercentage || figuresShown_->value() > 0;
-    look.lit = hover_->value();
-    look.ink = cardInk;
-    look.barWidth = bar_->value();
-    look.figures = figures_;
-    look.figuresShown = figuresShown_->value();
-    BatteryGlyph::paint(painter, glyphOrigin, s, ViewEnvironment::of(this).dockFont, look);
+    // The glyph and the status line in one ink; while the ink changes, the stack in the
+    // earlier ink fades out under the one in the new ink.
+    const auto drawStack = [&](BackdropInk cardInk, double opacity) {
+        if (opacity <= 0)
+            return;
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity);
+        BatteryGlyph::Look look;
+        look.state = state;
+        // Figures on their way out are still drawn, fading.
+        look.showsPercentage = store_.state().battery.showsPercentage || figuresShown_->value() > 0;
+        look.lit = hover_->value();
+        look.ink = cardInk;
+        look.barWidth = bar_->value();
+        look.figures = figures_;
+        look.figuresShown = figuresShown_->value();
+        BatteryGlyph::paint(painter, glyphOrigin, s, ViewEnvironment::of(this).dockFont, look);
 
-    // The status line: shrinks down to 0.7 of its size before it is cut.
-    const QString line = BatteryState::statusLine(state);
-    const double room = card.width() - 12 * s;
-    QFont font = statusFont;
-    const double natural = QFontMetricsF(font).horizontalAdvance(line);
-    if (natural > room)
-        font.setPixelSize(std::max(1, qRound(kStatusSize * s * std::max(0.7, room / natural))));
-    painter.setFont(font);
-    painter.setPen(kit::withOpacity(BatteryGlyph::inkColor(cardInk), 0.5));
-    const QRectF lineRect(card.left() + 6 * s, top + (BatteryGlyph::bodyHeight + kRowGap) * s, room,
-                          statusMetrics.height());
-    painter.drawText(lineRect, Qt::AlignHCenter | Qt::AlignTop,
-                     QFontMetricsF(font).elidedText(line, Qt::ElideRight, room));
+        // The status line: shrinks down to 0.7 of its size before it is cut.
+        const QString line = BatteryState::statusLine(state);
+        const double room = card.width() - 12 * s;
+        QFont font = statusFont;
+        const double natural = QFontMetricsF(font).horizontalAdvance(line);
+        if (natural > room)
+            font.setPixelSize(std::max(1, qRound(kStatusSize * s * std::max(0.7, room / natural))));
+        painter.setFont(font);
+        painter.setPen(kit::withOpacity(BatteryGlyph::inkColor(cardInk), 0.5));
+        const QRectF lineRect(card.left() + 6 * s, top + (BatteryGlyph::bodyHeight + kRowGap) * s, room,
+                              statusMetrics.height());
+        painter.drawText(lineRect, Qt::AlignHCenter | Qt::AlignTop,
+                         QFontMetricsF(font).elidedText(line, Qt::ElideRight, room));
+        painter.restore();
+    };
+    const double fade = std::clamp(inkFade_->value(), 0.0, 1.0);
+    if (fade < 1 && previousInk_ != shownInk_)
+        drawStack(previousInk_, 1 - fade);
+    drawStack(shownInk_, fade < 1 && previousInk_ != shownInk_ ? fade : 1);
 }
 
 } // namespace pellorin

@@ -29,6 +29,8 @@ public:
 
     // The card's ink for its look, the backdrop's ink, the hover and the preview flag.
     BackdropInk ink() const;
+    // How far the stack has come over to its ink, 0 to 1: a change of ink eases out over 0.3 s.
+    double inkProgress() const;
     static BackdropInk inkFor(DockTheme theme, BackdropInk backdrop, bool hovered, bool preview);
 
     bool isHovered() const { return hovered_; }
@@ -37,11 +39,14 @@ public:
     QString statusLine() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintContent(QPainter& painter, const QRectF& card) override;
 
 private:
     void refresh(bool animated);
     void setHovered(bool hovered);
+    // Follows a change of ink: the stack fades over from the ink drawn before.
+    void followInk();
 
     AppStore& store_;
     BatteryMonitor& monitor_;
@@ -51,6 +56,9 @@ private:
     AnimatedValue* hover_;
     AnimatedValue* figuresShown_;
     RollingText* figures_;
+    BackdropInk shownInk_;
+    BackdropInk previousInk_;
+    AnimatedValue* inkFade_; // 0 at the previous ink to 1 at the shown one
 };
 
 } // namespace pellorin

@@ -14,6 +14,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLinkButton.h"
+#include "flyout/FlyoutProblemLabel.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/FlyoutSecureField.h"
@@ -145,9 +146,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     // with the column's other rows.
     OverhangItem::insert(sectionLayout, -1, list_, FlyoutScrollList::overhang());
 
-    problem_ = new QLabel(column_);
-    problem_->setTextFormat(Qt::PlainText);
-    problem_->setWordWrap(true);
+    problem_ = new FlyoutProblemLabel(column_);
     options_ = new FlyoutChoiceRow(tr("On the card"), {tr("Percentage"), tr("Wi\u2011Fi")},
                                    statusOptionStates(store.state().status), true, false, column_);
     link_ = new FlyoutLinkButton(tr("Wi\u2011Fi Settings\u2026"), column_);
@@ -278,9 +277,6 @@ void WiFiFlyout::applyMetrics()
     QPalette colours = networksTitle_->palette();
     colours.setColor(QPalette::WindowText, palette.ink());
     networksTitle_->setPalette(colours);
-    problem_->setFont(kit::systemFont(kit::scaled(this, 12)));
-    colours.setColor(QPalette::WindowText, palette.warning());
-    problem_->setPalette(colours);
     scanning_->setFixedSize(QSizeF(kit::scaled(this, 20), kit::scaled(this, 20)).toSize());
     empty_->setMinimumHeight(qRound(kit::scaled(this, 40)));
 }

@@ -20,6 +20,7 @@ class FlyoutChoiceRow;
 class FlyoutHeader;
 class FlyoutIconButton;
 class FlyoutLinkButton;
+class FlyoutProblemLabel;
 class FlyoutScrollList;
 class WiFiHero;
 class WiFiMonitor;
@@ -50,7 +51,7 @@ public:
     QWidget* networkSection() const { return section_; }
     FlyoutCaption* emptyCaption() const { return empty_; }
     FlyoutScrollList* list() const { return list_; }
-    QLabel* problemLine() const { return problem_; }
+    FlyoutProblemLabel* problemLine() const { return problem_; }
     FlyoutChoiceRow* options() const { return options_; }
     FlyoutLinkButton* link() const { return link_; }
     // The row of `ssid`; null when it is not listed.
@@ -92,7 +93,7 @@ private:
     QWidget* rowsBox_;
     QVBoxLayout* rowsLayout_;
     FlyoutScrollList* list_;
-    QLabel* problem_;
+    FlyoutProblemLabel* problem_;
     FlyoutChoiceRow* options_;
     FlyoutLinkButton* link_;
     QWidget* body_;

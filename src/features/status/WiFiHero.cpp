@@ -7,6 +7,7 @@
 #include "dock/WholePixels.h"
 #include "features/status/WiFiGlyph.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/SymbolReplace.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -15,7 +16,7 @@
 
 namespace pellorin {
 
-WiFiHero::WiFiHero(QWidget* parent) : FlyoutRowCard(parent)
+WiFiHero::WiFiHero(QWidget* parent) : FlyoutRowCard(parent), symbol_(new SymbolReplace(this, symbol()))
 {
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -25,6 +26,7 @@ void WiFiHero::setState(const WiFiState& state)
 {
     state_ = state;
     setSelected(state.isConnected);
+    symbol_->setName(symbol());
     update();
 }
 
@@ -64,10 +66,12 @@ void WiFiHero::paintEvent(QPaintEvent* event)
     const QColor symbolInk = state_.isConnected ? palette.ink() : kit::secondaryInk(palette);
     const double side = kit::scaled(this, 20) * 1.2;
     const QRectF box(padding + (frame - side) / 2, height() / 2.0 - side / 2, side, side);
-    if (symbol() == QStringLiteral("wifi"))
-        WiFiGlyph::paint(painter, box, state_, symbolInk);
-    else
-        painter.drawPixmap(box.topLeft(), symbolPixmap(symbol(), box.size(), symbolInk, devicePixelRatioF()));
+    symbol_->paint(painter, box, [&](QPainter& on, const QString& name, const QRectF& at) {
+        if (name == QStringLiteral("wifi"))
+            WiFiGlyph::paint(on, at, state_, symbolInk);
+        else
+            on.drawPixmap(at.topLeft(), symbolPixmap(name, at.size(), symbolInk, devicePixelRatioF()));
+    });
 
     const QFont titleFont = kit::systemFont(kit::scaled(this, 15), QFont::DemiBold);
     const QFont detailFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 11));

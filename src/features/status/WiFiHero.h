@@ -5,6 +5,8 @@
 
 namespace pellorin {
 
+class SymbolReplace;
+
 // The Wi-Fi state at the head of the status flyout, in one highlighted row: the symbol, the
 // network (or the state) and the summary line. Selected while connected.
 class WiFiHero final : public FlyoutRowCard {
@@ -19,6 +21,8 @@ public:
     QString title() const;
     // "wifi" while connected, "wifi.exclamationmark" while on and not, else "wifi.slash".
     QString symbol() const;
+    // The symbol as drawn: a new one comes in with the replace transition.
+    const SymbolReplace& symbolView() const { return *symbol_; }
     // The state's summary line.
     QString detail() const { return state_.summary(); }
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     WiFiState state_;
+    SymbolReplace* symbol_;
 };
 
 } // namespace pellorin

@@ -21,10 +21,21 @@ StickyEmptySheet::StickyEmptySheet(QWidget* parent) : QAbstractButton(parent)
     setAccessibleName(tr("New sticky"));
 }
 
+QRectF StickyEmptySheet::sheetRect() const
+{
+    const StickySizes sizes(kit::flyoutSize(this));
+    return {QPointF(overhang(), overhang()), QSizeF(sizes.sheetWidth(), sizes.sheetHeight())};
+}
+
 QSize StickyEmptySheet::sizeHint() const
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    return wholePixels(sizes.sheetWidth(), sizes.sheetHeight());
+    return wholePixels(sizes.sheetWidth() + 2 * overhang(), sizes.sheetHeight() + 2 * overhang());
+}
+
+bool StickyEmptySheet::hitButton(const QPoint& pos) const
+{
+    return sheetRect().contains(pos);
 }
 
 bool StickyEmptySheet::event(QEvent* event)
@@ -54,12 +65,11 @@ void StickyEmptySheet::paintEvent(QPaintEvent*)
     const StickySizes sizes(kit::flyoutSize(this));
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds(rect());
+    const QRectF sheet = sheetRect();
     const double grow = hovered_ ? 1.01 : 1.0;
-    painter.translate(bounds.center());
+    painter.translate(sheet.center());
     painter.scale(grow, grow);
-    painter.translate(-bounds.center());
-    const QRectF sheet(bounds.topLeft(), QSizeF(sizes.sheetWidth(), sizes.sheetHeight()));
+    painter.translate(-sheet.center());
     painter.fillPath(continuousRoundedRect(sheet, sizes.cornerRadius),
                      kit::withOpacity(palette.rowFill(), hovered_ ? 1.0 : 0.3));
     QPen dashes(hovered_ ? palette.controlStrokeHovered() : palette.controlStroke(), 1.5, Qt::SolidLine, Qt::FlatCap,
@@ -76,7 +86,8 @@ void StickyEmptySheet::paintEvent(QPaintEvent*)
     const double top = sheet.center().y() - total / 2;
     const QRectF plus(sheet.center().x() - sizes.emptySymbol / 2, top, sizes.emptySymbol, sizes.emptySymbol);
     const QPixmap symbol = symbolPixmap(QStringLiteral("plus"), plus.size(),
-                                        kit::withOpacity(palette.ink(), hovered_ ? 0.85 : 0.4), devicePixelRatioF());
+                                        kit::withOpacity(palette.ink(), hovered_ ? 0.85 : 0.4), devicePixelRatioF(),
+                                        SymbolWeight::bold);
     painter.drawPixmap(plus, symbol, QRectF(symbol.rect()));
     painter.setFont(label);
     painter.setPen(kit::secondaryInk(palette));
@@ -141,7 +152,7 @@ void StickyNewButton::paintEvent(QPaintEvent*)
     const double total = sizes.newSymbol + sizes.badgeInset + metrics.horizontalAdvance(label);
     const double left = button.center().x() - total / 2;
     const QRectF plus(left, button.center().y() - sizes.newSymbol / 2, sizes.newSymbol, sizes.newSymbol);
-    const QPixmap symbol = symbolPixmap(QStringLiteral("plus"), plus.size(), colour, devicePixelRatioF());
+    const QPixmap symbol = symbolPixmap(QStringLiteral("plus"), plus.size(), colour, devicePixelRatioF(), SymbolWeight::bold);
     painter.drawPixmap(plus, symbol, QRectF(symbol.rect()));
     painter.setFont(word);
     painter.setPen(colour);

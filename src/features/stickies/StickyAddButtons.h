@@ -5,13 +5,17 @@
 namespace pellorin {
 
 // Where no sticky is open: a dashed placeholder of the sheet's size with a plus and "New
-// sticky"; a click adds a sticky.
+// sticky"; a click adds a sticky. It grows by 1 % while hovered, into a margin of `overhang()`
+// on every side that its layout leaves out (OverhangItem), so the grown corners are not cut.
 class StickyEmptySheet final : public QAbstractButton {
     Q_OBJECT
 public:
     explicit StickyEmptySheet(QWidget* parent = nullptr);
 
+    static constexpr int overhang() { return 3; }
     bool isHovered() const { return hovered_; }
+    // The sheet's rectangle inside the widget, at rest.
+    QRectF sheetRect() const;
     QSize sizeHint() const override;
 
 protected:
@@ -19,6 +23,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
 
 private:
     bool hovered_ = false;

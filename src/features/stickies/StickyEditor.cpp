@@ -8,7 +8,7 @@
 namespace pellorin {
 
 StickyEditor::StickyEditor(QObject* parent)
-    : QObject(parent), ink_(QColor(StickyNote::darkInk.red, StickyNote::darkInk.green, StickyNote::darkInk.blue))
+    : QObject(parent)
 {
 }
 
@@ -24,7 +24,6 @@ void StickyEditor::toggle(StickyStyle::Trait trait)
     if (view == nullptr)
         return;
     const bool on = !style_.has(trait);
-    const double size = view->textSize() > 0 ? view->textSize() : 13;
     QTextCursor selection = view->textCursor();
     if (selection.hasSelection()) {
         QTextDocument& document = *view->document();
@@ -35,7 +34,7 @@ void StickyEditor::toggle(StickyStyle::Trait trait)
             const StickyStyle changed = StickyRichText::style(stretch.format).with(trait, on);
             cursor.setPosition(stretch.position);
             cursor.setPosition(stretch.position + stretch.length, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(StickyRichText::format(changed, ink_, size));
+            cursor.setCharFormat(StickyRichText::format(changed));
         }
         cursor.endEditBlock();
         refreshStyle();
@@ -43,7 +42,7 @@ void StickyEditor::toggle(StickyStyle::Trait trait)
     }
     const StickyStyle typing = style_.with(trait, on);
     QTextCharFormat format = view->currentCharFormat();
-    format.merge(StickyRichText::format(typing, ink_, size));
+    format.merge(StickyRichText::format(typing));
     view->setCurrentCharFormat(format);
     setStyle(typing);
 }

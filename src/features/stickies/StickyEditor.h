@@ -22,9 +22,6 @@ public:
     const StickyStyle& style() const { return style_; }
     StickyTextEdit* view() const { return view_; }
     void setView(StickyTextEdit* view);
-    // The colour styled text is written in; the sticky's ink.
-    const QColor& ink() const { return ink_; }
-    void setInk(const QColor& ink) { ink_ = ink; }
 
     // Turns the trait on or off (the opposite of what style() shows): over a selection, in
     // every stretch of it, keeping the other traits as each stretch has them; with an empty
@@ -42,7 +39,6 @@ private:
 
     StickyStyle style_;
     QPointer<StickyTextEdit> view_;
-    QColor ink_;
 };
 
 } // namespace pellorin

@@ -294,12 +294,12 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
             auto* empty = new StickyEmptySheet(pane_);
             connect(empty, &QAbstractButton::clicked, this, &StickyFlyout::addAndOpen);
             emptySheet_ = empty;
-            column->addWidget(empty, 0, Qt::AlignCenter);
+            OverhangItem::insert(column, -1, empty, StickyEmptySheet::overhang(), Qt::AlignCenter);
             return;
         }
         column->setSpacing(rounded(sizes.smallSpacing));
         column->setAlignment(Qt::AlignTop);
-        auto* grid = new QWidget;
+        auto* grid = new StickyTileShelf;
         auto* gridLayout = new QGridLayout(grid);
         gridLayout->setContentsMargins(0, 0, 0, 0);
         gridLayout->setSpacing(rounded(sizes.tileGap));
@@ -327,7 +327,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
     // The list area: a plain column when every row fits, else the same column scrolling.
     const double needed =
         std::max(0.0, static_cast<double>(list.size()) * (sizes.listColumnWidth + sizes.tileGap) - sizes.tileGap);
-    auto* rows = new QWidget;
+    auto* rows = new StickyTileShelf;
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(rounded(sizes.tileGap));
@@ -359,7 +359,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
         auto* empty = new StickyEmptySheet(pane_);
         connect(empty, &QAbstractButton::clicked, this, &StickyFlyout::addAndOpen);
         emptySheet_ = empty;
-        row->addWidget(empty, 0, Qt::AlignTop);
+        OverhangItem::insert(row, -1, empty, StickyEmptySheet::overhang(), Qt::AlignTop);
     }
 }
 

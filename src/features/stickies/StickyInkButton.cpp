@@ -1,5 +1,7 @@
 #include "features/stickies/StickyInkButton.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
@@ -12,7 +14,12 @@ namespace pellorin {
 
 StickyInkButton::StickyInkButton(const QString& systemName, double size, bool showsHand, const QColor& ink, bool active,
                                  const QString& label, QWidget* parent)
-    : QAbstractButton(parent), systemName_(systemName), size_(size), ink_(ink), active_(active)
+    : QAbstractButton(parent)
+    , systemName_(systemName)
+    , size_(size)
+    , ink_(ink)
+    , active_(active)
+    , activeness_(new AnimatedValue(this, active ? 1 : 0))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
@@ -42,7 +49,7 @@ void StickyInkButton::setActive(bool active)
     if (active == active_)
         return;
     active_ = active;
-    update();
+    activeness_->animateTo(active ? 1 : 0, 150, easeOutCurve());
 }
 
 void StickyInkButton::setInk(const QColor& ink)
@@ -55,14 +62,13 @@ void StickyInkButton::setInk(const QColor& ink)
 
 double StickyInkButton::discOpacity() const
 {
-    if (active_)
-        return 0.22;
-    return hovered_ ? 0.14 : 0.07;
+    const double inactive = hovered_ ? 0.14 : 0.07;
+    return inactive + (0.22 - inactive) * activeness_->value();
 }
 
 double StickyInkButton::symbolOpacity() const
 {
-    return active_ ? 1.0 : 0.75;
+    return 0.75 + 0.25 * activeness_->value();
 }
 
 QSize StickyInkButton::sizeHint() const
@@ -103,7 +109,8 @@ void StickyInkButton::paintEvent(QPaintEvent*)
     const double glyph = size_ * 0.5;
     const QRectF box(centre.x() - glyph / 2, centre.y() - glyph / 2, glyph, glyph);
     const QPixmap pixmap =
-        symbolPixmap(systemName_, box.size(), kit::withOpacity(ink_, symbolOpacity()), devicePixelRatioF());
+        symbolPixmap(systemName_, box.size(), kit::withOpacity(ink_, symbolOpacity()), devicePixelRatioF(),
+                     SymbolWeight::bold);
     painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
 }
 

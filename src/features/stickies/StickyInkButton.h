@@ -5,12 +5,14 @@
 
 namespace pellorin {
 
+class AnimatedValue;
 class CursorArea;
 
 // A round button drawn in a paper's ink: its symbol at half its size, bold, over a disc of the
 // ink at 22 % while active, 14 % while hovered and 7 % at rest; the symbol at full ink while
-// active, 75 % otherwise. `size` points across, fixed. The label is its tooltip and accessible
-// name; with showsHand the pointer shows a hand over it.
+// active, 75 % otherwise. A change of `active` eases out over 0.15 s; the hover tint changes
+// at once. `size` points across, fixed. The label is its tooltip and accessible name; with
+// showsHand the pointer shows a hand over it.
 class StickyInkButton final : public QAbstractButton {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ private:
     double size_;
     QColor ink_;
     bool active_;
+    AnimatedValue* activeness_; // 0 inactive, 1 active
     QString label_;
     bool hovered_ = false;
 };

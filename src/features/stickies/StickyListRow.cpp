@@ -1,7 +1,10 @@
 #include "features/stickies/StickyListRow.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/BlurredShapes.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
@@ -20,6 +23,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -28,12 +32,21 @@ namespace {
 
 constexpr double kBarButton = 18;
 constexpr int kMaxLines = 4;
+// How far a tile's shadow may reach past it.
+constexpr int kShadowReach = 16;
 
 } // namespace
 
 StickyListRow::StickyListRow(const StickyNote& sticky, bool selected, bool pinned, double size, Actions actions,
                              QWidget* parent)
-    : QWidget(parent), sticky_(sticky), selected_(selected), pinned_(pinned), size_(size), actions_(std::move(actions))
+    : QWidget(parent)
+    , sticky_(sticky)
+    , selected_(selected)
+    , pinned_(pinned)
+    , size_(size)
+    , actions_(std::move(actions))
+    , hover_(new AnimatedValue(this, 0))
+    , selection_(new AnimatedValue(this, selected ? 1 : 0))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -43,6 +56,13 @@ StickyListRow::StickyListRow(const StickyNote& sticky, bool selected, bool pinne
     delete_ = new StickyInkButton(QStringLiteral("trash"), kBarButton, true, look.ink, false, tr("Delete sticky"), this);
     pin_->hide();
     delete_->hide();
+    // The shelf draws the shadow: it repaints with the tile.
+    const auto repaintShadow = [this] {
+        if (parentWidget() != nullptr)
+            parentWidget()->update(geometry().adjusted(-kShadowReach, -kShadowReach, kShadowReach, kShadowReach));
+    };
+    connect(hover_, &AnimatedValue::changed, this, repaintShadow);
+    connect(selection_, &AnimatedValue::changed, this, repaintShadow);
     connect(pin_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onPin)
             actions_.onPin();
@@ -57,6 +77,12 @@ void StickyListRow::setInputs(const StickyNote& sticky, bool selected, bool pinn
 {
     const bool resized = size != size_;
     sticky_ = sticky;
+    if (selected != selected_) {
+        if (isVisible())
+            selection_->animateTo(selected ? 1 : 0, springDurationMs(0.3, 0.8), springCurve(0.3, 0.8));
+        else
+            selection_->setValue(selected ? 1 : 0);
+    }
     selected_ = selected;
     pinned_ = pinned;
     size_ = size;
@@ -77,6 +103,38 @@ double StickyListRow::drawScale() const
     return hovered_ ? 0.995 : 0.97;
 }
 
+double StickyListRow::currentScale() const
+{
+    const double unselected = 0.97 + (0.995 - 0.97) * hover_->value();
+    return unselected + (1.0 - unselected) * selection_->value();
+}
+
+double StickyListRow::shadowOpacity() const
+{
+    double factor = 0;
+    switch (kit::palette(this).theme()) {
+    case DockTheme::dark:
+        factor = 1;
+        break;
+    case DockTheme::light:
+        factor = 0.55;
+        break;
+    default:
+        break;
+    }
+    return (0.25 + 0.15 * selection_->value()) * factor;
+}
+
+double StickyListRow::shadowRadius() const
+{
+    return 4 + 3 * selection_->value();
+}
+
+double StickyListRow::shadowOffset() const
+{
+    return 2 + selection_->value();
+}
+
 QSize StickyListRow::sizeHint() const
 {
     const int side = wholePixels(size_);
@@ -88,6 +146,7 @@ void StickyListRow::setHovered(bool hovered)
     if (hovered == hovered_)
         return;
     hovered_ = hovered;
+    hover_->animateTo(hovered ? 1 : 0, 150, easeOutCurve());
     layOutBar();
     const bool animate = !ViewEnvironment::of(this).widgetPreview;
     int index = 0;
@@ -164,7 +223,7 @@ void StickyListRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds(rect());
-    const double scale = drawScale();
+    const double scale = currentScale();
     painter.translate(bounds.center());
     painter.scale(scale, scale);
     painter.translate(-bounds.center());
@@ -196,7 +255,8 @@ void StickyListRow::paintEvent(QPaintEvent*)
         const double side = sizes.badgeSymbol;
         const QRectF badge(bounds.right() - sizes.badgeInset - side, bounds.top() + sizes.badgeInset, side, side);
         const QPixmap pin =
-            symbolPixmap(QStringLiteral("pin.fill"), badge.size(), kit::withOpacity(look.ink, 0.5), devicePixelRatioF());
+            symbolPixmap(QStringLiteral("pin.fill"), badge.size(), kit::withOpacity(look.ink, 0.5), devicePixelRatioF(),
+                         SymbolWeight::bold);
         painter.drawPixmap(badge, pin, QRectF(pin.rect()));
     }
     if (hovered_) {
@@ -220,6 +280,28 @@ void StickyListRow::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRectInset(bounds, sizes.tileRadius, line / 2));
+}
+
+StickyTileShelf::StickyTileShelf(QWidget* parent) : QWidget(parent) {}
+
+void StickyTileShelf::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const StickySizes sizes(kit::flyoutSize(this));
+    for (const StickyListRow* tile : findChildren<StickyListRow*>(Qt::FindDirectChildrenOnly)) {
+        const double opacity = tile->shadowOpacity();
+        if (!tile->isVisible() || opacity <= 0)
+            continue;
+        const double scale = tile->currentScale();
+        const QRectF bounds(tile->geometry());
+        const QSizeF size = bounds.size() * scale;
+        const BlurredShape& shadow =
+            blurredShape(size, sizes.tileRadius * scale, 0, tile->shadowRadius(), Qt::black, devicePixelRatioF());
+        const QPointF topLeft(bounds.center().x() - size.width() / 2,
+                              bounds.center().y() - size.height() / 2 + tile->shadowOffset());
+        painter.setOpacity(std::min(1.0, opacity));
+        painter.drawImage(topLeft + shadow.origin, shadow.image);
+    }
 }
 
 } // namespace pellorin

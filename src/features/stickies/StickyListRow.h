@@ -8,6 +8,7 @@
 
 namespace pellorin {
 
+class AnimatedValue;
 class StickyInkButton;
 
 // One sticky as a small square of its paper with the start of its styled text (at most four
@@ -16,7 +17,8 @@ class StickyInkButton;
 // shadow; the others at 97 % (99.5 % while hovered). A pinned tile shows a pin badge at rest;
 // hovering shows a bar along the bottom with pin and delete buttons. A click elsewhere on the
 // tile selects it. Nothing here changes the store. Tiles stand in scrolling lists, whose fades
-// are graphics effects: a tile casts no shadow of its own (effects do not nest).
+// are graphics effects: a tile's shadow is drawn by the StickyTileShelf it stands in, not by an
+// effect of its own (effects do not nest).
 class StickyListRow final : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +40,17 @@ public:
     bool showsBadge() const { return pinned_ && !hovered_; }
     StickyInkButton* pinButton() const { return pin_; }
     StickyInkButton* deleteButton() const { return delete_; }
-    // The scale the tile is drawn at now.
+    // The scale the tile stands at: 1 selected, 0.995 hovered, 0.97 at rest.
     double drawScale() const;
+    // The scale it is drawn at now: a change of hover eases out over 0.15 s, a change of
+    // selection moves on a spring of response 0.3 s and damping fraction 0.8.
+    double currentScale() const;
+    // The shadow under the tile as it stands now (drawn by the StickyTileShelf it stands in):
+    // black at 0.25 (0.4 selected) times the look's factor (1 dark, 0.55 light, else none),
+    // blurred by a radius of 4 (7 selected), 2 points down (3 selected).
+    double shadowOpacity() const;
+    double shadowRadius() const;
+    double shadowOffset() const;
 
     QSize sizeHint() const override;
 
@@ -65,6 +76,19 @@ private:
     bool pressed_ = false;
     StickyInkButton* pin_;
     StickyInkButton* delete_;
+    AnimatedValue* hover_;
+    AnimatedValue* selection_;
+};
+
+// What tiles stand in: it draws each tile's shadow under it, so a tile needs no graphics
+// effect of its own (the scrolling lists it stands in fade through one).
+class StickyTileShelf final : public QWidget {
+    Q_OBJECT
+public:
+    explicit StickyTileShelf(QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 };
 
 } // namespace pellorin

@@ -37,13 +37,13 @@ int styleSlot(const StickyStyle& style)
     return (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0);
 }
 
-// The eight formats of one ink and size.
+// The eight formats.
 class Formats {
 public:
-    Formats(const QColor& ink, double size)
+    Formats()
     {
         for (int slot = 0; slot < 8; ++slot)
-            formats_[slot] = format(StickyStyle{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0}, ink, size);
+            formats_[slot] = format(StickyStyle{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0});
     }
     const QTextCharFormat& operator[](const StickyStyle& style) const { return formats_[styleSlot(style)]; }
 
@@ -53,15 +53,20 @@ private:
 
 } // namespace
 
-QTextCharFormat format(const StickyStyle& style, const QColor& ink, double size)
+QTextCharFormat format(const StickyStyle& style)
 {
     QTextCharFormat result;
     result.setFontFamilies(QStringList{QFontDatabase::systemFont(QFontDatabase::GeneralFont).family()});
-    result.setFontPointSize(fontPointSize(size));
     result.setFontWeight(style.bold ? QFont::Bold : QFont::Normal);
     result.setFontItalic(style.italic);
     result.setUnderlineStyle(style.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
-    result.setForeground(ink);
+    return result;
+}
+
+QFont font(double size)
+{
+    QFont result = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    result.setPointSizeF(fontPointSize(size));
     return result;
 }
 
@@ -74,13 +79,12 @@ StickyStyle style(const QTextCharFormat& format)
     return result;
 }
 
-void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs, const QColor& ink,
-            double size)
+void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs)
 {
     StickyNote model;
     model.text = text;
     model.runs = runs;
-    const Formats formats(ink, size);
+    const Formats formats;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
@@ -127,8 +131,7 @@ std::vector<StickyRun> runs(const QTextDocument& document)
     return result;
 }
 
-bool matches(const QTextDocument& document, const QString& wanted, const std::vector<StickyRun>& wantedRuns,
-             const QColor& ink, double size)
+bool matches(const QTextDocument& document, const QString& wanted, const std::vector<StickyRun>& wantedRuns)
 {
     if (document.characterCount() != wanted.size() + 1 || text(document) != wanted)
         return false;
@@ -136,7 +139,7 @@ bool matches(const QTextDocument& document, const QString& wanted, const std::ve
     model.text = wanted;
     model.runs = wantedRuns;
     const std::vector<StickySlice> slices = model.slices();
-    const Formats formats(ink, size);
+    const Formats formats;
     // Both lists cover the text end to end: walk them side by side.
     std::size_t slice = 0;
     qsizetype sliceUsed = 0;
@@ -227,9 +230,9 @@ QString withoutObjectMarks(QString text)
 
 } // namespace
 
-void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size)
+void insertReduced(QTextCursor& cursor, const QTextDocument& source)
 {
-    const Formats formats(ink, size);
+    const Formats formats;
     cursor.beginEditBlock();
     for (QTextBlock block = source.begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {

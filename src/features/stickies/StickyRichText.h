@@ -3,7 +3,7 @@
 #include "features/stickies/model/StickyNote.h"
 #include "features/stickies/model/StickyStyle.h"
 
-#include <QColor>
+#include <QFont>
 #include <QString>
 #include <QTextCharFormat>
 
@@ -21,17 +21,20 @@ namespace pellorin {
 // it), so a run across a line break stays one run.
 namespace StickyRichText {
 
-// The one format the editor writes for a style: the system font's family at `size` logical
-// pixels, bold or normal weight, italic, single underline or none, and the ink.
-QTextCharFormat format(const StickyStyle& style, const QColor& ink, double size);
+// The one format the editor writes for a style: the system font's family, bold or normal
+// weight, italic, single underline or none. The ink and the size are not in it: the view's
+// palette and the document's font carry them, so a new paper or size changes no character and
+// leaves the undo steps as they are.
+QTextCharFormat format(const StickyStyle& style);
+// The font of a sticky's document: the system font's family at `size` logical pixels.
+QFont font(double size);
 // The three traits a format shows: bold from DemiBold up, italic, any underline.
 StickyStyle style(const QTextCharFormat& format);
 
 // Replaces the document's contents with `text`, all plain, then every run's stretch in its
 // style, in one edit block (one undo step). Runs of length zero or less are skipped; runs past
 // the text are cut at its end.
-void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs, const QColor& ink,
-            double size);
+void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs);
 
 // The document's text with its block separators as line feeds; every other character, the
 // no-break space included, as it stands.
@@ -43,8 +46,7 @@ std::vector<StickyRun> runs(const QTextDocument& document);
 
 // Whether the document holds exactly `text` in the formats render() would give it, checked
 // without building another document.
-bool matches(const QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs,
-             const QColor& ink, double size);
+bool matches(const QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs);
 
 // The style of the cursor's selection: each trait set only when every character in it has it;
 // all off for an empty selection (the caller reads the typing format then).
@@ -62,7 +64,7 @@ std::vector<Stretch> stretches(const QTextDocument& document, int from, int to);
 // Inserts at the cursor the text and traits of `source` (another document, say from pasted
 // rich text) in the editor's own formats: objects (images and the like) and frame marks are
 // left out, so only text and the three traits come in.
-void insertReduced(QTextCursor& cursor, const QTextDocument& source, const QColor& ink, double size);
+void insertReduced(QTextCursor& cursor, const QTextDocument& source);
 // The same for plain text, in `style`; object replacement characters are left out.
 void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 

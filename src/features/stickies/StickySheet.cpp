@@ -1,6 +1,9 @@
 #include "features/stickies/StickySheet.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
+#include "dock/Spring.h"
 #include "dock/WholePixels.h"
 #include "features/notes/PaperSheen.h"
 #include "features/stickies/StickyEditor.h"
@@ -10,12 +13,15 @@
 #include "features/stickies/StickySwatches.h"
 #include "features/stickies/StickyTextEdit.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/OverhangItem.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QtMath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -48,11 +54,17 @@ int rounded(double value)
 } // namespace
 
 StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppear, Actions actions, QWidget* parent)
-    : QWidget(parent), sticky_(sticky), pinned_(pinned), actions_(std::move(actions)), editor_(new StickyEditor(this))
+    : QWidget(parent)
+    , sticky_(sticky)
+    , pinned_(pinned)
+    , actions_(std::move(actions))
+    , editor_(new StickyEditor(this))
+    , fromLook_(StickyLook::of(sticky_.colorIndex, kit::palette(this).theme()))
+    , recolour_(new AnimatedValue(this, 1))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::IBeamCursor);
-    const StickyLook look = StickyLook::of(sticky_.colorIndex, kit::palette(this).theme());
+    const StickyLook look = fromLook_;
 
     column_ = new QVBoxLayout(this);
     text_ = new StickyTextEdit(editor_, this);
@@ -85,7 +97,7 @@ StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppe
                 actions_.onColor(index);
         },
         kSwatch, false, look.ink, true, this);
-    column_->addWidget(swatches_, 0, Qt::AlignLeft);
+    OverhangItem::insert(column_, -1, swatches_, StickySwatches::overhang(), Qt::AlignLeft);
 
     connect(text_, &StickyTextEdit::textEdited, this, [this](const QString& text) {
         if (actions_.onText)
@@ -104,6 +116,7 @@ StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppe
             actions_.onDelete();
     });
     connect(editor_, &StickyEditor::styleChanged, this, &StickySheet::showStyle);
+    connect(recolour_, &AnimatedValue::changed, this, [this] { applyInk(drawnLook().ink); });
     applyMetrics();
     applyLook();
     showStyle();
@@ -113,6 +126,12 @@ void StickySheet::setSticky(const StickyNote& sticky, bool pinned)
 {
     const bool recoloured = sticky.colorIndex != sticky_.colorIndex;
     const bool placeholder = sticky.text.isEmpty() != sticky_.text.isEmpty();
+    if (recoloured) {
+        // A new paper eases in from the colours drawn now.
+        fromLook_ = drawnLook();
+        recolour_->setValue(0);
+        recolour_->animateTo(1, 200, easeOutCurve());
+    }
     sticky_ = sticky;
     pinned_ = pinned;
     text_->setModel(sticky_.text, sticky_.runs);
@@ -121,17 +140,36 @@ void StickySheet::setSticky(const StickyNote& sticky, bool pinned)
         update();
 }
 
-void StickySheet::applyLook()
+StickyLook StickySheet::drawnLook() const
 {
     const StickyLook look = StickyLook::of(sticky_.colorIndex, kit::palette(this).theme());
-    text_->setInk(look.ink);
+    const double progress = std::clamp(recolour_->value(), 0.0, 1.0);
+    if (progress >= 1)
+        return look;
+    const auto mix = [progress](const QColor& from, const QColor& to) {
+        return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * progress),
+                                float(from.greenF() + (to.greenF() - from.greenF()) * progress),
+                                float(from.blueF() + (to.blueF() - from.blueF()) * progress),
+                                float(from.alphaF() + (to.alphaF() - from.alphaF()) * progress));
+    };
+    return {mix(fromLook_.paper, look.paper), mix(fromLook_.ink, look.ink), mix(fromLook_.edge, look.edge)};
+}
+
+void StickySheet::applyInk(const QColor& ink)
+{
+    text_->setInk(ink);
     for (StickyInkButton* button : styleButtons_)
-        button->setInk(look.ink);
-    pin_->setInk(look.ink);
-    delete_->setInk(look.ink);
+        button->setInk(ink);
+    pin_->setInk(ink);
+    delete_->setInk(ink);
+    swatches_->setInk(ink);
+}
+
+void StickySheet::applyLook()
+{
+    applyInk(drawnLook().ink);
     pin_->setSystemName(pinned_ ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     pin_->setLabel(pinned_ ? tr("Unpin from the dock") : tr("Pin to the dock"));
-    swatches_->setInk(look.ink);
     swatches_->setSelected(sticky_.colorIndex);
     const double opacity = shadowOpacity(kit::palette(this).theme());
     if (opacity <= 0) {
@@ -184,18 +222,15 @@ bool StickySheet::event(QEvent* event)
 void StickySheet::paintEvent(QPaintEvent*)
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    const StickyLook look = StickyLook::of(sticky_.colorIndex, kit::palette(this).theme());
+    const StickyLook look = drawnLook();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF sheet(rect());
     const QPainterPath shape = continuousRoundedRect(sheet, sizes.cornerRadius);
     painter.setClipPath(shape);
     if (look.paper.alpha() < 255) {
-        // Seen only through a translucent paper: a glow along the top and the sheen.
-        QLinearGradient glow(sheet.topLeft(), QPointF(sheet.left(), sheet.top() + sheet.height() * 0.18));
-        glow.setColorAt(0, QColor(255, 255, 255, 51));
-        glow.setColorAt(1, QColor(255, 255, 255, 0));
-        painter.fillRect(QRectF(sheet.left(), sheet.top(), sheet.width(), sheet.height() * 0.18), glow);
+        // Seen only through a translucent paper: a blurred glow along the top and the sheen.
+        painter.drawImage(sheet.topLeft(), glowImage(sheet.size(), sizes.cornerRadius, sizes.glowBlur));
         painter.fillPath(shape, paperSheen(1.6));
     }
     painter.fillPath(shape, look.paper);
@@ -212,6 +247,38 @@ void StickySheet::paintEvent(QPaintEvent*)
     painter.setPen(edge);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRectInset(sheet, sizes.cornerRadius, 0.5));
+}
+
+const QImage& StickySheet::glowImage(const QSizeF& size, double cornerRadius, double blur)
+{
+    const qreal ratio = devicePixelRatioF();
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                            .arg(size.width())
+                            .arg(size.height())
+                            .arg(cornerRadius)
+                            .arg(blur)
+                            .arg(ratio);
+    if (key == glowKey_)
+        return glow_;
+    // The sheet's shape framed to the full width and 0.18 of the height, filled with white
+    // from 20 % at the top to clear, then blurred (the blur's spread is half its radius).
+    QImage image(qMax(1, qCeil(size.width() * ratio)), qMax(1, qCeil(size.height() * ratio)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF frame(0, 0, size.width(), size.height() * 0.18);
+        QLinearGradient glow(frame.topLeft(), frame.bottomLeft());
+        glow.setColorAt(0, QColor(255, 255, 255, 51));
+        glow.setColorAt(1, QColor(255, 255, 255, 0));
+        painter.fillPath(continuousRoundedRect(frame, cornerRadius), glow);
+    }
+    blurAlpha(image, blur / 2 * ratio);
+    glow_ = image;
+    glowKey_ = key;
+    return glow_;
 }
 
 } // namespace pellorin

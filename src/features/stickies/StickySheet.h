@@ -1,7 +1,10 @@
 #pragma once
 
+#include "features/stickies/StickyLook.h"
+
 #include "features/stickies/model/StickyNote.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <cstdint>
@@ -12,6 +15,8 @@ class QHBoxLayout;
 class QVBoxLayout;
 
 namespace pellorin {
+
+class AnimatedValue;
 
 class StickyEditor;
 class StickyInkButton;
@@ -59,6 +64,12 @@ private:
     void applyLook();
     void applyMetrics();
     void showStyle();
+    // The paper and ink drawn now: on the way from the earlier look to the current one while
+    // a new paper eases in.
+    StickyLook drawnLook() const;
+    void applyInk(const QColor& ink);
+    // The top glow, blurred, for the sheet's size (kept until the size changes).
+    const QImage& glowImage(const QSizeF& size, double cornerRadius, double blur);
 
     StickyNote sticky_;
     bool pinned_;
@@ -71,6 +82,10 @@ private:
     StickySwatches* swatches_;
     QVBoxLayout* column_;
     QHBoxLayout* toolbar_;
+    StickyLook fromLook_;
+    AnimatedValue* recolour_; // 0 at the earlier look, 1 at the current one
+    QImage glow_;
+    QString glowKey_;
 };
 
 } // namespace pellorin

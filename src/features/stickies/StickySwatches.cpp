@@ -1,5 +1,8 @@
 #include "features/stickies/StickySwatches.h"
 
+#include "dock/AnimatedValue.h"
+#include "dock/BlurredShapes.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
@@ -8,28 +11,68 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
 namespace pellorin {
 
 // One swatch: a disc of its paper with a ring (the ink when chosen, the ink at 55 % while
-// hovered, black at 25 % at rest), an optional mark, grown when chosen or hovered.
+// hovered, black at 25 % at rest), an optional mark, grown when chosen or hovered. Being chosen
+// moves on the row's spring, hovering on a softer one of its own; the hover shadow under the
+// disc is drawn by the row, so it may spread past the swatch.
 class StickySwatch final : public QAbstractButton {
 public:
-    StickySwatch(double size, QWidget* parent) : QAbstractButton(parent), size_(size)
+    StickySwatch(double size, QWidget* parent)
+        : QAbstractButton(parent), size_(size), chosen_(new AnimatedValue(this, 0)), hover_(new AnimatedValue(this, 0))
     {
         setFocusPolicy(Qt::NoFocus);
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setMouseTracking(true);
+        // The row draws the shadow: it repaints with the swatch.
+        const auto repaintShadow = [this] {
+            if (parentWidget() != nullptr)
+                parentWidget()->update(geometry().adjusted(-shadowReach(), -shadowReach(), shadowReach(), shadowReach()));
+        };
+        connect(chosen_, &AnimatedValue::changed, this, repaintShadow);
+        connect(hover_, &AnimatedValue::changed, this, repaintShadow);
     }
 
     QColor colour;
     std::optional<QString> mark;
     QColor markInk;
     QColor ink;
-    bool chosen = false;
+    bool showsHand = false;
+
+    bool chosen() const { return chosen_->target() > 0; }
+    bool hovered() const { return hovered_; }
+    void setChosen(bool chosen, bool animated)
+    {
+        if (animated)
+            chosen_->animateTo(chosen ? 1 : 0, springDurationMs(0.3, 0.75), springCurve(0.3, 0.75));
+        else
+            chosen_->setValue(chosen ? 1 : 0);
+    }
+    void setSize(double size)
+    {
+        size_ = size;
+        updateGeometry();
+        update();
+    }
+    // The scale the disc is drawn at now: 1.15 chosen, 1.09 hovered, 1 at rest, on the way
+    // between them while either moves.
+    double grow() const { return 1 + 0.15 * chosen_->value() + 0.09 * hover_->value() * (1 - chosen_->value()); }
+    // The hover shadow's opacity now: black at 25 % while hovered and not chosen.
+    double shadowOpacity() const
+    {
+        return 0.25 * std::clamp(hover_->value(), 0.0, 1.0) * std::clamp(1 - chosen_->value(), 0.0, 1.0);
+    }
+    double diameter() const { return size_; }
+    // How far past the swatch the shadow may reach.
+    static int shadowReach() { return StickySwatches::overhang(); }
 
     QSize sizeHint() const override
     {
@@ -41,14 +84,17 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override
     {
-        hovered_ = true;
-        update();
+        setHovered(hitButton(event->position().toPoint()));
         QAbstractButton::enterEvent(event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        setHovered(hitButton(event->position().toPoint()));
+        QAbstractButton::mouseMoveEvent(event);
     }
     void leaveEvent(QEvent* event) override
     {
-        hovered_ = false;
-        update();
+        setHovered(false);
         QAbstractButton::leaveEvent(event);
     }
     bool hitButton(const QPoint& pos) const override
@@ -61,36 +107,57 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
-        const double grow = chosen ? 1.15 : hovered_ ? 1.09 : 1.0;
+        const double grow = this->grow();
         painter.translate(centre);
         painter.scale(grow, grow);
         const QRectF circle(-size_ / 2, -size_ / 2, size_, size_);
         painter.setPen(Qt::NoPen);
         painter.setBrush(colour);
         painter.drawEllipse(circle);
-        double ring = 0.5;
-        QColor ringColour(0, 0, 0, 64);
-        if (chosen) {
-            ring = 2;
-            ringColour = ink;
-        } else if (hovered_) {
-            ring = 1.5;
-            ringColour = kit::withOpacity(ink, 0.55);
-        }
+        // Rest, hovered and chosen rings, blended as the swatch moves between them.
+        const double hover = std::clamp(hover_->value(), 0.0, 1.0);
+        const double chosen = std::clamp(chosen_->value(), 0.0, 1.0);
+        const QColor hoverRing = kit::withOpacity(ink, 0.55);
+        const auto mix = [](const QColor& from, const QColor& to, double t) {
+            return QColor::fromRgbF(float(from.redF() + (to.redF() - from.redF()) * t),
+                                    float(from.greenF() + (to.greenF() - from.greenF()) * t),
+                                    float(from.blueF() + (to.blueF() - from.blueF()) * t),
+                                    float(from.alphaF() + (to.alphaF() - from.alphaF()) * t));
+        };
+        const QColor ringColour = mix(mix(QColor(0, 0, 0, 64), hoverRing, hover), ink, chosen);
+        const double ring = (0.5 + hover) * (1 - chosen) + 2 * chosen;
         painter.setPen(QPen(ringColour, ring));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(ring / 2, ring / 2, -ring / 2, -ring / 2));
         if (mark) {
             const double glyph = size_ * 0.5;
             const QRectF box(-glyph / 2, -glyph / 2, glyph, glyph);
-            const QPixmap pixmap = symbolPixmap(*mark, box.size(), markInk, devicePixelRatioF() * grow);
+            // Drawn bold: the nearest weight the symbols have to a semibold mark.
+            const QPixmap pixmap =
+                symbolPixmap(*mark, box.size(), markInk, devicePixelRatioF() * grow, SymbolWeight::bold);
             painter.drawPixmap(box, pixmap, QRectF(pixmap.rect()));
         }
     }
 
 private:
+    void setHovered(bool hovered)
+    {
+        if (hovered == hovered_)
+            return;
+        hovered_ = hovered;
+        if (showsHand) {
+            if (hovered)
+                setCursor(Qt::PointingHandCursor);
+            else
+                unsetCursor();
+        }
+        hover_->animateTo(hovered ? 1 : 0, springDurationMs(0.26, 0.7), springCurve(0.26, 0.7));
+    }
+
     double size_;
     bool hovered_ = false;
+    AnimatedValue* chosen_;
+    AnimatedValue* hover_;
 };
 
 StickySwatches::StickySwatches(std::int64_t selected, std::function<void(std::int64_t)> onPick, double size,
@@ -110,8 +177,7 @@ StickySwatches::StickySwatches(std::int64_t selected, std::function<void(std::in
         indices_.push_back(index);
     for (std::size_t position = 0; position < indices_.size(); ++position) {
         auto* swatch = new StickySwatch(size_, this);
-        if (showsHand_)
-            swatch->setCursor(Qt::PointingHandCursor);
+        swatch->showsHand = showsHand_;
         const std::int64_t index = indices_[position];
         connect(swatch, &QAbstractButton::clicked, this, [this, index] {
             if (onPick_)
@@ -119,7 +185,7 @@ StickySwatches::StickySwatches(std::int64_t selected, std::function<void(std::in
         });
         swatches_.push_back(swatch);
     }
-    rebuild();
+    rebuild(false);
 }
 
 double StickySwatches::spacing() const
@@ -132,7 +198,7 @@ void StickySwatches::setSelected(std::int64_t selected)
     if (selected == selected_)
         return;
     selected_ = selected;
-    rebuild();
+    rebuild(true);
 }
 
 void StickySwatches::setInk(const QColor& ink)
@@ -140,10 +206,22 @@ void StickySwatches::setInk(const QColor& ink)
     if (ink == ink_)
         return;
     ink_ = ink;
-    rebuild();
+    rebuild(false);
 }
 
-void StickySwatches::rebuild()
+void StickySwatches::setSize(double size)
+{
+    if (size == size_)
+        return;
+    size_ = size;
+    for (StickySwatch* swatch : swatches_)
+        swatch->setSize(size);
+    updateGeometry();
+    layOut();
+    update();
+}
+
+void StickySwatches::rebuild(bool animated)
 {
     const bool dark = kit::palette(this).isDark();
     for (std::size_t position = 0; position < swatches_.size(); ++position) {
@@ -155,14 +233,14 @@ void StickySwatches::rebuild()
             swatch->colour = toColor(StickyNote::paperColour(paper));
             swatch->mark = QStringLiteral("paintpalette");
             swatch->markInk = kit::withOpacity(toColor(StickyNote::ink(paper)), 0.7);
-            swatch->chosen = selected_ == StickyNote::followDockLook;
+            swatch->setChosen(selected_ == StickyNote::followDockLook, animated);
             swatch->setToolTip(tr("Follow the dock's look"));
         } else {
             swatch->colour = toColor(StickyNote::paperColour(index));
             swatch->mark.reset();
             swatch->markInk = Qt::transparent;
-            swatch->chosen =
-                selected_ != StickyNote::followDockLook && StickyNote::wrapColorIndex(selected_) == index;
+            swatch->setChosen(
+                selected_ != StickyNote::followDockLook && StickyNote::wrapColorIndex(selected_) == index, animated);
             swatch->setToolTip(StickyNote::paperName(index));
         }
         swatch->setAccessibleName(swatch->toolTip());
@@ -177,7 +255,22 @@ QString StickySwatches::label(int position) const
 
 bool StickySwatches::isMarked(int position) const
 {
-    return swatches_.at(static_cast<std::size_t>(position))->chosen;
+    return swatches_.at(static_cast<std::size_t>(position))->chosen();
+}
+
+bool StickySwatches::isHovered(int position) const
+{
+    return swatches_.at(static_cast<std::size_t>(position))->hovered();
+}
+
+double StickySwatches::scale(int position) const
+{
+    return swatches_.at(static_cast<std::size_t>(position))->grow();
+}
+
+QRect StickySwatches::swatchGeometry(int position) const
+{
+    return swatches_.at(static_cast<std::size_t>(position))->geometry();
 }
 
 QColor StickySwatches::discColour(int position) const
@@ -207,7 +300,8 @@ QSize StickySwatches::sizeHint() const
     const QSize one = swatches_.front()->sizeHint();
     const double gap = spacing() - (one.width() - size_);
     const int count = static_cast<int>(swatches_.size());
-    return {wholePixels(count * one.width() + (count - 1) * gap), one.height()};
+    const int margin = overhang();
+    return {wholePixels(count * one.width() + (count - 1) * gap) + 2 * margin, one.height() + 2 * margin};
 }
 
 void StickySwatches::layOut()
@@ -219,16 +313,38 @@ void StickySwatches::layOut()
     const double step = size_ + spacing();
     const double top = (height() - one.height()) / 2.0;
     for (std::size_t position = 0; position < swatches_.size(); ++position) {
-        const double centre = (one.width() / 2.0) + static_cast<double>(position) * step;
+        const double centre = overhang() + (one.width() / 2.0) + static_cast<double>(position) * step;
         swatches_[position]->setGeometry(
             QRectF(centre - one.width() / 2.0, top, one.width(), one.height()).toAlignedRect());
+    }
+}
+
+void StickySwatches::paintEvent(QPaintEvent*)
+{
+    // The hover shadows, under the swatches: black at 25 %, blurred by a quarter of the
+    // diameter, 1 point down, grown with the disc.
+    QPainter painter(this);
+    for (const StickySwatch* swatch : swatches_) {
+        const double opacity = swatch->shadowOpacity();
+        if (opacity <= 0)
+            continue;
+        const double side = swatch->diameter();
+        const BlurredShape& shadow =
+            blurredShape(QSizeF(side, side), side / 2, 0, side * 0.25, Qt::black, devicePixelRatioF());
+        const double grow = swatch->grow();
+        painter.save();
+        painter.setOpacity(opacity);
+        painter.translate(QRectF(swatch->geometry()).center() + QPointF(0, grow));
+        painter.scale(grow, grow);
+        painter.drawImage(QPointF(-side / 2, -side / 2) + shadow.origin, shadow.image);
+        painter.restore();
     }
 }
 
 bool StickySwatches::event(QEvent* event)
 {
     if (kit::environmentChanged(event)) {
-        rebuild();
+        rebuild(false);
         updateGeometry();
         layOut();
     }

@@ -24,13 +24,25 @@ public:
                    const QColor& ink, bool showsTheme, QWidget* parent = nullptr);
 
     std::int64_t selected() const { return selected_; }
+    // Moves the mark to the new choice on a spring.
     void setSelected(std::int64_t selected);
     void setInk(const QColor& ink);
+    // A new diameter for every swatch.
+    void setSize(double size);
+    double swatchSize() const { return size_; }
+    // How far the hover shadows spread past the swatches on every side (enough for swatches up
+    // to 15 points across): the row's size hint includes it, and hosts lay the row out through
+    // an OverhangItem of it.
+    static constexpr int overhang() { return 8; }
 
     // The swatches in order, for tests and hosts.
     int count() const { return static_cast<int>(swatches_.size()); }
     QString label(int position) const;
     bool isMarked(int position) const;
+    bool isHovered(int position) const;
+    // The scale the swatch is drawn at now.
+    double scale(int position) const;
+    QRect swatchGeometry(int position) const;
     QColor discColour(int position) const;
     bool hasMark(int position) const;
     QColor markColour(int position) const;
@@ -41,10 +53,11 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    void rebuild(bool animated);
     void layOut();
     double spacing() const;
 

@@ -47,7 +47,8 @@ StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     colours.setColor(QPalette::Text, ink_);
     setPalette(colours);
     document()->setDocumentMargin(0);
-    setCurrentCharFormat(StickyRichText::format({}, ink_, size_));
+    setFont(StickyRichText::font(size_));
+    setCurrentCharFormat(StickyRichText::format({}));
     connect(this, &QTextEdit::textChanged, this, &StickyTextEdit::documentChanged);
     const auto refresh = [this] {
         if (editor_ && !updating_)
@@ -78,32 +79,34 @@ void StickyTextEdit::setInk(const QColor& ink)
 {
     if (ink == ink_)
         return;
+    // The characters carry no colour of their own: the palette inks them all, and the undo
+    // steps before the change stay.
     ink_ = ink;
     QPalette colours = palette();
     colours.setColor(QPalette::Text, ink_);
     setPalette(colours);
-    if (editor_)
-        editor_->setInk(ink_);
-    render();
 }
 
 void StickyTextEdit::setTextSize(double size)
 {
     if (size == size_)
         return;
+    // Like the ink, the size is the document's, not the characters'.
     size_ = size;
-    render();
+    updating_ = true;
+    setFont(StickyRichText::font(size_));
+    updating_ = false;
 }
 
 void StickyTextEdit::render()
 {
-    if (rendered_ && StickyRichText::matches(*document(), text_, runs_, ink_, size_))
+    if (rendered_ && StickyRichText::matches(*document(), text_, runs_))
         return;
     const QTextCursor before = textCursor();
     const int position = before.selectionStart();
     const int length = before.selectionEnd() - position;
     updating_ = true;
-    StickyRichText::render(*document(), text_, runs_, ink_, size_);
+    StickyRichText::render(*document(), text_, runs_);
     const int count = static_cast<int>(text_.size());
     const int start = std::min(count, position);
     const int end = start + std::min(count - start, length);
@@ -217,7 +220,7 @@ void StickyTextEdit::insertFromMimeData(const QMimeData* source)
         pasted.setHtml(source->html());
         cursor.beginEditBlock();
         cursor.removeSelectedText();
-        StickyRichText::insertReduced(cursor, pasted, ink_, size_);
+        StickyRichText::insertReduced(cursor, pasted);
         cursor.endEditBlock();
     } else if (source->hasText()) {
         StickyRichText::insertPlain(cursor, source->text(), currentCharFormat());

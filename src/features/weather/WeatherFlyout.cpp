@@ -10,6 +10,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLinkButton.h"
+#include "flyout/FlyoutProblemLabel.h"
 #include "flyout/MinutesStepper.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
@@ -55,7 +56,7 @@ WeatherFlyout::WeatherFlyout(AppStore& store, WeatherService* service, QWidget* 
     , lookingCaption_(new FlyoutCaption(tr("Looking…")))
     , unitRow_(new FlyoutChoiceRow(tr("Units"), {QStringLiteral("\u00B0C"), QStringLiteral("\u00B0F")}, {true, false},
                                    false, false))
-    , problem_(new WeatherProblemLabel)
+    , problem_(new FlyoutProblemLabel)
     , attribution_(new QWidget)
 {
     card_ = new FlyoutCard(scaledWidth(store_.state().appearance.flyoutSize, kWidth), body_, this);

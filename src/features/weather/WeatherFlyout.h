@@ -21,7 +21,7 @@ class WeatherCurrentPlaceRow;
 class WeatherHours;
 class WeatherNow;
 class WeatherPlaceRow;
-class WeatherProblemLabel;
+class FlyoutProblemLabel;
 class WeatherService;
 class WeatherWeek;
 
@@ -49,7 +49,7 @@ public:
     FlyoutField* field() const { return field_; }
     WeatherCurrentPlaceRow* placeRow() const { return placeRow_; }
     FlyoutChoiceRow* unitRow() const { return unitRow_; }
-    WeatherProblemLabel* problemLabel() const { return problem_; }
+    FlyoutProblemLabel* problemLabel() const { return problem_; }
     FlyoutCaption* waitingCaption() const { return waitingCaption_; }
     FlyoutCaption* noPlaceCaption() const { return noPlaceCaption_; }
     FlyoutCaption* lookingCaption() const { return lookingCaption_; }
@@ -92,7 +92,7 @@ private:
     FlyoutField* field_;
     FlyoutCaption* lookingCaption_;
     FlyoutChoiceRow* unitRow_;
-    WeatherProblemLabel* problem_;
+    FlyoutProblemLabel* problem_;
     QWidget* attribution_;
     std::vector<WeatherPlaceRow*> resultRows_;
     std::vector<WeatherPlace> shownResults_;

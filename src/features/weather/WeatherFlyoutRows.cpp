@@ -28,8 +28,6 @@ constexpr double kPinSize = 12;
 constexpr double kResultPinSize = 11;
 constexpr double kTitleSize = 13;
 constexpr double kDetailSize = 12;
-constexpr double kProblemSize = 12;
-constexpr double kProblemGap = 6;
 
 QString placeRowText(const char* text)
 {
@@ -212,81 +210,6 @@ void WeatherPlaceRow::paintEvent(QPaintEvent* event)
     painter.setPen(secondary);
     painter.drawText(QRectF(left, 0, right - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QFontMetricsF(detailFont).elidedText(detail, Qt::ElideRight, right - left));
-}
-
-// ---- The problem ----
-
-WeatherProblemLabel::WeatherProblemLabel(QWidget* parent) : QWidget(parent)
-{
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-}
-
-void WeatherProblemLabel::setText(const QString& text)
-{
-    if (text == text_)
-        return;
-    text_ = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-QFont WeatherProblemLabel::labelFont() const
-{
-    return kit::systemFont(kit::scaled(this, kProblemSize));
-}
-
-QRectF WeatherProblemLabel::textRect(double width) const
-{
-    const double symbol = kit::scaled(this, kProblemSize) * 1.25;
-    const double left = symbol + kit::scaled(this, kProblemGap);
-    const QFontMetricsF metrics(labelFont());
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, std::max(1.0, width - left), 100000),
-                                               Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
-    return {left, 0, std::max(1.0, width - left), std::max(bounds.height(), metrics.height())};
-}
-
-int WeatherProblemLabel::heightForWidth(int width) const
-{
-    return wholePixels(textRect(width).height());
-}
-
-QSize WeatherProblemLabel::sizeHint() const
-{
-    const int width = this->width() > 0 ? this->width() : 300;
-    return {width, heightForWidth(width)};
-}
-
-QSize WeatherProblemLabel::minimumSizeHint() const
-{
-    return {0, heightForWidth(std::max(width(), 100))};
-}
-
-bool WeatherProblemLabel::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        updateGeometry();
-    return QWidget::event(event);
-}
-
-void WeatherProblemLabel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QColor warning = kit::palette(this).warning();
-    const QFont font = labelFont();
-    const double lineHeight = QFontMetricsF(font).height();
-    const double symbol = kit::scaled(this, kProblemSize) * 1.1;
-    painter.drawPixmap(QRectF(0, (lineHeight - symbol) / 2, symbol, symbol),
-                       symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), QSizeF(symbol, symbol), warning,
-                                    devicePixelRatioF()),
-                       QRectF());
-    painter.setFont(font);
-    painter.setPen(warning);
-    painter.drawText(textRect(width()), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text_);
 }
 
 } // namespace pellorin

@@ -73,31 +73,4 @@ private:
     std::function<void()> action_;
 };
 
-// The weather service's last problem: a warning symbol and the sentence, wrapped onto as
-// many lines as it needs, in the warning colour.
-class WeatherProblemLabel final : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit WeatherProblemLabel(QWidget* parent = nullptr);
-
-    QString text() const { return text_; }
-    void setText(const QString& text);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QFont labelFont() const;
-    QRectF textRect(double width) const;
-
-    QString text_;
-};
-
 } // namespace pellorin

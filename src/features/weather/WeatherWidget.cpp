@@ -8,6 +8,8 @@
 #include "features/weather/WeatherService.h"
 #include "features/weather/model/WeatherCondition.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/RollingText.h"
+#include "flyout/SymbolReplace.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -26,6 +28,10 @@ constexpr double kCardRangeSpacing = 2;
 constexpr double kCardTemperatureSize = 58;
 constexpr double kCardTemperatureMinimumScale = 0.6;
 constexpr double kCardPlaceSize = 18;
+// A new temperature rolls in on this spring, its figures travelling half a line.
+constexpr double kTemperatureResponse = 0.45;
+constexpr double kTemperatureDamping = 0.85;
+constexpr double kTemperatureTravel = 0.5;
 // Past three hours the place line carries the report's age.
 constexpr double kCardStaleSeconds = 10800;
 
@@ -93,7 +99,11 @@ WeatherWidget::Reading WeatherWidget::reading(const WeatherSettings& settings, c
 }
 
 WeatherWidget::WeatherWidget(AppStore& store, WeatherService* service, std::function<void()> onTap, QWidget* parent)
-    : DockCardView(DockCard::weather, Surface::slab, parent), store_(store), service_(service)
+    : DockCardView(DockCard::weather, Surface::slab, parent)
+    , store_(store)
+    , service_(service)
+    , symbol_(new SymbolReplace(this))
+    , temperature_(new RollingText(this, kTemperatureResponse, kTemperatureDamping))
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
@@ -118,6 +128,9 @@ void WeatherWidget::refresh()
     if (next == reading_)
         return;
     reading_ = std::move(next);
+    const bool animated = !ViewEnvironment::of(this).widgetPreview;
+    symbol_->setName(reading_.symbol, animated);
+    temperature_->setText(reading_.temperature, animated);
     setAccessibleName(reading_.spoken);
     update();
 }
@@ -149,9 +162,10 @@ void WeatherWidget::paintContent(QPainter& painter, const QRectF& card)
 
     // Top row: the symbol, and the range block at the trailing edge.
     const double symbolSide = kCardSymbolSize * scale;
-    painter.drawPixmap(QRectF(content.topLeft(), QSizeF(symbolSide, symbolSide)),
-                       symbolPixmap(reading_.symbol, QSizeF(symbolSide, symbolSide), primary, devicePixelRatioF()),
-                       QRectF());
+    symbol_->paint(painter, QRectF(content.topLeft(), QSizeF(symbolSide, symbolSide)),
+                   [&](QPainter& on, const QString& name, const QRectF& box) {
+                       on.drawPixmap(box, symbolPixmap(name, box.size(), primary, devicePixelRatioF()), QRectF());
+                   });
     if (reading_.range) {
         const QFont rangeFont = dockFontFace(face, kCardRangeSize * scale);
         const QFontMetricsF metrics(rangeFont);
@@ -184,11 +198,21 @@ void WeatherWidget::paintContent(QPainter& painter, const QRectF& card)
                                       std::max(kCardTemperatureMinimumScale, content.width() / natural));
     const QFontMetricsF temperatureMetrics(temperatureFont);
     const double temperatureHeight = temperatureMetrics.height();
+    const QRectF temperatureRect(content.left(), content.bottom() - placeHeight - temperatureHeight, content.width(),
+                                 temperatureHeight);
+    if (temperature_->isMoving()) {
+        // Counting up: the new figures rise from below.
+        painter.save();
+        painter.setClipRect(temperatureRect);
+        temperature_->paint(painter,
+                            QPointF(temperatureRect.left(), temperatureRect.top() + temperatureMetrics.ascent()),
+                            temperatureFont, primary, -kTemperatureTravel * temperatureHeight);
+        painter.restore();
+        return;
+    }
     painter.setFont(temperatureFont);
     painter.setPen(primary);
-    painter.drawText(QRectF(content.left(), content.bottom() - placeHeight - temperatureHeight, content.width(),
-                            temperatureHeight),
-                     Qt::AlignLeft | Qt::AlignVCenter,
+    painter.drawText(temperatureRect, Qt::AlignLeft | Qt::AlignVCenter,
                      temperatureMetrics.elidedText(reading_.temperature, Qt::ElideRight, content.width()));
 }
 

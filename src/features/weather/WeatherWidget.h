@@ -13,6 +13,8 @@
 namespace pellorin {
 
 class AppStore;
+class RollingText;
+class SymbolReplace;
 class WeatherService;
 
 // The weather card: the condition symbol, today's high and low, the temperature in large
@@ -49,6 +51,11 @@ public:
     ~WeatherWidget() override;
 
     const Reading& currentReading() const { return reading_; }
+    // The symbol and the temperature as drawn: a new symbol comes in with the replace
+    // transition, a new temperature rolls in (counting up) on a spring of response 0.45 s and
+    // damping fraction 0.85.
+    const SymbolReplace& symbolView() const { return *symbol_; }
+    const RollingText& temperatureView() const { return *temperature_; }
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
@@ -61,6 +68,8 @@ private:
     AppStore& store_;
     WeatherService* service_;
     Reading reading_;
+    SymbolReplace* symbol_;
+    RollingText* temperature_;
 };
 
 // Whole degrees of `celsius` in `unit` with the degree sign: "21°", "-1°".

@@ -6,6 +6,7 @@
 #include "features/clock/ClockFixtures.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/MinutesStepper.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -130,4 +131,80 @@ TEST(CalendarFlyout, LayoutSignature)
     events[0].location = QStringLiteral("Room");
     EXPECT_EQ(CalendarFlyout::layoutSignature(CalendarAccess::allowed, true, events, calendars, {}, minute),
               QStringLiteral("next|true/1/4/1"));
+}
+
+// The day counts and the caption under tomorrow follow every change of the agenda while the
+// flyout stays open, also where the layout signature caps the counts and the pieces stay.
+TEST(CalendarFlyout, CountsAndCaptionFollowTheAgendaWhileOpen)
+{
+    enum class Change { addToday, addTomorrow, toggleHome };
+    struct Case {
+        const char* name;
+        int todayWork, todayHome, tomorrowWork, tomorrowHome;
+        bool homeHidden;
+        Change change;
+        std::optional<int> today, tomorrow;
+        QString more;
+    };
+    const Case cases[] = {
+        {"today below the cap", 6, 0, 0, 0, false, Change::addToday, 7, std::nullopt, {}},
+        {"today reaches the cap", 7, 0, 0, 0, false, Change::addToday, 8, std::nullopt, {}},
+        {"today above the cap", 8, 0, 0, 0, false, Change::addToday, 9, std::nullopt, {}},
+        {"tomorrow gains the caption", 0, 0, 3, 0, false, Change::addTomorrow, std::nullopt, 4, "and 1 more"},
+        {"tomorrow above the caption", 0, 0, 5, 0, false, Change::addTomorrow, std::nullopt, 6, "and 3 more"},
+        {"hiding a calendar above the caps", 9, 1, 5, 1, false, Change::toggleHome, 9, 5, "and 2 more"},
+        {"showing it again", 9, 1, 5, 1, true, Change::toggleHome, 10, 6, "and 3 more"},
+        {"hiding leaves tomorrow empty", 8, 0, 0, 2, false, Change::toggleHome, 8, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlyoutWorld world;
+        world.calendars.status = CalendarStore::Access::allowed;
+        world.calendars.reading.calendars = {{"/c/w", "Work", "", std::nullopt}, {"/c/h", "Home", "", std::nullopt}};
+        int serial = 0;
+        const auto add = [&](int day, const QString& calendar) {
+            const QDateTime start = world.wall(day, 8, 0).addSecs(60 * serial);
+            world.calendars.reading.events.append(
+                world.fileEvent(QString("e%1").arg(serial++), start, start.addSecs(600), calendar));
+        };
+        const auto addMany = [&](int count, int day, const QString& calendar) {
+            for (int i = 0; i < count; ++i)
+                add(day, calendar);
+        };
+        addMany(c.todayWork, 10, "/c/w");
+        addMany(c.todayHome, 10, "/c/h");
+        addMany(c.tomorrowWork, 11, "/c/w");
+        addMany(c.tomorrowHome, 11, "/c/h");
+        if (c.homeHidden)
+            world.app().toggleHiddenCalendar("/c/h");
+        CalendarFlyout flyout(world.app(), world.service, &world.window);
+        world.window.show();
+        flyout.show();
+        world.calendars.answer();
+        ASSERT_TRUE(flyout.hero());
+
+        switch (c.change) {
+        case Change::addToday:
+        case Change::addTomorrow:
+            add(c.change == Change::addToday ? 10 : 11, "/c/w");
+            world.calendars.touch();
+            world.calendars.answer();
+            break;
+        case Change::toggleHome:
+            world.app().toggleHiddenCalendar("/c/h");
+            break;
+        }
+
+        ASSERT_EQ(bool(flyout.todayTitle()), bool(c.today));
+        if (c.today) {
+            EXPECT_EQ(flyout.todayTitle()->count(), c.today);
+            EXPECT_EQ(flyout.todayRows()->events().size(), *c.today);
+        }
+        ASSERT_EQ(bool(flyout.tomorrowTitle()), bool(c.tomorrow));
+        if (c.tomorrow) {
+            EXPECT_EQ(flyout.tomorrowTitle()->count(), c.tomorrow);
+            EXPECT_EQ(flyout.tomorrowRows()->events().size(), std::min(*c.tomorrow, 3));
+        }
+        EXPECT_EQ(flyout.tomorrowMore() ? flyout.tomorrowMore()->text() : QString(), c.more);
+    }
 }

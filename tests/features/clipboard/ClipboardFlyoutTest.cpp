@@ -13,6 +13,8 @@
 #include "support/StoreFixtures.h"
 
 #include "dock/AnimationClock.h"
+#include "dock/ViewEnvironment.h"
+#include "dock/WholePixels.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -210,4 +212,12 @@ TEST(ClipboardFlyout, PaperChooserPicksTheCardPaper)
     h.flyout->swatches()->pick(3);
     EXPECT_EQ(h.store.store->state().clipboard.paperIndex, 2);
     EXPECT_TRUE(h.flyout->chooser()->isVisible());
+
+    // The swatches follow the flyout size: 11, 13 and 15 across, their discs as large.
+    for (const auto& [size, diameter] : {std::pair{FlyoutSize::compact, 11.0}, std::pair{FlyoutSize::regular, 13.0},
+                                         std::pair{FlyoutSize::wide, 15.0}}) {
+        ViewEnvironment::setFlyoutSize(&h.window, size);
+        EXPECT_EQ(h.flyout->swatches()->swatchSize(), diameter);
+        EXPECT_EQ(h.flyout->swatches()->swatchGeometry(1).width(), wholePixels(diameter * 1.15 + 2));
+    }
 }

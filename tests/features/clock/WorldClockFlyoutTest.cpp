@@ -197,6 +197,8 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     EXPECT_FALSE(third->upButton()->isVisible());
     third->setHovered(true);
     EXPECT_TRUE(third->upButton()->isVisible());
+    // A city row takes its hovered look at once, without an animation.
+    EXPECT_EQ(third->hoverProgress(), 1);
 
     // Up from "In this list" onto the card; the same row, still hovered, glides up to its
     // new place.
@@ -224,9 +226,10 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     EXPECT_TRUE(shown.flyout->cityRows().at(1)->isSelected());
     EXPECT_FALSE(shown.shows(shown.flyout->inListTitle()));
 
-    // Leaving the row hides its buttons at once.
+    // Leaving the row hides its buttons and its hovered look at once.
     third->setHovered(false);
     EXPECT_FALSE(third->upButton()->isVisible());
+    EXPECT_EQ(third->hoverProgress(), 0);
 }
 
 TEST(WorldClockFlyout, TheRelayoutTriggerFiresOnlyOnItsKeys)

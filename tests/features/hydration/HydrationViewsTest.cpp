@@ -7,7 +7,6 @@
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
-#include "features/hydration/BlurredShapes.h"
 #include "support/AnimationRest.h"
 #include "support/PaintRecorder.h"
 #include "flyout/FlyoutButtons.h"
@@ -295,19 +294,15 @@ TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
     ASSERT_TRUE(animationsAtRest());
     EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
     EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
-}
 
-TEST(BlurredShapes, MadeOncePerSizeLookAndRatio)
-{
-    const QColor red(255, 69, 58);
-    const BlurredShape& ring = blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1);
-    EXPECT_EQ(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 1), &ring);
-    EXPECT_NE(&blurredShape(QSizeF(190, 190), 45, 2.5, 26, red, 2), &ring);
-    const BlurredShape& shadow = blurredShape(QSizeF(100, 40), 20, 0, 12, QColor(0, 0, 0, 115), 1);
-    // The blur spreads past the shape, and the image has room for it.
-    EXPECT_LT(shadow.origin.x(), -12);
-    EXPECT_GT(qAlpha(shadow.image.pixel(qRound(-shadow.origin.x()) - 6, shadow.image.height() / 2)), 0);
-    EXPECT_EQ(qAlpha(shadow.image.pixel(0, 0)), 0);
+    // Closed while a bar is hovered (no leave comes), the pane opens again with none.
+    QTest::mouseMove(pane, bar.center().toPoint());
+    ASSERT_EQ(pane->hoveredBar(), 12);
+    pane->hide();
+    pane->show();
+    EXPECT_EQ(pane->hoveredBar(), std::nullopt);
+    EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
+    EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
 }
 
 TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)

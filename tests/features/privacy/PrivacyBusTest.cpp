@@ -153,5 +153,29 @@ TEST(PrivacyBusTest, WithoutLogindTheScreensaverLocks)
     EXPECT_EQ(saver.calls(service, QStringLiteral("/ScreenSaver"), QStringLiteral("Lock")).size(), 1);
 }
 
+TEST(PrivacyBusTest, ALockLogindAcceptsButNoLockerConfirmsGoesToTheScreensaver)
+{
+    LogindMock logind;
+    ASSERT_TRUE(logind.isReady());
+    test::PrivateBus sessionBus;
+    const QString service = QStringLiteral("org.freedesktop.ScreenSaver");
+    BusMock saver(sessionBus, QStringLiteral("saver-mock-client"), service,
+                  {QStringLiteral("--session"), service, QStringLiteral("/ScreenSaver"), service});
+    ASSERT_TRUE(saver.isReady());
+    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+               {QString(), QStringLiteral("Lock"), QString(), QString(),
+                QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")});
+    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+               {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"), QStringLiteral("ret = False")});
+    ScreenLock lock({logind.mock.connection(), saver.connection()});
+    QSignalSpy locked(&lock, &ScreenLock::locked);
+    QSignalSpy failed(&lock, &ScreenLock::failed);
+    lock.lock();
+    EXPECT_TRUE(locked.wait(15000) || locked.size() == 1);
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_EQ(logind.sessionCalls(QStringLiteral("Lock")).size(), 1);
+    EXPECT_EQ(saver.calls(service, QStringLiteral("/ScreenSaver"), QStringLiteral("Lock")).size(), 1);
+}
+
 } // namespace
 } // namespace pellorin

@@ -6,10 +6,13 @@
 #include "flyout/ChoiceRows.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutProblemLabel.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/FlyoutSecureField.h"
 #include "flyout/MinutesStepper.h"
 #include "platform/LocationAccess.h"
+#include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "support/FakePowerSources.h"
 #include "support/FakeWifiInterface.h"
@@ -17,7 +20,9 @@
 #include "support/StoreFixtures.h"
 
 #include <QDBusConnection>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QTest>
@@ -26,6 +31,31 @@
 
 using namespace pellorin;
 using Kind = WifiOutcome::Kind;
+
+namespace {
+
+// Whether the label leads with the warning triangle in the look's warning colour: its symbol's
+// square, painted on nothing, holds exactly that symbol and nothing of the text.
+bool leadsWithTheWarningSymbol(FlyoutProblemLabel& label)
+{
+    QImage drawn(label.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    label.render(&drawn, {}, {}, QWidget::DrawChildren);
+    const QRect square = label.symbolRect().toAlignedRect().intersected(label.rect());
+    QImage expected(label.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::transparent);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawPixmap(label.symbolRect(),
+                           symbolPixmap(QStringLiteral("exclamationmark.triangle.fill"), label.symbolRect().size(),
+                                        kit::palette(&label).warning(), 1),
+                           QRectF());
+    }
+    return !square.isEmpty() && drawn.copy(square) == expected.copy(square);
+}
+
+} // namespace
 
 struct WiFiFlyoutTest : ::testing::Test {
     test::StoreHarness harness;
@@ -128,6 +158,7 @@ TEST_F(WiFiFlyoutTest, PasswordLineJoinsKeepsItsTextOnFailureAndEmptiesOnClose)
     EXPECT_EQ(wifi->joinedPassword, QStringLiteral("hunter22"));
     wifi->finishJoin({Kind::authentication, {}});
     EXPECT_EQ(flyout->problemLine()->text(), QStringLiteral("That password did not work for Lab."));
+    EXPECT_TRUE(leadsWithTheWarningSymbol(*flyout->problemLine()));
     EXPECT_EQ(lab->passwordField()->text(), QStringLiteral("hunter22")); // kept for another try
     // The current network's row ignores clicks.
     flyout->row("Home")->click();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace pellorin;
 using Trait = StickyStyle::Trait;
 
@@ -148,12 +150,12 @@ TEST(StickyEditor, AModelUpdateKeepsTheSelectionClampedAndWritesNothing)
     harness.view->setModel("hello", {{2, true, false, false}});
     EXPECT_EQ(harness.view->textCursor().selectionStart(), 1);
     EXPECT_EQ(harness.view->textCursor().selectionEnd(), 3);
-    // A new size renders again, keeping the selection.
+    // A new size keeps the selection.
     harness.view->setTextSize(15);
     EXPECT_EQ(harness.view->textCursor().selectionStart(), 1);
     EXPECT_EQ(harness.view->textCursor().selectionEnd(), 3);
-    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), "hello", {{2, true, false, false}},
-                                        harness.view->ink(), 15));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), "hello", {{2, true, false, false}}));
+    EXPECT_DOUBLE_EQ(harness.view->document()->defaultFont().pointSizeF(), StickyRichText::font(15).pointSizeF());
 }
 
 TEST(StickyEditor, DeletingEverythingWritesAnEmptyTextAndNoRuns)
@@ -186,12 +188,43 @@ TEST(StickyEditor, PastesTextAndTraitsOnlyAndLoadsNothing)
     EXPECT_TRUE(harness.text.contains("cell"));
     ASSERT_FALSE(harness.runs.empty());
     EXPECT_EQ(harness.runs.front(), (StickyRun{4, true, false, false}));
-    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), harness.text, harness.runs, harness.view->ink(),
-                                        harness.view->textSize()));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), harness.text, harness.runs));
 
     QMimeData plain;
     plain.setText(QString::fromUtf16(u"x\uFFFCy"));
     harness.view->selectAll();
     harness.view->insertFromMimeData(&plain);
     EXPECT_EQ(harness.text, "xy");
+}
+
+// A new paper (another ink) or text size is no edit: undoing still reaches the typing before it.
+TEST(StickyEditor, UndoReachesTypingBeforeAPaperOrSizeChange)
+{
+    const struct {
+        const char* name;
+        std::function<void(StickyTextEdit&)> change;
+    } cases[] = {
+        {"light ink", [](StickyTextEdit& view) { view.setInk(Qt::white); }},
+        {"text size", [](StickyTextEdit& view) { view.setTextSize(17); }},
+        {"ink and size", [](StickyTextEdit& view) {
+             view.setInk(Qt::white);
+             view.setTextSize(11);
+         }},
+    };
+    for (const auto& c : cases) {
+        EditorHarness harness("note", {{4, true, false, false}});
+        harness.view->moveCursor(QTextCursor::End);
+        QTest::keyClicks(harness.view, " more");
+        ASSERT_EQ(harness.text, "note more") << c.name;
+        c.change(*harness.view);
+        EXPECT_TRUE(harness.view->document()->isUndoAvailable()) << c.name;
+        QTest::keyClick(harness.view, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(harness.text, "note") << c.name;
+        EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{4, true, false, false}})) << c.name;
+        // The change itself stands.
+        EXPECT_EQ(harness.view->palette().color(QPalette::Text), harness.view->ink()) << c.name;
+        EXPECT_DOUBLE_EQ(harness.view->document()->defaultFont().pointSizeF(),
+                         StickyRichText::font(harness.view->textSize()).pointSizeF())
+            << c.name;
+    }
 }

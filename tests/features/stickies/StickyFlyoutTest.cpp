@@ -13,10 +13,14 @@
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
+#include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -288,4 +292,59 @@ TEST(StickyInkButton, TintsByState)
     EXPECT_EQ(rest.symbolOpacity(), 0.75);
     sendEnter(&rest, QPointF(10, 10));
     EXPECT_EQ(rest.discOpacity(), 0.14);
+}
+
+// A hovered swatch that is not the chosen one casts a soft shadow under its disc; the chosen
+// one and the swatches at rest cast none.
+TEST(StickySwatches, AHoveredSwatchCastsAShadow)
+{
+    FinishedAnimations finished;
+    QWidget window;
+    auto* row = new StickySwatches(0, {}, 12, false, Qt::black, true, &window);
+    row->resize(row->sizeHint());
+    window.show();
+    const auto shadowUnder = [&](int position) {
+        QImage image(row->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        row->render(&image, {}, {}, QWidget::DrawChildren);
+        // Just below the grown disc, where only a shadow can fall.
+        const QRectF swatch = row->swatchGeometry(position);
+        const double below = swatch.center().y() + 12 * row->scale(position) / 2 + 1.5;
+        return qAlpha(image.pixel(qRound(swatch.center().x()), qRound(below)));
+    };
+    EXPECT_EQ(shadowUnder(4), 0);
+    const QRect swatch = row->swatchGeometry(4);
+    sendEnter(row->childAt(swatch.center()), QPointF(swatch.width() / 2.0, swatch.height() / 2.0));
+    ASSERT_TRUE(row->isHovered(4));
+    EXPECT_NEAR(row->scale(4), 1.09, 1e-9);
+    EXPECT_GT(shadowUnder(4), 10);
+    // Chosen, it grows further and its shadow goes.
+    row->setSelected(3);
+    EXPECT_NEAR(row->scale(4), 1.15, 1e-9);
+    EXPECT_EQ(shadowUnder(4), 0);
+}
+
+// The ink button's symbol is drawn in the bold weight.
+TEST(StickyInkButton, DrawsItsSymbolBold)
+{
+    StickyInkButton button(QStringLiteral("trash"), 20, false, Qt::black, true, QString());
+    button.resize(button.sizeHint());
+    QImage drawn(button.size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    button.render(&drawn, {}, {}, QWidget::DrawChildren);
+    const auto expected = [&](SymbolWeight weight) {
+        QImage image(button.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor::fromRgbF(0, 0, 0, 0.22f));
+        painter.drawEllipse(QRectF(0, 0, 20, 20));
+        const QRectF box(5, 5, 10, 10);
+        const QPixmap symbol = symbolPixmap(QStringLiteral("trash"), box.size(), Qt::black, 1, weight);
+        painter.drawPixmap(box, symbol, QRectF(symbol.rect()));
+        return image;
+    };
+    EXPECT_EQ(drawn, expected(SymbolWeight::bold));
+    EXPECT_NE(drawn, expected(SymbolWeight::regular));
 }

@@ -9,9 +9,6 @@ using namespace pellorin;
 
 namespace {
 
-const QColor ink(30, 26, 20);
-constexpr double size = 13;
-
 struct Case {
     const char* name;
     QString text;
@@ -38,10 +35,10 @@ TEST(StickyRichText, CanonicalRunsComeBackIdentical)
     };
     for (const Case& test : cases) {
         QTextDocument document;
-        StickyRichText::render(document, test.text, test.runs, ink, size);
+        StickyRichText::render(document, test.text, test.runs);
         EXPECT_EQ(StickyRichText::text(document), test.text) << test.name;
         EXPECT_EQ(StickyRichText::runs(document), test.runs) << test.name;
-        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs, ink, size)) << test.name;
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs)) << test.name;
     }
 }
 
@@ -56,12 +53,12 @@ TEST(StickyRichText, OtherRunListsComeBackCanonical)
     };
     for (const Case& test : cases) {
         QTextDocument document;
-        StickyRichText::render(document, test.text, test.runs, ink, size);
+        StickyRichText::render(document, test.text, test.runs);
         const std::vector<StickyRun> expected = StickyRichText::canonical(test.text, test.runs);
         EXPECT_EQ(StickyRichText::runs(document), expected) << test.name;
         // The document matches the model as given and as written back.
-        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs, ink, size)) << test.name;
-        EXPECT_TRUE(StickyRichText::matches(document, test.text, expected, ink, size)) << test.name;
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs)) << test.name;
+        EXPECT_TRUE(StickyRichText::matches(document, test.text, expected)) << test.name;
     }
     EXPECT_EQ(StickyRichText::canonical("hello", {{2, true, false, false}}),
               (std::vector<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
@@ -72,12 +69,15 @@ TEST(StickyRichText, MatchesSeesEveryDifference)
 {
     QTextDocument document;
     const std::vector<StickyRun> runs{{3, true, false, false}, {2, false, false, false}};
-    StickyRichText::render(document, "hello", runs, ink, size);
-    EXPECT_FALSE(StickyRichText::matches(document, "hellO", runs, ink, size));
-    EXPECT_FALSE(StickyRichText::matches(document, "hello", {}, ink, size));
-    EXPECT_FALSE(StickyRichText::matches(document, "hello", {{4, true, false, false}}, ink, size));
-    EXPECT_FALSE(StickyRichText::matches(document, "hello", runs, Qt::white, size));
-    EXPECT_FALSE(StickyRichText::matches(document, "hello", runs, ink, 15));
+    StickyRichText::render(document, "hello", runs);
+    EXPECT_FALSE(StickyRichText::matches(document, "hellO", runs));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", {}));
+    EXPECT_FALSE(StickyRichText::matches(document, "hello", {{4, true, false, false}}));
+    // Ink and size belong to the view and the document's font, never to a character.
+    for (const StickyRichText::Stretch& stretch : StickyRichText::stretches(document, 0, 5)) {
+        EXPECT_FALSE(stretch.format.hasProperty(QTextFormat::ForegroundBrush));
+        EXPECT_FALSE(stretch.format.hasProperty(QTextFormat::FontPointSize));
+    }
 }
 
 TEST(StickyRichText, ReadsTraitsFromAnyFormat)
@@ -92,7 +92,7 @@ TEST(StickyRichText, ReadsTraitsFromAnyFormat)
     EXPECT_EQ(StickyRichText::style(format), (StickyStyle{false, true, true}));
     for (const int slot : {0, 1, 2, 3, 4, 5, 6, 7}) {
         const StickyStyle style{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0};
-        EXPECT_EQ(StickyRichText::style(StickyRichText::format(style, ink, size)), style);
+        EXPECT_EQ(StickyRichText::style(StickyRichText::format(style)), style);
     }
 }
 
@@ -100,7 +100,7 @@ TEST(StickyRichText, SelectionStyleIsWhatEveryCharacterHas)
 {
     QTextDocument document;
     StickyRichText::render(document, "ab\ncd",
-                           {{2, true, true, false}, {1, true, false, false}, {2, false, false, false}}, ink, size);
+                           {{2, true, true, false}, {1, true, false, false}, {2, false, false, false}});
     QTextCursor cursor(&document);
     const auto select = [&](int from, int to) {
         cursor.setPosition(from);

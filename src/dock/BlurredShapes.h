@@ -8,7 +8,7 @@
 namespace pellorin {
 
 // The blurred image of a rounded rectangle (filled, or stroked inside its edge), for the
-// shadows and glows of the hydration views. Images are made once per size, corner, line,
+// shadows and glows of the views. Images are made once per size, corner, line,
 // blur, colour and device pixel ratio and kept, so a paint only draws them.
 struct BlurredShape {
     QImage image;

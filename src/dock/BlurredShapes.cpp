@@ -1,4 +1,4 @@
-#include "features/hydration/BlurredShapes.h"
+#include "dock/BlurredShapes.h"
 
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
