@@ -1,6 +1,8 @@
 // Reading calendars kept as iCalendar files: a cold load of 20 vdir calendars holding 20,000
 // events over ten years (300 of them weekly, each with an exception date and a moved
-// occurrence), and the reload after one file changed, which parses that file alone.
+// occurrence), and the reload after one file changed, which parses that file alone. And one
+// exported file of about 50 MB holding 100,000 events: its load, and the resident memory its
+// cache keeps once read.
 
 #include "platform/CalendarFiles.h"
 
@@ -10,6 +12,12 @@
 #include <QTimeZone>
 
 #include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <fstream>
+#include <string>
+
+#include <malloc.h>
 
 using namespace pellorin;
 
@@ -89,5 +97,72 @@ void BM_ReloadAfterOneFileChanged(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReloadAfterOneFileChanged)->Unit(benchmark::kMillisecond);
+
+// One file of 100,000 events, each with a long description, about 50 MB.
+struct LargeFile {
+    QTemporaryDir root;
+    QString path = root.path() + QStringLiteral("/export/big.ics");
+    QDateTime today = QDateTime(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+
+    LargeFile()
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n");
+        const QDateTime first = today.addYears(-5);
+        const QByteArray description = "DESCRIPTION:" + QByteArray(380, 'd') + "\r\n";
+        for (int i = 0; i < 100000; ++i) {
+            const QDateTime start = first.addSecs(qint64(i) * (10LL * 365 * 86400 / 100000));
+            file.write("BEGIN:VEVENT\r\nUID:big-" + QByteArray::number(i) + "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" +
+                       stamp(start) + "\r\nDTEND:" + stamp(start.addSecs(3600)) + "\r\nSUMMARY:Exported event " +
+                       QByteArray::number(i) + "\r\nLOCATION:Room " + QByteArray::number(i % 40) + "\r\n" +
+                       description + "END:VEVENT\r\n");
+        }
+        file.write("END:VCALENDAR\r\n");
+    }
+    static LargeFile& shared()
+    {
+        static LargeFile file;
+        return file;
+    }
+};
+
+// The resident memory of this process, in MiB.
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) != 0)
+            continue;
+        const std::size_t digits = line.find_first_of("0123456789");
+        long kib = 0;
+        std::from_chars(line.data() + digits, line.data() + line.size(), kib);
+        return double(kib) / 1024;
+    }
+    return 0;
+}
+
+void BM_LoadLargeFile(benchmark::State& state)
+{
+    LargeFile& large = LargeFile::shared();
+    double kept = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const double before = residentMiB();
+        state.ResumeTiming();
+        CalendarFiles files({large.root.path() + QStringLiteral("/export")});
+        benchmark::DoNotOptimize(files.read(large.today, large.today.addDays(2)));
+        state.PauseTiming();
+        malloc_trim(0); // what the parse freed goes back, so what stays is the cache
+        kept = residentMiB() - before; // the cache, as the worker keeps it between reads
+        state.ResumeTiming();
+    }
+    state.counters["file_MiB"] = double(QFileInfo(large.path).size()) / (1024 * 1024);
+    state.counters["kept_MiB"] = kept;
+}
+BENCHMARK(BM_LoadLargeFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -30,12 +30,12 @@ constexpr int kNotes = 5000;
 constexpr int kStickyLength = 20000;
 constexpr int kRuns = 1000;
 
-// 5,000 notes, newest first, and one long sticky with 1,000 runs, pinned.
-AppState heavyState()
+// 5,000 notes (or `notes`), newest first, and one long sticky with 1,000 runs, pinned.
+AppState heavyState(int notes = kNotes)
 {
     AppState state = AppState::defaultState(kNow);
-    state.notes.reserve(kNotes);
-    for (int index = 0; index < kNotes; ++index) {
+    state.notes.reserve(notes);
+    for (int index = 0; index < notes; ++index) {
         Note note;
         note.id = makeUuid();
         note.text = QStringLiteral("Note %1 with a few words to wrap").arg(index);
@@ -61,10 +61,10 @@ AppState heavyState()
     return state;
 }
 
-std::unique_ptr<AppStore> heavyStore()
+std::unique_ptr<AppStore> heavyStore(int notes = kNotes)
 {
     auto memory = std::make_unique<InMemoryStatePersistence>();
-    memory->save(heavyState());
+    memory->save(heavyState(notes));
     return std::make_unique<AppStore>(std::move(memory), [] { return kNow; }, false);
 }
 
@@ -96,9 +96,10 @@ void BM_StickyKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_StickyKeystroke)->Unit(benchmark::kMillisecond);
 
+// The flyout made, shown and laid out once: what its opening holds the main thread for.
 void BM_NotesFlyoutOpen(benchmark::State& state)
 {
-    const auto store = heavyStore();
+    const auto store = heavyStore(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -107,7 +108,7 @@ void BM_NotesFlyoutOpen(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_NotesFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NotesFlyoutOpen)->Arg(kNotes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NotesKeystroke(benchmark::State& state)
 {

@@ -4,6 +4,7 @@
 #include "app/MenuBarPresence.h"
 #include "app/Relaunch.h"
 #include "app/SaveOnExit.h"
+#include "app/StallWatch.h"
 #include "app/StatusMenu.h"
 #include "app/SystemAppearance.h"
 #include "dock/BackdropMonitor.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv)
     QObject::connect(&singleInstance, &pellorin::SingleInstance::commandLineReceived, &delegate,
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();
+    pellorin::StallWatch::startIfAsked(&app);
 
     return QApplication::exec();
 }

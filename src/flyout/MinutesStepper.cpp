@@ -115,6 +115,7 @@ void MinutesStepper::paintEvent(QPaintEvent*)
 
 FlyoutCaption::FlyoutCaption(const QString& text, QWidget* parent) : EnvironmentSized(parent), text_(text)
 {
+    setAccessibleName(text_);
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -123,6 +124,7 @@ FlyoutCaption::FlyoutCaption(const QString& text, QWidget* parent) : Environment
 void FlyoutCaption::setText(const QString& text)
 {
     text_ = text;
+    setAccessibleName(text_);
     updateGeometry();
     update();
 }

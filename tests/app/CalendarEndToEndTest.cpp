@@ -1,7 +1,8 @@
 // The calendar card in the built program over a fresh home with a vdir calendar "Work": the
 // card asks for access, "Allow" in its flyout reads the calendar, a second event file shows
-// on the card, a click on the "Work" row hides the calendar, and it stays hidden after a
-// restart.
+// on the card, so does a file rewritten in place, a click on the "Work" row hides the
+// calendar, and it stays hidden after a restart. And a FIFO in a calendar folder holds up
+// neither the reading nor quitting.
 
 #include "ProgramChild.h"
 
@@ -9,12 +10,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+
+#include <sys/stat.h>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -22,6 +27,7 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
+constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
 constexpr int kCalendarScreenHeight = 1080;
 constexpr double kCalendarScale = 0.5;
@@ -32,17 +38,27 @@ TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
-void writeEndToEndEvent(const QString& path, const QByteArray& uid, const QByteArray& title, const QDateTime& start)
+TEST(CalendarEndToEndTest, AFifoInACalendarFolderHoldsUpNeitherReadingNorQuitting)
+{
+    runProgramChild(kFifoChildVariable, "CalendarFifoEndToEndChild", {QStringLiteral("dbus-daemon")});
+}
+
+// Written beside `path` and renamed over it, as synchronisers write; or, `inPlace`, opened,
+// truncated and written again, as an editor saves.
+void writeEndToEndEvent(const QString& path, const QByteArray& uid, const QByteArray& title, const QDateTime& start,
+                        bool inPlace = false)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path + ".part");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    QFile file(inPlace ? path : path + ".part");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     const auto utc = [](const QDateTime& t) { return t.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1(); };
     file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
                "\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:" + utc(start) + "\r\nDTEND:" + utc(start.addSecs(1800)) +
                "\r\nSUMMARY:" + title + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
     file.close();
-    ASSERT_TRUE(QFile::rename(path + ".part", path));
+    if (!inPlace) {
+        ASSERT_TRUE(QFile::rename(path + ".part", path));
+    }
 }
 
 class CalendarEndToEndChild : public ProgramChild {
@@ -142,6 +158,11 @@ void CalendarEndToEndChild::TestBody()
     // The log tells what the card says, never which event it names.
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Planning"))) << debugLog().toStdString();
 
+    // So does a file rewritten where it is, with a title of the same length.
+    writeEndToEndEvent(work + "/one.ics", "one", "Plotting", now.addSecs(20 * 60), true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("Plotting")); }, 5000))
+        << debugLog().toStdString();
+
     // The "Work" row, last in the flyout above the footer: hiding it leaves the card clear.
     // (The agenda made the flyout taller: its window tells where it is now.)
     QRectF open = flyout;
@@ -177,6 +198,73 @@ void CalendarEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },
                                 kCalendarTimeoutMs))
         << debugLog().toStdString();
+}
+
+class CalendarFifoEndToEndChild : public ProgramChild {
+public:
+    void TestBody() override;
+};
+
+const bool fifoChildRegistered =
+    registerChildTest<CalendarFifoEndToEndChild>(kFifoChildVariable, "CalendarFifoEndToEndChild", __FILE__, __LINE__);
+
+void CalendarFifoEndToEndChild::TestBody()
+{
+    // Calendar access given earlier, a calendar folder with an event and, beside it, a link
+    // to a FIFO that nobody writes to.
+    AppState state;
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>())
+        if (card != DockCard::calendar)
+            state.appearance.hiddenCards.insert(card);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+    {
+        QSettings settings(home.path() + QStringLiteral("/config/Pellorin/Pellorin.conf"), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("calendar/access"), QStringLiteral("allowed"));
+    }
+    const QString work = home.path() + QStringLiteral("/data/calendars/work");
+    const QDateTime now = QDateTime::currentDateTime();
+    if (now.addSecs(50 * 60).date() != now.date())
+        GTEST_SKIP() << "too close to midnight for events later today";
+    writeEndToEndEvent(work + "/one.ics", "one", "Planning", now.addSecs(20 * 60));
+    {
+        // And a busy day: 20,000 events today in one file.
+        QFile busy(work + "/busy.ics");
+        ASSERT_TRUE(busy.open(QIODevice::WriteOnly));
+        busy.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n");
+        const QDateTime dayStart(now.date(), QTime(0, 0));
+        const auto utc = [](const QDateTime& t) { return t.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1(); };
+        for (int i = 0; i < 20000; ++i) {
+            const QDateTime start = dayStart.addSecs(qint64(i) * 4);
+            busy.write("BEGIN:VEVENT\r\nUID:busy-" + QByteArray::number(i) + "\r\nDTSTART:" + utc(start) +
+                       "\r\nDTEND:" + utc(start.addSecs(60)) + "\r\nSUMMARY:Busy " + QByteArray::number(i) +
+                       "\r\nEND:VEVENT\r\n");
+        }
+        busy.write("END:VCALENDAR\r\n");
+    }
+    environment.insert(QStringLiteral("PELLORIN_STALL_WATCH"), QStringLiteral("1"));
+    const QString fifo = home.path() + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, work + "/pipe.ics"));
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    // The card shows the day's events: the reading got past the FIFO.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().contains(QRegularExpression(QStringLiteral("calendar card: [^\n]*more today"))); },
+        kCalendarTimeoutMs))
+        << debugLog().toStdString() << output();
+
+    QProcess quit;
+    launch(quit, {QStringLiteral("--quit")});
+    ASSERT_TRUE(quit.waitForFinished(kCalendarTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kCalendarTimeoutMs)) << output();
+    EXPECT_EQ(pellorin.exitCode(), 0) << output();
+    // Reported, not asserted: the machine's load decides it as much as the program.
+    static const QRegularExpression stall(QStringLiteral("longest main-thread stall: \\d+ ms"));
+    const QString found = stall.match(debugLog()).captured(0);
+    std::printf("%s\n", qPrintable(found.isEmpty() ? QStringLiteral("no stall figure") : found));
+    RecordProperty("stall", found.toStdString());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "features/calendar/CalendarRows.h"
 
+#include "features/calendar/AgendaRowsAccessible.h"
+
 #include "dock/CursorArea.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
@@ -58,6 +60,7 @@ QFont figureFont(const QWidget* widget, double size)
 
 CalendarAgendaRows::CalendarAgendaRows(QWidget* parent) : EnvironmentSized(parent)
 {
+    installAgendaRowsAccessibility();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -69,10 +72,6 @@ void CalendarAgendaRows::setRows(const QList<AgendaEvent>& events, std::optional
     highlighted_ = std::move(highlighted);
     now_ = now;
     style_ = style;
-    QStringList spoken;
-    for (const AgendaEvent& e : events_)
-        spoken.append(spokenText(e, now_, style_));
-    setAccessibleDescription(spoken.join(QLatin1Char('\n')));
     if (resized)
         updateGeometry();
     update();
@@ -96,6 +95,13 @@ QString CalendarAgendaRows::spokenText(const AgendaEvent& event, const QDateTime
     if (event.end <= now)
         text += tr(", over");
     return text;
+}
+
+QRect CalendarAgendaRows::rowRect(qsizetype index) const
+{
+    const double rowHeight = kit::scaled(this, 30);
+    const int top = wholePixels(rowHeight * double(index));
+    return QRect(0, top, width(), wholePixels(rowHeight * double(index + 1)) - top);
 }
 
 QSize CalendarAgendaRows::sizeHint() const
@@ -428,7 +434,12 @@ CalendarSectionTitle::CalendarSectionTitle(QString title, std::optional<int> cou
 {
     rollingCount_->setText(count_ ? QLocale().toString(*count_) : QString(), false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setAccessibleName(title_);
+    setAccessibleName(spokenTitle());
+}
+
+QString CalendarSectionTitle::spokenTitle() const
+{
+    return count_ ? title_ + QLatin1Char(' ') + QLocale().toString(*count_) : title_;
 }
 
 void CalendarSectionTitle::setCount(std::optional<int> count)
@@ -437,6 +448,7 @@ void CalendarSectionTitle::setCount(std::optional<int> count)
         return;
     count_ = count;
     rollingCount_->setText(count_ ? QLocale().toString(*count_) : QString(), true);
+    setAccessibleName(spokenTitle());
     update();
 }
 

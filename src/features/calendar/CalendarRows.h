@@ -19,7 +19,8 @@ class RollingText;
 class SymbolReplace;
 
 // A day's events as one-line rows: start time, calendar colour dot and title; events that
-// are over dimmed, the featured one in bold. One widget draws every row.
+// are over dimmed, the featured one in bold. One widget draws every row; assistive
+// technologies see one element per row, labelled with its spoken text.
 class CalendarAgendaRows final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 
@@ -33,6 +34,9 @@ public:
     static QString timeText(const AgendaEvent& event, ClockSettings::HourStyle style);
     // What assistive technologies read for a row: "Standup, 9:30 – 10:00 AM, over".
     static QString spokenText(const AgendaEvent& event, const QDateTime& now, ClockSettings::HourStyle style);
+    // The spoken text of the row at `index`, and where it is drawn.
+    QString spokenRow(qsizetype index) const { return spokenText(events_.at(index), now_, style_); }
+    QRect rowRect(qsizetype index) const;
 
     QSize sizeHint() const override;
 
@@ -108,7 +112,7 @@ private:
     QString second_;
 };
 
-// A section's title with an optional count: "Today 3".
+// A section's title with an optional count: "Today 3", read the same way.
 class CalendarSectionTitle final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 
@@ -118,6 +122,7 @@ public:
     std::optional<int> count() const { return count_; }
     // The count as drawn; a new count rolls in on the calendar's figure spring.
     const RollingText& rollingCount() const { return *rollingCount_; }
+    QString spokenTitle() const;
     QSize sizeHint() const override;
 
 protected:

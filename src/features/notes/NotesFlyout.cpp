@@ -13,6 +13,8 @@
 #include "flyout/LazyColumnPlacement.h"
 #include "store/AppStore.h"
 
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -23,6 +25,10 @@ namespace pellorin {
 namespace {
 
 constexpr std::size_t kScrollFrom = 5;
+// How long the main thread measures note rows at a time, and how many of the newest it
+// measures at once however long they take (more than a list shows).
+constexpr int kMeasureSliceMs = 15;
+constexpr std::size_t kAlwaysMeasured = 64;
 // Out of a scrolling list the column shows every row it holds (four at most).
 constexpr double kWholeColumn = 1e6;
 
@@ -69,6 +75,9 @@ NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), st
     // At no width the probe lays nothing out; it only answers heightForWidth.
     probe_->setGeometry(0, 0, 0, 0);
 
+    measureTimer_.setSingleShot(true);
+    measureTimer_.setInterval(0);
+    connect(&measureTimer_, &QTimer::timeout, this, &NotesFlyout::measureSlice);
     connect(&store_, &AppStore::changed, this, &NotesFlyout::refresh);
     followEnvironment();
 }
@@ -127,28 +136,64 @@ int NotesFlyout::rowWidth() const
     return rounded(card_->bodyWidth());
 }
 
-double NotesFlyout::heightOf(const Note& note, int width, Date now)
+double NotesFlyout::estimateOf(const Note& note, int width, Date now)
 {
-    MeasuredHeight& known = measured_[note.id];
+    if (estimateWidth_ != width) {
+        Note sample;
+        sample.text = QStringLiteral("x");
+        probe_->setNote(sample, now);
+        estimatePlain_ = probe_->heightForWidth(width);
+        sample.detail = QStringLiteral("x");
+        probe_->setNote(sample, now);
+        estimateDetailed_ = probe_->heightForWidth(width);
+        estimateWidth_ = width;
+    }
+    return note.detail.isEmpty() ? estimatePlain_ : estimateDetailed_;
+}
+
+double NotesFlyout::heightOf(const Note& note, int width, Date now, const QDeadlineTimer& measuring, bool& estimated)
+{
+    const auto found = measured_.find(note.id);
     const bool hasDetail = !note.detail.isEmpty();
-    if (known.width == width && known.hasDetail == hasDetail && known.text == note.text)
-        return known.height;
+    if (found != measured_.end() && found->second.width == width && found->second.hasDetail == hasDetail &&
+        found->second.text == note.text) {
+        estimated = false;
+        return found->second.height;
+    }
+    if (measuring.hasExpired()) {
+        estimated = true;
+        return estimateOf(note, width, now);
+    }
     probe_->setNote(note, now);
-    known = {note.text, hasDetail, width, static_cast<double>(probe_->heightForWidth(width))};
-    return known.height;
+    measured_[note.id] = {note.text, hasDetail, width, static_cast<double>(probe_->heightForWidth(width))};
+    estimated = false;
+    return measured_[note.id].height;
 }
 
 void NotesFlyout::pushItems(Date now)
 {
     const int width = rowWidth();
     std::vector<QUuid> order;
-    std::vector<double> heights;
+    std::vector<double> heights(shown_.size());
+    std::vector<char> estimated(shown_.size(), 0);
     order.reserve(shown_.size());
-    heights.reserve(shown_.size());
-    for (const Note& note : shown_) {
+    for (const Note& note : shown_)
         order.push_back(note.id);
-        heights.push_back(heightOf(note, width, now));
+    // The newest notes, at the bottom where the list opens, are measured first; what one
+    // slice leaves is estimated and measured in the slices after.
+    const QDeadlineTimer slice(kMeasureSliceMs);
+    const QDeadlineTimer always(QDeadlineTimer::Forever);
+    for (std::size_t i = shown_.size(); i-- > 0;) {
+        bool guessed = false;
+        heights[i] = heightOf(shown_[i], width, now, shown_.size() - i <= kAlwaysMeasured ? always : slice, guessed);
+        estimated[i] = guessed;
     }
+    estimated_ = std::move(estimated);
+    measureNext_ = shown_.size();
+    if (std::find(estimated_.begin(), estimated_.end(), 1) != estimated_.end())
+        measureTimer_.start();
+    else
+        measureTimer_.stop();
     if (order == order_ && heights == heights_) {
         column_->rebind();
         return;
@@ -161,14 +206,60 @@ void NotesFlyout::pushItems(Date now)
                 kept.emplace(id, std::move(found->second));
         }
         measured_ = std::move(kept);
+        keys_.clear();
+        keys_.reserve(order.size());
+        for (const QUuid& id : order)
+            keys_.push_back(keyOf(id));
     }
-    std::vector<QString> keys;
-    keys.reserve(order.size());
-    for (const QUuid& id : order)
-        keys.push_back(keyOf(id));
     order_ = std::move(order);
     heights_ = heights;
-    column_->setItems(std::move(keys), std::move(heights));
+    column_->setItems(keys_, std::move(heights));
+}
+
+void NotesFlyout::measureSlice()
+{
+    const int width = rowWidth();
+    const Date now = store_.clock()();
+    const QDeadlineTimer slice(kMeasureSliceMs);
+    std::vector<double> heights = heights_;
+    bool changed = false;
+    while (measureNext_ > 0 && !slice.hasExpired()) {
+        const std::size_t i = --measureNext_;
+        if (i >= estimated_.size() || !estimated_[i])
+            continue;
+        bool guessed = false;
+        const double height = heightOf(shown_[i], width, now, QDeadlineTimer(QDeadlineTimer::Forever), guessed);
+        estimated_[i] = 0;
+        changed = changed || height != heights[i];
+        heights[i] = height;
+    }
+    if (measureNext_ > 0)
+        measureTimer_.start();
+    if (!changed)
+        return;
+    // What is in view stays where it is: the scroll follows the item at the top of the view.
+    QScrollBar* bar = scroll_ ? scroll_->scrollArea()->verticalScrollBar() : nullptr;
+    std::size_t top = 0;
+    double offset = 0;
+    if (bar && !keys_.empty()) {
+        std::size_t low = 0;
+        std::size_t high = keys_.size() - 1;
+        while (low < high) {
+            const std::size_t middle = (low + high + 1) / 2;
+            if (column_->itemTop(middle) <= bar->value())
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        top = low;
+        offset = bar->value() - column_->itemTop(top);
+    }
+    heights_ = heights;
+    column_->setItems(keys_, std::move(heights));
+    if (bar && !keys_.empty()) {
+        bar->setMaximum(std::max(bar->maximum(), static_cast<int>(std::ceil(column_->contentHeight()))));
+        bar->setValue(static_cast<int>(std::lround(column_->itemTop(top) + offset)));
+    }
 }
 
 void NotesFlyout::refresh()

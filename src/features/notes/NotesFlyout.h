@@ -6,6 +6,8 @@
 
 #include <QPointer>
 #include <QUuid>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <QWidget>
 
 #include <map>
@@ -76,7 +78,13 @@ private:
     QWidget* makeRow(QWidget* parent);
     void bindRow(QWidget* made, std::size_t index);
     void pushItems(Date now);
-    double heightOf(const Note& note, int width, Date now);
+    // The row height of a note: measured when known or while `measuring` has time left,
+    // else estimated (and `estimated` set).
+    double heightOf(const Note& note, int width, Date now, const QDeadlineTimer& measuring, bool& estimated);
+    double estimateOf(const Note& note, int width, Date now);
+    // Measures the next notes that were only estimated, within one slice, and hands the
+    // column their heights, keeping what is in view where it is.
+    void measureSlice();
     int rowWidth() const;
 
     AppStore& store_;
@@ -97,6 +105,14 @@ private:
     std::vector<QUuid> order_;
     std::vector<double> heights_;
     std::map<QUuid, MeasuredHeight> measured_;
+    // Estimated row heights at a width: one line, and one line with a description line.
+    int estimateWidth_ = -1;
+    double estimatePlain_ = 0;
+    double estimateDetailed_ = 0;
+    std::vector<QString> keys_;
+    std::vector<char> estimated_; // per shown note: its height is an estimate so far
+    std::size_t measureNext_ = 0;
+    QTimer measureTimer_;
     // The note each made row shows; its actions read it when they run.
     std::map<QWidget*, std::shared_ptr<QUuid>> bound_;
 };

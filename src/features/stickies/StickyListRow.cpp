@@ -236,7 +236,10 @@ void StickyListRow::paintEvent(QPaintEvent*)
     const QRectF inner = bounds.adjusted(sizes.tileInset, sizes.tileInset, -sizes.tileInset, -sizes.tileInset);
     QTextDocument document;
     document.setDocumentMargin(0);
-    StickyText::preview(sticky_).writeTo(document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
+    // Only the start that can show is laid out, however long the sticky.
+    StickyText::preview(sticky_)
+        .opening(kMaxLines + 1, kOpeningCharacters)
+        .writeTo(document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
     document.setTextWidth(inner.width());
     double shown = inner.height();
     int lines = 0;

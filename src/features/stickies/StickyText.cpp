@@ -7,6 +7,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace pellorin {
 
 void StyledText::writeTo(QTextDocument& document, const QColor& ink) const
@@ -21,6 +23,31 @@ void StyledText::writeTo(QTextDocument& document, const QColor& ink) const
         cursor.insertText(text.sliced(span.start, span.length), format);
     }
     cursor.endEditBlock();
+}
+
+StyledText StyledText::opening(int paragraphs, qsizetype characters) const
+{
+    qsizetype end = std::min(text.size(), characters);
+    qsizetype from = 0;
+    for (int seen = 0; seen < paragraphs; ++seen) {
+        const qsizetype breakAt = text.indexOf(QLatin1Char('\n'), from);
+        if (breakAt < 0 || breakAt >= end)
+            break;
+        from = breakAt + 1;
+        if (seen + 1 == paragraphs)
+            end = breakAt;
+    }
+    // A cut never splits a surrogate pair.
+    if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
+        --end;
+    StyledText start;
+    start.text = text.first(end);
+    for (const Span& span : spans) {
+        if (span.start >= end)
+            break;
+        start.spans.push_back({span.start, std::min(span.length, end - span.start), span.font});
+    }
+    return start;
 }
 
 namespace StickyText {

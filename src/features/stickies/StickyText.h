@@ -25,7 +25,15 @@ struct StyledText {
 
     // Puts the text into `document` in these fonts and `ink`, replacing what it held.
     void writeTo(QTextDocument& document, const QColor& ink) const;
+
+    // The start of the text: its first `paragraphs` paragraphs and at most `characters`
+    // characters, in the same fonts. What a view showing a few lines lays out, however long
+    // the whole text.
+    StyledText opening(int paragraphs, qsizetype characters) const;
 };
+
+// More characters than a few lines of a card or tile can hold at any of their sizes.
+constexpr qsizetype kOpeningCharacters = 4096;
 
 namespace StickyText {
 

@@ -93,7 +93,8 @@ void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
 
     QTextDocument document;
     document.setDocumentMargin(0);
-    StickyText::card(*sticky, scale).writeTo(document, look.ink);
+    // Only the start that can show is laid out, however long the sticky.
+    StickyText::card(*sticky, scale).opening(kMaxLines + 1, kOpeningCharacters).writeTo(document, look.ink);
     document.setTextWidth(content.width());
     const double shown = std::min(content.height(), heightOfLines(document, kMaxLines));
     painter.save();

@@ -8,6 +8,8 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -207,4 +209,57 @@ TEST(CalendarFlyout, CountsAndCaptionFollowTheAgendaWhileOpen)
         }
         EXPECT_EQ(flyout.tomorrowMore() ? flyout.tomorrowMore()->text() : QString(), c.more);
     }
+}
+
+// Assistive technologies go row by row: one element per agenda row, labelled with its title
+// and range; titles and captions read as shown, counts included.
+TEST(CalendarFlyout, AccessibleTreeHasOneElementPerRowAndReadsCaptionsWithCounts)
+{
+    FlyoutWorld world;
+    world.calendars.status = CalendarStore::Access::allowed;
+    world.calendars.reading.calendars = {{"/c/w", "Work", "", std::nullopt}};
+    world.calendars.reading.events = {world.fileEvent("Standup", world.wall(10, 21, 30), world.wall(10, 22)),
+                                      world.fileEvent("Retro", world.wall(10, 22, 30), world.wall(10, 23))};
+    for (int hour = 8; hour < 14; ++hour)
+        world.calendars.reading.events.append(
+            world.fileEvent(QStringLiteral("Slot %1").arg(hour), world.wall(11, hour), world.wall(11, hour, 30)));
+    CalendarFlyout flyout(world.app(), world.service, &world.window);
+    world.window.show();
+    flyout.show();
+    world.calendars.answer();
+    flyout.resize(flyout.sizeHint());
+
+    CalendarAgendaRows* today = flyout.todayRows();
+    ASSERT_TRUE(today);
+    QAccessibleInterface* rows = QAccessible::queryAccessibleInterface(today);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->childCount(), 2);
+    for (int i = 0; i < rows->childCount(); ++i) {
+        QAccessibleInterface* row = rows->child(i);
+        ASSERT_TRUE(row);
+        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_EQ(row->parent(), rows);
+        EXPECT_EQ(rows->indexOfChild(row), i);
+        EXPECT_EQ(row->text(QAccessible::Name),
+                  CalendarAgendaRows::spokenText(today->events()[i], world.wall(10, 21, 5), ClockSettings::HourStyle::system));
+        EXPECT_TRUE(row->text(QAccessible::Name).startsWith(today->events()[i].title + QStringLiteral(", ")));
+    }
+    EXPECT_EQ(rows->child(0)->rect().height(), rows->child(1)->rect().top() - rows->child(0)->rect().top());
+
+    QStringList titles;
+    for (const CalendarSectionTitle* title : flyout.findChildren<CalendarSectionTitle*>())
+        titles.append(title->accessibleName());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Today 2"))) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Tomorrow 6"))) << titles.join(" | ").toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Calendars"))) << titles.join(" | ").toStdString();
+
+    QStringList captions;
+    for (const FlyoutCaption* caption : flyout.findChildren<FlyoutCaption*>()) {
+        EXPECT_EQ(caption->accessibleName(), caption->text());
+        captions.append(caption->accessibleName());
+    }
+    EXPECT_TRUE(captions.contains(QStringLiteral("Read on this computer. Nothing leaves it.")))
+        << captions.join(" | ").toStdString();
+    EXPECT_TRUE(captions.filter(QRegularExpression(QStringLiteral("^and \\d+ more$"))).size() == 1)
+        << captions.join(" | ").toStdString();
 }

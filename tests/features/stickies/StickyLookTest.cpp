@@ -83,3 +83,45 @@ TEST(StickyText, StylesTheRunsAndShowsEmptyTexts)
     ASSERT_EQ(empty.spans.size(), 1u);
     EXPECT_EQ(empty.spans[0].length, 5);
 }
+
+// What a card or tile lays out of a long sticky: its first paragraphs, at most so many
+// characters, with the runs' fonts cut to match.
+TEST(StickyText, TheOpeningKeepsTheStartAndItsFonts)
+{
+    StyledText styled;
+    styled.text = QStringLiteral("one\ntwo\nthree \U0001F600 four");
+    QFont bold;
+    bold.setBold(true);
+    styled.spans = {{0, 5, bold}, {5, styled.text.size() - 5, QFont()}};
+    const struct {
+        int paragraphs;
+        qsizetype characters;
+        QString text;
+        qsizetype spans;
+    } rows[] = {
+        {1, 100, QStringLiteral("one"), 1},
+        {2, 100, QStringLiteral("one\ntwo"), 2},
+        {9, 100, styled.text, 2},
+        {9, 4, QStringLiteral("one\n"), 1},
+        {9, 15, QStringLiteral("one\ntwo\nthree "), 2}, // the emoji's pair is not split
+        {9, 0, QString(), 0},
+    };
+    for (const auto& row : rows) {
+        const StyledText opening = styled.opening(row.paragraphs, row.characters);
+        EXPECT_EQ(opening.text, row.text) << row.paragraphs << " " << row.characters;
+        ASSERT_EQ(qsizetype(opening.spans.size()), row.spans) << row.paragraphs << " " << row.characters;
+        qsizetype covered = 0;
+        for (const StyledText::Span& span : opening.spans)
+            covered = std::max(covered, span.start + span.length);
+        EXPECT_EQ(covered, opening.text.size());
+        if (!opening.spans.empty()) {
+            EXPECT_TRUE(opening.spans.front().font.bold());
+        }
+    }
+
+    // A sticky of megabytes on one line: only the start is laid out.
+    StyledText huge;
+    huge.text = QString(4'000'000, QLatin1Char('w'));
+    huge.spans = {{0, huge.text.size(), QFont()}};
+    EXPECT_EQ(huge.opening(7, kOpeningCharacters).text.size(), kOpeningCharacters);
+}

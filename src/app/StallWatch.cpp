@@ -1,0 +1,35 @@
+#include "app/StallWatch.h"
+
+#include "store/DebugLog.h"
+
+#include <QCoreApplication>
+
+namespace pellorin {
+
+void StallWatch::startIfAsked(QObject* owner)
+{
+    if (qEnvironmentVariableIsSet("PELLORIN_STALL_WATCH"))
+        new StallWatch(owner);
+}
+
+StallWatch::StallWatch(QObject* parent) : QObject(parent)
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(kIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &StallWatch::fired);
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &StallWatch::report);
+    since_.start();
+    timer_.start();
+}
+
+void StallWatch::fired()
+{
+    longest_ = std::max(longest_, since_.restart() - kIntervalMs);
+}
+
+void StallWatch::report() const
+{
+    debugLog(QStringLiteral("longest main-thread stall: %1 ms").arg(longest_));
+}
+
+} // namespace pellorin
