@@ -296,12 +296,12 @@ TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
     EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
 
     // Closed while a bar is hovered (no leave comes), the pane opens again with none.
-    QTest::mouseMove(pane, bar.center().toPoint());
-    ASSERT_EQ(pane->hoveredBar(), 12);
+    QTest::mouseMove(pane, pane->barRect(11).center().toPoint());
+    ASSERT_EQ(pane->hoveredBar(), 11);
     pane->hide();
     pane->show();
     EXPECT_EQ(pane->hoveredBar(), std::nullopt);
-    EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
+    EXPECT_DOUBLE_EQ(pane->barHover(11), 0);
     EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
 }
 

@@ -125,6 +125,8 @@ TEST(MotionTable, EachChangeMovesOnItsCurveForItsTime)
              stage.calendars.reading.calendars = {{"/c/w", "Work", "", std::nullopt}};
              stage.calendars.reading.events = {
                  {"/c/w/a", "Standup", now.addSecs(1800), now.addSecs(3600), false, "/c/w", {}}};
+             // Wanted as if its flyout were open: the card alone on no dock reads nothing.
+             stage.service.setFlyoutOpen(true);
              auto* card = stage.show(new CalendarWidget(stage.world.app(), &stage.service, {}));
              stage.calendars.answer();
              stage.world.tick(60);

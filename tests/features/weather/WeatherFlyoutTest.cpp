@@ -7,6 +7,7 @@
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutProblemLabel.h"
 #include "flyout/MinutesStepper.h"
 #include "platform/DateFormats.h"
 #include "support/StoreFixtures.h"
