@@ -23,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -64,24 +63,20 @@ public:
     void TestBody() override;
 
 protected:
-    // A dock with the privacy card alone; the middle of the card, which the veil covers.
-    QPointF dockWithOneCard()
+    // A dock with the privacy card alone, which the veil covers.
+    void dockWithOneCard()
     {
         EXPECT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
         FileStatePersistence(statePath()).save(withCards({DockCard::privacy}));
-        constexpr double scale = 0.375;
-        constexpr double cardHeight = 84.674;
-        const double dockTop = (1080 - std::ceil((cardHeight + 22 + 18 + 117) * scale)) / 2;
-        return {12 + std::ceil((190.674 + 22) * scale) / 2.0, dockTop + (11 + cardHeight / 2) * scale};
     }
 
-    // Clicks `at` until the new build has written its marker.
-    void clickUntilStarted(QPointF at)
+    // Clicks the veil over the card once and waits until the new build has written its marker
+    // and the old one has quit.
+    void clickVeilUntilStarted()
     {
-        for (int attempt = 0; attempt < 5 && release.markerText().isEmpty(); ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, 5000);
-        }
+        click(cardCentre(QStringLiteral("privacy")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, kUpdateTimeoutMs))
+            << debugLog().toStdString() << output();
         EXPECT_EQ(release.markerText(), release.root + QStringLiteral("/current/bin/pellorin")) << output();
         EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
         EXPECT_EQ(pellorin.exitCode(), 0) << output();
@@ -122,7 +117,7 @@ const bool updateChildRegistered =
 
 void UpdateEndToEndChild::TestBody()
 {
-    const QPointF onCard = dockWithOneCard();
+    dockWithOneCard();
 
     // The check at start finds the critical build: the veil goes up and the build is put in
     // place for the next start, nothing started yet.
@@ -143,7 +138,7 @@ void UpdateEndToEndChild::TestBody()
 
     // A click on the veil checks again, finds the build in place and starts it instead.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickUntilStarted(onCard);
+    clickVeilUntilStarted();
 }
 
 class UpdateInstallEndToEndChild : public UpdateEndToEndChild {
@@ -158,7 +153,7 @@ void UpdateInstallEndToEndChild::TestBody()
 {
     // An earlier run stored the required update; the check at start fails, so nothing is
     // downloaded, and the veil is up from the stored record alone.
-    const QPointF onCard = dockWithOneCard();
+    dockWithOneCard();
     QSettings(home.path() + QStringLiteral("/config/Pellorin/Pellorin.conf"), QSettings::IniFormat)
         .setValue(QStringLiteral("RequiredUpdate"), QByteArray(R"({"version":"1.7.2","build":"172"})"));
     release.server.serve("/feed.json", {.status = 500, .body = "down"});
@@ -169,7 +164,7 @@ void UpdateInstallEndToEndChild::TestBody()
 
     // The veil's check downloads it, puts it in place and starts it.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickUntilStarted(onCard);
+    clickVeilUntilStarted();
     EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
     EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
 }
@@ -196,7 +191,7 @@ void UpdatePanelEndToEndChild::TestBody()
     const QString notes = QStringLiteral("<ul><li>Faster start</li><li>Sharper icons</li></ul>");
     const QString shown = QStringLiteral("update available panel 1.7.2 (172)");
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), false, notes);
-    (void)dockWithOneCard();
+    dockWithOneCard();
 
     // Nobody at the computer: the X server has had no input for longer than presence allows.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -223,18 +218,24 @@ void UpdatePanelEndToEndChild::TestBody()
         << debugLog().toStdString() << output();
     EXPECT_EQ(debugLog().count(shown), 1);
 
-    // Where "Install now" is, from the same view laid out here. The first click may only make
-    // the panel key; another is tried until the panel has gone.
+    // Where "Install now" is, from the same view laid out here; clicked once the window manager
+    // has taken the panel in.
     AnimationClock::setFinishing(true);
     UpdateAvailableView replica(QStringLiteral("1.7.2"), Updater::highlights(notes, 4), {}, {});
     replica.fit();
     PanelButton* install = replica.installButton();
     const QPoint centre = install->mapTo(&replica, install->rect().center());
-    for (int attempt = 0; attempt < 5 && updatePanel(); ++attempt) {
-        click(QPointF(panel->topLeft() + centre));
-        (void)QTest::qWaitFor([&] { return !updatePanel(); }, 3000);
-    }
-    ASSERT_FALSE(updatePanel().has_value()) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList ids = visibleWindows(QStringLiteral("^Update available$"));
+            panel = updatePanel();
+            return !ids.isEmpty() && X11Window::stackingOrder().contains(ids.constFirst().toUInt()) && panel;
+        },
+        kUpdateTimeoutMs))
+        << debugLog().toStdString();
+    click(QPointF(panel->topLeft() + centre));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updatePanel(); }, kUpdateTimeoutMs))
+        << debugLog().toStdString() << output();
 
     // The build is downloaded, put in place and started instead of this one, which quits
     // without the panel having come back for the build being installed.

@@ -5,12 +5,14 @@
 #include "features/weather/WeatherService.h"
 #include "flyout/ActivityIndicator.h"
 #include "flyout/ChoiceRows.h"
+#include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
@@ -109,6 +111,7 @@ WeatherFlyout::WeatherFlyout(AppStore& store, WeatherService* service, QWidget* 
     connect(&store_, &AppStore::changed, this, &WeatherFlyout::refresh);
     if (service_)
         connect(service_, &WeatherService::changed, this, &WeatherFlyout::refresh);
+    logPlacement(placeRow_->locationButton(), QStringLiteral("weather locate"));
     applyMetrics();
     refresh();
 }
@@ -207,6 +210,7 @@ void WeatherFlyout::rebuildResults()
         resultsLayout_->addWidget(row);
         // Shown now rather than when the layout gets to it, so the relayout measures it.
         row->setVisible(!isHidden());
+        logPlacement(row, QStringLiteral("weather result %1").arg(resultRows_.size()));
         resultRows_.push_back(row);
     }
 }
