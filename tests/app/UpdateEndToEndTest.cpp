@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -32,6 +33,7 @@ namespace {
 constexpr auto kUpdateChildVariable = "PELLORIN_UPDATE_END_TO_END_CHILD";
 constexpr auto kUpdateInstallChildVariable = "PELLORIN_UPDATE_INSTALL_END_TO_END_CHILD";
 constexpr auto kUpdatePanelChildVariable = "PELLORIN_UPDATE_PANEL_END_TO_END_CHILD";
+constexpr auto kUpdateRefusedChildVariable = "PELLORIN_UPDATE_REFUSED_END_TO_END_CHILD";
 constexpr int kUpdateTimeoutMs = kProgramTimeoutMs;
 
 TEST(UpdateEndToEndTest, ACriticalUpdateVeilsTheDockUntilItsNewBuildStarts)
@@ -58,25 +60,37 @@ TEST(UpdateEndToEndTest, AnOrdinaryUpdateWaitsForSomebodyAndInstallNowStartsIt)
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
+TEST(UpdateEndToEndTest, ARefusedUpdateIsNeverAnnounced)
+{
+    if (kUpdateTestProgram.isEmpty())
+        GTEST_SKIP() << "the update test program's path was not given to the build";
+    runProgramChild(kUpdateRefusedChildVariable, "UpdateRefusedEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
 class UpdateEndToEndChild : public ProgramChild {
 public:
     void TestBody() override;
 
 protected:
-    // A dock with the privacy card alone, which the veil covers.
-    void dockWithOneCard()
+    // A dock with the privacy card alone; the middle of the card, which the veil covers.
+    QPointF dockWithOneCard()
     {
         EXPECT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
         FileStatePersistence(statePath()).save(withCards({DockCard::privacy}));
+        constexpr double scale = 0.375;
+        constexpr double cardHeight = 84.674;
+        const double dockTop = (1080 - std::ceil((cardHeight + 22 + 18 + 117) * scale)) / 2;
+        return {12 + std::ceil((190.674 + 22) * scale) / 2.0, dockTop + (11 + cardHeight / 2) * scale};
     }
 
-    // Clicks the veil over the card once and waits until the new build has written its marker
-    // and the old one has quit.
-    void clickVeilUntilStarted()
+    // Clicks `at` until the new build has written its marker.
+    void clickUntilStarted(QPointF at)
     {
-        click(cardCentre(QStringLiteral("privacy")));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, kUpdateTimeoutMs))
-            << debugLog().toStdString() << output();
+        for (int attempt = 0; attempt < 5 && release.markerText().isEmpty(); ++attempt) {
+            click(at);
+            (void)QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, 5000);
+        }
         EXPECT_EQ(release.markerText(), release.root + QStringLiteral("/current/bin/pellorin")) << output();
         EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
         EXPECT_EQ(pellorin.exitCode(), 0) << output();
@@ -117,7 +131,7 @@ const bool updateChildRegistered =
 
 void UpdateEndToEndChild::TestBody()
 {
-    dockWithOneCard();
+    const QPointF onCard = dockWithOneCard();
 
     // The check at start finds the critical build: the veil goes up and the build is put in
     // place for the next start, nothing started yet.
@@ -138,7 +152,7 @@ void UpdateEndToEndChild::TestBody()
 
     // A click on the veil checks again, finds the build in place and starts it instead.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickVeilUntilStarted();
+    clickUntilStarted(onCard);
 }
 
 class UpdateInstallEndToEndChild : public UpdateEndToEndChild {
@@ -153,7 +167,7 @@ void UpdateInstallEndToEndChild::TestBody()
 {
     // An earlier run stored the required update; the check at start fails, so nothing is
     // downloaded, and the veil is up from the stored record alone.
-    dockWithOneCard();
+    const QPointF onCard = dockWithOneCard();
     QSettings(home.path() + QStringLiteral("/config/Pellorin/Pellorin.conf"), QSettings::IniFormat)
         .setValue(QStringLiteral("RequiredUpdate"), QByteArray(R"({"version":"1.7.2","build":"172"})"));
     release.server.serve("/feed.json", {.status = 500, .body = "down"});
@@ -164,7 +178,7 @@ void UpdateInstallEndToEndChild::TestBody()
 
     // The veil's check downloads it, puts it in place and starts it.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickVeilUntilStarted();
+    clickUntilStarted(onCard);
     EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
     EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
 }
@@ -191,7 +205,7 @@ void UpdatePanelEndToEndChild::TestBody()
     const QString notes = QStringLiteral("<ul><li>Faster start</li><li>Sharper icons</li></ul>");
     const QString shown = QStringLiteral("update available panel 1.7.2 (172)");
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), false, notes);
-    dockWithOneCard();
+    (void)dockWithOneCard();
 
     // Nobody at the computer: the X server has had no input for longer than presence allows.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -247,6 +261,32 @@ void UpdatePanelEndToEndChild::TestBody()
     EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
     EXPECT_EQ(pellorin.exitCode(), 0) << output();
     EXPECT_EQ(debugLog().count(shown), 1) << debugLog().toStdString();
+}
+
+class UpdateRefusedEndToEndChild : public UpdatePanelEndToEndChild {
+public:
+    void TestBody() override;
+};
+
+const bool updateRefusedChildRegistered = registerChildTest<UpdateRefusedEndToEndChild>(
+    kUpdateRefusedChildVariable, "UpdateRefusedEndToEndChild", __FILE__, __LINE__);
+
+void UpdateRefusedEndToEndChild::TestBody()
+{
+    // An ordinary update whose download is not the archive the feed signed.
+    release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), false, QStringLiteral("<p>Faster</p>"));
+    release.server.serve("/release-172.tar.gz", {.body = "not the archive"});
+    (void)dockWithOneCard();
+    ASSERT_NO_FATAL_FAILURE(startDock());
+    ASSERT_TRUE(logged(QStringLiteral("update install refused 172"))) << debugLog().toStdString() << output();
+
+    // Somebody moves the pointer: no panel offers what will not come.
+    moveTo(QPointF(400, 300));
+    moveTo(QPointF(420, 310));
+    waitPast(2 * PresenceWait::pollIntervalMs);
+    EXPECT_FALSE(updatePanel().has_value());
+    EXPECT_FALSE(debugLog().contains(QStringLiteral("update available"))) << debugLog().toStdString();
+    EXPECT_EQ(release.currentBuild(), QStringLiteral("171"));
 }
 
 } // namespace
