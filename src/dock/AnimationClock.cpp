@@ -2,6 +2,7 @@
 
 #include <QAbstractAnimation>
 #include <QBasicTimer>
+#include <QCoreApplication>
 #include <QTimerEvent>
 
 namespace pellorin {
@@ -15,7 +16,30 @@ constexpr qint64 kFinishingJumpMs = 3600 * 1000;
 
 class Driver final : public QAnimationDriver {
 public:
-    qint64 elapsed() const override { return QAnimationDriver::elapsed() + jumped_; }
+    qint64 elapsed() const override
+    {
+        return standingStill_ ? standing_ : QAnimationDriver::elapsed() + jumped_;
+    }
+
+    void setStandingStill(bool still)
+    {
+        if (still == standingStill_)
+            return;
+        // The time goes on from where it stood, either way.
+        if (still)
+            standing_ = elapsed();
+        else
+            jumped_ = standing_ - QAnimationDriver::elapsed();
+        standingStill_ = still;
+    }
+    bool standingStill() const { return standingStill_; }
+
+    void step(int milliseconds)
+    {
+        standing_ += milliseconds;
+        if (isRunning())
+            advance();
+    }
 
     void setFinishing(bool finishing)
     {
@@ -28,6 +52,9 @@ public:
 protected:
     void start() override
     {
+        // Qt counts the time of a run from its start.
+        standing_ = 0;
+        jumped_ = 0;
         QAnimationDriver::start();
         timer_.start(finishing_ ? 0 : kFrameMs, this);
     }
@@ -50,7 +77,9 @@ protected:
 private:
     QBasicTimer timer_;
     qint64 jumped_ = 0;
+    qint64 standing_ = 0;
     bool finishing_ = false;
+    bool standingStill_ = false;
 };
 
 Driver*& installed()
@@ -97,6 +126,25 @@ void setFinishing(bool finishing)
 {
     install();
     installed()->setFinishing(finishing);
+}
+
+bool standingStill()
+{
+    return installed() && installed()->standingStill();
+}
+
+void setStandingStill(bool still)
+{
+    install();
+    installed()->setStandingStill(still);
+}
+
+void advance(int milliseconds)
+{
+    install();
+    // Animations started in this turn reach the clock in the next.
+    QCoreApplication::processEvents();
+    installed()->step(milliseconds);
 }
 
 } // namespace AnimationClock

@@ -11,6 +11,9 @@ namespace pellorin {
 // waits for the views to come to rest on that condition instead of a guessed time; and with
 // `setFinishing(true)` every animation ends at its next step and every AnimatedValue (its delay
 // too) takes its target at once, for tests that check where views end rather than how they move.
+// With `setStandingStill(true)` the time of Qt's animations stands still until `advance` moves
+// it, for tests that check how views move at the times they step to, however late the test
+// runs (an AnimatedValue's delay still runs on a real-time timer).
 namespace AnimationClock {
 
 void install();
@@ -19,6 +22,12 @@ void install();
 bool running();
 bool finishing();
 void setFinishing(bool finishing);
+bool standingStill();
+// Stops (true) or restarts (false) the time of Qt's animations; installs the clock.
+void setStandingStill(bool still);
+// On a clock that stands still: lets the animations started so far reach the clock, moves its
+// time on by `milliseconds` and steps every running animation to that time.
+void advance(int milliseconds);
 
 // Counts as a running animation while it lives: an AnimatedValue's delay, which runs on a
 // timer, and its animation from the moment it starts (Qt's animations reach the clock a turn

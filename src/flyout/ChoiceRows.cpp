@@ -4,6 +4,7 @@
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -84,6 +85,7 @@ FlyoutChoiceRow::FlyoutChoiceRow(const QString& title, const QStringList& labels
     for (int index = 0; index < labels.size(); ++index) {
         auto* chip = new FlyoutButton(labels.at(index), {}, false, true, strip_);
         connect(chip, &QAbstractButton::clicked, this, [this, index] { emit picked(index); });
+        logPlacement(chip, QStringLiteral("choice %1 %2").arg(title_).arg(index));
         stripLayout_->addWidget(chip);
         chips_.push_back(chip);
     }

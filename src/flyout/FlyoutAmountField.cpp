@@ -6,6 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/AmountField.h"
+#include "flyout/PlacementLog.h"
 
 #include <QFontDatabase>
 #include <QGraphicsDropShadowEffect>
@@ -56,6 +57,7 @@ FlyoutAmountField::FlyoutAmountField(const QString& prompt, const QString& symbo
     field_->setMono(false);
     layout_->addWidget(symbol_, 0, Qt::AlignVCenter);
     layout_->addWidget(field_, 1, Qt::AlignVCenter);
+    logPlacement(this, QStringLiteral("amount field ") + prompt);
 
     glow_ = new QGraphicsDropShadowEffect(this);
     glow_->setOffset(0, 0);

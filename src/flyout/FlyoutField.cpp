@@ -6,6 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 #include "store/DebugLog.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -27,6 +28,7 @@ FlyoutField::FlyoutField(const QString& prompt, int maxLines, QWidget* parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFocusPolicy(Qt::NoFocus);
+    logPlacement(this, QStringLiteral("field ") + prompt_);
     if (maxLines_ == 1) {
         line_ = new QLineEdit(this);
         line_->setFrame(false);

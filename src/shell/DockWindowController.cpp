@@ -108,6 +108,7 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
     autoHideHost.now = [this] { return monotonic_(); };
     autoHideHost.log = [](const QString& line) { debugLog(line); };
     autoHide_ = new DockAutoHide(std::move(autoHideHost), this);
+    connect(this, &DockWindowController::panelPlaced, this, &DockWindowController::logPlacement);
 }
 
 DockWindowController::~DockWindowController()

@@ -139,6 +139,8 @@ private:
     void subscribe();
     void followUpdater();
     void finishResize(int afterMs);
+    // Writes the panel's frame and every visible card's frame on the screen to the debug log.
+    void logPlacement() const;
     void arriveAtEdge();
     void slide(QPointF origin, bool emerging);
     bool slideOut();

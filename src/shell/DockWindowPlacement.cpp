@@ -9,8 +9,10 @@
 #include "dock/DockPanel.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutGeometry.h"
 #include "shell/DockPlacement.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 
 #include <QGuiApplication>
 #include <QPropertyAnimation>
@@ -122,6 +124,25 @@ void DockWindowController::finishResize(int afterMs)
         self->retiredPanels_.clear();
         emit self->panelPlaced();
     });
+}
+
+void DockWindowController::logPlacement() const
+{
+    if (!debugLogEnabled())
+        return;
+    debugLog(QStringLiteral("dock placed frame=") + FlyoutGeometry::logRect(QRectF(panel_->geometry())));
+    const QRectF dock = dockRect();
+    const double scale = dockScale();
+    const std::vector<DockCard> cards = visibleCards();
+    for (const DockCard card : cards) {
+        const QRectF frame(dock.left() + CardStackGeometry::stackPadding * scale,
+                           dock.top() + CardStackGeometry::stackPadding * scale
+                               + CardStackGeometry::naturalOffset(card, cards, edge(), scale, statusFlags()),
+                           CardStackGeometry::cardWidth * scale,
+                           CardStackGeometry::extent(card, edge(), statusFlags()) * scale);
+        debugLog(QStringLiteral("dock card %1 at=%2")
+                     .arg(QString::fromLatin1(rawValue(card).data()), FlyoutGeometry::logRect(frame)));
+    }
 }
 
 void DockWindowController::applyWindowLevel()

@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -27,8 +26,6 @@ namespace {
 
 constexpr auto kChildVariable = "PELLORIN_ASSETS_END_TO_END_CHILD";
 constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
 
 TEST(AssetsEndToEndTest, AnAssetTypedInTheFlyoutIsStoredExactlyAndHiddenOnTheCard)
 {
@@ -40,15 +37,11 @@ public:
     void TestBody() override;
 
 protected:
-
-
-
     void type(const QString& text)
     {
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
-
 };
 
 const bool childRegistered =
@@ -63,26 +56,20 @@ void AssetsEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
 
-    // The dock on the left edge, centred: its padding, the card, the handle below.
-    const double dockLength = (139 + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
-    const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
-
-    // A click on the card opens its flyout (the window manager may still be taking the dock in).
-    for (int attempt = 0; attempt < 10 && !debugLog().contains(QStringLiteral("card click assets")); ++attempt) {
-        click(onCard(69.5));
-        (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click assets")); }, 2000);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
-        << debugLog().toStdString() << output();
-    std::optional<QRectF> content;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (content = flyoutContent()).has_value(); }, kTimeoutMs));
+    // A click on the card opens its flyout.
+    ASSERT_FALSE(openFlyout(QStringLiteral("assets")).isEmpty());
+    const std::optional<QRectF> card = loggedRect(QStringLiteral("dock card assets at="));
+    ASSERT_TRUE(card);
 
     // The composer's name field stands above the caption at the foot: "Gold", Tab, the amount, Return.
-    click(QPointF(content->left() + 100, content->bottom() - 64));
+    const std::optional<QRectF> name = placedInFlyout(QStringLiteral("field Name"));
+    ASSERT_TRUE(name) << debugLog().toStdString();
+    const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
+    click(name->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
+                                kTimeoutMs))
+        << debugLog().toStdString();
     type(QStringLiteral("Gold"));
     key(QStringLiteral("Tab"));
     type(QStringLiteral("1,250.5"));
@@ -96,15 +83,19 @@ void AssetsEndToEndChild::TestBody()
                                                                                  << output();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 1250.5,"))) << stateText().toStdString();
 
-    // The flyout is measured again around the new row, which takes the place of the empty
-    // list's caption under the total: its amount, at the row's right end, becomes 2,000.
-    const std::optional<QRect> before = flyoutWindow();
-    (void)QTest::qWaitFor([&] { return flyoutWindow() != before; }, 5000);
-    content = flyoutContent();
-    ASSERT_TRUE(content);
-    // (The row's delete button comes in at its right end under the pointer and moves the amount
-    // left: the click goes where the amount stands both before and after.)
-    click(QPointF(content->right() - 78, content->top() + 144));
+    // The new row takes the place of the empty list's caption under the total: its amount, at
+    // the row's right end, becomes 2,000. The pointer over the row brings in its delete button,
+    // which moves the amount left: the amount is clicked where it stands then.
+    const QString amountPlaced = QStringLiteral("asset amount placed at=");
+    const std::optional<QRectF> amount = placedInFlyout(QStringLiteral("asset amount"));
+    ASSERT_TRUE(amount) << debugLog().toStdString();
+    const qsizetype placed = debugLog().count(amountPlaced);
+    moveTo(amount->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(amountPlaced) > placed; }, kTimeoutMs))
+        << debugLog().toStdString();
+    const std::optional<QRectF> hovered = placedInFlyout(QStringLiteral("asset amount"));
+    ASSERT_TRUE(hovered);
+    click(hovered->center());
     key(QStringLiteral("ctrl+a"));
     type(QStringLiteral("2,000"));
     key(QStringLiteral("Return"));
@@ -112,10 +103,10 @@ void AssetsEndToEndChild::TestBody()
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 2000,"))) << stateText().toStdString();
 
     // The eye in the total's card hides the amount on the dock card.
-    const QRect figure =
-        QRectF(onCard(20 + 24), onCard(20 + 24 + 10 + 40)).adjusted(-30, 0, 30, 0).toAlignedRect();
-    const QImage shown = shot(figure);
-    click(QPointF(content->right() - 46, content->top() + 80));
+    const QImage shown = shot(card->toAlignedRect());
+    const std::optional<QRectF> eye = placedInFlyout(QStringLiteral("assets hide button"));
+    ASSERT_TRUE(eye) << debugLog().toStdString();
+    click(eye->center());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<AppState> now = savedState();
@@ -124,7 +115,8 @@ void AssetsEndToEndChild::TestBody()
         kTimeoutMs))
         << stateText().toStdString();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"hiddenOnDock\": true")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(figure) != shown; }, kTimeoutMs)) << "the card did not change";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card->toAlignedRect()) != shown; }, kTimeoutMs))
+        << "the card did not change";
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));

@@ -29,7 +29,6 @@ namespace {
 constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
 constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
-constexpr int kCalendarScreenHeight = 1080;
 constexpr double kCalendarScale = 0.5;
 
 TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
@@ -66,35 +65,12 @@ public:
     void TestBody() override;
 
 protected:
-    std::optional<QRectF> lastFlyout() const
-    {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
     // The card's last reading, as the debug log has it.
     QString cardSays() const
     {
         const QString log = debugLog();
         const qsizetype at = log.lastIndexOf(QStringLiteral("calendar card: "));
         return at < 0 ? QString() : log.mid(at + 15, log.indexOf(QLatin1Char('\n'), at) - at - 15);
-    }
-    void clickUntilLogged(QPointF at, const QString& line)
-    {
-        const int before = static_cast<int>(debugLog().count(line));
-        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
-        }
-        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
     }
 };
 
@@ -131,29 +107,21 @@ void CalendarEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains("Allow calendar access"); }, kCalendarTimeoutMs))
         << debugLog().toStdString();
 
-    // The dock on the left edge, centred, holding the one square card.
-    const double dockLength = (190.674 + 22 + 18 + 117) * kCalendarScale;
-    const double dockTop = (kCalendarScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kCalendarScale) / 2.0;
-    const QPointF card(cardX, dockTop + (11 + 95) * kCalendarScale);
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(card, QStringLiteral("card click calendar")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kCalendarTimeoutMs));
-    const QRectF flyout = *lastFlyout();
-
-    // "Allow" at the end of the access row, under the header.
+    // The card opens the flyout; "Allow" stands at the end of the access row, under the header.
     // (Minutes round up: "in 20 min" until a minute has passed since the file was written.)
+    ASSERT_FALSE(openFlyout(QStringLiteral("calendar")).isEmpty());
     const auto allowed = [&] {
         return cardSays().contains(QStringLiteral("in 20 min")) || cardSays().contains(QStringLiteral("in 19 min"));
     };
-    for (int attempt = 0; attempt < 3 && !allowed(); ++attempt) {
-        click(QPointF(flyout.left() + 335, flyout.top() + 81));
-        (void)QTest::qWaitFor(allowed, 5000);
-    }
-    ASSERT_TRUE(allowed()) << debugLog().toStdString() << output();
+    const std::optional<QRectF> allow = placedInFlyout(QStringLiteral("calendar access"));
+    ASSERT_TRUE(allow) << debugLog().toStdString();
+    click(allow->center());
+    ASSERT_TRUE(QTest::qWaitFor(allowed, kCalendarTimeoutMs)) << debugLog().toStdString() << output();
 
     // A second event written by a synchroniser shows within a second or so.
     writeEndToEndEvent(work + "/two.ics", "two", "Review", now.addSecs(40 * 60));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("+1 more today")); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("+1 more today")); },
+                                kCalendarTimeoutMs))
         << debugLog().toStdString();
     // The log tells what the card says, never which event it names.
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Planning"))) << debugLog().toStdString();
@@ -164,29 +132,17 @@ void CalendarEndToEndChild::TestBody()
         << debugLog().toStdString();
 
     // The "Work" row, last in the flyout above the footer: hiding it leaves the card clear.
-    // (The agenda made the flyout taller: its window tells where it is now.)
-    QRectF open = flyout;
-    const auto grown = [&] {
-        for (const QString& id : visibleWindows()) {
-            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
-            if (frame && frame->x() >= flyout.left() - 80 && frame->height() - 160 > flyout.height() + 40) {
-                open = QRectF(*frame).adjusted(80, 80, -80, -80);
-                return true;
-            }
-        }
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor(grown, kCalendarTimeoutMs)) << debugLog().toStdString();
+    // (The agenda made the flyout taller: it is clicked once the flyout rests at its new frame.)
     const auto hidden = [&] {
         const std::optional<AppState> saved = savedState();
         return saved && !saved->calendar.hiddenCalendarIDs.empty();
     };
-    for (double y = open.bottom() - 40; y > open.top() + 150 && !cardSays().startsWith("Nothing"); y -= 8) {
-        click(QPointF(open.left() + 100, y));
-        (void)QTest::qWaitFor([&] { return cardSays().startsWith("Nothing"); }, 400);
-    }
-    ASSERT_TRUE(cardSays().startsWith(QStringLiteral("Nothing on today")))
-        << debugLog().toStdString() << " flyout " << open.top() << " to " << open.bottom();
+    const std::optional<QRectF> row = placedInFlyout(QStringLiteral("calendar row 0"));
+    ASSERT_TRUE(row) << debugLog().toStdString();
+    click(row->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },
+                                kCalendarTimeoutMs))
+        << debugLog().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(hidden, kCalendarTimeoutMs));
     EXPECT_EQ(*savedState()->calendar.hiddenCalendarIDs.begin(), QFileInfo(work).canonicalFilePath());
 

@@ -1,6 +1,7 @@
 // The clipboard history in the built program, worked as a user would: a text copied in
-// another program is listed in the flyout, a password and an image are not; resting on the row
-// previews it, a click copies it back; the preview hook shows it; nothing of it is written.
+// another program is listed in the flyout; a password is read and refused, an image is not
+// kept; resting on the row previews it, a click copies it back; the preview hook shows the
+// newest clip; nothing of it is written to any file.
 
 #include "ProgramChild.h"
 
@@ -8,18 +9,16 @@
 
 #include <QClipboard>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -27,15 +26,44 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kChildVariable = "PELLORIN_CLIPBOARD_END_TO_END_CHILD";
-constexpr int kClipboardTimeoutMs = kProgramTimeoutMs;
-constexpr int kClipboardScreenHeight = 1080;
-constexpr double kClipboardScale = 0.375;
 
 TEST(ClipboardEndToEndTest, ATextIsKeptPreviewedAndCopiedBackButNeverWritten)
 {
     runProgramChild(kChildVariable, "ClipboardEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
 }
+
+// A copy this process owns, as another program copying would, that notes what the program
+// asks it: an X client reading the clipboard first asks its owner for the formats, then for
+// the data of those it wants. Read on the main thread, where Qt answers the requests.
+class WatchedCopy : public QMimeData {
+public:
+    int formatRequests() const { return formatRequests_; }
+    const QStringList& dataRequests() const { return dataRequests_; }
+    // Forgets what was asked so far (this process's own look at the copy, while it is set).
+    void forget()
+    {
+        formatRequests_ = 0;
+        dataRequests_.clear();
+    }
+
+    QStringList formats() const override
+    {
+        ++formatRequests_;
+        return QMimeData::formats();
+    }
+
+protected:
+    QVariant retrieveData(const QString& type, QMetaType preferred) const override
+    {
+        dataRequests_.append(type);
+        return QMimeData::retrieveData(type, preferred);
+    }
+
+private:
+    mutable int formatRequests_ = 0;
+    mutable QStringList dataRequests_;
+};
 
 class ClipboardEndToEndChild : public ProgramChild {
 public:
@@ -44,21 +72,6 @@ public:
 protected:
     int countInLog(const QString& text) const { return static_cast<int>(debugLog().count(text)); }
 
-    std::optional<QRectF> lastFlyout() const
-    {
-        const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
-
     void hook(const QString& name)
     {
         QProcess script;
@@ -66,18 +79,57 @@ protected:
         script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
                      {QStringLiteral("--session"), QStringLiteral("--type=signal"),
                       QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
-        ASSERT_TRUE(script.waitForFinished(kClipboardTimeoutMs));
+        ASSERT_TRUE(script.waitForFinished(kProgramTimeoutMs));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
-    void move(QPointF at)
+    // Sends the preview hook and waits for the preview it shows; the last "clipboard preview"
+    // line of the log then.
+    QString previewByHook()
     {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(at.x())),
-                                            QString::number(qRound(at.y()))});
+        const int shown = countInLog(QStringLiteral("clipboard preview show frame="));
+        hook(QStringLiteral("PellorinClipboardPreview"));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return countInLog(QStringLiteral("clipboard preview show frame=")) > shown; }, kProgramTimeoutMs))
+            << debugLog().toStdString();
+        return lastLine(QStringLiteral("clipboard preview show frame="));
+    }
+
+    // The last line of the log that holds `text`; empty when there is none.
+    QString lastLine(const QString& text) const
+    {
+        const QStringList lines = debugLog().split(QLatin1Char('\n'));
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+            if (line->contains(text))
+                return *line;
+        }
+        return {};
     }
 
     // This process owns CLIPBOARD with `data`, as another program copying would.
     static void own(QMimeData* data) { QGuiApplication::clipboard()->setMimeData(data, QClipboard::Clipboard); }
+
+    // Owns CLIPBOARD with `data` and waits until the program has asked for its formats.
+    void ownUntilAsked(WatchedCopy* data)
+    {
+        own(data);
+        data->forget();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return data->formatRequests() > 0; }, kProgramTimeoutMs))
+            << debugLog().toStdString();
+    }
+
+    // Every file under the program's home whose content holds `text`.
+    QStringList filesHolding(const QByteArray& text) const
+    {
+        QStringList holding;
+        QDirIterator files(home.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(text))
+                holding.append(file.fileName());
+        }
+        return holding;
+    }
 };
 
 const bool childRegistered =
@@ -97,80 +149,87 @@ void ClipboardEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kClipboardTimeoutMs)) << output();
 
-    // "alpha" is copied until the watcher, which starts on a later turn, has kept it: the hook
-    // then finds a clip (and, with no flyout open, no window to show it by).
+    // "ptarmigan" is copied once the watcher runs; it is kept, and the hook then finds a clip (and,
+    // with no flyout open, no window to show it by).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("clipboard watching")) > 0; },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString() << output();
+    auto* kept = new QMimeData;
+    kept->setText(QStringLiteral("ptarmigan"));
+    own(kept);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("clipboard clips=1")) > 0; },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
     const QString noOwner = QStringLiteral("clipboard preview: no owner window");
-    for (int attempt = 0; attempt < 20 && countInLog(noOwner) == 0; ++attempt) {
-        auto* alpha = new QMimeData;
-        alpha->setText(QStringLiteral("alpha"));
-        own(alpha);
-        // The poll runs once a second: the hook is sent until it finds the clip.
-        for (int poll = 0; poll < 4 && countInLog(noOwner) == 0; ++poll) {
-            ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinClipboardPreview")));
-            (void)QTest::qWaitFor([&] { return countInLog(noOwner) > 0; }, 600);
-        }
-    }
-    ASSERT_GT(countInLog(noOwner), 0) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinClipboardPreview")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(noOwner) > 0; }, kProgramTimeoutMs))
+        << debugLog().toStdString();
 
-    // A password marked secret, then an image with a caption.
-    auto* secret = new QMimeData;
+    // The card opens the flyout: one row; resting on it shows the preview of "ptarmigan".
+    const QRect panel = openFlyout(QStringLiteral("clipboard"));
+    ASSERT_FALSE(panel.isEmpty());
+    std::optional<QRectF> first = placedInFlyout(QStringLiteral("clipboard row 0"));
+    ASSERT_TRUE(first) << debugLog().toStdString();
+    moveTo(first->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("clipboard preview show frame=")) > 0; },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    EXPECT_TRUE(lastLine(QStringLiteral("clipboard preview show frame=")).endsWith(QStringLiteral(" characters=9")));
+
+    // A password marked secret, copied alone: the program reads the copy's formats and its
+    // password hint, never its text, and keeps nothing. The hook, handled after that read,
+    // still shows "ptarmigan".
+    auto* secret = new WatchedCopy;
     secret->setText(QStringLiteral("hunter2"));
     secret->setData(QStringLiteral("x-kde-passwordManagerHint"), "secret");
-    own(secret);
+    ASSERT_NO_FATAL_FAILURE(ownUntilAsked(secret));
+    const QString seen = previewByHook();
+    EXPECT_TRUE(seen.endsWith(QStringLiteral(" kind=Text characters=9"))) << seen.toStdString();
+    EXPECT_TRUE(lastLine(QStringLiteral("clipboard clips=")).endsWith(QStringLiteral("clipboard clips=1")))
+        << debugLog().toStdString();
+    EXPECT_FALSE(secret->dataRequests().contains(QStringLiteral("text/plain")))
+        << secret->dataRequests().join(QLatin1Char(',')).toStdString();
+
+    // An image with a caption is not kept either.
     auto* image = new QMimeData;
     image->setText(QStringLiteral("caption"));
     image->setImageData(QImage(8, 8, QImage::Format_ARGB32));
     own(image);
     ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("copy ignored, not text: ")) > 0; },
-                                kClipboardTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
 
-    // The card opens the flyout: one row.
-    const double dockLength = (190.674 + 22 + 18 + 117) * kClipboardScale;
-    const double dockTop = (kClipboardScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kClipboardScale) / 2.0;
-    const QPointF card(cardX, dockTop + (11 + 190.674 / 2) * kClipboardScale);
-    for (int attempt = 0; attempt < 10 && countInLog(QStringLiteral("flyout show frame=")) == 0; ++attempt) {
-        click(card);
-        (void)QTest::qWaitFor([&] { return countInLog(QStringLiteral("flyout show frame=")) > 0; }, 2000);
-    }
-    const std::optional<QRectF> content = lastFlyout();
-    ASSERT_TRUE(content) << debugLog().toStdString();
-
-    // Resting on the first row (under the title) shows the preview.
-    const QPointF row(content->left() + 32 + 120, content->top() + 20 + 24 + 10 + 15);
-    for (int attempt = 0; attempt < 10 && countInLog(QStringLiteral("preview show ")) == 0; ++attempt) {
-        move(row + QPointF(0, attempt % 2));
-        (void)QTest::qWaitFor([&] { return countInLog(QStringLiteral("preview show ")) > 0; }, 1500);
-    }
-    ASSERT_GT(countInLog(QStringLiteral("clipboard preview show frame=")), 0) << debugLog().toStdString();
-
-    // Someone else copies; a click on the row puts "alpha" back.
+    // Someone else copies "copied elsewhere", which the program keeps above "ptarmigan"; a click
+    // on the "ptarmigan" row puts it back on the clipboard.
+    const int laidOut = countInLog(QStringLiteral("flyout relayout frame="));
     auto* other = new QMimeData;
-    other->setText(QStringLiteral("elsewhere"));
+    other->setText(QStringLiteral("copied elsewhere"));
     own(other);
-    click(row);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return QGuiApplication::clipboard()->text(QClipboard::Clipboard) == QStringLiteral("alpha"); },
-        kClipboardTimeoutMs));
-
-    // The hook shows the newest clip beside the open flyout.
-    const int shown = countInLog(QStringLiteral("clipboard preview show frame="));
-    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinClipboardPreview")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return countInLog(QStringLiteral("clipboard preview show frame=")) > shown; }, kClipboardTimeoutMs))
+        [&] {
+            return countInLog(QStringLiteral("clipboard clips=2")) > 0
+                && countInLog(QStringLiteral("flyout relayout frame=")) > laidOut;
+        },
+        kProgramTimeoutMs))
         << debugLog().toStdString();
+    const std::optional<QRectF> second = placedInFlyout(QStringLiteral("clipboard row 1"));
+    ASSERT_TRUE(second) << debugLog().toStdString();
+    click(second->center());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QGuiApplication::clipboard()->text(QClipboard::Clipboard) == QStringLiteral("ptarmigan"); },
+        kProgramTimeoutMs))
+        << debugLog().toStdString();
+
+    // The hook shows the newest clip, "copied elsewhere", beside the open flyout.
+    const QString newest = previewByHook();
+    EXPECT_TRUE(newest.endsWith(QStringLiteral(" kind=Text characters=16"))) << newest.toStdString();
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kClipboardTimeoutMs));
-    QFile saved(statePath());
-    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-    const QByteArray written = saved.readAll();
-    EXPECT_FALSE(written.contains("alpha"));
-    EXPECT_FALSE(written.contains("hunter2"));
-    EXPECT_FALSE(debugLog().contains(QStringLiteral("hunter2")));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    EXPECT_TRUE(QFile::exists(statePath()));
+    EXPECT_EQ(filesHolding("ptarmigan"), QStringList());
+    EXPECT_EQ(filesHolding("hunter2"), QStringList());
 }
 
 } // namespace

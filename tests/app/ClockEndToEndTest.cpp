@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 using namespace pellorin;
 using namespace pellorin::test;
 
@@ -23,7 +21,6 @@ namespace {
 
 constexpr auto kChildVariable = "PELLORIN_CLOCK_END_TO_END_CHILD";
 constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
 constexpr double kScale = 0.375;
 
 TEST(ClockEndToEndTest, ACityTypedInTheWorldClockFlyoutAndTheHourStyleLandInTheStateFile)
@@ -66,60 +63,46 @@ void ClockEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
 
-    // The dock on the left edge, centred: the digital clock card, then the world clock card.
-    const double dockLength = (132 + 190.674 + 10 + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
-    const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
-
-    // The world clock card opens its flyout; a click in its field, "zur", Return.
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(onCard(142 + 95), QStringLiteral("card click worldClock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kTimeoutMs)) << debugLog().toStdString();
-    const QRectF world = *lastFlyout();
+    // The world clock card opens its flyout; a click in its field, "zur", Return. (Until the
+    // field has the focus the keys go nowhere that stores anything.)
+    const QRect world = openFlyout(QStringLiteral("worldClock"));
+    ASSERT_FALSE(world.isEmpty());
     const auto added = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->worldClock.zones.size() == 2;
     };
-    // (The field stands under the header and the one city; until it has the focus the keys
-    // go nowhere that stores anything.)
-    for (int attempt = 0; attempt < 3 && !added(); ++attempt) {
-        const qsizetype focusedBefore = debugLog().count(QStringLiteral("field focused"));
-        click(QPointF(world.left() + 120, world.top() + 140));
-        (void)QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focusedBefore; }, 3000);
-        type(QStringLiteral("zur"));
-        key(QStringLiteral("Return"));
-        (void)QTest::qWaitFor(added, 3000);
-    }
-    ASSERT_TRUE(added()) << output() << debugLog().toStdString();
+    const std::optional<QRectF> field = placedInFlyout(QStringLiteral("field Add a city"));
+    ASSERT_TRUE(field) << debugLog().toStdString();
+    const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
+    click(field->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
+                                kTimeoutMs))
+        << debugLog().toStdString();
+    type(QStringLiteral("zur"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor(added, kTimeoutMs)) << output() << debugLog().toStdString();
     EXPECT_EQ(savedState()->worldClock.zones, (std::vector<QString>{"Asia/Tokyo", "Europe/Zurich"}));
     // The Zurich row makes the flyout taller.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            for (const QString& id : visibleWindows()) {
-                const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
-                if (frame && frame->x() > 0 && frame->height() - 160 > world.height() + 20)
-                    return true;
-            }
-            return false;
+            const std::optional<QRect> panel = loggedFlyoutPanel();
+            return panel && panel->height() > world.height() + 20;
         },
-        kTimeoutMs));
+        kTimeoutMs))
+        << debugLog().toStdString();
 
-    // The digital clock card opens its flyout; "24-hour" in the "Hours" row.
-    key(QStringLiteral("Escape"));
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(onCard(66), QStringLiteral("card click clock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout() && *lastFlyout() != world; }, kTimeoutMs));
-    const QRectF digital = *lastFlyout();
+    // The digital clock card opens its flyout (a click beside the open one closes that);
+    // "24-hour" in the "Hours" row.
+    ASSERT_FALSE(openFlyout(QStringLiteral("clock")).isEmpty());
     const auto twentyFour = [&] {
         static const QRegularExpression stored(QStringLiteral("\"hourStyle\"\\s*:\\s*\"twentyFour\""));
         return stored.match(stateText()).hasMatch();
     };
-    for (int attempt = 0; attempt < 3 && !twentyFour(); ++attempt) {
-        click(QPointF(digital.left() + 330, digital.top() + 156));
-        (void)QTest::qWaitFor(twentyFour, 3000);
-    }
-    ASSERT_TRUE(twentyFour()) << stateText().toStdString() << output();
+    const std::optional<QRectF> chip = placedInFlyout(QStringLiteral("choice Hours 2"));
+    ASSERT_TRUE(chip) << debugLog().toStdString();
+    click(chip->center());
+    ASSERT_TRUE(QTest::qWaitFor(twentyFour, kTimeoutMs)) << stateText().toStdString() << output();
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));

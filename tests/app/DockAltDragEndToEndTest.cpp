@@ -72,6 +72,7 @@ void DockAltDragEndToEndChild::TestBody()
     const QSize dock(int(std::ceil((190.674 + 22) * kScale)), int(std::ceil(column + (18 + 117) * kScale)));
     const int dockTop = (kScreenHeight - dock.height()) / 2;
     ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
 
     // Each card below the focus card: its frame on the screen at rest.
     const double heights[] = {132, 190.674, 190.674, 177};

@@ -6,7 +6,6 @@
 #include "ProgramChild.h"
 
 #include <QDBusConnectionInterface>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -106,16 +105,16 @@ void DockEndToEndChild::TestBody()
 
     // A fresh home: the dock on the left edge, 12 points in, centred.
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(12 - 40); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(12 - 40) && windowManaged(); }, kTimeoutMs))
         << output() << " panels: " << windows().size();
     EXPECT_NEAR(dockPanel()->y(), dockTop - 40, 1);
 
     // A click on a card opens its flyout beside it; a click on another swaps them; Esc closes.
-    const auto cardCentre = [&](double offset, double height) {
+    const auto cardAt = [&](double offset, double height) {
         return QPointF(12 + dock.width() / 2.0, dockTop + (11 + offset + height / 2) * kScale);
     };
     // On the focus card the bolt badge takes the clicks: click below it, by the title.
-    click(cardCentre(250, 40));
+    click(cardAt(250, 40));
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 1; }, kTimeoutMs))
         << debugLog().toStdString() << output();
     EXPECT_EQ(count(QStringLiteral("card click focus")), 1);
@@ -128,19 +127,22 @@ void DockEndToEndChild::TestBody()
         });
     };
     EXPECT_TRUE(QTest::qWaitFor(flyoutBesideDock, kTimeoutMs));
-    click(cardCentre(334.674, 132));
+    click(cardAt(334.674, 132));
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 2; }, kTimeoutMs))
         << debugLog().toStdString();
     EXPECT_EQ(count(QStringLiteral("toggleFlyout clock")), 1);
     EXPECT_EQ(count(QStringLiteral("flyout dismiss reason=programmatic")), 1);
-    // The window manager hands the new flyout the keyboard in its own time: Esc until it lands.
+    // The window manager hands the new flyout the keyboard in its own time: Esc once it has it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QRect> flyout = loggedFlyoutPanel();
+            return flyout && windowAtRest(*flyout) && X11Window::geometryOnScreen(X11Window::focusWindow()) == flyout;
+        },
+        kTimeoutMs))
+        << debugLog().toStdString();
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     const auto escClosed = [&] { return count(QStringLiteral("flyout dismiss reason=esc")) == 1; };
-    QDeadlineTimer deadline(kTimeoutMs);
-    while (!escClosed() && !deadline.hasExpired()) {
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-        (void)QTest::qWaitFor(escClosed, 1000);
-    }
-    ASSERT_TRUE(escClosed()) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(escClosed, kTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(stop());
 
     // A dock stored on the right edge with the weather card on it.

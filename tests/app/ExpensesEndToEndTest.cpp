@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -28,8 +27,6 @@ namespace {
 
 constexpr auto kExpensesChildVariable = "PELLORIN_EXPENSES_END_TO_END_CHILD";
 constexpr int kExpensesTimeoutMs = kProgramTimeoutMs;
-constexpr int kExpensesScreenHeight = 1080;
-constexpr double kExpensesScale = 0.375;
 
 TEST(ExpensesEndToEndTest, AmountsTypedInTheFlyoutAreStoredOnTheirDaysAndTheBudgetReachesTheCard)
 {
@@ -42,24 +39,28 @@ public:
     void TestBody() override;
 
 protected:
-
-
-    static QImage shot(const QRect& area)
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    }
-
     void type(const QString& text)
     {
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
     }
-    void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
-    QString stateText() const
+    // Clicks the flyout's widget `name` where the program placed it.
+    void clickPlaced(const QString& name)
     {
-        QFile file(statePath());
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        const std::optional<QRectF> placed = placedInFlyout(name);
+        ASSERT_TRUE(placed) << name.toStdString() << " was never placed: " << debugLog().toStdString();
+        click(placed->center());
+    }
+
+    // Clicks the flyout's field `name` and waits until it has the focus.
+    void focusField(const QString& name)
+    {
+        const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
+        ASSERT_NO_FATAL_FAILURE(clickPlaced(name));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
+                                    kProgramTimeoutMs))
+            << debugLog().toStdString();
     }
 };
 
@@ -75,30 +76,15 @@ void ExpensesEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kExpensesTimeoutMs)) << output();
-
-    // The dock on the left edge, centred: its padding, the square card, the handle below.
-    const double dockLength = (190.674 + 22 + 18 + 117) * kExpensesScale;
-    const double dockTop = (kExpensesScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kExpensesScale) / 2.0;
-    const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kExpensesScale); };
-    const QRect card = QRectF(onCard(0), onCard(190)).adjusted(-30, 0, 30, 0).toAlignedRect();
-
-    for (int attempt = 0; attempt < 10 && !debugLog().contains(QStringLiteral("card click expenses")); ++attempt) {
-        click(onCard(95));
-        (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click expenses")); }, 2000);
-    }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); },
-                                kExpensesTimeoutMs))
-        << debugLog().toStdString() << output();
-    std::optional<QRectF> content;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (content = flyoutContent()).has_value(); }, kExpensesTimeoutMs));
+    ASSERT_FALSE(openFlyout(QStringLiteral("expenses")).isEmpty());
+    const std::optional<QRectF> cardFrame = loggedRect(QStringLiteral("dock card expenses at="));
+    ASSERT_TRUE(cardFrame);
+    const QRect card = cardFrame->toAlignedRect();
 
     // The note, then the amount, then Return.
-    const std::optional<QRect> emptyDay = flyoutWindow();
-    click(QPointF(content->left() + 104, content->top() + 181));
+    ASSERT_NO_FATAL_FAILURE(focusField(QStringLiteral("field What for? (optional)")));
     type(QStringLiteral("Lunch"));
-    click(QPointF(content->left() + 254, content->top() + 181));
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
     type(QStringLiteral("12.5"));
     key(QStringLiteral("Return"));
     const ExpenseCalendar calendar = ExpenseCalendar::current();
@@ -118,20 +104,12 @@ void ExpensesEndToEndChild::TestBody()
     }
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.5,"))) << stateText().toStdString();
 
-    // The flyout is measured again around the new row; a day back it shows the empty day's
-    // caption instead and is measured again: then 3 more.
-    const auto remeasured = [&](const std::optional<QRect>& before) {
-        (void)QTest::qWaitFor([&] { return flyoutWindow() != before; }, 3000);
-        content = flyoutContent();
-    };
-    remeasured(emptyDay);
-    ASSERT_TRUE(content);
-    const std::optional<QRect> withRow = flyoutWindow();
-    click(QPointF(content->left() + 42, content->top() + 133));
-    remeasured(withRow);
-    ASSERT_TRUE(content);
-    const std::optional<QRect> emptyYesterday = flyoutWindow();
-    click(QPointF(content->left() + 254, content->top() + 181));
+    // A day back the flyout shows the empty day; 3 more that day.
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("expenses day before")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().contains(QStringLiteral("expenses day offset=-1 entries=0")); }, kExpensesTimeoutMs))
+        << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
     type(QStringLiteral("3"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -151,10 +129,8 @@ void ExpensesEndToEndChild::TestBody()
 
     // A weekly budget of 20, set at the foot of the flyout; the card trades its bars for the
     // budget bar.
-    remeasured(emptyYesterday);
-    ASSERT_TRUE(content);
     const QImage cardBefore = shot(card);
-    click(QPointF(content->left() + 255, content->bottom() - 87));
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("choice Budget per 1")));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<AppState> now = savedState();
@@ -162,7 +138,7 @@ void ExpensesEndToEndChild::TestBody()
         },
         kExpensesTimeoutMs))
         << stateText().toStdString();
-    click(QPointF(content->left() + 234, content->bottom() - 133));
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field None")));
     type(QStringLiteral("20"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor(
@@ -175,6 +151,7 @@ void ExpensesEndToEndChild::TestBody()
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"dailyBudget\": 20"))) << stateText().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card) != cardBefore; }, kExpensesTimeoutMs))
         << "the card did not change";
+
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));

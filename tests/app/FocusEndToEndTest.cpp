@@ -12,7 +12,6 @@
 #include <QImage>
 #include <QPixmap>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -20,7 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -29,8 +27,6 @@ namespace {
 
 constexpr auto kChildVariable = "PELLORIN_FOCUS_END_TO_END_CHILD";
 constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
 
 TEST(FocusEndToEndTest, ATaskTypedInTheFlyoutIsStartedOnTheCardAndCountsDown)
 {
@@ -59,51 +55,24 @@ void FocusEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
+
+    // A click on the focus card below its badge opens the task flyout; it stands where it was
+    // shown and has the focus before the keys go to it.
+    const QRect shownFrame = openFlyout(QStringLiteral("focus"), 300 / 324.674);
+    ASSERT_FALSE(shownFrame.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !visibleWindows().isEmpty();
-        },
-        kTimeoutMs))
-        << output();
-
-    // The default dock: the focus card first, on the left edge, the dock centred.
-    const double dockLength = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
-    const auto onCard = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
-
-    // A click on the card below its badge opens the task flyout, once the window manager has
-    // taken the dock in (it lists the dock's window).
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kTimeoutMs))
-        << output();
-    click(onCard(300));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click focus")); }, kTimeoutMs))
-        << debugLog().toStdString() << output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
-        << debugLog().toStdString() << output();
-    const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-    const QRegularExpressionMatch shown = frame.match(debugLog());
-    ASSERT_TRUE(shown.hasMatch());
-    const QRectF content = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
-                                  shown.captured(3).toDouble(), shown.captured(4).toDouble())
-                               .adjusted(80, 80, -80, -80);
-    const int shownHeight = int(shown.captured(4).toDouble());
-
-    // The flyout stands where it was shown and has the focus before the keys go to it.
-    const QRect shownFrame = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
-                                    shown.captured(3).toDouble(), shown.captured(4).toDouble())
-                                 .toRect();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<QRect> at = flyoutWindow();
-            return at && *at == shownFrame && visibleWindows().contains(QString::number(X11Window::focusWindow()));
-        },
-        kTimeoutMs))
+        [&] { return X11Window::geometryOnScreen(X11Window::focusWindow()) == shownFrame; }, kTimeoutMs))
         << "the flyout stands at " << (flyoutWindow() ? flyoutWindow()->x() : -1) << " with the focus on "
         << X11Window::focusWindow();
 
     // The composer's field stands at the foot of the flyout: a click in it, a title, Return.
-    click(QPointF(content.left() + 80, content.bottom() - 39));
+    const std::optional<QRectF> field = placedInFlyout(QStringLiteral("field Add a task"));
+    ASSERT_TRUE(field) << debugLog().toStdString();
+    const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
+    click(field->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
+                                kTimeoutMs))
+        << debugLog().toStdString();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                         QStringLiteral("Write the report")});
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
@@ -117,13 +86,18 @@ void FocusEndToEndChild::TestBody()
         << output();
 
     // A new task has no length: the row's menu gives it a timer (its second entry, after
-    // "Focus this task"). The flyout has grown around its new row; the row stands under the heading.
-    std::optional<QRect> flyout;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (flyout = flyoutWindow()) && flyout->height() > shownHeight; },
-                                kTimeoutMs))
-        << "flyout " << (flyout ? flyout->height() : -1) << " shown at " << shownHeight;
-    const QRectF grown = QRectF(*flyout).adjusted(80, 80, -80, -80);
-    const QPointF row(grown.left() + 150, grown.top() + 75);
+    // "Focus this task"). The flyout grows around its new row, which is right-clicked where the
+    // program placed it, left of its controls.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<QRect> panel = loggedFlyoutPanel();
+            return panel && panel->height() > shownFrame.height();
+        },
+        kTimeoutMs))
+        << debugLog().toStdString();
+    const std::optional<QRectF> taskRow = placedInFlyout(QStringLiteral("task row"));
+    ASSERT_TRUE(taskRow) << debugLog().toStdString();
+    const QPointF row(taskRow->left() + taskRow->width() * 0.4, taskRow->top() + taskRow->height() / 2);
     const auto timed = [&] {
         const std::optional<AppState> now = saved();
         return now && now->tasks.size() == 1 && now->tasks.front().durationSeconds == 1500;
@@ -139,8 +113,15 @@ void FocusEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor(timed, kTimeoutMs)) << output();
 
     // Esc closes the flyout; the badge on the card starts the focus task.
+    const qsizetype dismissed = debugLog().count(QStringLiteral("flyout dismiss reason="));
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    click(onCard(28 + 134.674 / 2));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().count(QStringLiteral("flyout dismiss reason=")) > dismissed; }, kTimeoutMs))
+        << debugLog().toStdString();
+    const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+    const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
+    ASSERT_TRUE(dock && badge) << debugLog().toStdString();
+    click(badge->translated(dock->topLeft()).center());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<AppState> now = saved();
@@ -149,9 +130,11 @@ void FocusEndToEndChild::TestBody()
         kTimeoutMs))
         << output();
 
-    // The card counts down: its pill shows other digits two seconds later.
-    const QRect pill = QRectF(onCard(28 + 134.674 + 25), onCard(28 + 134.674 + 25 + 58))
-                           .adjusted(-30, 0, 30, 0)
+    // The card counts down: its pill, below the badge, shows other digits two seconds later.
+    const std::optional<QRectF> card = loggedRect(QStringLiteral("dock card focus at="));
+    ASSERT_TRUE(card);
+    const QRect pill = QRectF(card->left(), badge->translated(dock->topLeft()).bottom(), card->width(),
+                              card->bottom() - badge->translated(dock->topLeft()).bottom())
                            .toAlignedRect();
     const QImage before = shot(pill);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kTimeoutMs)) << "the countdown did not move";

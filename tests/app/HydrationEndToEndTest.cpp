@@ -98,11 +98,6 @@ protected:
         return summaries;
     }
 
-
-
-
-
-
     QProcess daemon;
 };
 
@@ -128,7 +123,6 @@ void HydrationEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
 
     // One notification arrives; the callout stands beside the hydration card.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notified().isEmpty(); }, kTimeoutMs)) << debugLog().toStdString();
@@ -137,75 +131,63 @@ void HydrationEndToEndChild::TestBody()
                                 kTimeoutMs))
         << debugLog().toStdString();
 
-    // The dock on the left edge, centred: the habits card, then the hydration card.
+    // The dock on the left edge, centred: the habits card, then the hydration card. The
+    // callout's middle is level with the hydration card's, and it stands right of the card.
     const double dockLength = (2 * 190.674 + 10 + 22 + 18 + 117) * kScale;
     const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
-    const auto onHabits = [&](double y) { return QPointF(cardX, dockTop + (11 + y) * kScale); };
-    const auto onHydration = [&](double y) { return QPointF(cardX, dockTop + (11 + 190.674 + 10 + y) * kScale); };
-    // The callout's middle is level with the hydration card's.
-    static const QRegularExpression calloutFrame(
-        QStringLiteral("hydration callout shown frame=\\(([-0-9]+), ([-0-9]+), ([-0-9]+), ([-0-9]+)\\)"));
-    const QRegularExpressionMatch callout = calloutFrame.match(debugLog());
-    ASSERT_TRUE(callout.hasMatch());
-    EXPECT_NEAR(callout.captured(2).toDouble() + callout.captured(4).toDouble() / 2, onHydration(190.674 / 2).y(), 2);
-    EXPECT_GT(callout.captured(1).toInt() + 64, int(cardX));
+    const QPointF hydrationCard(12 + std::ceil((190.674 + 22) * kScale) / 2.0,
+                                dockTop + (11 + 190.674 + 10 + 190.674 / 2) * kScale);
+    const std::optional<QRectF> callout = loggedRect(QStringLiteral("hydration callout shown frame="));
+    ASSERT_TRUE(callout);
+    EXPECT_NEAR(callout->center().y(), hydrationCard.y(), 2);
+    EXPECT_GT(callout->left() + 64, hydrationCard.x());
+    EXPECT_NEAR(cardCentre(QStringLiteral("hydration")).y(), hydrationCard.y(), 1);
 
-    // The pointer over the water shows "Drink"; its click logs a drink and opens no flyout.
-    const QPointF button = onHydration(12 + 40 + (190.674 - 24 - 40 - 115.337) + 115.337 / 2 + 10);
+    // The pointer over the card shows "Drink" over the water; its click logs a drink and opens
+    // no flyout.
     const QString today = dayKey(Date::now(), DayKeyCalendar(QTimeZone("Europe/Berlin")));
     const auto drank = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->drinks.count(today) && now->drinks.at(today) == 1;
     };
-    for (int attempt = 0; attempt < 10 && !drank(); ++attempt) {
-        moveTo(button + QPointF(-20, -12));
-        moveTo(button);
-        click(button);
-        (void)QTest::qWaitFor(drank, 2000);
-    }
-    ASSERT_TRUE(drank()) << debugLog().toStdString() << output();
+    const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+    const std::optional<QRectF> drink = loggedRect(QStringLiteral("drink button placed at="));
+    ASSERT_TRUE(dock && drink) << debugLog().toStdString();
+    const QPointF button = drink->translated(dock->topLeft()).center();
+    moveTo(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("drink button shown=true")); },
+                                kTimeoutMs))
+        << debugLog().toStdString();
+    click(button);
+    ASSERT_TRUE(QTest::qWaitFor(drank, kTimeoutMs)) << debugLog().toStdString() << output();
     EXPECT_FALSE(lastFlyout().has_value()) << "the drink opened a flyout";
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("hydration callout hidden")); },
                                 kTimeoutMs));
     EXPECT_EQ(notified().size(), 1);
 
-    // The hydration flyout opens from the countdown; its history button opens the history.
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(onHydration(30), QStringLiteral("card click hydration")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kTimeoutMs)) << debugLog().toStdString();
-    std::optional<QRect> closed;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (closed = flyoutWindow()).has_value(); }, kTimeoutMs));
-    const QRectF content = *lastFlyout();
-    // The card's body right of the arrow: padded 20, the history button at the left column's end.
-    const QPointF history(content.right() - 20 - 12, content.top() + 20 + 12);
+    // The hydration flyout opens from the card's countdown, above the water; its history button
+    // opens the history, and the flyout widens by the history pane.
+    const QRect closed = openFlyout(QStringLiteral("hydration"), 30 / 190.674);
+    ASSERT_FALSE(closed.isEmpty());
     const auto historyOpen = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->appearance.hydrationHistoryOpen;
     };
-    for (int attempt = 0; attempt < 5 && !historyOpen(); ++attempt) {
-        click(history);
-        (void)QTest::qWaitFor(historyOpen, 2000);
-    }
-    ASSERT_TRUE(historyOpen()) << debugLog().toStdString();
+    const std::optional<QRectF> history = placedInFlyout(QStringLiteral("hydration history button"));
+    ASSERT_TRUE(history) << debugLog().toStdString();
+    click(history->center());
+    ASSERT_TRUE(QTest::qWaitFor(historyOpen, kTimeoutMs)) << debugLog().toStdString();
     std::optional<QRect> open;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (open = flyoutWindow()) && open->width() - closed->width() == 617 - 380; },
-                                kTimeoutMs))
-        << "closed " << closed->width() << " open " << (open ? open->width() : -1) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (open = loggedFlyoutPanel()) && open->width() - closed.width() == 617 - 380; }, kTimeoutMs))
+        << "closed " << closed.width() << " open " << (open ? open->width() : -1) << debugLog().toStdString();
 
     // The habits flyout: a click on a past day of the year grid brings "Back to today".
-    runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(onHabits(95), QStringLiteral("card click habits")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout() && lastFlyout() != content; }, kTimeoutMs));
-    std::optional<QRect> habits;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (habits = flyoutWindow()) && habits->width() < open->width() - 20; },
-                                kTimeoutMs));
-    (void)habits;
-    const QRectF grid = *lastFlyout();
+    ASSERT_FALSE(openFlyout(QStringLiteral("habits")).isEmpty());
     // "Back to today" is a link in the accent colour at the foot of the flyout, right-aligned.
     const auto linkShown = [&] {
-        const std::optional<QRectF> now = lastFlyout();
         const std::optional<QRect> window = flyoutWindow();
-        if (!now || !window)
+        if (!window)
             return false;
         const QRect foot(window->x() + window->width() / 2, window->bottom() - 80 - 45, window->width() / 2 - 80, 40);
         const QImage image = shot(foot);
@@ -219,15 +201,23 @@ void HydrationEndToEndChild::TestBody()
         return accent > 8;
     };
     EXPECT_FALSE(linkShown());
-    // A column some weeks into the year, well before today; down the grid until a day is picked.
-    const double column = grid.left() + 12 + 20 + 18 + 10 * 2 + 4;
-    for (double y = grid.top() + 60; y < grid.bottom() - 20 && !debugLog().contains(QStringLiteral("habits pick"));
-         y += 4) {
-        click(QPointF(column, y));
-        (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("habits pick")); }, 300);
-    }
-    ASSERT_TRUE(debugLog().contains(QStringLiteral("habits pick"))) << debugLog().toStdString();
+    // A day some weeks into the year, well before today, where the program placed the dots.
+    const std::optional<QRectF> grid = placedInFlyout(QStringLiteral("habits year grid"));
+    const std::optional<QRectF> dots = loggedRect(QStringLiteral("habits year dots="));
+    static const QRegularExpression pitchPattern(QStringLiteral("habits year dots=\\([^)]*\\) pitch=([0-9.]+)"));
+    QRegularExpressionMatch pitchMatch;
+    for (auto matches = pitchPattern.globalMatch(debugLog()); matches.hasNext();)
+        pitchMatch = matches.next();
+    ASSERT_TRUE(grid && dots && pitchMatch.hasMatch()) << debugLog().toStdString();
+    const double pitch = pitchMatch.captured(1).toDouble();
+    const QPointF day = grid->topLeft() + dots->topLeft() + QPointF(4.5 * pitch, 3.5 * pitch);
+    moveTo(day);
+    click(day);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("habits pick")); }, kTimeoutMs))
+        << debugLog().toStdString();
     EXPECT_FALSE(debugLog().contains(QStringLiteral("detailed=today")));
+    // The pointer leaves the grid, and its day's tooltip with it.
+    moveTo(QPointF(1900, 1000));
     EXPECT_TRUE(QTest::qWaitFor(linkShown, kTimeoutMs)) << "no \"Back to today\" at the flyout's foot";
 
     pellorin.terminate();

@@ -11,13 +11,10 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
-
-#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -26,8 +23,6 @@ namespace {
 
 constexpr auto kChildVariable = "PELLORIN_NOTES_END_TO_END_CHILD";
 constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
 
 TEST(NotesEndToEndTest, ANoteAndABoldStickyReachTheCardsAndTheStateFile)
 {
@@ -42,17 +37,6 @@ protected:
 
 
     int countInLog(const QString& text) const { return static_cast<int>(debugLog().count(text)); }
-
-    // Clicks `at` until the debug log has one more `line` than before.
-    void clickUntilLogged(QPointF at, const QString& line)
-    {
-        const int before = countInLog(line);
-        for (int attempt = 0; attempt < 10 && countInLog(line) == before; ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return countInLog(line) > before; }, 2000);
-        }
-        ASSERT_GT(countInLog(line), before) << debugLog().toStdString();
-    }
 
     void type(const QString& text)
     {
@@ -91,58 +75,47 @@ void NotesEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
 
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
 
-    // The dock on the left edge, centred: the notes card, then the stickies card.
-    const double dockLength = (177 + 190.674 + 10 + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const double cardX = 12 + std::ceil((190.674 + 22) * kScale) / 2.0;
-    const QPointF notesCard(cardX, dockTop + (11 + 177 / 2.0) * kScale);
-    const QPointF stickiesCard(cardX, dockTop + (11 + 177 + 10 + 190.674 / 2) * kScale);
-    const QRect stickiesArea = QRectF(QPointF(cardX - 190.674 * kScale / 2, dockTop + (11 + 177 + 10) * kScale),
-                                      QSizeF(190.674, 190.674) * kScale)
-                                   .toAlignedRect();
-    const QRect notesArea =
-        QRectF(QPointF(cardX - 190.674 * kScale / 2, dockTop + 11 * kScale), QSizeF(190.674, 177) * kScale)
-            .toAlignedRect();
-    (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card")); }, 2000);
-
+    // The notes card, then the stickies card, as the program placed them.
+    ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
+    const std::optional<QRectF> notesCard = loggedRect(QStringLiteral("dock card notes at="));
+    const std::optional<QRectF> stickiesCard = loggedRect(QStringLiteral("dock card stickies at="));
+    ASSERT_TRUE(notesCard && stickiesCard) << debugLog().toStdString();
+    const QRect notesArea = notesCard->toAlignedRect();
+    const QRect stickiesArea = stickiesCard->toAlignedRect();
     const QImage notesBefore = shot(notesArea);
     const QImage stickiesBefore = shot(stickiesArea);
 
     // The notes card opens its flyout; the composer stands at its foot.
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(notesCard, QStringLiteral("card click notes")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("flyout show frame=")) >= 1; }, kTimeoutMs))
+    ASSERT_FALSE(openFlyout(QStringLiteral("notes")).isEmpty());
+    const std::optional<QRectF> composer = placedInFlyout(QStringLiteral("field Jot something down…"));
+    ASSERT_TRUE(composer) << debugLog().toStdString();
+    const int focused = countInLog(QStringLiteral("field focused"));
+    click(composer->center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("field focused")) > focused; }, kTimeoutMs))
         << debugLog().toStdString();
-    std::optional<QRectF> content = lastFlyout();
-    ASSERT_TRUE(content);
-    click(QPointF(content->left() + 80, content->bottom() - 39));
     type(QStringLiteral("Buy milk"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hasNote(savedState()); }, kTimeoutMs)) << output();
     ASSERT_TRUE(QTest::qWaitFor([&] { return shot(notesArea) != notesBefore; }, kTimeoutMs))
         << "the note did not reach the card";
+    const int dismissed = countInLog(QStringLiteral("flyout dismiss reason="));
     key(QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("flyout dismiss reason=")) > dismissed; },
+                                kTimeoutMs))
+        << debugLog().toStdString();
 
     // The stickies card opens its flyout; "New" stands under the list column.
-    const int shownBefore = countInLog(QStringLiteral("flyout show frame="));
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(stickiesCard, QStringLiteral("card click stickies")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return countInLog(QStringLiteral("flyout show frame=")) > shownBefore; }, kTimeoutMs))
-        << debugLog().toStdString();
-    content = lastFlyout();
-    ASSERT_TRUE(content);
-    // The card's padding, with the arrow's depth on the dock's side; the title row; the pane.
-    const double left = content->left() + 20 + 12;
-    const double paneTop = content->top() + 20 + 24 + 12;
-    const QPointF newButton(left + 50, paneTop + 300 - 16);
+    ASSERT_FALSE(openFlyout(QStringLiteral("stickies")).isEmpty());
+    const std::optional<QRectF> newButton = placedInFlyout(QStringLiteral("stickies new"));
+    ASSERT_TRUE(newButton) << debugLog().toStdString();
     const auto added = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->stickies.size() == 1;
     };
     const qsizetype focusedBefore = debugLog().count(QStringLiteral("sticky editor focused"));
-    click(newButton);
-    ASSERT_TRUE(QTest::qWaitFor(added, 5000)) << "no sticky added at " << newButton.x() << "," << newButton.y();
+    click(newButton->center());
+    ASSERT_TRUE(QTest::qWaitFor(added, kTimeoutMs)) << debugLog().toStdString();
     // The new sticky's editor takes the focus.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().count(QStringLiteral("sticky editor focused")) > focusedBefore; }, kTimeoutMs))
@@ -161,7 +134,7 @@ void NotesEndToEndChild::TestBody()
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
+    ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kTimeoutMs))
         << "the card shows no sticky after the restart";
     pellorin.terminate();

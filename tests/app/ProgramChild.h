@@ -45,13 +45,13 @@ inline constexpr int kProgramTimeoutMs = 30000;
 // Runs the child test `suite` on an X server of its own, `screen` large, unless the program or
 // one of the tools it needs (those of missingProgram and `tools`) is not there.
 inline void runProgramChild(const char* childVariable, const char* suite, const QStringList& tools,
-                            QSize screen = QSize(1920, 1080))
+                            QSize screen = kPrivateScreen)
 {
     if (kProgram.isEmpty())
         GTEST_SKIP() << "the program's path was not given to the build";
     if (const QString missing = missingProgram(tools); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(childVariable, suite, 180000, screen);
+    runInPrivateDisplay(childVariable, suite, screen);
 }
 
 class ProgramChild : public ::testing::Test {
@@ -161,31 +161,120 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     }
 
-    // The content of the flyout shown last, from the debug log: the panel less its margins.
-    std::optional<QRectF> lastFlyout() const
+    // The rectangle of the last debug log line that holds `prefix` followed by "(x, y, w, h)".
+    std::optional<QRectF> loggedRect(const QString& prefix) const
     {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+        const QRegularExpression pattern(QRegularExpression::escape(prefix)
+                                         + QStringLiteral("\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
         std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
+        auto matches = pattern.globalMatch(debugLog());
         while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
+            const QRegularExpressionMatch found = matches.next();
+            last = QRectF(found.captured(1).toDouble(), found.captured(2).toDouble(), found.captured(3).toDouble(),
+                          found.captured(4).toDouble());
         }
         return last;
     }
 
-    // Clicks `at` until the debug log shows `line` one more time than before.
-    void clickUntilLogged(QPointF at, const QString& line)
+    // The panel of the flyout shown or laid out last, as the debug log gives it.
+    std::optional<QRect> loggedFlyoutPanel() const
     {
-        const int before = static_cast<int>(debugLog().count(line));
-        for (int attempt = 0; attempt < 10 && debugLog().count(line) == before; ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return debugLog().count(line) > before; }, 2000);
-        }
-        ASSERT_GT(debugLog().count(line), before) << debugLog().toStdString() << output();
+        const QString log = debugLog();
+        const qsizetype shown = log.lastIndexOf(QStringLiteral("flyout show frame="));
+        const qsizetype laidOut = log.lastIndexOf(QStringLiteral("flyout relayout frame="));
+        const std::optional<QRectF> frame = loggedRect(laidOut > shown ? QStringLiteral("flyout relayout frame=")
+                                                                       : QStringLiteral("flyout show frame="));
+        return frame ? std::optional<QRect>(frame->toRect()) : std::nullopt;
+    }
+
+    // The content of the flyout shown last, from the debug log: the panel less its margins.
+    std::optional<QRectF> lastFlyout() const
+    {
+        const std::optional<QRectF> shown = loggedRect(QStringLiteral("flyout show frame="));
+        return shown ? std::optional<QRectF>(shown->adjusted(80, 80, -80, -80)) : std::nullopt;
+    }
+
+    // Whether one of the program's windows that the window manager has taken in stands at
+    // `frame` on the screen: it has come to rest where the program put it.
+    bool windowAtRest(const QRect& frame) const
+    {
+        const QList<quint32> managed = X11Window::stackingOrder();
+        const QStringList ours = visibleWindows();
+        return std::any_of(ours.begin(), ours.end(), [&](const QString& id) {
+            return managed.contains(id.toUInt()) && X11Window::geometryOnScreen(id.toUInt()) == frame;
+        });
+    }
+
+    // Waits until the dock stands managed where the program last placed it.
+    void waitForDockAtRest()
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+                return dock && windowAtRest(dock->toRect());
+            },
+            kProgramTimeoutMs))
+            << debugLog().toStdString() << output();
+    }
+
+    // A point across the middle of the card `kind` (its raw name), `down` of its length from its
+    // top, once the dock is at rest, as the program placed it.
+    QPointF cardCentre(const QString& kind, double down = 0.5)
+    {
+        waitForDockAtRest();
+        const std::optional<QRectF> card = loggedRect(QStringLiteral("dock card %1 at=").arg(kind));
+        EXPECT_TRUE(card.has_value()) << kind.toStdString() << " is not on the dock: " << debugLog().toStdString();
+        return card ? QPointF(card->center().x(), card->top() + card->height() * down) : QPointF();
+    }
+
+    // Clicks the card `kind` (`down` of its length from its top) once the dock is at rest and
+    // waits until the dock has taken the click.
+    void clickCard(const QString& kind, double down = 0.5)
+    {
+        const QPointF at = cardCentre(kind, down);
+        const QString clicked = QStringLiteral("card click ") + kind;
+        const qsizetype before = debugLog().count(clicked);
+        click(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(clicked) > before; }, kProgramTimeoutMs))
+            << debugLog().toStdString() << output();
+    }
+
+    // Clicks the card `kind` and waits until its flyout stands at rest, managed where the
+    // program placed it; the flyout's panel.
+    QRect openFlyout(const QString& kind, double down = 0.5)
+    {
+        const qsizetype shown = debugLog().count(QStringLiteral("flyout show frame="));
+        clickCard(kind, down);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return debugLog().count(QStringLiteral("flyout show frame=")) > shown; }, kProgramTimeoutMs))
+            << debugLog().toStdString();
+        return flyoutAtRest();
+    }
+
+    // Waits until the flyout shown or laid out last stands managed where the program put it;
+    // its panel (an empty rectangle when it does not come to rest).
+    QRect flyoutAtRest()
+    {
+        std::optional<QRect> panel;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                panel = loggedFlyoutPanel();
+                return panel && windowAtRest(*panel);
+            },
+            kProgramTimeoutMs))
+            << debugLog().toStdString();
+        return panel.value_or(QRect());
+    }
+
+    // Where on the screen the flyout's widget `name` stands, as the program placed it, once the
+    // flyout is at rest.
+    std::optional<QRectF> placedInFlyout(const QString& name)
+    {
+        const QRect panel = flyoutAtRest();
+        const QString prefix = name + QStringLiteral(" placed at=");
+        if (!QTest::qWaitFor([&] { return loggedRect(prefix).has_value(); }, kProgramTimeoutMs))
+            return std::nullopt;
+        return loggedRect(prefix)->translated(panel.topLeft());
     }
 
     // Presses and releases the key `name` (an xdotool key name).

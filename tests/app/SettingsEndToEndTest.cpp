@@ -108,30 +108,32 @@ protected:
         return settled;
     }
 
-    // Moves the pointer to `at` until the debug log shows `line` more than the `before` times.
-    bool moveUntilLogged(QPoint at, const QString& line, qsizetype before)
+    // Moves the pointer to `at` and waits until the debug log shows `line` more than the
+    // `before` times.
+    bool moveLogged(QPoint at, const QString& line, qsizetype before)
     {
-        const auto logged = [&] { return debugLog().count(line) > before; };
-        for (int attempt = 0; attempt < 4 && !logged(); ++attempt) {
-            const QPoint nudged = at + QPoint(attempt % 2, 0);
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(nudged.x()),
-                                                QString::number(nudged.y())});
-            (void)QTest::qWaitFor(logged, 3000);
-        }
-        return logged();
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+        return QTest::qWaitFor([&] { return debugLog().count(line) > before; }, kSettingsTimeoutMs);
     }
 
     void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 
-    // Clicks `at` until `done` holds.
+    // Clicks `at` once and waits until `done` holds.
     template <class Done>
-    bool clickUntil(QPoint at, Done done)
+    bool clickThen(QPoint at, Done done)
     {
-        for (int attempt = 0; attempt < 4 && !done(); ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor(done, 3000);
-        }
-        return done();
+        click(at);
+        return QTest::qWaitFor(done, kSettingsTimeoutMs);
+    }
+
+    // Clicks `at` once and waits until the debug log shows `line` one more time.
+    void clickLogged(QPoint at, const QString& line)
+    {
+        const qsizetype before = debugLog().count(line);
+        click(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(line) > before; }, kSettingsTimeoutMs))
+            << debugLog().toStdString() << output();
     }
 
     void TearDown() override
@@ -197,12 +199,12 @@ void SettingsEndToEndChild::TestBody()
     auto* dockPage = qobject_cast<DockPage*>(replica.view->pageBody());
     ASSERT_NE(dockPage, nullptr);
     ASSERT_NO_FATAL_FAILURE(
-        clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::dock)), QStringLiteral("settings page dock")));
+        clickLogged(at + replica.centre(replica.view->row(SettingsPage::dock)), QStringLiteral("settings page dock")));
     const auto floats = [&] {
         const std::optional<AppState> saved = savedState();
         return saved && saved->appearance.floatsAboveWindows;
     };
-    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->floats()), floats)) << output();
+    ASSERT_TRUE(clickThen(at + replica.centre(dockPage->floats()), floats)) << output();
     // The dock's window is kept above.
     const auto dockAbove = [&] {
         for (const QString& id : visibleWindows()) {
@@ -223,7 +225,7 @@ void SettingsEndToEndChild::TestBody()
         const std::optional<AppState> saved = savedState();
         return saved && saved->appearance.dockScale > 0.375;
     };
-    ASSERT_TRUE(clickUntil(at + groove, scaled)) << output();
+    ASSERT_TRUE(clickThen(at + groove, scaled)) << output();
 
     // Taller, the window shows the Startup section: "Open at login" writes the autostart entry.
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), windows.first(), QStringLiteral("720"),
@@ -242,17 +244,21 @@ void SettingsEndToEndChild::TestBody()
     replica.view->resize(720, 1000);
     QCoreApplication::processEvents();
     const QString entry = home.filePath(QStringLiteral("config/autostart/app.pellorin.Pellorin.desktop"));
-    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->startup()->toggle()), [&] { return QFile::exists(entry); }))
+    ASSERT_TRUE(clickThen(at + replica.centre(dockPage->startup()->toggle()), [&] { return QFile::exists(entry); }))
         << output();
     {
         QFile file(entry);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().contains(("Exec=" + Autostart::execValue(kProgram)).toUtf8()));
     }
+    const QString shorter = QStringLiteral("settings view size=720x520");
+    const qsizetype shorterBefore = debugLog().count(shorter);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), windows.first(), QStringLiteral("720"),
                                         QStringLiteral("520")});
     replica.view->resize(720, 520);
     QCoreApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(shorter) > shorterBefore; }, kSettingsTimeoutMs))
+        << debugLog().toStdString();
 
     // Esc closes; a later launch opens it again, on the Dock page.
     key(QStringLiteral("Escape"));
@@ -268,13 +274,13 @@ void SettingsEndToEndChild::TestBody()
         const std::optional<AppState> saved = savedState();
         return saved && !saved->appearance.floatsAboveWindows;
     };
-    ASSERT_TRUE(clickUntil(at + replica.centre(dockPage->floats()), notFloats)) << output();
+    ASSERT_TRUE(clickThen(at + replica.centre(dockPage->floats()), notFloats)) << output();
 
     // The Widgets page: "Add to dock" on the first Available tile.
     replica.view->selectPage(SettingsPage::widgets);
     auto* widgetsPage = qobject_cast<WidgetsPage*>(replica.view->pageBody());
     ASSERT_NE(widgetsPage, nullptr);
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::widgets)),
+    ASSERT_NO_FATAL_FAILURE(clickLogged(at + replica.centre(replica.view->row(SettingsPage::widgets)),
                                              QStringLiteral("settings page widgets")));
     WidgetGallery* gallery = widgetsPage->gallery();
     ASSERT_GE(gallery->available().size(), 2u);
@@ -293,7 +299,7 @@ void SettingsEndToEndChild::TestBody()
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(button.x() - 20),
                                         QString::number(button.y() + 20)});
     ASSERT_TRUE(QTest::qWaitFor([&] { return shot(buttonArea) != withoutButton; }, kSettingsTimeoutMs));
-    ASSERT_TRUE(clickUntil(button, shown(added))) << output();
+    ASSERT_TRUE(clickThen(button, shown(added))) << output();
 
     // A drag of the next Available tile onto the dock.
     replica.store.setState([&] {
@@ -311,13 +317,13 @@ void SettingsEndToEndChild::TestBody()
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(from.x()),
                                         QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("1")});
     // The first step starts the drag; the dock takes the card in once it is over it.
-    ASSERT_TRUE(moveUntilLogged(from + (onDock - from) / 12, dragBegins, dragsBefore)) << debugLog().toStdString();
+    ASSERT_TRUE(moveLogged(from + (onDock - from) / 12, dragBegins, dragsBefore)) << debugLog().toStdString();
     for (int step = 2; step < 12; ++step) {
         const QPoint p = from + (onDock - from) * step / 12;
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
     }
-    ASSERT_TRUE(moveUntilLogged(onDock, overDock, overDockBefore)) << debugLog().toStdString();
+    ASSERT_TRUE(moveLogged(onDock, overDock, overDockBefore)) << debugLog().toStdString();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     EXPECT_TRUE(QTest::qWaitFor(shown(dragged), kSettingsTimeoutMs)) << output() << debugLog().toStdString();
 
@@ -329,13 +335,13 @@ void SettingsEndToEndChild::TestBody()
     auto* data = replica.view->pageBody()->findChild<DataLocationSection*>();
     ASSERT_NE(data, nullptr);
     ASSERT_NO_FATAL_FAILURE(
-        clickUntilLogged(at + replica.centre(replica.view->row(SettingsPage::data)), QStringLiteral("settings page data")));
+        clickLogged(at + replica.centre(replica.view->row(SettingsPage::data)), QStringLiteral("settings page data")));
     const QString uri = QUrl::fromLocalFile(statePath()).toString();
     const auto asked = [&] {
         QFile log(mockLog);
         return log.open(QIODevice::ReadOnly) && log.readAll().contains(("ShowItems [\"" + uri + "\"]").toUtf8());
     };
-    const bool wasAsked = clickUntil(at + replica.centre(data->showInFolder()), asked);
+    const bool wasAsked = clickThen(at + replica.centre(data->showInFolder()), asked);
     ASSERT_TRUE(wasAsked) << output();
 
     pellorin.terminate();

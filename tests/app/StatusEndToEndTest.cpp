@@ -35,24 +35,6 @@ class StatusEndToEndChild : public ProgramChild {
 public:
     void TestBody() override;
 
-protected:
-    // The centre of the largest patch of the accent colour in `area` of the screen.
-    static std::optional<QPoint> accentIn(const QRect& area)
-    {
-        const QImage image =
-            QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-        QRect found;
-        for (int y = 0; y < image.height(); ++y) {
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (c.blue() > 220 && c.red() < 70 && c.green() > 90 && c.green() < 150)
-                    found = found.united(QRect(x, y, 1, 1));
-            }
-        }
-        if (found.isEmpty())
-            return std::nullopt;
-        return area.topLeft() + found.center();
-    }
 };
 
 const bool childRegistered =
@@ -101,29 +83,20 @@ void StatusEndToEndChild::TestBody()
     EXPECT_EQ(samples[3].percentage, 55);
     EXPECT_FALSE(samples[3].isCharging);
 
-    // The flyout's "Percentage" option (its one accent chip) switches the figures off.
+    // The flyout's "Percentage" option switches the figures off.
     QProcess second;
     launch(second, {QStringLiteral("--open-flyout=battery")});
     ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
         << debugLog().toStdString();
-    const QRegularExpressionMatch shown =
-        QRegularExpression(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"))
-            .match(debugLog());
-    ASSERT_TRUE(shown.hasMatch());
-    const QRect frame = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
-                               shown.captured(3).toDouble(), shown.captured(4).toDouble())
-                            .toRect();
     const auto off = [&] {
         const std::optional<AppState> saved = savedState();
         return saved && !saved->battery.showsPercentage;
     };
-    for (int attempt = 0; attempt < 10 && !off(); ++attempt) {
-        if (const std::optional<QPoint> chip = accentIn(frame))
-            click(*chip);
-        (void)QTest::qWaitFor(off, 2000);
-    }
-    ASSERT_TRUE(off()) << debugLog().toStdString();
+    const std::optional<QRectF> chip = placedInFlyout(QStringLiteral("choice On the card 0"));
+    ASSERT_TRUE(chip) << debugLog().toStdString();
+    click(chip->center());
+    ASSERT_TRUE(QTest::qWaitFor(off, kTimeoutMs)) << debugLog().toStdString();
 
     // The battery starts charging: the card says so.
     power.setDeviceProperties(battery, {{QStringLiteral("State"), QVariant::fromValue(uint(1))}});

@@ -232,18 +232,24 @@ void UpdatePanelEndToEndChild::TestBody()
         << debugLog().toStdString() << output();
     EXPECT_EQ(debugLog().count(shown), 1);
 
-    // Where "Install now" is, from the same view laid out here. The first click may only make
-    // the panel key; another is tried until the panel has gone.
+    // Where "Install now" is, from the same view laid out here; clicked once the window manager
+    // has taken the panel in.
     AnimationClock::setFinishing(true);
     UpdateAvailableView replica(QStringLiteral("1.7.2"), Updater::highlights(notes, 4), {}, {});
     replica.fit();
     PanelButton* install = replica.installButton();
     const QPoint centre = install->mapTo(&replica, install->rect().center());
-    for (int attempt = 0; attempt < 5 && updatePanel(); ++attempt) {
-        click(QPointF(panel->topLeft() + centre));
-        (void)QTest::qWaitFor([&] { return !updatePanel(); }, 3000);
-    }
-    ASSERT_FALSE(updatePanel().has_value()) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList ids = visibleWindows(QStringLiteral("^Update available$"));
+            panel = updatePanel();
+            return !ids.isEmpty() && X11Window::stackingOrder().contains(ids.constFirst().toUInt()) && panel;
+        },
+        kUpdateTimeoutMs))
+        << debugLog().toStdString();
+    click(QPointF(panel->topLeft() + centre));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !updatePanel(); }, kUpdateTimeoutMs))
+        << debugLog().toStdString() << output();
 
     // The build is downloaded, put in place and started instead of this one, which quits
     // without the panel having come back for the build being installed.

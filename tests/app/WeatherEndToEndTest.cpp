@@ -1,5 +1,5 @@
 // The weather feature in the built program, against a local forecast and search server: the
-// weather card opens its flyout, "Osl" typed in the search field sends one search, picking
+// weather card opens its flyout, "Osl" typed in the search field is searched for, picking
 // "Oslo" stores the place and fetches its forecast, whose temperature the card then shows
 // (read back through the state file), and "°F" switches the unit without a request. A second
 // run clicks "Use My Location" against a mocked GeoClue on the program's private system bus:
@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -30,7 +30,6 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kWeatherChildVariable = "PELLORIN_WEATHER_END_TO_END_CHILD";
-constexpr int kScreenHeight = 1080;
 constexpr double kWeatherScale = 0.375;
 
 TEST(WeatherEndToEndTest, ASearchedPlaceIsStoredAndItsForecastFetched)
@@ -44,21 +43,6 @@ public:
     void TestBody() override;
 
 protected:
-    std::optional<QRectF> lastFlyout() const
-    {
-        static const QRegularExpression frame(
-            QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-        std::optional<QRectF> last;
-        auto matches = frame.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch shown = matches.next();
-            last = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(), shown.captured(3).toDouble(),
-                          shown.captured(4).toDouble())
-                       .adjusted(80, 80, -80, -80);
-        }
-        return last;
-    }
-
     int requestsTo(const TestHttpServer& server, const QByteArray& path) const
     {
         int count = 0;
@@ -69,7 +53,7 @@ protected:
 
     // Points the weather services at `server`, starts the program with the weather card alone
     // and opens its flyout, whose content frame lands in `flyout`.
-    void openFlyout(const TestHttpServer& server, QRectF& flyout)
+    void startAndOpenFlyout(const TestHttpServer& server, QRectF& flyout)
     {
         // The services are the local server; the dock shows the weather card alone.
         {
@@ -89,18 +73,17 @@ protected:
         FileStatePersistence(statePath()).save(state);
 
         ASSERT_NO_FATAL_FAILURE(start());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kProgramTimeoutMs)) << output();
+        const QRect panel = openFlyout(QStringLiteral("weather"));
+        ASSERT_FALSE(panel.isEmpty());
+        flyout = QRectF(panel).adjusted(80, 80, -80, -80);
+    }
 
-        const double dockLength = (190.674 + 22 + 18 + 117) * kWeatherScale;
-        const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-        const QPointF card(12 + std::ceil((190.674 + 22) * kWeatherScale) / 2.0, dockTop + (11 + 95) * kWeatherScale);
-        for (int attempt = 0; attempt < 10 && !debugLog().contains(QStringLiteral("card click weather")); ++attempt) {
-            click(card);
-            (void)QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("card click weather")); }, 2000);
-        }
-        ASSERT_TRUE(debugLog().contains(QStringLiteral("card click weather"))) << debugLog().toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kProgramTimeoutMs));
-        flyout = *lastFlyout();
+    // Clicks the middle of the flyout's widget `name` as the program placed it.
+    void clickPlaced(const QString& name)
+    {
+        const std::optional<QRectF> placed = placedInFlyout(name);
+        ASSERT_TRUE(placed.has_value()) << name.toStdString() << " was never placed: " << debugLog().toStdString();
+        click(placed->center());
     }
 
     // The flyout's content as it stands on the screen now (the flyout is the tallest window).
@@ -128,43 +111,43 @@ void WeatherEndToEndChild::TestBody()
     server.serve("/v1/forecast", {.body = forecastAnswer(17.4)});
 
     QRectF flyout;
-    ASSERT_NO_FATAL_FAILURE(openFlyout(server, flyout));
+    ASSERT_NO_FATAL_FAILURE(startAndOpenFlyout(server, flyout));
 
-    // The field stands under the header, the caption and the place row.
-    const auto searched = [&] { return requestsTo(server, "/v1/search") > 0; };
-    for (double y : {150.0, 165.0, 135.0, 180.0}) {
-        if (searched())
-            break;
-        const qsizetype focusedBefore = debugLog().count(QStringLiteral("field focused"));
-        click(QPointF(flyout.left() + 120, flyout.top() + y));
-        (void)QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focusedBefore; }, 3000);
-        runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
-                                            QStringLiteral("Osl")});
-        (void)QTest::qWaitFor(searched, 3000);
-        if (!searched())
-            runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")});
+    // "Osl" typed into the search field: the search follows the typing, and the last one asked
+    // is for the whole text (a pause in the typing longer than the debounce may send one for
+    // "Os" first).
+    const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("field Search for a city")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("Osl")});
+    const auto searchedWhole = [&] {
+        const auto requests = server.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const auto& request) {
+            return request.target.startsWith("/v1/search?name=Osl&count=6&language=en&format=json");
+        });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(searchedWhole, kProgramTimeoutMs)) << debugLog().toStdString() << output();
+    for (const auto& request : server.requests()) {
+        if (request.path == "/v1/search") {
+            EXPECT_TRUE(request.target.startsWith("/v1/search?name=Os")) << request.target.toStdString();
+        }
     }
-    ASSERT_TRUE(searched()) << debugLog().toStdString() << output();
-    EXPECT_EQ(requestsTo(server, "/v1/search"), 1);
-    EXPECT_TRUE(server.requests().front().target.startsWith("/v1/search?name=Osl&count=6&language=en&format=json"));
 
-    // "Oslo", the first result, under the field.
+    // "Oslo", the first result, under the field: the flyout grows around the card as the results
+    // come, and the row is clicked where the program placed it.
     const auto picked = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->weather.place && now->weather.place->name == QStringLiteral("Oslo");
     };
-    // The flyout grows around the card as the results come: read its frame again.
-    // (The flyout is the tallest window.)
     const auto flyoutFrame = [&] { return shownFlyout(); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return flyoutFrame() && flyoutFrame()->height() > flyout.height() + 40; },
                                 kProgramTimeoutMs))
         << flyout.height() << " " << (flyoutFrame() ? flyoutFrame()->height() : -1) << debugLog().toStdString();
     const QRect grown = *flyoutFrame();
-    for (int y = grown.top() + 150; y < grown.bottom() - 60 && !picked(); y += 10) {
-        click(QPointF(grown.left() + 120, y));
-        (void)QTest::qWaitFor(picked, 700);
-    }
-    ASSERT_TRUE(picked()) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("weather result 0")));
+    ASSERT_TRUE(QTest::qWaitFor(picked, kProgramTimeoutMs)) << debugLog().toStdString();
     EXPECT_EQ(savedState()->weather.place->region, QStringLiteral("Oslo"));
 
     // The forecast follows and lands in the state file; the card reads its temperature.
@@ -178,20 +161,17 @@ void WeatherEndToEndChild::TestBody()
     EXPECT_GE(requestsTo(server, "/v1/forecast"), 1);
     EXPECT_TRUE(server.requests().back().target.startsWith("/v1/forecast?latitude=59.91273&longitude=10.74609&"));
 
-    // "°F" in the units row, above the attribution: the figures change with no request.
-    const int requests = static_cast<int>(server.requests().size());
+    // "°F" in the units row, above the attribution, once the forecast stands in the flyout:
+    // the figures change with no request.
+    const qsizetype requests = server.requests().size();
     const auto fahrenheit = [&] {
         const std::optional<AppState> now = savedState();
         return now && now->weather.unit == TemperatureUnit::fahrenheit;
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return flyoutFrame() && flyoutFrame()->height() > grown.height() + 100; },
                                 kProgramTimeoutMs));
-    const QRect full = *flyoutFrame();
-    for (int y = full.bottom() - 48; y > full.bottom() - 120 && !fahrenheit(); y -= 8) {
-        click(QPointF(full.right() - 30, y));
-        (void)QTest::qWaitFor(fahrenheit, 700);
-    }
-    ASSERT_TRUE(fahrenheit()) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("choice Units 1")));
+    ASSERT_TRUE(QTest::qWaitFor(fahrenheit, kProgramTimeoutMs)) << debugLog().toStdString();
     EXPECT_EQ(server.requests().size(), requests);
     // Neither what was typed nor the place picked is in the debug log.
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Osl"))) << debugLog().toStdString();
@@ -246,20 +226,15 @@ protected:
                                      {QStringLiteral("Accuracy"), 3000.0}});
     }
 
-    // Clicks along the right end of the place row (under the header and the caption, over the
-    // field) until GeoClue has been asked for one more client than before.
+    // Clicks "Use My Location" where the program placed it and waits until GeoClue has been
+    // asked for one more client than before.
     void clickUseMyLocation(DBusMock& geoclue)
     {
-        const auto asked = [&, before = geoclue.callsOf(QStringLiteral("GetClient")).size()] {
-            return geoclue.callsOf(QStringLiteral("GetClient")).size() > before;
-        };
-        const std::optional<QRect> frame = shownFlyout();
-        ASSERT_TRUE(frame.has_value());
-        for (int y = frame->top() + 90; y < frame->top() + 150 && !asked(); y += 6) {
-            click(QPointF(frame->right() - 50, y));
-            (void)QTest::qWaitFor(asked, 700);
-        }
-        ASSERT_TRUE(asked()) << debugLog().toStdString() << output();
+        const qsizetype before = geoclue.callsOf(QStringLiteral("GetClient")).size();
+        ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("weather locate")));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return geoclue.callsOf(QStringLiteral("GetClient")).size() > before; },
+                                    kProgramTimeoutMs))
+            << debugLog().toStdString() << output();
     }
 };
 
@@ -277,7 +252,7 @@ void WeatherLocationEndToEndChild::TestBody()
     server.serve("/v1/forecast", {.status = 503, .body = "busy"});
 
     QRectF flyout;
-    ASSERT_NO_FATAL_FAILURE(openFlyout(server, flyout));
+    ASSERT_NO_FATAL_FAILURE(startAndOpenFlyout(server, flyout));
 
     // Located: the place is the plain "Current location" and its forecast is asked for; the
     // server is busy, and the flyout says so in one sentence.

@@ -92,15 +92,18 @@ void WhatsNewEndToEndChild::TestBody()
     }
     PanelButton* button = replica.continueButton();
     const QPoint centre = button->mapTo(&replica, button->rect().center());
-    // The first click makes the panel key and presses the button; another is tried should the
-    // window manager have taken the first.
+    // The first click makes the panel key and presses the button, once the window manager has
+    // taken the panel in.
     const auto seen = [&] { return savedState() && savedState()->seenReleaseNotesVersion == running; };
-    for (int attempt = 0; attempt < 5 && !seen(); ++attempt) {
-        click(QPointF(panel->topLeft() + centre));
-        if (QTest::qWaitFor(seen, 3000))
-            break;
-    }
-    ASSERT_TRUE(seen()) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            panel = windowNamed(QStringLiteral("What's New"));
+            return panel && X11Window::stackingOrder().contains(ids.constFirst().toUInt());
+        },
+        kProgramTimeoutMs))
+        << debugLog().toStdString();
+    click(QPointF(panel->topLeft() + centre));
+    ASSERT_TRUE(QTest::qWaitFor(seen, kProgramTimeoutMs)) << debugLog().toStdString() << output();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !windowNamed(QStringLiteral("What's New")); }, kProgramTimeoutMs));
 
     // The update hook puts up a pretend update at once.

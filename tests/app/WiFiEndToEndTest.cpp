@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -78,13 +78,14 @@ protected:
             QStringLiteral("wifi option %1 placed at=\\(([-0-9]+), ([-0-9]+), ([0-9]+), ([0-9]+)\\)").arg(index));
     }
 
-    // The centre on the screen of `box`, a box in the flyout's window.
-    std::optional<QPointF> onScreen(const std::optional<QRectF>& box) const
+    // The centre on the screen of `box`, a box in the flyout's window, once the flyout rests
+    // where the program put it.
+    std::optional<QPointF> onScreen(const std::optional<QRectF>& box)
     {
-        const std::optional<QRect> window = flyoutWindow();
-        if (!box || !window)
+        const QRect window = flyoutAtRest();
+        if (!box || window.isEmpty())
             return std::nullopt;
-        return QPointF(window->topLeft()) + box->center();
+        return QPointF(window.topLeft()) + box->center();
     }
 
     // How many pixels of `area` of the screen have the accent colour.
@@ -232,12 +233,6 @@ void WiFiEndToEndChild::TestBody()
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kProgramTimeoutMs)) << output();
-
-    // The dock on the left edge, centred, holding the one card 84.674 high.
-    const double dockLength = (84.674 + 22 + 18 + 117) * kWiFiScale;
-    const double dockTop = (kWiFiScreenHeight - std::ceil(dockLength)) / 2;
-    const QPointF card(12 + std::ceil((190.674 + 22) * kWiFiScale) / 2.0, dockTop + (11 + 84.674 / 2) * kWiFiScale);
     QRect capsule;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -249,10 +244,7 @@ void WiFiEndToEndChild::TestBody()
 
     // A click on the card opens its flyout, which asks the device for a scan; the scan ends
     // and both networks are listed.
-    ASSERT_NO_FATAL_FAILURE(clickUntilLogged(card, QStringLiteral("card click status")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value() && flyoutWindow().has_value(); },
-                                kProgramTimeoutMs))
-        << debugLog().toStdString() << output();
+    ASSERT_FALSE(openFlyout(QStringLiteral("status")).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !network.callsOf(QStringLiteral("RequestScan"), device).isEmpty(); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString();
@@ -270,13 +262,11 @@ void WiFiEndToEndChild::TestBody()
     // A click on the open network's row joins it: the service is asked to add and activate a
     // profile with its name and no key, and the row turns current.
     const auto addedProfiles = [&] { return network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath); };
-    for (int attempt = 0; attempt < 10 && addedProfiles().isEmpty(); ++attempt) {
-        const std::optional<QPointF> at = onScreen(rowIn(kOpenRow));
-        ASSERT_TRUE(at);
-        moveTo(*at);
-        click(*at);
-        (void)QTest::qWaitFor([&] { return !addedProfiles().isEmpty(); }, 2000);
-    }
+    const std::optional<QPointF> cafe = onScreen(rowIn(kOpenRow));
+    ASSERT_TRUE(cafe) << debugLog().toStdString();
+    click(*cafe);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !addedProfiles().isEmpty(); }, kProgramTimeoutMs))
+        << debugLog().toStdString() << output();
     ASSERT_EQ(addedProfiles().size(), 1) << debugLog().toStdString() << output();
     EXPECT_TRUE(debugLog().contains(QStringLiteral("wifi row open pressed")));
     const auto open = qdbus_cast<QMap<QString, QVariantMap>>(addedProfiles()[0].arguments.value(0));
@@ -295,14 +285,10 @@ void WiFiEndToEndChild::TestBody()
     // line without asking the service; the line takes the keyboard.
     const int plainHeight = flyoutWindow()->height();
     const auto asking = [&] { return debugLog().contains(QStringLiteral("wifi row secured current=false asks=true")); };
-    for (int attempt = 0; attempt < 10 && !asking(); ++attempt) {
-        const std::optional<QPointF> at = onScreen(rowIn(kSecuredRow));
-        ASSERT_TRUE(at);
-        moveTo(*at);
-        click(*at);
-        (void)QTest::qWaitFor(asking, 2000);
-    }
-    ASSERT_TRUE(asking()) << debugLog().toStdString() << output();
+    const std::optional<QPointF> homeRow = onScreen(rowIn(kSecuredRow));
+    ASSERT_TRUE(homeRow) << debugLog().toStdString();
+    click(*homeRow);
+    ASSERT_TRUE(QTest::qWaitFor(asking, kProgramTimeoutMs)) << debugLog().toStdString() << output();
     EXPECT_EQ(addedProfiles().size(), 1);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -356,15 +342,11 @@ void WiFiEndToEndChild::TestBody()
         static const QRegularExpression stored(QStringLiteral("\"showsWiFi\"\\s*:\\s*false"));
         return stored.match(stateText()).hasMatch();
     };
-    // (A click again only while the chip still looks on: each click switches it.)
-    for (int attempt = 0; attempt < 10 && !glyphOff(); ++attempt) {
-        const std::optional<QPointF> at = onScreen(optionIn(1));
-        ASSERT_TRUE(at) << debugLog().toStdString();
-        if (optionLooksOn(1))
-            click(*at);
-        (void)QTest::qWaitFor(glyphOff, 2000);
-    }
-    ASSERT_TRUE(glyphOff()) << stateText().toStdString() << debugLog().toStdString();
+    const std::optional<QPointF> option = onScreen(optionIn(1));
+    ASSERT_TRUE(option) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return optionLooksOn(1); }, kProgramTimeoutMs));
+    click(*option);
+    ASSERT_TRUE(QTest::qWaitFor(glyphOff, kProgramTimeoutMs)) << stateText().toStdString() << debugLog().toStdString();
     QRect ring;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -2,6 +2,7 @@
 #include "dock/AnimationClock.h"
 #include "dock/Spring.h"
 #include "support/AnimationRest.h"
+#include "support/WaitPast.h"
 
 #include <QVariantAnimation>
 #include <QWidget>
@@ -44,3 +45,37 @@ TEST(AnimationClock, AFinishingClockEndsAnimationsAtOnce)
     EXPECT_EQ(animation.currentValue().toDouble(), 1.0);
     EXPECT_TRUE(animationsAtRest());
 }
+
+// A clock standing still moves the animations only as far as the test advances it, and lets
+// them run in real time again once it is let go.
+TEST(AnimationClock, AStillClockMovesOnlyWhenAdvanced)
+{
+    QVariantAnimation animation;
+    animation.setStartValue(0.0);
+    animation.setEndValue(1.0);
+    animation.setDuration(1000);
+    {
+        const StillAnimations still;
+        animation.start();
+        waitPast(50);
+        EXPECT_EQ(animation.currentTime(), 0) << "no time passes on its own";
+        still.advance(250);
+        EXPECT_EQ(animation.currentTime(), 250);
+        EXPECT_DOUBLE_EQ(animation.currentValue().toDouble(), 0.25);
+        still.advance(500);
+        EXPECT_EQ(animation.currentTime(), 750);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 10000));
+    EXPECT_EQ(animation.currentValue().toDouble(), 1.0);
+
+    const StillAnimations still;
+    QWidget widget;
+    AnimatedValue value(&widget, 0);
+    value.animateTo(1, 400, springCurve(0.3, 0.8));
+    still.advance(100);
+    EXPECT_GT(value.value(), 0);
+    EXPECT_LT(value.value(), 1);
+    ASSERT_TRUE(still.settle());
+    EXPECT_EQ(value.value(), 1);
+}
+

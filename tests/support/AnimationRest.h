@@ -28,4 +28,33 @@ public:
     FinishedAnimations& operator=(const FinishedAnimations&) = delete;
 };
 
+// Stands the time of the animations still while it lives: they move only when the test
+// advances them, so a check of how a view moves holds however late the test runs.
+class StillAnimations {
+public:
+    StillAnimations() { AnimationClock::setStandingStill(true); }
+    ~StillAnimations() { AnimationClock::setStandingStill(false); }
+    StillAnimations(const StillAnimations&) = delete;
+    StillAnimations& operator=(const StillAnimations&) = delete;
+
+    // Moves the animations on by `milliseconds`.
+    void advance(int milliseconds) const { AnimationClock::advance(milliseconds); }
+
+    // Moves the animations on until they have all come to rest (generously: a delay still runs
+    // on a real-time timer); whether they did.
+    bool settle(int timeoutMs = 10000) const
+    {
+        return QTest::qWaitFor(
+            [] {
+                AnimationClock::advance(kSettleStepMs);
+                return !AnimationClock::running();
+            },
+            timeoutMs);
+    }
+
+private:
+    // Longer than any animation of the program.
+    static constexpr int kSettleStepMs = 60000;
+};
+
 } // namespace pellorin::test

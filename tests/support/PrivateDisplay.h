@@ -4,8 +4,8 @@
 //
 // The test programs run on the offscreen platform, side by side on the one X server of the
 // test run, where other tests' windows would take the focus or clicks and the load slows a
-// window manager started there. Such a test runs this same program again under xvfb-run
-// (`runInPrivateDisplay`), with the xcb platform and only a child test selected: a test
+// window manager started there. Such a test runs this same program again on an X server of
+// its own (`runInPrivateDisplay`), with the xcb platform and only a child test selected: a test
 // registered only in the child (`registerChildTest`), so the test run never lists it. The
 // child starts openbox on its own server (`startWindowManager`).
 //
@@ -32,11 +32,10 @@
 namespace pellorin::test {
 
 // The first program that is not installed of those a private X server with a window manager
-// needs (xvfb-run, Xvfb, xauth, openbox) and then of `more`; empty when all are there.
+// needs (Xvfb, openbox) and then of `more`; empty when all are there.
 inline QString missingProgram(const QStringList& more = {})
 {
-    QStringList programs{QStringLiteral("xvfb-run"), QStringLiteral("Xvfb"), QStringLiteral("xauth"),
-                         QStringLiteral("openbox")};
+    QStringList programs{QStringLiteral("Xvfb"), QStringLiteral("openbox")};
     programs += more;
     for (const QString& program : programs) {
         if (QStandardPaths::findExecutable(program).isEmpty())
@@ -57,26 +56,81 @@ bool registerChildTest(const char* childVariable, const char* suite, const char*
     return true;
 }
 
-// Runs this test program again under xvfb-run on an X server of its own (24 bits deep,
-// `screen` large, no TCP), with the xcb platform, `childVariable` set to "1" and only the tests
-// of `suite` selected. The child's output goes to this program's standard output as it
-// comes. Fails the calling test unless the child ends within `timeoutMs` with status 0,
-// having passed its one test and skipped none.
-inline void runInPrivateDisplay(const char* childVariable, const char* suite, int timeoutMs = 180000,
-                                QSize screen = QSize(1920, 1080))
+// The screen of a private X server unless a test asks for another.
+inline constexpr QSize kPrivateScreen{1920, 1080};
+
+// An X server of this process's own (Xvfb, 24 bits deep, no TCP) for as long as it lives. The
+// server picks a free display number itself and reports it once it takes connections, so two
+// started at once never share one.
+class PrivateXServer {
+public:
+    explicit PrivateXServer(QSize screen = kPrivateScreen)
+    {
+        server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                       QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(30000))
+            return;
+        // The number comes as one line on the server's standard output when it is ready.
+        QByteArray reported;
+        const QDeadlineTimer deadline(60000);
+        while (!reported.contains('\n') && server_.state() == QProcess::Running && !deadline.hasExpired()) {
+            if (server_.bytesAvailable() == 0)
+                server_.waitForReadyRead(int(qMin<qint64>(deadline.remainingTime(), 1000)));
+            reported += server_.readAllStandardOutput();
+        }
+        bool number = false;
+        const int display = reported.trimmed().toInt(&number);
+        if (reported.contains('\n') && number)
+            display_ = QStringLiteral(":%1").arg(display);
+    }
+
+    ~PrivateXServer()
+    {
+        if (server_.state() == QProcess::NotRunning)
+            return;
+        server_.terminate();
+        if (!server_.waitForFinished(10000)) {
+            server_.kill();
+            server_.waitForFinished(10000);
+        }
+    }
+
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // The server's display name (":N"); empty when it did not come up.
+    QString display() const { return display_; }
+    QString errorString() const { return server_.errorString(); }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// Runs this test program again on an X server of its own (PrivateXServer, `screen` large),
+// with the xcb platform, `childVariable` set to "1" and only the tests of `suite` selected.
+// The child's output goes to this program's standard output as it comes. Fails the calling
+// test unless the child ends within `timeoutMs` with status 0, having passed its one test and
+// skipped none.
+inline void runInPrivateDisplay(const char* childVariable, const char* suite, QSize screen = kPrivateScreen,
+                                int timeoutMs = 180000)
 {
+    const PrivateXServer server(screen);
+    ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not come up: " << server.errorString().toStdString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    environment.remove(QStringLiteral("XAUTHORITY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
     QProcess child;
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QStringLiteral("xvfb-run"),
-                {QStringLiteral("-a"), QStringLiteral("-s"),
-                 QStringLiteral("-screen 0 %1x%2x24 -nolisten tcp").arg(screen.width()).arg(screen.height()),
-                 QCoreApplication::applicationFilePath(),
-                 QStringLiteral("--gtest_filter=%1.*").arg(QString::fromLatin1(suite))});
-    ASSERT_TRUE(child.waitForStarted()) << "xvfb-run did not start: " << child.errorString().toStdString();
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.*").arg(QString::fromLatin1(suite))});
+    ASSERT_TRUE(child.waitForStarted()) << "the child did not start: " << child.errorString().toStdString();
 
     QByteArray output;
     const auto forward = [&] {

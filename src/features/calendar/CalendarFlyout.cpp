@@ -12,6 +12,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/PlacementLog.h"
 #include "platform/CalendarApp.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
@@ -224,6 +225,7 @@ void CalendarFlyout::rebuild()
         line->addLayout(texts, 1);
         auto* button = new FlyoutButton(refused ? tr("Show in Folder") : tr("Allow"), {}, true, true);
         button->setObjectName(QStringLiteral("calendarAccessButton"));
+        logPlacement(button, QStringLiteral("calendar access"));
         connect(button, &QAbstractButton::clicked, this, [this] { service_.requestAccess(); });
         line->addWidget(button, 0, Qt::AlignVCenter);
         column->addWidget(row);
@@ -265,6 +267,7 @@ void CalendarFlyout::rebuild()
                 const QString id = calendar.id;
                 auto* row = new CalendarToggleRow(calendar, true, false,
                                                   [this, id] { store_.toggleHiddenCalendar(id); });
+                logPlacement(row, QStringLiteral("calendar row %1").arg(calendarRows_.size()));
                 calendarRows_.append(row);
                 rows->addWidget(row);
             }

@@ -15,6 +15,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -147,7 +148,12 @@ ClipRow* ClipboardFlyout::makeRow(const Clip& clip)
     actions.showPreview = preview_.show;
     actions.hidePreview = preview_.hide;
     actions.previewUp = preview_.isUp;
-    return new ClipRow(clip, std::move(actions));
+    auto* row = new ClipRow(clip, std::move(actions));
+    logPlacement(row, [this, id] {
+        const auto at = std::find(order_.begin(), order_.end(), id);
+        return QStringLiteral("clipboard row %1").arg(at - order_.begin());
+    });
+    return row;
 }
 
 void ClipboardFlyout::refresh()

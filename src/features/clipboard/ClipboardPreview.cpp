@@ -288,7 +288,9 @@ void ClipboardPreview::show(const Clip& clip, QWidget* owner, std::optional<doub
              + FlyoutGeometry::logNumber(panel_->windowOpacity()) + QStringLiteral(" appearing=")
              + (appearing ? QStringLiteral("true") : QStringLiteral("false")));
     debugLog(QStringLiteral("clipboard preview show frame=") + FlyoutGeometry::logRect(panel_->geometry())
-             + QStringLiteral(" child=") + QString::number(childWindowCount(ownerWindow)));
+             + QStringLiteral(" child=") + QString::number(childWindowCount(ownerWindow)) + QStringLiteral(" kind=")
+             + QString::fromLatin1(label(clip.kind())) + QStringLiteral(" characters=")
+             + QString::number(clip.characterCount()));
 }
 
 void ClipboardPreview::hide(const QUuid& id)

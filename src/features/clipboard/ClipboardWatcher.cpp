@@ -115,6 +115,7 @@ void ClipboardWatcher::setWatching(bool on)
         // Whatever is on the pasteboard now was copied before: it is never kept.
         lastChangeCount_ = pasteboard_.changeCount();
         timer_.start();
+        debugLog(QStringLiteral("clipboard watching"));
     } else if (!clips_.empty()) {
         publish({});
     }
@@ -129,8 +130,10 @@ void ClipboardWatcher::tick()
     lastChangeCount_ = pasteboard_.changeCount();
 
     const QStringList types = pasteboard_.types();
-    if (types.contains(Pasteboard::concealedType) || types.contains(Pasteboard::transientType))
+    if (types.contains(Pasteboard::concealedType) || types.contains(Pasteboard::transientType)) {
+        debugLog(QStringLiteral("copy ignored, concealed or transient"));
         return;
+    }
     if (!isTextOnly(types)) {
         debugLog(QStringLiteral("copy ignored, not text: ") + types.join(QLatin1Char(',')));
         return;
@@ -230,6 +233,7 @@ bool ClipboardWatcher::readsAsInterface(const QString& text)
 void ClipboardWatcher::publish(std::vector<Clip> clips)
 {
     clips_ = std::move(clips);
+    debugLog(QStringLiteral("clipboard clips=%1").arg(clips_.size()));
     emit clipsChanged();
 }
 

@@ -12,6 +12,7 @@
 #include "dock/WholePixels.h"
 #include "dock/WindowOnScreen.h"
 #include "features/focus/ProgressRingShape.h"
+#include "flyout/PlacementLog.h"
 
 #include <QEnterEvent>
 #include <QHelpEvent>
@@ -82,6 +83,7 @@ BoltBadge::BoltBadge(QWidget* parent)
     , gradientOpacity_(new AnimatedValue(this, gradientTarget(values_)))
     , pauseOpacity_(new AnimatedValue(this, pauseTarget(values_)))
 {
+    logPlacement(this, QStringLiteral("bolt badge"));
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     pulse_.setInterval(kPulseIntervalMs);

@@ -13,6 +13,7 @@
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -254,6 +255,7 @@ TaskFlyoutRow::TaskFlyoutRow(const TaskRowInputs& inputs, const TaskRowActions& 
       shownHeight_(new AnimatedValue(this, 0)), outline_(new AnimatedValue(this, 0)),
       pulse_(new QVariantAnimation(this))
 {
+    logPlacement(this, QStringLiteral("task row"));
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     stack_->addStretch(1);

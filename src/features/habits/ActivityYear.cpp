@@ -8,8 +8,11 @@
 #include "dock/WholePixels.h"
 #include "features/habits/ActivityCell.h"
 #include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutGeometry.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 #include "flyout/RollingFigure.h"
+#include "store/DebugLog.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -65,6 +68,7 @@ ActivityYearGrid::ActivityYearGrid(QWidget* parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    logPlacement(this, QStringLiteral("habits year grid"));
 }
 
 void ActivityYearGrid::setValues(Values values)
@@ -216,6 +220,12 @@ void ActivityYearGrid::leaveEvent(QEvent* event)
 
 bool ActivityYearGrid::event(QEvent* event)
 {
+    if (event->type() == QEvent::Resize && debugLogEnabled()) {
+        // Where the dots lie in the grid, for tests that click a day.
+        debugLog(QStringLiteral("habits year dots=%1 pitch=%2 weeks=%3")
+                     .arg(FlyoutGeometry::logRect(dotArea()), FlyoutGeometry::logNumber(pitch()))
+                     .arg(values_.weeks.size()));
+    }
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QRectF area = dotArea();

@@ -10,6 +10,8 @@
 #include "dock/WholePixels.h"
 #include "dock/BlurredShapes.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
+#include "store/DebugLog.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -48,6 +50,7 @@ DrinkButton::DrinkButton(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setToolTip(tr("Log a drink"));
     setAccessibleName(tr("Log a drink"));
+    logPlacement(this, QStringLiteral("drink button"));
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -90,6 +93,7 @@ void DrinkButton::setShownOnWater(bool shown, bool animated)
     if (shown == shown_)
         return;
     shown_ = shown;
+    debugLog(QStringLiteral("drink button shown=%1").arg(shown_ ? QStringLiteral("true") : QStringLiteral("false")));
     setAttribute(Qt::WA_TransparentForMouseEvents, !shown_);
     cursor_->setEnabled(shown_);
     if (!shown_)

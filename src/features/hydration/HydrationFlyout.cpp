@@ -11,6 +11,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
+#include "flyout/PlacementLog.h"
 #include "flyout/RollingFigure.h"
 #include "store/AppStore.h"
 
@@ -77,6 +78,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(par
     historyButton_ = new FlyoutIconButton(QStringLiteral("chart.bar"), kHistoryButton, false, tr("Show history"),
                                           leftColumn_);
     headerRow->addWidget(header_, 1);
+    logPlacement(historyButton_, QStringLiteral("hydration history button"));
     headerRow->addWidget(historyButton_, 0, Qt::AlignVCenter);
     left_->addLayout(headerRow);
 

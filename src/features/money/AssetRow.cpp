@@ -8,6 +8,7 @@
 #include "flyout/AmountField.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -83,6 +84,7 @@ AssetRow::AssetRow(const Asset& asset, Actions actions, QWidget* parent)
     connect(amount_, &AmountField::editingChanged, this, &AssetRow::amountEditingChanged);
 
     delete_->hide();
+    logPlacement(amount_, QStringLiteral("asset amount"));
     connect(delete_, &FlyoutIconButton::clicked, this, [this] {
         if (actions_.onDelete)
             actions_.onDelete();

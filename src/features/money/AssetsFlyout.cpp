@@ -15,6 +15,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
@@ -105,6 +106,7 @@ AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     totalColumn_->addWidget(total_);
     totalRow->addLayout(totalColumn_, 1);
     hide_ = new FlyoutIconButton(QStringLiteral("eye"), kHideSize, false, tr("Hide on dock"), totalCard_);
+    logPlacement(hide_, QStringLiteral("assets hide button"));
     totalRow->addWidget(hide_, 0, Qt::AlignVCenter);
     column_->addWidget(totalCard_);
     connect(hide_, &QAbstractButton::clicked, this,

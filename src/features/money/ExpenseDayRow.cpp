@@ -13,6 +13,7 @@
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/PopoverPlacement.h"
+#include "flyout/PlacementLog.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -191,6 +192,7 @@ ExpenseDayRow::ExpenseDayRow(QWidget* parent) : FlyoutRowCard(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* row = new QHBoxLayout(this);
     back_ = new FlyoutIconButton(QStringLiteral("chevron.left"), kDayRowButton, false, tr("The day before"), this);
+    logPlacement(back_, QStringLiteral("expenses day before"));
     date_ = new ExpenseDateButton(this, this);
     forward_ = new FlyoutIconButton(QStringLiteral("chevron.right"), kDayRowButton, false, tr("The day after"), this);
     today_ = new FlyoutButton(tr("Today"), {}, false, true, this);

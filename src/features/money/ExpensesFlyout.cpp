@@ -26,6 +26,7 @@
 #include "flyout/MinutesStepper.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/StateField.h"
 
 #include <QFontMetricsF>
@@ -272,6 +273,12 @@ void ExpensesFlyout::setDay(Date day)
 {
     day_ = day;
     refresh();
+    if (debugLogEnabled()) {
+        const ExpenseCalendar calendar = ExpenseCalendar::current();
+        debugLog(QStringLiteral("expenses day offset=%1 entries=%2")
+                     .arg(calendar.day(store_.clock()()).daysTo(calendar.day(day_)))
+                     .arg(ExpenseMath::entries(store_.state().expenseLog, day_, calendar).size()));
+    }
 }
 
 void ExpensesFlyout::refresh()

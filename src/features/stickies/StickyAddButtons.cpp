@@ -5,6 +5,7 @@
 #include "dock/WholePixels.h"
 #include "features/stickies/StickySizes.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PlacementLog.h"
 
 #include <QPainter>
 
@@ -102,6 +103,7 @@ StickyNewButton::StickyNewButton(QWidget* parent) : QAbstractButton(parent)
     setFocusPolicy(Qt::NoFocus);
     setToolTip(tr("New sticky"));
     setAccessibleName(tr("New sticky"));
+    logPlacement(this, QStringLiteral("stickies new"));
 }
 
 QSize StickyNewButton::sizeHint() const

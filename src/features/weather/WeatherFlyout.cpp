@@ -5,6 +5,7 @@
 #include "features/weather/WeatherService.h"
 #include "flyout/ActivityIndicator.h"
 #include "flyout/ChoiceRows.h"
+#include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
@@ -12,6 +13,7 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutProblemLabel.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
@@ -110,6 +112,7 @@ WeatherFlyout::WeatherFlyout(AppStore& store, WeatherService* service, QWidget* 
     connect(&store_, &AppStore::changed, this, &WeatherFlyout::refresh);
     if (service_)
         connect(service_, &WeatherService::changed, this, &WeatherFlyout::refresh);
+    logPlacement(placeRow_->locationButton(), QStringLiteral("weather locate"));
     applyMetrics();
     refresh();
 }
@@ -208,6 +211,7 @@ void WeatherFlyout::rebuildResults()
         resultsLayout_->addWidget(row);
         // Shown now rather than when the layout gets to it, so the relayout measures it.
         row->setVisible(!isHidden());
+        logPlacement(row, QStringLiteral("weather result %1").arg(resultRows_.size()));
         resultRows_.push_back(row);
     }
 }
