@@ -37,7 +37,7 @@ TEST(SystemLocationSource, WithoutALocationServiceTheLookupEndsWithNoFix)
     EXPECT_FALSE(fix.has_value());
 }
 
-const WeatherPlace kOslo{.name = "Oslo", .latitude = 59.91273, .longitude = 10.74609};
+const WeatherPlace kPicked{.name = "Oslo", .latitude = 59.91273, .longitude = 10.74609};
 
 // A refreshing weather service over the location service of a GeoClue mock, which starts a
 // client unless the test says the user refuses.
@@ -139,13 +139,13 @@ TEST_F(UseMyLocation, APickWhileWaitingForThePermissionWins)
     setDenied(true);
     service->locate();
     QTRY_COMPARE_WITH_TIMEOUT(access.standing(), LocationAccess::Standing::refused, 20000);
-    service->choose(kOslo);
+    service->choose(kPicked);
 
     setDenied(false);
     ASSERT_TRUE(geoclue.setAccuracyLevel(8));
     readStanding(LocationAccess::Standing::notAsked);
     waitPast(200);
-    EXPECT_EQ(place(), kOslo);
+    EXPECT_EQ(place(), kPicked);
     EXPECT_EQ(clients(), 1); // only the one that asked
 }
 
