@@ -89,6 +89,21 @@ public:
                    kNMPath);
     }
 
+    // AddAndActivateConnection answers with a scripted profile and reports the device
+    // activated, whatever the SSID's bytes (the template's own looks its access point up by
+    // the name as text).
+    bool scriptSuccess()
+    {
+        return mock.addMethod(
+            kNMInterface, QStringLiteral("AddAndActivateConnection"), QStringLiteral("a{sa{sv}}oo"), QStringLiteral("oo"),
+            QStringLiteral("objects['%1'].EmitSignal('%2', 'StateChanged', 'uuu', "
+                           "[dbus.UInt32(100), dbus.UInt32(50), dbus.UInt32(0)])\n"
+                           "ret = (dbus.ObjectPath('%3'), dbus.ObjectPath('/org/freedesktop/NetworkManager/"
+                           "ActiveConnection/Scripted'))")
+                .arg(device, kDevice, kFakeProfile),
+            kNMPath);
+    }
+
     DBusMock mock;
     QString device;
     bool ok = false;
@@ -321,7 +336,9 @@ TEST(NetworkManagerWifi, ANameThatIsNotUtf8IsShownLenientlyAndJoinedWithItsOwnBy
     EXPECT_EQ(found[1], (WifiAccessPoint{QStringLiteral("Caf\uFFFD"), -70, true, "Caf\xe8"}));
 
     // The weaker one is joined by its own bytes, at its own access point.
-    EXPECT_TRUE(joinAndWait(wifi, "Caf\xe8", true, QStringLiteral("pw")).ok());
+    ASSERT_TRUE(nm.scriptSuccess()) << nm.mock.errorString().toStdString();
+    const WifiOutcome joined = joinAndWait(wifi, "Caf\xe8", true, QStringLiteral("pw"));
+    EXPECT_TRUE(joined.ok()) << joined.message.toStdString();
     const QList<pellorin::test::MockCall> added = nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath);
     ASSERT_EQ(added.size(), 1);
     EXPECT_EQ(lastAdded(nm).value("802-11-wireless").value("ssid").toByteArray(), QByteArray("Caf\xe8"));

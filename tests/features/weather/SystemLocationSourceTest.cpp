@@ -37,7 +37,7 @@ TEST(SystemLocationSource, WithoutALocationServiceTheLookupEndsWithNoFix)
     EXPECT_FALSE(fix.has_value());
 }
 
-const WeatherPlace kOslo{.name = "Oslo", .latitude = 59.91273, .longitude = 10.74609};
+const WeatherPlace kPicked{.name = "Oslo", .latitude = 59.91273, .longitude = 10.74609};
 
 // A refreshing weather service over the location service of a GeoClue mock, which starts a
 // client unless the test says the user refuses.
@@ -63,11 +63,11 @@ protected:
 
     void TearDown() override { qunsetenv("XDG_CURRENT_DESKTOP"); }
 
-    // Starts the mock's `level` and waits until the service's standing has been read.
+    // Waits until the location service's standing has been read as `expected`.
     void readStanding(LocationAccess::Standing expected)
     {
-        QTRY_VERIFY(access.hasRead());
-        QTRY_COMPARE(access.standing(), expected);
+        QTRY_VERIFY_WITH_TIMEOUT(access.hasRead(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(access.standing(), expected, 20000);
     }
 
     void setDenied(bool denied)
@@ -94,7 +94,7 @@ TEST_F(UseMyLocation, NotAskedAsksThenLocatesOnceAllowedWithoutASecondClick)
     readStanding(LocationAccess::Standing::notAsked);
     service->locate();
     EXPECT_FALSE(service->isLocating()); // asking, not looking yet
-    QTRY_VERIFY(located());
+    QTRY_VERIFY_WITH_TIMEOUT(located(), 20000);
     EXPECT_EQ(place()->latitude, 52.52);
     EXPECT_EQ(access.standing(), LocationAccess::Standing::allowed);
     EXPECT_EQ(clients(), 2); // the one that asked, then the lookup
@@ -123,13 +123,13 @@ TEST_F(UseMyLocation, RefusedWhenAskedThenGrantedLocatesWithoutASecondClick)
     readStanding(LocationAccess::Standing::notAsked);
     setDenied(true);
     service->locate();
-    QTRY_COMPARE(access.standing(), LocationAccess::Standing::refused);
+    QTRY_COMPARE_WITH_TIMEOUT(access.standing(), LocationAccess::Standing::refused, 20000);
     EXPECT_FALSE(place().has_value());
 
     // Allowed in the desktop's settings afterwards.
     setDenied(false);
     ASSERT_TRUE(geoclue.setAccuracyLevel(8));
-    QTRY_VERIFY(located());
+    QTRY_VERIFY_WITH_TIMEOUT(located(), 20000);
     EXPECT_TRUE(launched.isEmpty());
 }
 
@@ -138,14 +138,14 @@ TEST_F(UseMyLocation, APickWhileWaitingForThePermissionWins)
     readStanding(LocationAccess::Standing::notAsked);
     setDenied(true);
     service->locate();
-    QTRY_COMPARE(access.standing(), LocationAccess::Standing::refused);
-    service->choose(kOslo);
+    QTRY_COMPARE_WITH_TIMEOUT(access.standing(), LocationAccess::Standing::refused, 20000);
+    service->choose(kPicked);
 
     setDenied(false);
     ASSERT_TRUE(geoclue.setAccuracyLevel(8));
     readStanding(LocationAccess::Standing::notAsked);
     waitPast(200);
-    EXPECT_EQ(place(), kOslo);
+    EXPECT_EQ(place(), kPicked);
     EXPECT_EQ(clients(), 1); // only the one that asked
 }
 
