@@ -10,6 +10,7 @@
 #include "dock/BackdropMonitor.h"
 #include "dock/LookNotifier.h"
 #include "platform/DistributedNotifications.h"
+#include "platform/LocaleNames.h"
 #include "platform/SingleInstance.h"
 #include "platform/UnixSignalWatcher.h"
 #include "settings/SettingsWindowController.h"
@@ -62,6 +63,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(pellorin::runningVersion());
     QApplication::setDesktopFileName(QStringLiteral("app.pellorin.Pellorin"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // A C locale names no language: texts are then formatted as in English (United States).
+    pellorin::LocaleNames::useEnglishForCLocale();
 
     // Created before anything else, so a stop signal from the start on ends in good order.
     pellorin::UnixSignalWatcher signalWatcher;

@@ -1,7 +1,10 @@
 #include "flyout/MonthGrid.h"
 
+#include "platform/DateFormats.h"
+
 #include <QDate>
-#include <QLocale>
+#include <QDateTime>
+#include <QTime>
 
 namespace pellorin {
 
@@ -34,11 +37,11 @@ MonthGrid::MonthGrid(Date date, const DayKeyCalendar& calendar)
 {
 }
 
-QString MonthGrid::title() const
+QString MonthGrid::title(const QString& locale) const
 {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.standaloneMonthName(month_, QLocale::LongFormat) + QLatin1Char(' ') + locale.toString(year_);
+    // Noon of the month's first day in the calendar's zone lies inside the month wherever it is read.
+    const QDateTime first(QDate(year_, month_, 1), QTime(12, 0), calendar_.timeZone());
+    return DateFormats::formatTemplate(first, QStringLiteral("MMMM yyyy"), calendar_.timeZone(), locale);
 }
 
 bool MonthGrid::contains(Date date) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DateFormats.h"
 #include "store/coding/Date.h"
 #include "store/model/DayKey.h"
 
@@ -29,8 +30,9 @@ public:
     const std::vector<Date>& cells() const { return cells_; }
     const DayKeyCalendar& calendar() const { return calendar_; }
 
-    // The month's name and year for the user's locale ("March 2026" in English).
-    QString title() const;
+    // The month's name and year from the template "MMMM yyyy" in `locale`, named as the
+    // environment names it: "March 2026" in English, "März 2026" in German.
+    QString title(const QString& locale = DateFormats::timeLocale()) const;
     // Whether `date` falls in this grid's month, in its calendar.
     bool contains(Date date) const;
     // The grid `months` months later (earlier when negative), in the same calendar.

@@ -1,11 +1,13 @@
 #include "flyout/PaneText.h"
 
 #include "dock/WholePixels.h"
+#include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -26,6 +28,26 @@ void PaneText::setText(const QString& text)
     update();
 }
 
+void PaneText::setFitsWhole(bool fitsWhole)
+{
+    if (fitsWhole == fitsWhole_)
+        return;
+    fitsWhole_ = fitsWhole;
+    setSizePolicy(QSizePolicy::Preferred, fitsWhole_ ? QSizePolicy::Preferred : QSizePolicy::Fixed);
+    updateGeometry();
+    update();
+}
+
+int PaneText::heightForWidth(int width) const
+{
+    if (!fitsWhole_)
+        return sizeHint().height();
+    const kit::FittedText fitted = kit::fitWholeText(text_, font_(this), width, 1);
+    return std::max(sizeHint().height(),
+                    wholePixels(QFontMetricsF(fitted.font).lineSpacing() * (fitted.lines.size() - 1)
+                                + QFontMetricsF(fitted.font).height()));
+}
+
 QSize PaneText::sizeHint() const
 {
     const QFontMetricsF metrics(font_(this));
@@ -42,8 +64,21 @@ void PaneText::paintEvent(QPaintEvent*)
 {
     const QFont font = font_(this);
     QPainter painter(this);
-    painter.setFont(font);
     painter.setPen(color_(kit::palette(this)));
+    if (fitsWhole_) {
+        const kit::FittedText fitted = kit::fitWholeText(text_, font, width(), 1);
+        const QFontMetricsF metrics(fitted.font);
+        const double block = metrics.lineSpacing() * double(fitted.lines.size() - 1) + metrics.height();
+        double top = (height() - block) / 2;
+        painter.setFont(fitted.font);
+        for (const QString& line : fitted.lines) {
+            painter.drawText(QRectF(0, top, width(), metrics.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                             line);
+            top += metrics.lineSpacing();
+        }
+        return;
+    }
+    painter.setFont(font);
     painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetricsF(font).elidedText(text_, Qt::ElideRight, width()));
 }

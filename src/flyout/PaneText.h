@@ -10,7 +10,9 @@
 namespace pellorin {
 
 // One line of text in a look's colour, cut off at the end when it does not fit. The font
-// and colour are asked for at every paint, so they follow the flyout size and the look.
+// and colour are asked for at every paint, so they follow the flyout size and the look. A
+// fixed text of the program (setFitsWhole) is never cut: its font shrinks to fit the width,
+// down to 0.7 of its size, and past that it takes a second line.
 class PaneText final : public kit::EnvironmentSized<QWidget> {
     Q_OBJECT
 public:
@@ -21,9 +23,12 @@ public:
 
     QString text() const { return text_; }
     void setText(const QString& text);
+    void setFitsWhole(bool fitsWhole);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return fitsWhole_; }
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -32,6 +37,7 @@ private:
     FontFor font_;
     ColorFor color_;
     QString text_;
+    bool fitsWhole_ = false;
 };
 
 } // namespace pellorin

@@ -1,5 +1,8 @@
 #include "platform/RelativeTime.h"
 
+#include "platform/DateFormats.h"
+#include "platform/LocaleNames.h"
+
 #include <unicode/locid.h>
 #include <unicode/reldatefmt.h>
 #include <unicode/unistr.h>
@@ -7,7 +10,6 @@
 #include <QByteArray>
 
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -16,29 +18,7 @@ namespace pellorin::RelativeTime {
 
 namespace {
 
-QByteArray timeLocaleName()
-{
-    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && *value != '\0')
-            return QByteArray(value);
-    }
-    return QByteArrayLiteral("C");
-}
-
-// "de_DE.UTF-8@euro" names ICU's "de_DE"; "C" and "POSIX" name English.
-icu::Locale icuLocale(QByteArray name)
-{
-    if (const qsizetype dot = name.indexOf('.'); dot >= 0)
-        name.truncate(dot);
-    if (const qsizetype at = name.indexOf('@'); at >= 0)
-        name.truncate(at);
-    if (name.isEmpty() || name == "C" || name == "POSIX")
-        name = "en_US";
-    return icu::Locale(name.constData());
-}
-
-// One formatter per locale name, made on first use; ICU formatters are not shared between
+// One formatter per ICU locale id, made on first use; ICU formatters are not shared between
 // threads, so the cache is locked.
 std::mutex cacheLock;
 
@@ -49,7 +29,8 @@ const icu::RelativeDateTimeFormatter* formatterFor(const QByteArray& name)
     if (found != cache.end())
         return found->second.get();
     UErrorCode status = U_ZERO_ERROR;
-    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icuLocale(name), nullptr, UDAT_STYLE_LONG,
+    auto made = std::make_unique<icu::RelativeDateTimeFormatter>(icu::Locale::createCanonical(name.constData()), nullptr,
+                                                                 UDAT_STYLE_LONG,
                                                                  UDISPCTX_CAPITALIZATION_NONE, status);
     if (U_FAILURE(status))
         made.reset();
@@ -96,7 +77,7 @@ QString format(double seconds, const QString& locale)
     if (!std::isfinite(seconds))
         seconds = 0;
     const Amount amount = amountOf(seconds);
-    const QByteArray name = locale.isEmpty() ? timeLocaleName() : locale.toUtf8();
+    const QByteArray name = LocaleNames::icuId(locale.isEmpty() ? DateFormats::timeLocale() : locale);
     std::lock_guard guard(cacheLock);
     const icu::RelativeDateTimeFormatter* formatter = formatterFor(name);
     if (formatter == nullptr)

@@ -6,12 +6,35 @@
 
 #include <QDir>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLocale>
 #include <QUrl>
+#include <QtMath>
+
+#include <algorithm>
 
 namespace pellorin {
+
+namespace {
+
+// The state file's path: as wide as its one line (up to its maximum width) when the row has
+// the room, else wrapped in the row's free width, breaking after a "/" where it can. A
+// word-wrapped QLabel's own hint is a narrow guess that wraps a short path onto three lines.
+class PathLabel final : public QLabel {
+public:
+    QSize sizeHint() const override
+    {
+        const QMargins margins = contentsMargins();
+        const int natural = qCeil(QFontMetricsF(font()).horizontalAdvance(text())) + margins.left() + margins.right()
+            + 2 * margin();
+        const int width = std::min(natural, maximumWidth());
+        return {width, heightForWidth(width)};
+    }
+};
+
+} // namespace
 
 QString abbreviatedPath(const QString& path, const QString& home)
 {
@@ -44,7 +67,7 @@ DataLocationSection::DataLocationSection(AppStore& store, Reveal reveal, QWidget
         addRow(inMemory_);
         return;
     }
-    location_ = new QLabel;
+    location_ = new PathLabel;
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(11);
     location_->setFont(mono);
@@ -52,6 +75,8 @@ DataLocationSection::DataLocationSection(AppStore& store, Reveal reveal, QWidget
     location_->setWordWrap(true);
     location_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     location_->setMaximumWidth(320);
+    // At most three lines.
+    location_->setMaximumHeight(qCeil(QFontMetricsF(mono).lineSpacing() * 3));
     addRow(new SettingLabel(tr("Location"), tr("The one file your tasks, notes, assets and settings are kept in. "
                                                "Nothing is sent anywhere and there is no account.")),
            location_);

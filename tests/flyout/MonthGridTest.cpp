@@ -113,15 +113,25 @@ TEST(MonthGridTest, GridsOfOneMonthAreEqualWhateverTheDay)
     EXPECT_NE(early, early.shifted(12));
 }
 
-TEST(MonthGridTest, TitleNamesTheMonthAndYear)
+TEST(MonthGridTest, TitleNamesTheMonthAndYearInTheLocalesOrder)
 {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(MonthGrid(2026, 3, berlin()).title(), QStringLiteral("March 2026"));
-    EXPECT_EQ(MonthGrid(12025, 1, berlin()).title(), QStringLiteral("January 12025"));
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(MonthGrid(2026, 3, berlin()).title(), QStringLiteral("M\u00e4rz 2026"));
-    QLocale::setDefault(saved);
+    const struct {
+        const char* locale;
+        const char* march2026;
+    } cases[] = {
+        {"en_US.UTF-8", "March 2026"},
+        {"de_DE.UTF-8", "M\u00e4rz 2026"},
+        {"fr_FR.UTF-8", "mars 2026"},
+        {"ja_JP.UTF-8", "2026\u5e743\u6708"},
+        {"C", "March 2026"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MonthGrid(2026, 3, berlin()).title(QString::fromLatin1(c.locale)), QString::fromUtf8(c.march2026))
+            << c.locale;
+    EXPECT_EQ(MonthGrid(12025, 1, berlin()).title(QStringLiteral("en_US")), QStringLiteral("January 12025"));
+    // The month of the grid whatever the zone: midnight of the 1st in Berlin is still February in UTC.
+    EXPECT_EQ(MonthGrid(2026, 3, DayKeyCalendar(QTimeZone("Pacific/Kiritimati"))).title(QStringLiteral("en_US")),
+              QStringLiteral("March 2026"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarText.h"
 #include "features/clock/ClockFormat.h"
+#include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/RollingText.h"
@@ -250,8 +251,10 @@ void CalendarWidget::paintContent(QPainter& painter, const QRectF& card)
     case Reading::Kind::message: {
         const bool clear = reading_.kind == Reading::Kind::clear;
         const double symbolSide = symbolRow(clear ? QStringLiteral("calendar") : reading_.symbol);
-        const auto lines = calendarTextLines(reading_.title, titleFont, content.width(), 2);
-        const double lineHeight = QFontMetricsF(titleFont).lineSpacing();
+        // The card's own sentence shows whole: smaller, or on a third line, rather than cut.
+        const kit::FittedText title = kit::fitWholeText(reading_.title, titleFont, content.width(), 2);
+        const QStringList& lines = title.lines;
+        const double lineHeight = QFontMetricsF(title.font).lineSpacing();
         const QFont whenFont = cachedDockFont(face, 14 * s);
         const QFont smallFont = kit::systemFont(14 * s);
         const double tomorrowHeight = reading_.tomorrow && clear
@@ -261,7 +264,7 @@ void CalendarWidget::paintContent(QPainter& painter, const QRectF& card)
         const double flex = clear ? flexOf(symbolSide + lines.size() * lineHeight + tomorrowHeight, 2)
                                   : flexOf(symbolSide + lines.size() * lineHeight, flexCount);
         double y = content.top() + symbolSide + flex;
-        painter.setFont(titleFont);
+        painter.setFont(title.font);
         painter.setPen(secondary);
         for (const QString& line : lines) {
             painter.drawText(QRectF(content.left(), y, content.width(), lineHeight), Qt::AlignLeft | Qt::AlignVCenter,

@@ -107,7 +107,7 @@ QFont AssetsWidget::titleFont() const
 
 QFont AssetsWidget::figureFont(const QString& text) const
 {
-    // Shrinks to fit the column, down to 0.6 of its size; past that the text is cut.
+    // Shrinks to fit the column, down to 0.6 of its size; past that the text is truncated.
     const double scale = ViewEnvironment::of(this).dockScale;
     const double size = kFigureSize * scale;
     QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, size);
@@ -160,12 +160,19 @@ void AssetsWidget::paintContent(QPainter& painter, const QRectF&)
     painter.setPen(fadedInk(palette, 0.4, 0.45, 0.35));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, tr("Assets"));
 
-    // The figure, its changed characters rolling; cut at the card's padding past its least size.
+    // The figure, its changed characters rolling.
     const QRectF figure = figureRect();
     const QFont font = figureFont(figure_);
     const QFontMetricsF metrics(font);
     const double baseline = figure.top() + (figure.height() - metrics.height()) / 2 + metrics.ascent();
     const double travel = kTravel * kFigureSize * ViewEnvironment::of(this).dockScale * (rollsUp_ ? -1 : 1);
+    if (metrics.horizontalAdvance(figure_) > figure.width()) {
+        // Past its least size the figure ends in "…" rather than showing another number.
+        painter.setFont(font);
+        painter.setPen(palette.ink());
+        painter.drawText(QPointF(figure.left(), baseline), metrics.elidedText(figure_, Qt::ElideRight, figure.width()));
+        return;
+    }
     painter.save();
     painter.setClipRect(figure.adjusted(0, -figure.height(), 0, figure.height()), Qt::IntersectClip);
     figureText_->paint(painter, QPointF(figure.left(), baseline), font, palette.ink(), travel);

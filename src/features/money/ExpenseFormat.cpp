@@ -71,7 +71,7 @@ QString dateString(Date date, const ExpenseCalendar& calendar, const QString& te
 
 QString shortDate(Date date, const ExpenseCalendar& calendar, const QString& locale)
 {
-    return dateString(date, calendar, QStringLiteral("d MMM yy"), locale);
+    return dateString(date, calendar, QStringLiteral("d MMM yyyy"), locale);
 }
 
 QString dayDate(Date date, const ExpenseCalendar& calendar, const QString& locale)

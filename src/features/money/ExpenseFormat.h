@@ -30,7 +30,7 @@ QString compactCurrency(const Decimal& amount, const QString& locale = NumberFor
 // `date` in the calendar's zone with the locale's pattern for `templateText`.
 QString dateString(Date date, const ExpenseCalendar& calendar, const QString& templateText,
                    const QString& locale = DateFormats::timeLocale());
-// The templates "d MMM yy", "EEE d MMM" and "EEE".
+// The templates "d MMM yyyy", "EEE d MMM" and "EEE".
 QString shortDate(Date date, const ExpenseCalendar& calendar, const QString& locale = DateFormats::timeLocale());
 QString dayDate(Date date, const ExpenseCalendar& calendar, const QString& locale = DateFormats::timeLocale());
 QString weekday(Date date, const ExpenseCalendar& calendar, const QString& locale = DateFormats::timeLocale());

@@ -109,6 +109,7 @@ PrivacyFlyout::PrivacyFlyout(AppStore& store, ScreenBlur& blur, ScreenLock& lock
                           [](const DockPalette& palette) { return palette.ink(); }, lookCard_);
     subtitle_ = new PaneText([](const QWidget* w) { return kit::systemFont(kit::scaled(w, 11)); }, &subtitleTone,
                              lookCard_);
+    subtitle_->setFitsWhole(true);
     texts->addWidget(title_);
     texts->addWidget(subtitle_);
     row->addWidget(symbolView_, 0, Qt::AlignVCenter);

@@ -7,6 +7,7 @@
 #include "features/status/StatusTones.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/DateFormats.h"
+#include "platform/RelativeTime.h"
 
 #include <QPainter>
 
@@ -55,31 +56,19 @@ bool BatteryHistory::showsChart() const
         >= 2;
 }
 
-QString BatteryHistory::relativeText(Date then, Date now)
+QString BatteryHistory::relativeText(Date then, Date now, const QString& locale)
 {
-    const double seconds = std::max(0.0, now.secondsSince(then));
-    const auto whole = [](double value) { return static_cast<int>(std::floor(value)); };
-    if (seconds < 60)
-        return tr("now");
-    if (seconds < 3600) {
-        const int minutes = whole(seconds / 60);
-        return minutes == 1 ? tr("1 minute ago") : tr("%1 minutes ago").arg(minutes);
-    }
-    if (seconds < 86'400) {
-        const int hours = whole(seconds / 3600);
-        return hours == 1 ? tr("1 hour ago") : tr("%1 hours ago").arg(hours);
-    }
-    if (seconds < 2 * 86'400)
-        return tr("yesterday");
-    return tr("%1 days ago").arg(whole(seconds / 86'400));
+    // A sample stamped ahead of the clock counts as now.
+    return RelativeTime::format(-std::max(0.0, now.secondsSince(then)), locale);
 }
 
-QString BatteryHistory::lastFullChargeText(const std::vector<BatterySample>& samples, Date now)
+QString BatteryHistory::lastFullChargeText(const std::vector<BatterySample>& samples, Date now,
+                                           const QString& locale)
 {
     const std::optional<Date> full = BatteryLog{.samples = samples}.lastFullCharge();
     if (!full)
         return {};
-    return tr("Last full %1").arg(relativeText(*full, now));
+    return tr("Last full %1").arg(relativeText(*full, now, locale));
 }
 
 QString BatteryHistory::hourText(Date date)

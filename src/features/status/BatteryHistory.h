@@ -26,9 +26,12 @@ public:
     bool showsChart() const;
 
     // "Last full 3 hours ago" from the newest sample at 100 % or more; empty without one.
-    static QString lastFullChargeText(const std::vector<BatterySample>& samples, Date now);
-    // "3 hours ago", "yesterday", "5 days ago": `then` against `now`.
-    static QString relativeText(Date then, Date now);
+    // `locale` as RelativeTime::format takes it (empty for the time locale).
+    static QString lastFullChargeText(const std::vector<BatterySample>& samples, Date now,
+                                      const QString& locale = {});
+    // "3 hours ago", "yesterday", "5 days ago": `then` against `now`, in the words of the
+    // time locale (or of `locale`), in the largest whole unit.
+    static QString relativeText(Date then, Date now, const QString& locale = {});
     // The hour of `date` in the locale's form of the template "H".
     static QString hourText(Date date);
 

@@ -13,8 +13,12 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
+#include <vector>
 
 namespace pellorin {
 
@@ -23,18 +27,51 @@ namespace {
 constexpr double kPadding = 20;
 constexpr int kMaxLines = 6;
 
-// The height of the first `lines` lines of a laid-out document.
-double heightOfLines(const QTextDocument& document, int lines)
+// The laid-out lines of a document, block by block: each line's bottom and the document
+// position just past it.
+struct DocumentLine {
+    double bottom;
+    int end;
+};
+
+std::vector<DocumentLine> documentLines(const QTextDocument& document)
 {
-    double bottom = 0;
-    int seen = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && seen < lines; block = block.next()) {
+    std::vector<DocumentLine> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         const QTextLayout* layout = block.layout();
         const QRectF box = document.documentLayout()->blockBoundingRect(block);
-        for (int index = 0; index < layout->lineCount() && seen < lines; ++index, ++seen)
-            bottom = box.top() + layout->lineAt(index).rect().bottom();
+        for (int index = 0; index < layout->lineCount(); ++index) {
+            const QTextLine line = layout->lineAt(index);
+            lines.push_back({box.top() + line.rect().bottom(), block.position() + line.textStart() + line.textLength()});
+        }
     }
-    return bottom;
+    return lines;
+}
+
+// Keeps the whole lines that fit in `height`, up to `maxLines`; when text is left after them,
+// the last kept line ends in "…" (letters give way to it where it would not fit). Returns the
+// height of the lines kept.
+double keepWholeLines(QTextDocument& document, double height, int maxLines)
+{
+    std::vector<DocumentLine> lines = documentLines(document);
+    int kept = 0;
+    while (kept < int(lines.size()) && kept < maxLines && lines[std::size_t(kept)].bottom <= height + 0.5)
+        ++kept;
+    kept = std::max(kept, std::min(1, int(lines.size()))); // a card too short for one line still shows its first
+    if (kept == int(lines.size()))
+        return lines.empty() ? 0 : lines.back().bottom;
+    QTextCursor cursor(&document);
+    cursor.setPosition(lines[std::size_t(kept - 1)].end);
+    cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+    while (cursor.position() > 0 && document.characterAt(cursor.position() - 1).isSpace())
+        cursor.deletePreviousChar();
+    cursor.insertText(QStringLiteral("\u2026"));
+    cursor.movePosition(QTextCursor::PreviousCharacter);
+    while (cursor.position() > 0 && int(documentLines(document).size()) > kept)
+        cursor.deletePreviousChar();
+    lines = documentLines(document);
+    return lines[std::size_t(std::min(kept, int(lines.size())) - 1)].bottom;
 }
 
 } // namespace
@@ -96,7 +133,7 @@ void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
     // Only the start that can show is laid out, however long the sticky.
     StickyText::card(*sticky, scale).opening(kMaxLines + 1, kOpeningCharacters).writeTo(document, look.ink);
     document.setTextWidth(content.width());
-    const double shown = std::min(content.height(), heightOfLines(document, kMaxLines));
+    const double shown = keepWholeLines(document, content.height(), kMaxLines);
     painter.save();
     painter.translate(content.topLeft());
     painter.setClipRect(QRectF(0, 0, content.width(), shown), Qt::IntersectClip);

@@ -4,6 +4,11 @@
 #include "dock/ViewEnvironment.h"
 #include "features/calendar/CalendarService.h"
 #include "features/clock/ClockFixtures.h"
+#include "flyout/FlyoutKit.h"
+#include "store/model/DockTheme.h"
+#include "support/TextRecorder.h"
+
+#include <QFontInfo>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,41 @@ TEST(CalendarCard, AccessAndLoadingMessages)
     world.service.refresh(false);
     EXPECT_EQ(world.read().title, QStringLiteral("Up Next"));
     EXPECT_EQ(world.read().spoken, QStringLiteral("Up Next"));
+}
+
+// The card's own sentence shows whole in the face Linux gives the program, in every look and at
+// small and large dock scales: smaller or on a third line rather than cut, each line inside the
+// card's 20-point inset.
+TEST(CalendarCard, TheAccessSentenceShowsWholeInTheSystemFace)
+{
+    CardWorld world;
+    ASSERT_EQ(QFontInfo(kit::systemFont(22)).family(), QStringLiteral("DejaVu Sans"))
+        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    const QString sentence = QStringLiteral("Allow calendar access");
+    for (const DockTheme theme : allCases<DockTheme>()) {
+        for (const double scale : {0.35, 0.375, 0.8, 1.0}) {
+            CalendarWidget card(world.app(), &world.service, [] {}, &world.window);
+            ViewEnvironment::setDockTheme(&card, theme);
+            ViewEnvironment::setDockScale(&card, scale);
+            card.resize(card.sizeHint());
+            const QRectF content = card.cardRect().adjusted(20 * scale, 20 * scale, -20 * scale, -20 * scale);
+            QStringList lines;
+            for (const PaintedText& painted : TextRecorder::of(card)) {
+                if (!sentence.contains(painted.text.trimmed()))
+                    continue;
+                lines << painted.text.trimmed();
+                const QRectF box = painted.box();
+                EXPECT_GE(box.left(), content.left() - 0.5) << painted.text.toStdString();
+                EXPECT_LE(box.right(), content.right() + 0.5) << painted.text.toStdString() << " at " << scale;
+                EXPECT_GE(box.top(), card.cardRect().top()) << painted.text.toStdString();
+                EXPECT_LE(box.bottom(), card.cardRect().bottom()) << painted.text.toStdString();
+                EXPECT_GE(painted.font.pointSizeF(), kit::systemFont(22 * scale).pointSizeF() * 0.7 - 0.01);
+            }
+            EXPECT_EQ(lines.join(QLatin1Char(' ')), sentence)
+                << "look " << int(theme) << " scale " << scale << ": " << lines.join(QLatin1Char('|')).toStdString();
+            EXPECT_LE(lines.size(), 3);
+        }
+    }
 }
 
 TEST(CalendarCard, PreviewShowsTheSampleWithoutTheService)

@@ -4,7 +4,9 @@
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/AssetsBar.h"
+#include "store/model/DockTheme.h"
 #include "support/StoreFixtures.h"
+#include "support/TextRecorder.h"
 
 #include <QImage>
 #include <QTest>
@@ -73,11 +75,48 @@ TEST(AssetsWidget, ShowsTheCompactTotalOrTheHiddenDots)
         {"a total in thousands", {asset("Cash", "23456"), asset("Fund", "100000")}, false, "$123.5K"},
         {"all zero", {asset("Cash", "0"), asset("Debt", "0")}, false, "$0"},
         {"negative", {asset("Debt", "-50")}, false, "-$50"},
+        {"half a dollar rounds up", {asset("Cash", "1250.5")}, false, "$1,251"},
         {"hidden", {asset("Cash", "23456")}, true, "\u2022\u2022\u2022\u2022"},
     };
     for (const auto& row : rows) {
         CardHarness harness(row.assets, row.hidden);
         EXPECT_EQ(harness.card->figure(), QString::fromUtf8(row.figure)) << row.name;
+    }
+}
+
+// Past 0.6 of its size the figure ends in "…" inside the card's padding instead of showing
+// another number; a figure that fits shows whole. Every look and both faces, at small and large
+// dock scales.
+TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
+{
+    for (const char* amount : {"100000000000000000000", "23456"}) {
+        for (const DockTheme theme : allCases<DockTheme>()) {
+            for (const DockFont face : allCases<DockFont>()) {
+                for (const double scale : {0.35, 0.375, 0.8}) {
+                    CardHarness harness({asset("Cash", amount)});
+                    ViewEnvironment::setDockTheme(&harness.window, theme);
+                    ViewEnvironment::setDockFont(&harness.window, face);
+                    ViewEnvironment::setDockScale(&harness.window, scale);
+                    harness.card->resize(harness.card->sizeHint());
+                    const QString figure = harness.card->figure();
+                    const QRectF card = harness.card->cardRect();
+                    std::optional<PaintedText> shown;
+                    for (const PaintedText& painted : TextRecorder::of(*harness.card)) {
+                        if (painted.text.startsWith(QLatin1Char('$')))
+                            shown = painted;
+                    }
+                    ASSERT_TRUE(shown.has_value()) << figure.toStdString();
+                    EXPECT_LE(shown->box().right(), card.right() - 22 * scale + 0.5) << shown->text.toStdString() << " at " << scale;
+                    if (shown->text != figure) {
+                        EXPECT_TRUE(shown->text.endsWith(QChar(0x2026))) << shown->text.toStdString();
+                        EXPECT_TRUE(figure.startsWith(shown->text.chopped(1))) << shown->text.toStdString();
+                    }
+                    if (std::string_view(amount) == "23456") {
+                        EXPECT_EQ(shown->text, figure);
+                    }
+                }
+            }
+        }
     }
 }
 

@@ -113,9 +113,9 @@ TEST(ExpenseFormat, DatesFollowTheLocalesOrderAndWords)
         const char* weekday;
     };
     const Row rows[] = {
-        {"en_US", "Mar 2, 26", "Mon, Mar 2", "Mon"},
-        {"en_GB", "2 Mar 26", "Mon, 2 Mar", "Mon"},
-        {"de_DE", "2. März 26", "Mo., 2. März", "Mo"},
+        {"en_US", "Mar 2, 2026", "Mon, Mar 2", "Mon"},
+        {"en_GB", "2 Mar 2026", "Mon, 2 Mar", "Mon"},
+        {"de_DE", "2. März 2026", "Mo., 2. März", "Mo"},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(ExpenseFormat::shortDate(date, berlin, row.locale), QString::fromUtf8(row.shortDate)) << row.locale;

@@ -319,11 +319,11 @@ TEST(ExpensesFlyout, DayRowStepsByCalendarDaysAndNeverPastNow)
     EXPECT_FALSE(row->forwardButton()->isEnabled());
     EXPECT_FALSE(row->todayButton()->isVisible());
     EXPECT_EQ(row->dayLabel()->text(), QStringLiteral("Today"));
-    EXPECT_EQ(row->dateText(), QStringLiteral("Jan 1, 26"));
+    EXPECT_EQ(row->dateText(), QStringLiteral("Jan 1, 2026"));
 
     row->backButton()->click();
     EXPECT_EQ(row->dayLabel()->text(), QStringLiteral("Yesterday"));
-    EXPECT_EQ(row->dateText(), QStringLiteral("Dec 31, 25")) << "across New Year";
+    EXPECT_EQ(row->dateText(), QStringLiteral("Dec 31, 2025")) << "across New Year";
     EXPECT_TRUE(row->forwardButton()->isEnabled());
     EXPECT_TRUE(row->todayButton()->isVisible());
 

@@ -158,7 +158,7 @@ TEST(BatteryFlyout, ChartNeedsTwoKnownColumnsAndClampsItsBars)
     EXPECT_DOUBLE_EQ(over.height(), chart.height());
     EXPECT_DOUBLE_EQ(over.top(), chart.top());
     EXPECT_EQ(BatteryHistory::lastFullChargeText(rig.harness.store->state().batteryLog.samples,
-                                                 rig.harness.store->clock()()),
+                                                 rig.harness.store->clock()(), QStringLiteral("en_US")),
               QStringLiteral("Last full 2 hours ago"));
 
     ViewEnvironment::setFlyoutSize(&flyout, FlyoutSize::compact);
@@ -183,12 +183,30 @@ TEST(BatteryFlyout, ThePercentageOptionFlipsTheCardSetting)
     EXPECT_TRUE(rig.harness.store->state().battery.showsPercentage);
 }
 
-TEST(BatteryHistory, RelativeTexts)
+TEST(BatteryHistory, RelativeTextsInTheTimeLocalesWords)
 {
     const Date now = Date::fromSecondsSinceEpoch(1'772'000'000);
-    EXPECT_EQ(BatteryHistory::relativeText(now.addingSeconds(-30), now), QStringLiteral("now"));
-    EXPECT_EQ(BatteryHistory::relativeText(now.addingSeconds(-300), now), QStringLiteral("5 minutes ago"));
-    EXPECT_EQ(BatteryHistory::relativeText(now.addingSeconds(-3 * 3600), now), QStringLiteral("3 hours ago"));
-    EXPECT_EQ(BatteryHistory::relativeText(now.addingSeconds(-30 * 3600), now), QStringLiteral("yesterday"));
+    const struct {
+        double secondsAgo;
+        const char* english;
+        const char* german;
+    } cases[] = {
+        {0, "now", "jetzt"},
+        {-60, "now", "jetzt"}, // stamped ahead of the clock
+        {300, "5 minutes ago", "vor 5 Minuten"},
+        {3 * 3600, "3 hours ago", "vor 3 Stunden"},
+        {30 * 3600, "yesterday", "gestern"},
+        {3 * 86400, "3 days ago", "vor 3 Tagen"},
+        {9 * 86400, "last week", "letzte Woche"},
+    };
+    for (const auto& c : cases) {
+        const Date then = now.addingSeconds(-c.secondsAgo);
+        EXPECT_EQ(BatteryHistory::relativeText(then, now, QStringLiteral("en_US.UTF-8")), QString::fromUtf8(c.english))
+            << c.secondsAgo;
+        EXPECT_EQ(BatteryHistory::relativeText(then, now, QStringLiteral("de_DE.UTF-8")), QString::fromUtf8(c.german))
+            << c.secondsAgo;
+    }
+    const std::vector<BatterySample> full{{.at = now.addingSeconds(-2 * 3600), .percentage = 100, .isCharging = false}};
+    EXPECT_EQ(BatteryHistory::lastFullChargeText(full, now, QStringLiteral("en_US")), QStringLiteral("Last full 2 hours ago"));
     EXPECT_EQ(BatteryHistory::lastFullChargeText({}, now), QString());
 }

@@ -1,8 +1,12 @@
 #include "features/stickies/StickyWidget.h"
 
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutKit.h"
+#include "store/model/DockTheme.h"
 #include "support/StoreFixtures.h"
+#include "support/TextRecorder.h"
 
+#include <QFontInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -68,4 +72,45 @@ TEST(StickyWidget, ShowsThePinnedOrTheLatestStickyWithText)
     QTest::mouseClick(shown.card, Qt::LeftButton, {}, shown.card->rect().center());
     QTest::mouseClick(shown.card, Qt::RightButton, {}, shown.card->rect().center());
     EXPECT_EQ(shown.opened, 2);
+}
+
+// The card shows whole lines only, as many as fit up to six, the last ending in "…" when text
+// is left; in every look, at small and large dock scales, in the face Linux gives the program.
+TEST(StickyWidget, ShowsWholeLinesAndEndsTheLastInAnEllipsis)
+{
+    ASSERT_EQ(QFontInfo(kit::systemFont(20)).family(), QStringLiteral("DejaVu Sans"))
+        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    const QString words = QStringLiteral("Buy milk and bread on the way home, then call the plumber about the "
+                                         "kitchen tap, water the plants, pay the gas bill and book the dentist "
+                                         "for the week after next before the end of the month");
+    const QString shortText = QStringLiteral("Call Anna");
+    for (const QString& text : {words, shortText}) {
+        for (const DockTheme theme : allCases<DockTheme>()) {
+            for (const double scale : {0.35, 0.375, 0.8}) {
+                StickyCardHarness shown;
+                ViewEnvironment::setDockTheme(&shown.window, theme);
+                ViewEnvironment::setDockScale(&shown.window, scale);
+                shown.card->resize(shown.card->sizeHint());
+                AppStore& store = *shown.harness.store;
+                store.togglePinnedSticky(store.addSticky(text, std::nullopt));
+                const QRectF content = shown.card->cardRect().adjusted(20 * scale, 20 * scale, -20 * scale, -20 * scale);
+                QStringList lines;
+                for (const PaintedText& painted : TextRecorder::of(*shown.card)) {
+                    lines << painted.text;
+                    EXPECT_GE(painted.box().top(), content.top() - 0.5);
+                    EXPECT_LE(painted.box().bottom(), content.bottom() + 0.5) << painted.text.toStdString() << " at " << scale;
+                    EXPECT_LE(painted.box().right(), content.right() + 0.5) << painted.text.toStdString() << " at " << scale;
+                }
+                const QString shownText = lines.join(QLatin1Char(' ')).simplified();
+                ASSERT_FALSE(lines.isEmpty());
+                EXPECT_LE(lines.size(), 6);
+                if (text == shortText) {
+                    EXPECT_EQ(shownText, text);
+                } else {
+                    ASSERT_TRUE(shownText.endsWith(QChar(0x2026))) << shownText.toStdString();
+                    EXPECT_TRUE(text.startsWith(shownText.chopped(1))) << shownText.toStdString();
+                }
+            }
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "updates/engine/UpdateFeed.h"
 
+#include "support/ProcessLocale.h"
 #include "updates/engine/UpdateTestKeys.h"
 
 #include <QFile>
@@ -47,6 +48,20 @@ TEST(UpdateFeed, OptionalFieldsAndNumericBuild)
     EXPECT_EQ(std::get<UpdateItem>(result).build, "43");
     EXPECT_FALSE(std::get<UpdateItem>(result).critical);
     EXPECT_FALSE(std::get<UpdateItem>(result).notes.has_value());
+}
+
+TEST(UpdateFeed, NumbersReadTheSameInCommaLocales)
+{
+    const UpdateTestKeys keys;
+    const QByteArray feed = R"({"version":"1.7.2","build":43.0,"url":"https://h/a","size":1.5e3,"signature":"x"})";
+    for (const char* name : {"C", "de_DE.UTF-8", "fr_FR.UTF-8"}) {
+        test::ProcessLocale locale(name);
+        PELLORIN_SKIP_WITHOUT_LOCALE(locale, name);
+        const auto result = parseUpdateFeed(feed, keys.sign(feed), UpdateSignature(keys.publicKey));
+        ASSERT_TRUE(std::holds_alternative<UpdateItem>(result)) << name << ": " << errorOf(result).toStdString();
+        EXPECT_EQ(std::get<UpdateItem>(result).build, "43") << name;
+        EXPECT_EQ(std::get<UpdateItem>(result).size, 1500) << name;
+    }
 }
 
 TEST(UpdateFeed, BelievesNothingThatFailsItsSignature)

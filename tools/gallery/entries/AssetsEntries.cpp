@@ -21,7 +21,7 @@ using namespace pellorin;
 
 const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
-enum class Holdings { none, three, many };
+enum class Holdings { none, three, many, huge };
 
 ThemeChoice choiceFor(DockTheme theme)
 {
@@ -53,6 +53,9 @@ std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
         state.assets = {asset("Savings", "12500"),  asset("Brokerage", "48210.75"), asset("Cash", "320.4"),
                         asset("Pension", "91000"),  asset("Car", "8200"),           asset("Loan", "-4000"),
                         asset("Bitcoin", "2650.1"), asset("Gold", "1250.5")};
+        break;
+    case Holdings::huge:
+        state.assets = {asset("Savings", "100000000000000000000")};
         break;
     }
     state.assetsSettings.hiddenOnDock = hidden;
@@ -136,6 +139,9 @@ PELLORIN_GALLERY_ENTRY(assetsCardHidden, {"assets-card-hidden", "card",
                                           {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardMany, {"assets-card-many", "card",
                                         [] { return std::make_unique<CardSample>(Holdings::many, false, 0.8); },
+                                        {}, false});
+PELLORIN_GALLERY_ENTRY(assetsCardHuge, {"assets-card-huge-0.375", "card",
+                                        [] { return std::make_unique<CardSample>(Holdings::huge, false, 0.375); },
                                         {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardEmpty, {"assets-card-empty-0.375", "card",
                                          [] { return std::make_unique<CardSample>(Holdings::none, false, 0.375); },
