@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace pellorin;
@@ -210,6 +211,31 @@ void FlyoutWindowChild::TestBody()
                   QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
         EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 5000));
     }
+
+    // The news of a lost focus can come late. With the window manager held while one flyout
+    // gives way to another, the program hears that the first lost the focus while the second
+    // still waits for it, and the pointer rests away from the program's windows. That loss is
+    // not the second flyout's: it stays open, and the click through its margin is local.
+    FlyoutController next(store, [](FlyoutController&) { return new Body; });
+    next.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
+    QSignalSpy nextDismissed(&next, &FlyoutController::dismissed);
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("1000")}));
+    ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
+    next.show();
+    controller.dismiss(QStringLiteral("programmatic"));
+    const bool heard = QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+    ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGCONT), 0);
+    ASSERT_TRUE(heard) << "the program hears of the lost focus";
+    EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
+    ASSERT_TRUE(next.panel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+    ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
+    ASSERT_TRUE(test::click(margin));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nextDismissed.isEmpty(); }, 5000));
+    EXPECT_EQ(nextDismissed.at(0).at(0).toString(),
+              QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
 }
 
 } // namespace
