@@ -5,12 +5,12 @@
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
+#include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPropertyAnimation>
@@ -114,6 +114,7 @@ void FlyoutController::show()
     host_->setFocus(Qt::OtherFocusReason);
     removeMonitors();
     installMonitors();
+    lastFocus_ = QGuiApplication::focusWindow();
     if (wasVisible) {
         chrome_.setShown(true);
     } else {
@@ -257,10 +258,18 @@ void FlyoutController::focusWindowChanged(QWindow* window)
     // pointer over another of our windows, the focus went with a press there: the window system
     // reports the focus gone before or after that press, and the local monitor judges the press
     // whenever it comes (a press in the dock, which toggles flyouts itself, keeps the flyout).
+    // The window under the pointer is the one the server gives a press there: the panel's
+    // transparent margin passes presses to the window below it.
+    const QPointer<QWindow> lost = lastFocus_;
+    lastFocus_ = window;
     if (window || !presented_)
         return;
-    const QWidget* under = QApplication::widgetAt(QCursor::pos());
-    if (!under || under->window() == panel_)
+    // The news may come late, of a window that has gone since (the flyout shown before this
+    // one): nothing took the focus from this flyout.
+    if (!lost || !lost->isVisible())
+        return;
+    const QWindow* under = X11Window::ownWindowUnderPointer();
+    if (!under || (panel_ && under == panel_->windowHandle()))
         dismiss(QStringLiteral("global click type=1"));
 }
 

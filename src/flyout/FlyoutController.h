@@ -109,6 +109,8 @@ private:
     bool relayoutPending_ = false;
     std::function<FlyoutAnchor()> anchor_;
     std::function<QWidget*()> ownerWindow_;
+    // The program's focus window as last heard of while presented.
+    QPointer<QWindow> lastFocus_;
 };
 
 } // namespace pellorin

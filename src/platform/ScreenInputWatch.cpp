@@ -2,9 +2,10 @@
 
 #include "platform/X11Window.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace pellorin {
 
@@ -13,6 +14,7 @@ ScreenInputWatch::ScreenInputWatch(QObject* parent) : QObject(parent) {}
 ScreenInputWatch::~ScreenInputWatch()
 {
     stop();
+    X11Window::destroyWindow(markWindow_);
 }
 
 bool ScreenInputWatch::start()
@@ -22,6 +24,8 @@ bool ScreenInputWatch::start()
     if (!X11Window::available())
         return false;
     modifiers_ = X11Window::modifierKeycodes();
+    if (markWindow_ == 0)
+        markWindow_ = X11Window::createMarkWindow();
     const bool presses = X11Window::selectRawPresses(true);
     X11Window::selectRootStacking(true);
     qGuiApp->installNativeEventFilter(this);
@@ -34,6 +38,8 @@ void ScreenInputWatch::stop()
     if (!watching_)
         return;
     watching_ = false;
+    // Marks still under way find nothing waiting.
+    pendingKeys_.clear();
     X11Window::selectRawPresses(false);
     X11Window::selectRootStacking(false);
     if (qGuiApp)
@@ -60,11 +66,54 @@ ScreenInputWatch::Press ScreenInputWatch::buttonPress(quint32 button)
 bool ScreenInputWatch::isOwnWindow(quint32 window) const
 {
     const QWindowList windows = QGuiApplication::allWindows();
-    for (const QWindow* own : windows) {
-        if (own->handle() && own->winId() == window)
-            return true;
+    return std::any_of(windows.begin(), windows.end(),
+                       [window](const QWindow* own) { return own->handle() && own->winId() == window; });
+}
+
+void ScreenInputWatch::report(int press)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, press] {
+            if (watching_)
+                emit pressed(press);
+        },
+        Qt::QueuedConnection);
+}
+
+void ScreenInputWatch::keyPressed(quint32 time)
+{
+    const quint32 mark = ++nextMark_;
+    if (!X11Window::sendMark(markWindow_, mark)) {
+        report(keyDown);
+        return;
     }
-    return false;
+    pendingKeys_.push_back(PendingKey{mark, time, 0});
+}
+
+void ScreenInputWatch::keyDelivered(quint32 window, quint32 time)
+{
+    // The key event of a raw press comes after it and before its mark, with the same time.
+    const auto pending = std::find_if(pendingKeys_.begin(), pendingKeys_.end(), [time](const PendingKey& key) {
+        return key.time == time && key.ownWindow == 0;
+    });
+    if (pending != pendingKeys_.end() && isOwnWindow(window))
+        pending->ownWindow = window;
+}
+
+void ScreenInputWatch::marked(quint32 mark)
+{
+    const auto pending = std::find_if(pendingKeys_.begin(), pendingKeys_.end(),
+                                      [mark](const PendingKey& key) { return key.mark == mark; });
+    if (pending == pendingKeys_.end())
+        return;
+    const PendingKey key = *pending;
+    pendingKeys_.erase(pending);
+    if (key.ownWindow != 0) {
+        emit dropped(keyDown, QStringLiteral("the server gave it to our window %1").arg(key.ownWindow));
+        return;
+    }
+    report(keyDown);
 }
 
 bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
@@ -72,7 +121,6 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!watching_ || eventType != QByteArrayLiteral("xcb_generic_event_t"))
         return false;
     const X11Window::NativeNote note = X11Window::readNative(message);
-    int press = 0;
     switch (note.kind) {
     case X11Window::NativeNote::Kind::none:
         return false;
@@ -90,24 +138,28 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
         }
         return false;
     case X11Window::NativeNote::Kind::keyPress:
-        // A modifier alone is no press; a key that our own focused window takes is its own.
-        if (modifiers_.contains(note.detail) || QGuiApplication::focusWindow())
+        // A modifier alone is no press.
+        if (modifiers_.contains(note.detail))
+            emit dropped(keyDown, QStringLiteral("a modifier alone"));
+        else
+            keyPressed(note.time);
+        return false;
+    case X11Window::NativeNote::Kind::keyDelivered:
+        keyDelivered(note.window, note.time);
+        return false;
+    case X11Window::NativeNote::Kind::mark:
+        if (note.window != markWindow_)
             return false;
-        press = keyDown;
-        break;
+        marked(note.detail);
+        return true;
     case X11Window::NativeNote::Kind::buttonPress:
-        if (QGuiApplication::topLevelAt(QCursor::pos()))
-            return false;
-        press = buttonPress(note.detail);
-        break;
+        // A press in a window of ours is that window's.
+        if (const QWindow* over = X11Window::ownWindowUnderPointer())
+            emit dropped(buttonPress(note.detail), QStringLiteral("over our window %1").arg(over->winId()));
+        else
+            report(buttonPress(note.detail));
+        return false;
     }
-    QMetaObject::invokeMethod(
-        this,
-        [this, press] {
-            if (watching_)
-                emit pressed(press);
-        },
-        Qt::QueuedConnection);
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 
+#include <deque>
 #include <functional>
 
 namespace pellorin {
@@ -16,6 +17,12 @@ namespace pellorin {
 // span every screen): X11 has no raw gesture event, and XInput 2.4 delivers gesture events
 // only to the window under the pointer or to a client that grabs them, which would take them
 // from their program. Off the xcb platform it reports nothing. Main thread only.
+//
+// Where a key goes is the X server's decision at the press, which no later question answers
+// surely (the focus may have moved since, and Qt's focus window lags the server's). So each
+// raw key press is followed by a mark sent through the server: the key event the server
+// delivered to one of our windows for that press, if any, comes in before the mark. A press
+// whose mark arrives first went elsewhere, or nowhere, and is reported then.
 class ScreenInputWatch final : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 
@@ -41,18 +48,35 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 signals:
-    // A press went to another program's window (queued, never from inside the dispatch).
+    // A press went to another program's window, or to none (queued, never from inside the
+    // dispatch).
     void pressed(int press);
     // Another window was mapped or restacked.
     void restacked();
+    // A press was seen and not reported, for `reason` (a trace for developers; emitted at once).
+    void dropped(int press, const QString& reason);
 
 private:
+    // A raw key press waiting for its mark.
+    struct PendingKey {
+        quint32 mark = 0;
+        quint32 time = 0;
+        quint32 ownWindow = 0; // the window of ours the server gave the key, if any
+    };
+
     bool isOwnWindow(quint32 window) const;
+    void report(int press);
+    void keyPressed(quint32 time);
+    void keyDelivered(quint32 window, quint32 time);
+    void marked(quint32 mark);
 
     bool watching_ = false;
     bool restackQueued_ = false;
     QList<quint32> modifiers_;
     std::function<bool(quint32)> ignored_;
+    quint32 markWindow_ = 0;
+    quint32 nextMark_ = 0;
+    std::deque<PendingKey> pendingKeys_;
 };
 
 } // namespace pellorin

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
 #include <QTransform>
@@ -549,6 +550,33 @@ std::optional<QRect> geometryOnScreen(quint32 windowId)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+QWindow* ownWindowUnderPointer()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return qGuiApp ? QGuiApplication::topLevelAt(QCursor::pos()) : nullptr;
+    // Down from the root: each answer names the child holding the pointer, as the server
+    // finds it for a press (frames first, then the windows in them).
+    std::vector<xcb_window_t> path;
+    xcb_window_t window = defaultRoot(c);
+    constexpr int deepest = 32;
+    while (window != XCB_WINDOW_NONE && path.size() < deepest) {
+        const Reply<xcb_query_pointer_reply_t> reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+        if (!reply || !reply->same_screen || reply->child == XCB_WINDOW_NONE)
+            break;
+        window = reply->child;
+        path.push_back(window);
+    }
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (const xcb_window_t id : path) {
+        for (QWindow* own : windows) {
+            if (nativeWindow(own) == id)
+                return own;
+        }
+    }
+    return nullptr;
+}
+
 namespace {
 
 // The XInput extension's major opcode, when the server has version 2.2 or later.
@@ -568,6 +596,9 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
         opcode = extension->major_opcode;
     return opcode;
 }
+
+// The type of the client messages that mark the stream of events.
+const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
 
 uint32_t rootStackingMaskBefore = 0;
 bool rootStackingSelected = false;
@@ -621,6 +652,14 @@ NativeNote readNative(const void* message)
         const std::optional<uint8_t> opcode = c ? xinputOpcode(c) : std::nullopt;
         if (!opcode || generic->extension != *opcode)
             return note;
+        if (generic->event_type == XCB_INPUT_KEY_PRESS) {
+            const auto* key = static_cast<const xcb_input_key_press_event_t*>(message);
+            note.kind = NativeNote::Kind::keyDelivered;
+            note.detail = key->detail;
+            note.window = key->event;
+            note.time = key->time;
+            return note;
+        }
         const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
         if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
             note.kind = NativeNote::Kind::keyPress;
@@ -629,6 +668,24 @@ NativeNote readNative(const void* message)
         else
             return note;
         note.detail = raw->detail;
+        note.time = raw->time;
+    } else if (type == XCB_KEY_PRESS) {
+        // Only the server's own: a key sent by another client has no raw press.
+        if (event->response_type & 0x80)
+            return note;
+        const auto* key = static_cast<const xcb_key_press_event_t*>(message);
+        note.kind = NativeNote::Kind::keyDelivered;
+        note.detail = key->detail;
+        note.window = key->event;
+        note.time = key->time;
+    } else if (type == XCB_CLIENT_MESSAGE) {
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        xcb_connection_t* c = connection();
+        if (!c || client->format != 32 || client->type != atom(c, markAtom))
+            return note;
+        note.kind = NativeNote::Kind::mark;
+        note.window = client->window;
+        note.detail = client->data.data32[0];
     } else if (type == XCB_MAP_NOTIFY) {
         const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
         if (map->event == map->window)
@@ -662,6 +719,45 @@ QList<quint32> modifierKeycodes()
             result << codes[i];
     }
     return result;
+}
+
+quint32 createMarkWindow()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return 0;
+    const xcb_window_t id = xcb_generate_id(c);
+    const uint32_t overrideRedirect = 1;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, id, defaultRoot(c), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
+    xcb_flush(c);
+    return id;
+}
+
+void destroyWindow(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return;
+    xcb_destroy_window(c, windowId);
+    xcb_flush(c);
+}
+
+bool sendMark(quint32 windowId, quint32 mark)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return false;
+    xcb_client_message_event_t event = {};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId;
+    event.type = atom(c, markAtom);
+    event.data.data32[0] = mark;
+    // With no event mask the server delivers the event to the window's creator: this program.
+    xcb_send_event(c, false, windowId, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    xcb_flush(c);
+    return true;
 }
 
 bool raiseWindow(QWindow* window)

@@ -127,6 +127,12 @@ QList<quint32> rootChildren();
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);
 
+// The program's top-level window that takes a press at the pointer now: the X server's own
+// answer, through the window manager's frames and with input shapes respected (a press in a
+// window's input-transparent margin goes to the window below it). Null when the pointer is
+// over another program's window or none. Off the xcb platform, Qt's answer for the cursor.
+QWindow* ownWindowUnderPointer();
+
 // Watching the whole screen while the privacy covers are up.
 
 // Asks the X server for the raw key and button presses of every master device (XInput 2
@@ -137,15 +143,34 @@ bool selectRawPresses(bool on);
 bool selectRootStacking(bool on);
 // What an event from the connection says, as far as the covers care.
 struct NativeNote {
-    enum class Kind { none, keyPress, buttonPress, stacked };
+    enum class Kind {
+        none,
+        // A raw key or button press, wherever it goes.
+        keyPress,
+        buttonPress,
+        // A key press the server delivered to `window`, one of the program's (Qt's keyboard).
+        keyDelivered,
+        stacked,
+        // A mark sent with sendMark to `window`, carrying `detail`.
+        mark,
+    };
     Kind kind = Kind::none;
-    quint32 detail = 0; // the keycode or button number
-    quint32 window = 0; // the window mapped or restacked
+    quint32 detail = 0; // the keycode, button number or mark
+    quint32 window = 0; // the window mapped, restacked, given the key or marked
+    quint32 time = 0;   // the server time of a press
 };
 // Reads an xcb event handed to a native event filter ("xcb_generic_event_t").
 NativeNote readNative(const void* event);
 // The keycodes the server maps to modifiers (Shift, Control, Alt, Super, Lock, ...).
 QList<quint32> modifierKeycodes();
+// A window of the program's own that never shows (0 where there is no X connection), for
+// marks; destroyWindow() ends it.
+quint32 createMarkWindow();
+void destroyWindow(quint32 windowId);
+// Sends `mark` to the window through the X server: it comes back as an event (NativeNote::mark)
+// after every event the server made before it, the key presses delivered with their raw
+// presses among them.
+bool sendMark(quint32 windowId, quint32 mark);
 // Keeps the window above its siblings (a plain restack; for override-redirect windows,
 // which the window manager does not stack).
 bool raiseWindow(QWindow* window);

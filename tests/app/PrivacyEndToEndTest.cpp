@@ -4,6 +4,7 @@
 
 #include "ProgramChild.h"
 #include "../features/privacy/BusMock.h"
+#include "platform/ScreenInputWatch.h"
 #include "support/StoreFixtures.h"
 
 #include <QDBusMessage>
@@ -12,11 +13,13 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -70,6 +73,17 @@ protected:
     bool logged(const QString& line, int times = 1)
     {
         return QTest::qWaitFor([&] { return debugLog().count(line) >= times; }, kTimeoutMs);
+    }
+
+    // The state letter of a process as the kernel shows it ('T' while stopped).
+    static char processState(qint64 pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = stat.readAll();
+        const qsizetype end = text.lastIndexOf(')');
+        return end >= 0 && end + 2 < text.size() ? text.at(end + 2) : char(0);
     }
 
     // The accent-coloured pixels of `area` on the screen, by row, lowest first.
@@ -208,6 +222,47 @@ void PrivacyEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor(coversOnTop, kTimeoutMs)) << "another window stands above the cover";
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     ASSERT_TRUE(logged(QStringLiteral("screen blur "), 4)) << debugLog().toStdString();
+    intruder.hide();
+
+    // The flyout has the focus when the cover comes up and goes away (its window unmapped), a
+    // window of another program is mapped over the cover under the pointer, and a key is
+    // pressed: all while the program is held, as a busy machine may hold it, so that it hears
+    // of them together. The key went to no window of the program, and still lifts the cover.
+    const qsizetype shows = debugLog().count(QStringLiteral("flyout show frame="));
+    hook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
+    ASSERT_TRUE(logged(QStringLiteral("flyout show frame="), int(shows) + 1)) << debugLog().toStdString();
+    quint32 flyout = 0;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            flyout = X11Window::focusWindow();
+            return visibleWindows().contains(QString::number(flyout));
+        },
+        kTimeoutMs))
+        << "the flyout takes the focus";
+    hook(QStringLiteral("PellorinBlur"), std::nullopt);
+    ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=dark"), 2)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !covers().isEmpty(); }, kTimeoutMs));
+    ASSERT_EQ(X11Window::focusWindow(), flyout) << "the cover leaves the focus where it was";
+
+    ScreenInputWatch server;
+    ASSERT_TRUE(server.start());
+    QSignalSpy pressedElsewhere(&server, &ScreenInputWatch::pressed);
+    QSignalSpy pressedHere(&server, &ScreenInputWatch::dropped);
+    ASSERT_EQ(::kill(pid_t(pellorin.processId()), SIGSTOP), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processState(pellorin.processId()) == 'T'; }, kTimeoutMs));
+    runTool(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(flyout)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(flyout); }, kTimeoutMs));
+    intruder.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kTimeoutMs));
+    moveTo(QPointF(700, 500));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() != flyout; }, kTimeoutMs));
+    key(QStringLiteral("space"));
+    // The X server has taken the key in once this program's own watch hears of it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressedElsewhere.isEmpty() || !pressedHere.isEmpty(); }, kTimeoutMs));
+    ASSERT_EQ(::kill(pid_t(pellorin.processId()), SIGCONT), 0);
+    ASSERT_TRUE(logged(QStringLiteral("screen blur "), 5)) << debugLog().toStdString();
+    const QStringList lifts = debugLog().split(QLatin1Char('\n')).filter(QStringLiteral(" screen blur "));
+    EXPECT_TRUE(lifts.constLast().endsWith(QStringLiteral(" screen blur global event"))) << debugLog().toStdString();
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));

@@ -1,6 +1,7 @@
 // A flyout under a real X server and window manager (openbox): it opens beside its anchor,
 // takes the keyboard focus, closes on Esc and on a click in another window, and lets clicks
-// in its transparent margins through to the window below.
+// in its transparent margins through to the window below, whichever comes first of the press
+// and the news of the lost focus.
 //
 // The test program runs on the offscreen platform, so the checks run in a child: this same
 // program under xvfb-run on an X server of its own, with the xcb platform and only
@@ -24,7 +25,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
+#include <csignal>
 #include <memory>
 
 using namespace pellorin;
@@ -41,6 +44,40 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 60, 160)); }
     void mousePressEvent(QMouseEvent* event) override { presses.append(event->globalPosition().toPoint()); }
+};
+
+// A small window of another X client in the screen's corner, which the window manager does not
+// manage, that takes the keyboard focus when asked: the flyout loses the focus to another
+// program without a press.
+class ForeignWindow {
+public:
+    ForeignWindow() : connection_(xcb_connect(nullptr, nullptr))
+    {
+        if (xcb_connection_has_error(connection_))
+            return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        id_ = xcb_generate_id(connection_);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, id_, screen->root, 1910, 1070, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        xcb_map_window(connection_, id_);
+        xcb_flush(connection_);
+    }
+    ~ForeignWindow() { xcb_disconnect(connection_); }
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+    quint32 id() const { return id_; }
+    void takeFocus()
+    {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, id_, XCB_CURRENT_TIME);
+        xcb_flush(connection_);
+    }
+
+private:
+    xcb_connection_t* connection_;
+    xcb_window_t id_ = XCB_WINDOW_NONE;
 };
 
 // The flyout's content: a solid body with a text field.
@@ -138,6 +175,67 @@ void FlyoutWindowChild::TestBody()
     EXPECT_TRUE(dismissed.at(1).at(0).toString().startsWith(QStringLiteral("local click in ")))
         << dismissed.at(1).at(0).toString().toStdString();
     EXPECT_EQ(dismissed.size(), 2) << "one click, one dismissal";
+
+    // The same click, with the window below taking no focus: the flyout keeps the focus
+    // through the press, unless another program takes it first. Either way the press in the
+    // program's own window decides.
+    below->hide();
+    Below still;
+    still.setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    still.setAttribute(Qt::WA_ShowWithoutActivating);
+    still.setGeometry(100, 100, 1000, 800);
+    still.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(test::idOf(still)); }, 5000));
+    ForeignWindow foreign;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(foreign.id()); }, 5000));
+    for (const bool focusFirst : {false, true}) {
+        SCOPED_TRACE(focusFirst ? "the focus goes before the press" : "the press comes first");
+        const qsizetype before = dismissed.size();
+        controller.show();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+        ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
+        ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(margin.x()),
+                                   QString::number(margin.y())}));
+        if (focusFirst) {
+            foreign.takeFocus();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000))
+                << "the program hears of the lost focus";
+        }
+        const qsizetype pressesBefore = still.presses.size();
+        ASSERT_TRUE(test::click(margin));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return still.presses.size() > pressesBefore; }, 5000))
+            << "the press in the margin falls through";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() > before; }, 5000));
+        EXPECT_EQ(dismissed.at(before).at(0).toString(),
+                  QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 5000));
+    }
+
+    // The news of a lost focus can come late. With the window manager held while one flyout
+    // gives way to another, the program hears that the first lost the focus while the second
+    // still waits for it, and the pointer rests away from the program's windows. That loss is
+    // not the second flyout's: it stays open, and the click through its margin is local.
+    FlyoutController next(store, [](FlyoutController&) { return new Body; });
+    next.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
+    QSignalSpy nextDismissed(&next, &FlyoutController::dismissed);
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+    ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("1000")}));
+    ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
+    next.show();
+    controller.dismiss(QStringLiteral("programmatic"));
+    const bool heard = QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+    ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGCONT), 0);
+    ASSERT_TRUE(heard) << "the program hears of the lost focus";
+    EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
+    ASSERT_TRUE(next.panel());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+    ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
+    ASSERT_TRUE(test::click(margin));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nextDismissed.isEmpty(); }, 5000));
+    EXPECT_EQ(nextDismissed.at(0).at(0).toString(),
+              QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "features/privacy/ScreenBrightness.h"
 #include "platform/Backlight.h"
 #include "platform/ScreenInputWatch.h"
+#include "store/DebugLog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -86,6 +87,9 @@ ScreenBlur& ScreenBlur::shared()
         watch->setParent(blur);
         QObject::connect(watch, &ScreenInputWatch::pressed, blur, &ScreenBlur::globalPress);
         QObject::connect(watch, &ScreenInputWatch::restacked, blur, &ScreenBlur::raiseCovers);
+        QObject::connect(watch, &ScreenInputWatch::dropped, blur, [](int press, const QString& reason) {
+            debugLog(QStringLiteral("screen watch drop press=%1 reason=%2").arg(press).arg(reason));
+        });
         // A program ending while dimmed puts the backlight back first, and waits for it.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, blur, [brightness] { brightness->restoreNow(); });
         QObject::connect(blur, &QObject::destroyed, [backlight] { delete backlight; });
