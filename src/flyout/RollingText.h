@@ -37,6 +37,9 @@ public:
     bool isMoving() const;
     // Repaints only this part of its widget while it moves (see AnimatedValue).
     void setRepaintArea(std::function<QRect()> area);
+    // While moving, repaints only once the figures have gone `step` more of their way (0 ... 1),
+    // and at its end: one device pixel of their travel moves them a pixel (see AnimatedValue).
+    void setRepaintStep(std::function<double()> step);
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
     // changing character travels `travel` points, clipped to the line's box (the font's ascent

@@ -68,6 +68,14 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // The figures move on by whole device pixels of their travel.
+    const auto step = [this] {
+        const double travel =
+            kDigitTravel * kDigitsSize * ViewEnvironment::of(this).dockScale * devicePixelRatioF();
+        return travel > 1 ? 1 / travel : 0.0;
+    };
+    minutes_->setRepaintStep(step);
+    seconds_->setRepaintStep(step);
     minutes_->setText(values_.minutes, false);
     seconds_->setText(values_.seconds, false);
     setAccessibleName(accessibilityText());

@@ -84,6 +84,11 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     });
     // A rolling figure repaints the countdown's row alone.
     countdown_->setRepaintArea([this] { return countdownArea(); });
+    // It moves on by whole device pixels of its travel.
+    countdown_->setRepaintStep([this] {
+        const double travel = 0.5 * kCountdownSize * environment().dockScale * devicePixelRatioF();
+        return travel > 1 ? 1 / travel : 0.0;
+    });
     layOut();
     refresh();
 }

@@ -54,6 +54,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
+        bars_[i]->setRepaintArea([this] { return rowsArea(); });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] {
             const double width = (cardRect().width()
@@ -62,7 +63,14 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             return width > 1 ? 1 / width : 0.0;
         });
         fills_[i] = new AnimatedValue(this, 1);
+        fills_[i]->setRepaintArea([this] { return rowsArea(); });
         figures_[i] = new RollingText(this, 0.4, 1.0);
+        figures_[i]->setRepaintArea([this] { return rowsArea(); });
+        // A figure rolls by whole device pixels.
+        figures_[i]->setRepaintStep([this] {
+            const double travel = textMetrics().figureTravel * devicePixelRatioF();
+            return travel > 1 ? 1 / travel : 0.0;
+        });
     }
     setOnTap(onTap);
     new RightClick(this, [this, onTap] {
@@ -153,8 +161,40 @@ bool SystemWidget::event(QEvent* event)
     return DockCardView::event(event);
 }
 
+SystemWidget::TextMetrics SystemWidget::textMetrics() const
+{
+    const double s = ViewEnvironment::of(this).dockScale;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const QFontMetricsF label(kit::systemFont(rows.labelSize * s));
+    const QFontMetricsF figure(dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s));
+    const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
+                                           : std::max(label.ascent(), figure.ascent())
+            + std::max(label.descent(), figure.descent());
+    return {textHeight, figure.height() * 0.6};
+}
+
+QRect SystemWidget::rowsArea() const
+{
+    const double s = ViewEnvironment::of(this).dockScale;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const TextMetrics metrics = textMetrics();
+    const QRectF card = cardRect();
+    const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
+    const double total = rowHeight * static_cast<double>(shown_.size())
+        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
+    const double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
+    // A pixel to spare each side for the text's antialiasing.
+    const double spare = 2;
+    return QRectF(card.left() + rows.horizontalPadding * s - spare, top - metrics.figureTravel - spare,
+                  card.width() - 2 * rows.horizontalPadding * s + 2 * spare,
+                  total + 2 * metrics.figureTravel + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 void SystemWidget::refresh(bool animated)
 {
+    const QRect before = rowsArea();
     shown_ = store_.state().system.shownDetails();
     const SystemReading& reading = shownReading();
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
@@ -182,7 +222,11 @@ void SystemWidget::refresh(bool animated)
         if (!ViewEnvironment::of(this).widgetPreview)
             debugLog(QStringLiteral("system card ") + spoken);
     }
-    update();
+    // A new sample changes the rows alone.
+    if (animated)
+        update(before | rowsArea());
+    else
+        update();
 }
 
 void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
@@ -197,9 +241,7 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
     const QFont baseFigureFont = dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s);
     const QFontMetricsF label(labelFont);
     const QFontMetricsF figure(baseFigureFont);
-    const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
-                                           : std::max(label.ascent(), figure.ascent())
-            + std::max(label.descent(), figure.descent());
+    const double textHeight = textMetrics().textHeight;
     const double rowHeight = textHeight + rows.barGap * s + rows.barHeight * s;
     const double total = rowHeight * static_cast<double>(shown_.size())
         + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);

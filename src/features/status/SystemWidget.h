@@ -64,6 +64,14 @@ protected:
 
 private:
     void refresh(bool animated);
+    // Where the rows stand, with room for a rolling figure's travel: all that moves.
+    QRect rowsArea() const;
+    // How tall a row's text is, and how far a figure rolls.
+    struct TextMetrics {
+        double textHeight;
+        double figureTravel;
+    };
+    TextMetrics textMetrics() const;
 
     AppStore& store_;
     SystemMonitor& monitor_;
