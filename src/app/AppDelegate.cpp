@@ -113,8 +113,7 @@ void AppDelegate::startUpdater()
     UpdateEngineSetup setup;
     setup.publicKey = UpdateSignature::keyFromBase64(updateTrust_.publicKeyBase64);
     setup.feedUrl = QUrl(settings.value(QStringLiteral("UpdateFeedURL"), updateTrust_.feedUrl).toString());
-    if (!updateTrust_.certificates.isEmpty())
-        setup.tls.addCaCertificates(updateTrust_.certificates);
+    setup.extraAuthorities = updateTrust_.certificates;
     setup.runningBuild = updater.runningBuild();
     setup.releaseFolder = UpdateReleaseFolder::ofProgram(QCoreApplication::applicationFilePath());
     auto* engine = new UpdateEngine(std::move(setup), &updater);

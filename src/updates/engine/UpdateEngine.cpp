@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -52,6 +53,24 @@ void UpdateEngine::tidyReleaseFolder()
     });
 }
 
+QNetworkAccessManager& UpdateEngine::network()
+{
+    // Made at the first request: a copy that never checks sets up no network stack.
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    return *network_;
+}
+
+const QSslConfiguration& UpdateEngine::tls()
+{
+    if (!tls_) {
+        tls_ = setup_.tls.value_or(QSslConfiguration::defaultConfiguration());
+        if (!setup_.extraAuthorities.isEmpty())
+            tls_->addCaCertificates(setup_.extraAuthorities);
+    }
+    return *tls_;
+}
+
 UpdateEngine::~UpdateEngine()
 {
     if (download_) {
@@ -77,7 +96,7 @@ void UpdateEngine::check(UpdateCheckKind kind)
         return;
     }
 
-    QNetworkReply* reply = startUpdateRequest(network_, setup_.feedUrl, setup_.tls, setup_.timeoutMs, setup_.deadlineMs);
+    QNetworkReply* reply = startUpdateRequest(network(), setup_.feedUrl, tls(), setup_.timeoutMs, setup_.deadlineMs);
     readUpdateReply(reply, kFeedBodyLimit, this, [this](const std::variant<QByteArray, UpdateError>& feed) {
         if (const auto* error = std::get_if<UpdateError>(&feed))
             abortWith(*error);
@@ -89,7 +108,7 @@ void UpdateEngine::check(UpdateCheckKind kind)
 void UpdateEngine::fetchSignature(const QByteArray& feed)
 {
     QNetworkReply* reply
-        = startUpdateRequest(network_, signatureUrl(setup_.feedUrl), setup_.tls, setup_.timeoutMs, setup_.deadlineMs);
+        = startUpdateRequest(network(), signatureUrl(setup_.feedUrl), tls(), setup_.timeoutMs, setup_.deadlineMs);
     readUpdateReply(reply, kSignatureBodyLimit, this, [this, feed](const std::variant<QByteArray, UpdateError>& signature) {
         if (const auto* error = std::get_if<UpdateError>(&signature))
             abortWith(*error);
@@ -167,7 +186,7 @@ void UpdateEngine::install(const UpdateItem& item)
     // A large archive may take longer, but not for ever.
     const qint64 seconds = item.size / std::max<qint64>(setup_.slowestArchiveBytesPerSecond, 1);
     const qint64 deadlineMs = setup_.deadlineMs + std::min<qint64>(seconds, std::numeric_limits<int>::max() / 1000) * 1000;
-    QNetworkReply* reply = startUpdateRequest(network_, item.url, setup_.tls, setup_.timeoutMs, deadlineMs);
+    QNetworkReply* reply = startUpdateRequest(network(), item.url, tls(), setup_.timeoutMs, deadlineMs);
     download_ = reply;
     downloadStop_ = DownloadStop::none;
     const auto keep = [this, reply, size = item.size] {

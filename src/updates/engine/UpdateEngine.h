@@ -5,15 +5,17 @@
 #include "updates/engine/UpdateReleaseFolder.h"
 
 #include <QByteArray>
-#include <QNetworkAccessManager>
 #include <QObject>
+#include <QList>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 class QTemporaryFile;
 
@@ -24,7 +26,11 @@ namespace pellorin {
 struct UpdateEngineSetup {
     QByteArray publicKey;    // raw Ed25519 key; empty: updates are not set up
     QUrl feedUrl;            // https only; the signature is at the same address + ".sig"
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    // The TLS settings of every request; none: the system's, set up at the first request (so
+    // that a copy that never checks never loads the TLS library).
+    std::optional<QSslConfiguration> tls;
+    // Certificate authorities trusted beside those of `tls`.
+    QList<QSslCertificate> extraAuthorities;
     QString runningBuild;
     int timeoutMs = 30000;   // per request, without progress
     int deadlineMs = 60000;  // per request in all; the archive's grows with its size
@@ -87,9 +93,12 @@ private:
     void install(const UpdateItem& item);
     void unpack(const UpdateItem& item);
     void finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error);
+    QNetworkAccessManager& network();
+    const QSslConfiguration& tls();
 
     UpdateEngineSetup setup_;
-    QNetworkAccessManager network_;
+    std::optional<QSslConfiguration> tls_;
+    std::unique_ptr<QNetworkAccessManager> network_;
     bool checking_ = false;
     bool userAsked_ = false;
     // The build being downloaded and unpacked, and the last one put in place in this run.
