@@ -28,9 +28,9 @@ struct UpdateEngineSetup {
     QUrl feedUrl;            // https only; the signature is at the same address + ".sig"
     // The TLS settings of every request; none: the system's, set up at the first request (so
     // that a copy that never checks never loads the TLS library).
-    std::optional<QSslConfiguration> tls;
+    std::optional<QSslConfiguration> tls = std::nullopt;
     // Certificate authorities trusted beside those of `tls`.
-    QList<QSslCertificate> extraAuthorities;
+    QList<QSslCertificate> extraAuthorities = {};
     QString runningBuild;
     int timeoutMs = 30000;   // per request, without progress
     int deadlineMs = 60000;  // per request in all; the archive's grows with its size
