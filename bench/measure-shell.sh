@@ -1,19 +1,22 @@
 #!/usr/bin/env bash
 # Measures the application shell of a Release build: the time from exec to the session-bus
-# name being taken, to the tray item being created and to the first window being mapped,
-# and the resident memory and CPU time over 30 s of idling after start, in several states of
-# the dock: a fresh home (the seeded tasks: the first title is wider than the focus card and
-# scrolls), a short task title, and the focus timer running (its figures and colon change
-# every second). Runs in an X server, a window manager and a session bus of
-# its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so that the tray item
-# is really made, and a fresh home folder for each. The hydration card is among the default
-# cards and its water moves all the time; the dock is also measured without it, with nothing
-# moving and with the title scrolling alone.
+# name being taken, to the tray item being created and to the first window being mapped;
+# and its idle cost beside Conky's (a desktop monitor, `conky -q` with its default
+# configuration, when installed): both started at the same moment in the same desktop, each
+# in a fresh home, their CPU ticks (utime + stime) over the same 60 s after a settle and the
+# memory each holds then, in five states of the dock: the default dock in a fresh home (the
+# seeded title is wider than the focus card and scrolls; the hydration card's water moves),
+# the focus timer running (its figures roll every second), all 17 cards, the hydration card
+# alone, and the dock auto-hidden in its edge. Runs in an X server, a window manager and a
+# session bus of its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so
+# that the tray item is really made.
 #
 #   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
 #   PELLORIN_BENCH_IDLE_ONLY=1 ...       measures the idle cost only
 #   PELLORIN_BENCH_START_ONLY=1 ...      measures the start-up only
+#   PELLORIN_IDLE_SECONDS=n, PELLORIN_SETTLE_SECONDS=n   the idle period (60) and the settle
+#                                        before it (10)
 #   chrt -f 10 bench/measure-shell.sh    under real-time priority, so that other work on the
 #                                        machine hardly moves the start-up figures
 #
@@ -21,12 +24,13 @@
 # written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
 #
 # Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
-# development files (for the stand-in tray host).
+# development files (for the stand-in tray host); conky (Debian: conky-std) for the figures
+# beside it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 launches=5
-idle_seconds="${PELLORIN_IDLE_SECONDS:-30}"
+idle_seconds="${PELLORIN_IDLE_SECONDS:-60}"
 
 if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
     if [[ -z "${PELLORIN_PROGRAM:-}" ]]; then
@@ -252,53 +256,73 @@ if [[ -n "$maker" && -x "$maker" ]]; then
     rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
 fi
 
-# Idle: in a home of its own holding `state` (none: a fresh home), after the start has
-# settled, the CPU time used over the period and the memory held; prints one line.
-# CPU time in nanoseconds, summed over the process's threads.
-cpu_ns() { cat /proc/"$pid"/task/*/schedstat | awk '{ sum += $1 } END { printf "%.0f", sum }'; }
+# Idle: the program in a home of its own holding `state` (none: a fresh home) and, started at
+# the same moment in the same desktop, Conky with its default configuration in another fresh
+# home. After both have settled, the CPU ticks (utime + stime, in clock ticks) of each over the
+# same period and the memory each holds at its end; prints one line.
+ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+rss_of() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+conky_program="$(command -v conky || true)"
 idle() {
-    local label="$1" state="${2:-}" before after rss_kb hwm_kb
+    local label="$1" state="${2:-}" conky_pid="" before after conky_before="" conky_after="" rss conky_rss=""
     export XDG_DATA_HOME="$work/idle-$RANDOM/data"
     mkdir -p "$XDG_DATA_HOME/Pellorin"
     [[ -n "$state" ]] && printf '%s\n' "$state" >"$XDG_DATA_HOME/Pellorin/state.json"
+    if [[ -n "$conky_program" ]]; then
+        local conky_home="$work/conky-$RANDOM"
+        mkdir -p "$conky_home"
+        HOME="$conky_home" XDG_CONFIG_HOME="$conky_home/.config" "$conky_program" -q >>"$work/conky.log" 2>&1 &
+        conky_pid=$!
+    fi
     launch
     await taken_at app.pellorin.Pellorin "$started" >/dev/null
-    sleep 3
-    before="$(cpu_ns)"
+    sleep "$settle_seconds"
+    before="$(ticks_of "$pid")"
+    [[ -n "$conky_pid" ]] && conky_before="$(ticks_of "$conky_pid")"
     sleep "$idle_seconds"
-    after="$(cpu_ns)"
-    rss_kb="$(awk '/^VmRSS:/ { print $2 }' "/proc/$pid/status")"
-    hwm_kb="$(awk '/^VmHWM:/ { print $2 }' "/proc/$pid/status")"
+    after="$(ticks_of "$pid")"
+    rss="$(rss_of "$pid")"
+    if [[ -n "$conky_pid" ]]; then
+        conky_after="$(ticks_of "$conky_pid")"
+        conky_rss="$(rss_of "$conky_pid")"
+        kill "$conky_pid" 2>/dev/null || true
+        wait "$conky_pid" 2>/dev/null || true
+    fi
     stop
-    awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v rss="$rss_kb" -v hwm="$hwm_kb" 'BEGIN {
-        printf "idle, %s, over %d s: CPU %.1f ms (%.3f %% of one CPU), resident %.1f MiB (peak %.1f MiB)\n",
-            label, seconds, used / 1e6, 100 * used / 1e9 / seconds, rss / 1024, hwm / 1024 }'
+    awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v hz="$(getconf CLK_TCK)" \
+        -v rss="$rss" -v conky="${conky_after:+$((conky_after - conky_before))}" -v conky_rss="$conky_rss" 'BEGIN {
+        line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), resident %.1f MiB", label, seconds,
+                       used, 100 * used / hz / seconds, rss)
+        if (conky != "")
+            line = line sprintf("; Conky %d ticks, resident %.1f MiB; ratio %s", conky, conky_rss,
+                                conky > 0 ? sprintf("%.2fx", used / conky) : "n/a")
+        print line }'
 }
+settle_seconds="${PELLORIN_SETTLE_SECONDS:-10}"
 short_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001", "title": "Write"}'
-long_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0002", "title": "Fix bug reported by Sentry"}'
 ends="$(date -u -d '+1 hour' +%Y-%m-%dT%H:%M:%SZ)"
 # An arrangement of the dock showing only `visible` (card names, space-separated): every card
 # named in the order, the others hidden. (A state file needs its "tasks": without them it is
 # not read, and the dock starts as a fresh one.)
+all_cards="focus clock analogClock battery status weather calendar worldClock system habits hydration notes stickies assets expenses privacy clipboard"
 cards_only() {
-    local all=(focus clock analogClock battery status weather calendar worldClock system habits hydration notes stickies assets expenses privacy clipboard)
-    local order hidden card
+    local all order hidden card
+    read -r -a all <<<"$all_cards"
     order="$(printf '"%s",' "${all[@]}")"
     hidden=""
     for card in "${all[@]}"; do
         [[ " $1 " == *" $card "* ]] || hidden+="\"$card\","
     done
-    printf '{"cardOrder": [%s], "hiddenCards": [%s]}' "${order%,}" "${hidden%,}"
+    printf '"cardOrder": [%s], "hiddenCards": [%s]' "${order%,}" "${hidden%,}"
 }
-without_water="$(cards_only "focus clock habits notes")"
+focused="\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\""
 idle_lines=()
 [[ -n "${PELLORIN_BENCH_START_ONLY:-}" ]] || idle_lines=(
-    "$(idle "fresh home (the default cards: the seeded title scrolls, the water moves)")"
-    "$(idle "a short title (the default cards: only the water moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\"}")"
-    "$(idle "the focus timer running (the default cards)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
-    "$(idle "the default cards without the water, a short title (nothing moves)" "{\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"appearance\": $without_water}")"
-    "$(idle "the default cards without the water, the title scrolls" "{\"tasks\": [$long_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0002\", \"appearance\": $without_water}")"
-    "$(idle "the battery and System cards alone (the System card samples every 2 s)" "{\"tasks\": [], \"appearance\": $(cards_only "battery system")}")"
+    "$(idle "the default dock, fresh home (the seeded title scrolls, the water moves)")"
+    "$(idle "the focus timer running (the default cards)" "{$focused, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
+    "$(idle "all 17 cards" "{$focused, \"appearance\": {$(cards_only "$all_cards")}}")"
+    "$(idle "the hydration card alone (its water and countdown)" "{$focused, \"appearance\": {$(cards_only hydration)}}")"
+    "$(idle "the default dock auto-hidden" "{$focused, \"appearance\": {\"autoHidesDock\": true}}")"
 )
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
