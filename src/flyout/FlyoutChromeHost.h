@@ -25,13 +25,11 @@ public:
     FlyoutChrome& chrome() const { return *chrome_; }
     QWidget* content() const { return content_; }
     FlyoutEntrance& entrance() const { return *entrance_; }
-    // The entrance draws the flyout now, the live widgets hidden under it.
-    bool covered() const;
 
 private:
     QPointer<FlyoutChrome> chrome_;
     QWidget* content_;
-    FlyoutEntrance* entrance_ = nullptr;
+    FlyoutEntrance* entrance_;
 };
 
 } // namespace pellorin

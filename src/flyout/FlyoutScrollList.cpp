@@ -4,7 +4,6 @@
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
-#include "flyout/SlimScrollBar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -77,7 +76,10 @@ protected:
         const double shown = list_->thumbOpacity();
         if (shown <= 0)
             return;
-        const QColor colour = kit::scrollThumbColour(kit::palette(this), hover->value());
+        const DockPalette palette = kit::palette(this);
+        const double t = hover->value();
+        const double opacity = palette.isDark() ? 0.16 + (0.40 - 0.16) * t : 0.20 + (0.40 - 0.20) * t;
+        const QColor colour = palette.isDark() ? kit::withOpacity(Qt::white, opacity) : kit::lightInk(opacity);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(shown);

@@ -37,9 +37,10 @@ StartupSection::StartupSection(LoginItem& loginItem, QWidget* parent, OpenFolder
     openFolder_ = new SettingsButton(tr("Open Startup Applications\u2026"));
     connect(openFolder_, &QAbstractButton::clicked, this, [this] { openFolderAction_(); });
     unknownRow_ = addRow(unknownText_, openFolder_);
-    Footnote* failure = makeFootnote({});
-    failure->setWarning(true);
-    failure_ = failure;
+    failure_ = makeFootnote({});
+    QPalette orange = failure_->palette();
+    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
+    failure_->setPalette(orange);
     failureRow_ = addWideRow(failure_);
     connect(&loginItem_, &LoginItem::changed, this, &StartupSection::sync);
     sync();

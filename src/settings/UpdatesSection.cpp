@@ -68,10 +68,16 @@ void UpdatesSection::sync()
     const std::optional<QString> status = Updater::statusText(outcome);
     statusRow_->setVisible(status.has_value());
     status_->setText(status.value_or(QString()));
-    status_->setWarning(Updater::statusIsWarning(outcome));
+    QPalette colours = status_->palette();
+    colours.setColor(QPalette::WindowText,
+                     Updater::statusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
+    status_->setPalette(colours);
     const bool showsLastCheck = !status && updater_.lastCheck();
     lastCheckedRow_->setVisible(showsLastCheck);
     lastChecked_->setText(showsLastCheck ? lastCheckedText(*updater_.lastCheck()) : QString());
+    QPalette secondary = lastChecked_->palette();
+    secondary.setColor(QPalette::WindowText, SettingsTheme::of(this).subtitle);
+    lastChecked_->setPalette(secondary);
 }
 
 } // namespace pellorin

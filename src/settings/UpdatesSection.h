@@ -36,7 +36,7 @@ private:
     SettingsButton* whatsNew_;
     SettingsButton* checkNow_;
     QWidget* statusRow_;
-    Footnote* status_;
+    QLabel* status_;
     QWidget* lastCheckedRow_;
     QLabel* lastChecked_;
 };
