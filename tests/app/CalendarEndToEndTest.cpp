@@ -126,9 +126,11 @@ void CalendarEndToEndChild::TestBody()
     // The log tells what the card says, never which event it names.
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Planning"))) << debugLog().toStdString();
 
-    // So does a file rewritten where it is, with a title of the same length.
-    writeEndToEndEvent(work + "/one.ics", "one", "Plotting", now.addSecs(20 * 60), true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().contains(QStringLiteral("Plotting")); }, 5000))
+    // So does a file rewritten where it is, to the same length: the event moves ten minutes on.
+    writeEndToEndEvent(work + "/one.ics", "one", "Planning", now.addSecs(30 * 60), true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cardSays().contains(QStringLiteral("in 30 min")) || cardSays().contains(QStringLiteral("in 29 min")); },
+        kCalendarTimeoutMs))
         << debugLog().toStdString();
 
     // The "Work" row, last in the flyout above the footer: hiding it leaves the card clear.
