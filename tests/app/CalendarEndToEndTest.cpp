@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -31,14 +32,26 @@ constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
 constexpr double kCalendarScale = 0.5;
 
+// Whether the hour in `zone` leaves room for events later today: the runs below write events
+// up to 50 minutes ahead (and the busy day's last one at 22:13), which must fall on today.
+bool lateInTheDay(const QTimeZone& zone)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc().toTimeZone(zone);
+    return now.time() >= QTime(22, 0) || now.addSecs(50 * 60).date() != now.date();
+}
+
 TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
 {
+    if (lateInTheDay(QTimeZone("Europe/Berlin")))
+        GTEST_SKIP() << "too late in the day in Berlin for events later today";
     runProgramChild(kCalendarChildVariable, "CalendarEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 TEST(CalendarEndToEndTest, AFifoInACalendarFolderHoldsUpNeitherReadingNorQuitting)
 {
+    if (lateInTheDay(QTimeZone::systemTimeZone()))
+        GTEST_SKIP() << "too late in the day for events later today";
     runProgramChild(kFifoChildVariable, "CalendarFifoEndToEndChild", {QStringLiteral("dbus-daemon")});
 }
 
