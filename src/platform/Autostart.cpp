@@ -1,4 +1,5 @@
 #include "platform/Autostart.h"
+#include "platform/files/RegularFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,6 +219,9 @@ std::optional<QString> execProgram(const QString& path)
     return std::nullopt;
 }
 
+// More than any desktop entry holds.
+constexpr std::int64_t kMaxEntryBytes = 64 * 1024;
+
 bool mendReleaseEntry(const QString& path, const QString& program)
 {
     // Only a program started through a release folder's `current` link mends anything.
@@ -235,11 +239,11 @@ bool mendReleaseEntry(const QString& path, const QString& program)
             && QFileInfo(*startedRoot).canonicalFilePath() != QFileInfo(root).canonicalFilePath()))
         return false;
 
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // The entry lives in the user's folder: a regular file of an entry's size, or nothing to mend.
+    const RegularFile::Reading entry = RegularFile::read(path, kMaxEntryBytes);
+    if (entry.outcome != RegularFile::Outcome::read)
         return false;
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    file.close();
+    QStringList lines = QString::fromUtf8(entry.bytes).split(QLatin1Char('\n'));
     bool inEntry = false;
     for (QString& line : lines) {
         const QString trimmed = line.trimmed();
