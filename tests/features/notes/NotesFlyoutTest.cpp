@@ -262,3 +262,23 @@ TEST(NotesFlyout, ALongListMakesRowsOnlyInViewAndKeepsTheOneBeingTyped)
         }
     }
 }
+
+// A row stands as high as its text's lines, up to three, however long the note: a note of a
+// megabyte on one line, or of many paragraphs, measures as three lines.
+TEST(NoteRow, LongNotesMeasureAsThreeLines)
+{
+    const auto heightOf = [](const QString& text) {
+        Note note;
+        note.id = QUuid::createUuid();
+        note.text = text;
+        return NoteRow(note, {}).heightForWidth(300);
+    };
+    const int one = heightOf(QStringLiteral("one"));
+    const int three = heightOf(QStringLiteral("one\ntwo\nthree"));
+    EXPECT_GT(heightOf(QStringLiteral("one\ntwo")), one);
+    EXPECT_GT(three, heightOf(QStringLiteral("one\ntwo")));
+    EXPECT_EQ(heightOf(QStringLiteral("one\ntwo\nthree\nfour")), three);
+    EXPECT_EQ(heightOf(QString(1 << 20, QLatin1Char('w'))), three);
+    EXPECT_EQ(heightOf(QStringLiteral("word ").repeated(200'000)), three);
+    EXPECT_EQ(heightOf(QStringLiteral("line\n").repeated(200'000)), three);
+}
