@@ -4,7 +4,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseMath.h"
 #include "features/status/SystemBar.h"
