@@ -6,7 +6,7 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "features/stickies/StickyLook.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"

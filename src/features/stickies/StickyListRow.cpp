@@ -8,7 +8,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "features/stickies/StickyInkButton.h"
 #include "features/stickies/StickyLook.h"
 #include "features/stickies/StickySizes.h"

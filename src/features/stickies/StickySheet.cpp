@@ -5,7 +5,7 @@
 #include "dock/ContinuousShape.h"
 #include "dock/Spring.h"
 #include "dock/WholePixels.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "features/stickies/StickyEditor.h"
 #include "features/stickies/StickyInkButton.h"
 #include "features/stickies/StickyLook.h"
