@@ -7,7 +7,7 @@
 #include "flyout/ClockFormat.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseMath.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "platform/DateFormats.h"
