@@ -7,7 +7,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "flyout/PaperSheen.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"

@@ -10,7 +10,7 @@
 #include "dock/WholePixels.h"
 #include "flyout/PaperSheen.h"
 #include "features/stickies/StickyInkButton.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickySizes.h"
 #include "features/stickies/StickyText.h"
 #include "flyout/FlyoutKit.h"

@@ -8,7 +8,7 @@
 #include "flyout/PaperSheen.h"
 #include "features/stickies/StickyEditor.h"
 #include "features/stickies/StickyInkButton.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickySizes.h"
 #include "features/stickies/StickySwatches.h"
 #include "features/stickies/StickyTextEdit.h"
