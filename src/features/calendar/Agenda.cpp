@@ -1,6 +1,6 @@
 #include "features/calendar/Agenda.h"
 
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 
 #include <QCollator>
 #include <QCoreApplication>

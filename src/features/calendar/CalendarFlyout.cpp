@@ -3,7 +3,7 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarRows.h"
 #include "features/calendar/CalendarService.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"

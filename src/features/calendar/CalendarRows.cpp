@@ -10,7 +10,7 @@
 #include "dock/WholePixels.h"
 #include "features/calendar/CalendarText.h"
 #include "features/calendar/CalendarWidget.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/RollingText.h"

@@ -8,7 +8,7 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarText.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"

@@ -5,7 +5,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"

@@ -5,7 +5,7 @@
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/TimerPill.h"
 #include "store/AppStore.h"

@@ -3,7 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickyPaper.h"
 #include "features/stickies/StickyText.h"
 #include "flyout/FlyoutKit.h"

@@ -1,7 +1,7 @@
 #include "features/money/ExpensesFlyout.h"
 
 #include "dock/AccentColors.h"
-#include "features/focus/DayCell.h"
+#include "flyout/DayCell.h"
 #include "features/money/ExpenseCategories.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseDayRow.h"

@@ -1,7 +1,7 @@
 #include "features/notes/NotesWidget.h"
 
 #include "dock/ViewEnvironment.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "flyout/MarqueeText.h"
 #include "support/StoreFixtures.h"
 

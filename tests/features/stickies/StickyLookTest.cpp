@@ -1,4 +1,4 @@
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickyText.h"
 
 #include <QTextDocument>
