@@ -28,9 +28,7 @@ constexpr int kTimeoutMs = kProgramTimeoutMs;
 constexpr int kScreenHeight = 1080;
 constexpr double kScale = 0.375;
 
-// Off until its race is found: run beside the other end-to-end runs it misses a card during the
-// drag (every time, after its full wait), while alone it passes.
-TEST(DockAltDragEndToEndTest, DISABLED_TheDockMovesWithAltDragAndItsCardsKeepTheirPlaces)
+TEST(DockAltDragEndToEndTest, TheDockMovesWithAltDragAndItsCardsKeepTheirPlaces)
 {
     runProgramChild(kChildVariable, "DockAltDragEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
@@ -125,7 +123,8 @@ void DockAltDragEndToEndChild::TestBody()
         }
         return true;
     };
-    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kTimeoutMs)) << "a card is missing or out of place during the drag";
+    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kTimeoutMs))
+        << "a card is missing or out of place during the drag\n" << debugLog().toStdString() << output();
     // Nothing of a card below the moved dock.
     const QImage during = screen();
     const QRect below(12, int(dockTop + column - kLift + 30), dock.width(), 200);
