@@ -104,6 +104,13 @@ void DockAltDragEndToEndChild::TestBody()
     constexpr int kLift = 100;
     for (int step = 1; step <= 10; ++step)
         xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y() - step * kLift / 10)});
+    // The dock has followed the pointer all the way.
+    const auto dragged = [&] {
+        const QString log = debugLog();
+        const qsizetype last = log.lastIndexOf(QStringLiteral("dock dragged offset="));
+        return last >= 0 && log.mid(last, log.indexOf(QLatin1Char('\n'), last) - last) == QStringLiteral("dock dragged offset=%1").arg(kLift);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(dragged, kTimeoutMs)) << debugLog().toStdString() << output();
 
     // While the button is held: the dock stands 100 higher, swollen by 2 % about its stack's
     // centre, and every card shows its face in its own place.
