@@ -107,10 +107,15 @@ void ExpensesEndToEndChild::TestBody()
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.5,"))) << stateText().toStdString();
 
     // A day back the flyout shows the empty day; 3 more that day.
+    // The empty day is shorter than today's: the flyout is laid out again after it shows, and
+    // its field is clicked where it stands then.
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("expenses day before")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return debugLog().contains(QStringLiteral("expenses day offset=-1 entries=0")); }, kExpensesTimeoutMs))
-        << debugLog().toStdString();
+    const auto laidOutAfterDayBefore = [&] {
+        const QString log = debugLog();
+        const qsizetype shown = log.indexOf(QStringLiteral("expenses day offset=-1 entries=0"));
+        return shown >= 0 && log.indexOf(QStringLiteral("flyout relayout frame="), shown) >= 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(laidOutAfterDayBefore, kExpensesTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
     type(QStringLiteral("3"));
     key(QStringLiteral("Return"));
