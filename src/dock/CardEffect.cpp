@@ -20,7 +20,16 @@ void CardEffect::followUse()
 {
     // A card drawn as it stands needs no effect; an effect in use repaints the whole card for
     // any change inside it (a scrolling title, a ticking figure).
-    setEnabled(visualScale() != 1 || opacity_ != 1);
+    setEnabled(!insideEffect_ && (visualScale() != 1 || opacity_ != 1));
+}
+
+void CardEffect::setInsideEffect(bool inside)
+{
+    if (inside == insideEffect_)
+        return;
+    insideEffect_ = inside;
+    followUse();
+    update();
 }
 
 void CardEffect::setCard(const QRectF& card)
@@ -83,9 +92,8 @@ QRectF CardEffect::boundingRectFor(const QRectF& sourceRect) const
 void CardEffect::draw(QPainter* painter)
 {
     const double scale = visualScale();
-    // Inside the dock's own effect (its swell while it moves) Qt hands a card's effect a
-    // painter that cannot paint, as the dock's painter holds the window; the card is then
-    // drawn as it stands, through the dock's painter.
+    // Inside another effect Qt hands over a painter that cannot paint (see setInsideEffect),
+    // and no picture of the scaled card would show through it.
     if ((scale == 1 && opacity_ == 1) || !painter->isActive()) {
         drawSource(painter);
         return;

@@ -374,6 +374,56 @@ TEST_F(DockViewTest, MovingTheDockSwellsItWithAnAccentBorder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !effect->isEnabled(); }, 2000));
 }
 
+// The warnings Qt writes while it lives.
+class Warnings {
+public:
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::handle); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    static QStringList& lines()
+    {
+        static QStringList written;
+        return written;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            lines() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(DockViewTest, ASwollenCardIsStillPaintedWhileTheDockMoves)
+{
+    StoreHarness harness(withCards({DockCard::focus, DockCard::habits}));
+    DockView& dock = host(harness);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The pointer rests on the card, which stays swollen when Alt-drag moves the dock.
+    CardEffect* swollen = card(DockCard::habits)->cardEffect();
+    swollen->setInteractionScale(1.025);
+    ASSERT_TRUE(swollen->isEnabled());
+
+    dropState.setMovingDock(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock.graphicsEffect()->isEnabled(); }));
+    // Qt cannot draw an effect inside another: the card's stands aside and the card is drawn
+    // through the dock's.
+    EXPECT_FALSE(swollen->isEnabled());
+    Warnings::lines().clear();
+    {
+        const Warnings warnings;
+        window->repaint();
+    }
+    EXPECT_EQ(Warnings::lines(), QStringList());
+
+    dropState.setMovingDock(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dock.graphicsEffect()->isEnabled(); }, 5000));
+    EXPECT_TRUE(swollen->isEnabled()) << "the swell shows again once the dock stands";
+}
+
 TEST_F(DockViewTest, TheRootViewFramesTheDockAndNamesItsIdentity)
 {
     StoreHarness harness(withCards({DockCard::focus, DockCard::clock}));
