@@ -32,6 +32,8 @@ constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
 constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
 constexpr double kCalendarScale = 0.5;
+// A calendar's toggle row in the flyout at its default size.
+constexpr int kToggleRowHeight = 32;
 
 // A fixed-offset zone where it is now between 12:00 and 13:00, for the program's clock: the runs
 // below write events up to 50 minutes ahead (and the busy day's last one at 22:13), which must
@@ -161,8 +163,16 @@ void CalendarEndToEndChild::TestBody()
         const std::optional<AppState> saved = savedState();
         return saved && !saved->calendar.hiddenCalendarIDs.empty();
     };
-    const std::optional<QRectF> row = placedInFlyout(QStringLiteral("calendar row 0"));
-    ASSERT_TRUE(row) << debugLog().toStdString();
+    // A rebuilt agenda is first laid out in the flyout's old height, its rows pressed flat, until
+    // the flyout has measured itself again: the row is clicked once it stands at its full height.
+    std::optional<QRectF> row;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            row = placedInFlyout(QStringLiteral("calendar row 0"));
+            return row && qRound(row->height()) == kToggleRowHeight;
+        },
+        kCalendarTimeoutMs))
+        << debugLog().toStdString();
     click(row->center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },
                                 kCalendarTimeoutMs))
