@@ -1,6 +1,7 @@
 #include "dock/AnimatedValue.h"
 
 #include "dock/AnimationClock.h"
+#include "dock/WindowOnScreen.h"
 
 #include <QTimer>
 #include <QVariantAnimation>
@@ -35,14 +36,15 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     target_ = target;
     const int generation = ++generation_;
     animation_->stop();
-    if (AnimationClock::finishing()) {
+    // In a stowed window nothing moves.
+    if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
         apply(target);
         return;
     }
     const auto start = [this, target, milliseconds, curve, generation] {
         if (generation != generation_)
             return;
-        if (milliseconds <= 0 || value_ == target) {
+        if (milliseconds <= 0 || value_ == target || WindowOnScreen::isStowed(widget_)) {
             apply(target);
             return;
         }

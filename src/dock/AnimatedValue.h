@@ -17,7 +17,7 @@ namespace pellorin {
 // A number a view draws from (a hover or selection progress, an opacity) that moves to each
 // new target over a given curve, repainting its widget on every step. A new target takes
 // over from wherever the value stands. It runs on the AnimationClock (a finishing clock sets
-// the target at once). Owned by the widget; main thread only.
+// the target at once); in a stowed window (WindowOnScreen) it takes its target at once. Owned by the widget; main thread only.
 class AnimatedValue final : public QObject {
     Q_OBJECT
 public:

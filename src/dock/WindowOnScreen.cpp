@@ -1,11 +1,53 @@
 #include "dock/WindowOnScreen.h"
 
+#include <QAbstractAnimation>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
 namespace pellorin {
+
+namespace {
+
+constexpr const char* kStowed = "pellorinStowed";
+
+QEvent::Type stowedChange()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+} // namespace
+
+void WindowOnScreen::setStowed(QWidget* window, bool stowed)
+{
+    if (isStowed(window) == stowed)
+        return;
+    window->setProperty(kStowed, stowed);
+    // Nothing in the window is painted while it is stowed; it is painted whole when it is back.
+    window->setUpdatesEnabled(!stowed);
+    if (stowed) {
+        // Animations still running come to their ends at once.
+        const QList<QAbstractAnimation*> animations = window->findChildren<QAbstractAnimation*>();
+        for (QAbstractAnimation* animation : animations) {
+            if (animation->group() || animation->state() != QAbstractAnimation::Running)
+                continue;
+            if (animation->totalDuration() < 0)
+                animation->stop();
+            else
+                animation->setCurrentTime(animation->totalDuration());
+        }
+    }
+    QEvent change(stowedChange());
+    QCoreApplication::sendEvent(window, &change);
+}
+
+bool WindowOnScreen::isStowed(const QWidget* widget)
+{
+    return widget->window()->property(kStowed).toBool();
+}
 
 WindowOnScreen::WindowOnScreen(QWidget* widget) : QObject(widget), widget_(widget)
 {
@@ -21,6 +63,8 @@ bool WindowOnScreen::onScreen() const
 bool WindowOnScreen::isOnScreen(const QWidget* widget)
 {
     const QWidget* top = widget->window();
+    if (isStowed(top))
+        return false;
     const QRect frame(top->mapToGlobal(QPoint(0, 0)), top->size());
     const QList<QScreen*> screens = QGuiApplication::screens();
     for (const QScreen* screen : screens) {
@@ -55,6 +99,8 @@ bool WindowOnScreen::eventFilter(QObject* watched, QEvent* event)
             emit changed();
             break;
         default:
+            if (event->type() == stowedChange())
+                emit changed();
             break;
         }
     }

@@ -15,8 +15,13 @@ namespace pellorin {
 //   connect(onScreen, &WindowOnScreen::changed, this, &MyView::updateTicking);
 //   ... isVisible() && onScreen->onScreen() ...
 //
-// `changed` fires whenever the window moves, shows or hides, or the widget moves to another
-// window; the answer is read afresh each time (cheap). Main thread only.
+// `changed` fires whenever the window moves, shows or hides, is stowed or brought back, or the
+// widget moves to another window; the answer is read afresh each time (cheap). Main thread
+// only.
+//
+// A window hidden in its edge may still overlap a screen by its margins: its owner marks it
+// stowed, and it then counts as off the screens. While stowed, nothing in it is repainted,
+// every animation in it stands at its end, and a new one takes its end at once.
 class WindowOnScreen : public QObject {
     Q_OBJECT
 
@@ -25,8 +30,14 @@ public:
     explicit WindowOnScreen(QWidget* widget);
 
     bool onScreen() const;
-    // Whether `widget`'s window overlaps a screen (true when there are no screens to ask).
+    // Whether `widget`'s window overlaps a screen (true when there are no screens to ask) and
+    // is not stowed.
     static bool isOnScreen(const QWidget* widget);
+
+    // Marks `window` (a top-level widget) stowed away, or back.
+    static void setStowed(QWidget* window, bool stowed);
+    // Whether `widget`'s window is stowed.
+    static bool isStowed(const QWidget* widget);
 
 signals:
     void changed();

@@ -7,6 +7,7 @@
 #include "dock/DockPanel.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
 #include "store/AppStore.h"
@@ -67,6 +68,8 @@ bool DockWindowController::slideOut()
 
 void DockWindowController::slideIn()
 {
+    // Back on the screen: the dock paints and moves again, and slides in as it stands now.
+    WindowOnScreen::setStowed(panel_, false);
     setNotchVisible(false);
     if (const std::optional<QRectF> frame = dockFrame(panel_->size(), store_.state().appearance.dockOffset))
         slide(frame->topLeft(), true);
@@ -85,7 +88,13 @@ void DockWindowController::slide(QPointF origin, bool emerging)
     fade->setEndValue(emerging ? 1.0 : kHiddenOpacity);
     group->addAnimation(move);
     group->addAnimation(fade);
-    connect(group, &QAbstractAnimation::finished, this, &DockWindowController::panelPlaced);
+    connect(group, &QAbstractAnimation::finished, this, [this] {
+        // Hidden in its edge, only its margins may overlap the screen: it paints nothing and
+        // nothing in it moves until it comes back.
+        if (isHidden())
+            WindowOnScreen::setStowed(panel_, true);
+        emit panelPlaced();
+    });
     group->start(QAbstractAnimation::DeleteWhenStopped);
     debugLog(QStringLiteral("slide to %1 emerging=%2; panel now %3")
                  .arg(pointText(origin), truth(emerging), FlyoutGeometry::logRect(QRectF(panel_->geometry()))));

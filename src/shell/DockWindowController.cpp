@@ -1,5 +1,6 @@
 #include "shell/DockWindowController.h"
 
+
 #include "features/clipboard/ClipboardPreview.h"
 #include "features/clipboard/ClipboardWatcher.h"
 #include "dock/CalloutPanel.h"
@@ -9,6 +10,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockUpdateVeil.h"
+#include "dock/WindowOnScreen.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
 #include "shell/CardSwitch.h"
@@ -199,6 +201,7 @@ void DockWindowController::start()
             placeNotch();
         }
         setNotchVisible(true);
+        WindowOnScreen::setStowed(panel_, true);
     }
     subscribe();
     emit panelPlaced();
