@@ -53,7 +53,13 @@ BackdropMonitor::BackdropMonitor(std::unique_ptr<DesktopPicture> desktopPicture,
     });
 }
 
-BackdropMonitor::~BackdropMonitor() = default;
+BackdropMonitor::~BackdropMonitor()
+{
+    // A question still out is answered as its tool ends with the desktop picture: stale by then,
+    // before the placements it would read go.
+    ++question_;
+    desktopPicture_.reset();
+}
 
 BackdropMonitor& BackdropMonitor::shared()
 {

@@ -7,16 +7,21 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <vector>
+
 namespace pellorin {
 
 namespace {
 
 constexpr const char* kStowed = "pellorinStowed";
 
-QEvent::Type stowedChange()
+// Every watcher alive: a window stowed or brought back tells those in it, wherever their
+// widgets were when they began to watch (a view built before its column joined the window
+// watched the window it stood in then).
+std::vector<WindowOnScreen*>& watchers()
 {
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
-    return type;
+    static std::vector<WindowOnScreen*> all;
+    return all;
 }
 
 } // namespace
@@ -40,8 +45,18 @@ void WindowOnScreen::setStowed(QWidget* window, bool stowed)
                 animation->setCurrentTime(animation->totalDuration());
         }
     }
-    QEvent change(stowedChange());
-    QCoreApplication::sendEvent(window, &change);
+    // A watcher may end a view, and with it other watchers: tell those still alive.
+    std::vector<QPointer<WindowOnScreen>> inWindow;
+    for (WindowOnScreen* watcher : watchers()) {
+        if (watcher->widget_->window() == window)
+            inWindow.emplace_back(watcher);
+    }
+    for (const QPointer<WindowOnScreen>& watcher : inWindow) {
+        if (watcher) {
+            watcher->watchWindow();
+            emit watcher->changed();
+        }
+    }
 }
 
 bool WindowOnScreen::isStowed(const QWidget* widget)
@@ -51,8 +66,14 @@ bool WindowOnScreen::isStowed(const QWidget* widget)
 
 WindowOnScreen::WindowOnScreen(QWidget* widget) : QObject(widget), widget_(widget)
 {
+    watchers().push_back(this);
     widget_->installEventFilter(this);
     watchWindow();
+}
+
+WindowOnScreen::~WindowOnScreen()
+{
+    std::erase(watchers(), this);
 }
 
 bool WindowOnScreen::onScreen() const
@@ -91,6 +112,9 @@ bool WindowOnScreen::eventFilter(QObject* watched, QEvent* event)
     if (watched == widget_ && event->type() == QEvent::ParentChange) {
         watchWindow();
         emit changed();
+    } else if (watched == widget_ && event->type() == QEvent::Show) {
+        // Shown in a window it joined through a parent: watch that one.
+        watchWindow();
     } else if (watched == window_) {
         switch (event->type()) {
         case QEvent::Move:
@@ -99,8 +123,6 @@ bool WindowOnScreen::eventFilter(QObject* watched, QEvent* event)
             emit changed();
             break;
         default:
-            if (event->type() == stowedChange())
-                emit changed();
             break;
         }
     }

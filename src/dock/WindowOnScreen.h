@@ -28,6 +28,7 @@ class WindowOnScreen : public QObject {
 public:
     // Becomes a child of `widget`.
     explicit WindowOnScreen(QWidget* widget);
+    ~WindowOnScreen() override;
 
     bool onScreen() const;
     // Whether `widget`'s window overlaps a screen (true when there are no screens to ask) and

@@ -3,7 +3,9 @@
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
 #include "dock/WindowOnScreen.h"
+#include "features/focus/BoltBadge.h"
 #include "features/hydration/HydrationWidget.h"
+#include "flyout/MarqueeText.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "store/coding/EnumCoding.h"
@@ -79,35 +81,71 @@ protected:
     DockWindowController dock;
 };
 
+// The drawing timers of the views that move at rest which are running now, by name.
+QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
+{
+    QStringList running;
+    if (hydration.glassTimer().isActive())
+        running << QStringLiteral("water");
+    if (hydration.urgencyTimer().isActive())
+        running << QStringLiteral("alert ring");
+    for (const MarqueeText* title : window.findChildren<MarqueeText*>())
+        if (title->isTicking())
+            running << QStringLiteral("title");
+    for (const BoltBadge* bolt : window.findChildren<BoltBadge*>())
+        if (bolt->isPulsing())
+            running << QStringLiteral("bolt ring");
+    return running;
+}
+
 TEST_F(HiddenDockTest, WhileHiddenNoViewPaintsAndNothingMoves)
 {
+    // The animations move only when the test moves their clock.
+    const test::StillAnimations still;
     // On the screen, the dock moves at rest.
     WindowPaints paints(&dock.panel());
     tick();
+    still.advance(100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count() > 0; }, 10000));
-    EXPECT_TRUE(hydration().glassTimer().isActive());
-    EXPECT_TRUE(hydration().urgencyTimer().isActive());
+    const QStringList onScreen = drawingTimers(dock.panel(), hydration());
+    EXPECT_TRUE(onScreen.contains(QStringLiteral("water"))) << onScreen.join(u',').toStdString();
+    EXPECT_TRUE(onScreen.contains(QStringLiteral("alert ring"))) << onScreen.join(u',').toStdString();
+    EXPECT_TRUE(onScreen.contains(QStringLiteral("title"))) << onScreen.join(u',').toStdString();
 
     dock.hide();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowOnScreen::isStowed(&dock.panel()); }, 10000));
-    EXPECT_FALSE(AnimationClock::running()) << "animations still running stand at their ends";
-    EXPECT_FALSE(hydration().glassTimer().isActive());
-    EXPECT_FALSE(hydration().urgencyTimer().isActive());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            still.advance(100);
+            return WindowOnScreen::isStowed(&dock.panel());
+        },
+        10000));
+    // The notch, a window of its own, fades in; the dock's own animations stood at their ends.
+    EXPECT_TRUE(still.settle());
+    EXPECT_EQ(drawingTimers(dock.panel(), hydration()).join(u',').toStdString(), "");
 
+    // Seconds go by: the figures, the countdown and the System card's rows would move.
     const int before = paints.count();
     for (int second = 0; second < 4; ++second) {
         tick();
+        still.advance(1000);
         test::waitPast(150);
         EXPECT_FALSE(AnimationClock::running()) << "second " << second;
+        EXPECT_EQ(drawingTimers(dock.panel(), hydration()).join(u',').toStdString(), "") << "second " << second;
     }
     EXPECT_EQ(paints.count(), before) << "nothing of the hidden dock is painted";
-    EXPECT_FALSE(hydration().glassTimer().isActive());
 
     // Back, it paints as it stands now and moves again.
     dock.reveal();
     EXPECT_FALSE(WindowOnScreen::isStowed(&dock.panel()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count() > before; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hydration().urgencyTimer().isActive(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            still.advance(100);
+            return paints.count() > before;
+        },
+        10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return drawingTimers(dock.panel(), hydration()).contains(QStringLiteral("water")); },
+                                10000));
+    EXPECT_TRUE(still.settle());
 }
 
 } // namespace
