@@ -2,6 +2,7 @@
 
 #include "shell/DockWindowController.h"
 
+#include "dock/AnimationClock.h"
 #include "dock/CalloutPanel.h"
 #include "dock/DockNotch.h"
 #include "dock/DockPanel.h"
@@ -124,7 +125,9 @@ void DockWindowController::setNotchVisible(bool visible)
         notch_->show();
         notch_->raise();
         QPointer<CalloutPanel> notch = notch_;
-        QTimer::singleShot(kNotchFadeDelayMs, this, [self, notch] {
+        // The fade counts as running from the start of its delay, which a timer waits out.
+        auto busy = std::make_shared<AnimationClock::Delay>();
+        QTimer::singleShot(kNotchFadeDelayMs, this, [self, notch, busy] {
             if (self && self->isHidden() && notch && notch == self->notch_)
                 self->animateOpacity(notch, 1.0, kNotchFadeMs, emergeCurve());
         });
