@@ -1,6 +1,7 @@
 #include "flyout/FlyoutController.h"
 
 #include "dock/FlyoutPanel.h"
+#include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
@@ -188,6 +189,11 @@ void FlyoutController::relayout()
 {
     if (!panel_ || !host_)
         return;
+    // No taller than the screen's available area: a longer content scrolls in the bubble.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (auto* card = host_->findChild<FlyoutCard*>())
+            card->setHeightLimit(screen->availableGeometry().height());
+    }
     // The panel is measured with every change made before this call.
     kit::settleLayouts(host_);
     host_->layout()->invalidate();
