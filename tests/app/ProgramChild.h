@@ -251,13 +251,17 @@ protected:
         return flyoutAtRest();
     }
 
-    // Waits until the flyout shown or laid out last stands managed where the program put it;
-    // its panel (an empty rectangle when it does not come to rest).
+    // Waits until the flyout shown or laid out last stands managed where the program put it
+    // and its entrance has ended (its controls stand where they stay); its panel (an empty
+    // rectangle when it does not come to rest).
     QRect flyoutAtRest()
     {
         std::optional<QRect> panel;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
+                const QString log = debugLog();
+                if (log.lastIndexOf(QStringLiteral("flyout settled")) < log.lastIndexOf(QStringLiteral("flyout show frame=")))
+                    return false;
                 panel = loggedFlyoutPanel();
                 return panel && windowAtRest(*panel);
             },
