@@ -22,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -93,17 +96,26 @@ protected:
                std::abs(colour.blue() - kDesktopColour.blue()) < 12;
     }
 
-    // The corners of each of the program's windows (outside any rounded body) show the desktop.
+    // The corners of each of the program's windows (outside any rounded body) show the desktop,
+    // where no other window of the program (the dock beside a callout, a flyout over it) stands.
     void expectCornersShowTheDesktop(const char* when)
     {
+        std::vector<std::pair<QString, QRect>> frames;
         for (const QString& id : visibleWindows()) {
-            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
-            if (!frame || frame->width() < 8 || frame->height() < 8)
+            if (const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt()))
+                frames.emplace_back(id, *frame);
+        }
+        const auto underAnother = [&](const QString& id, QPoint point) {
+            return std::any_of(frames.begin(), frames.end(),
+                               [&](const auto& other) { return other.first != id && other.second.contains(point); });
+        };
+        for (const auto& [id, frame] : frames) {
+            if (frame.width() < 8 || frame.height() < 8)
                 continue;
-            const QRect onScreen = frame->intersected(QGuiApplication::primaryScreen()->geometry());
+            const QRect onScreen = frame.intersected(QGuiApplication::primaryScreen()->geometry());
             for (const QPoint corner : {onScreen.topLeft() + QPoint(2, 2), onScreen.topRight() + QPoint(-2, 2),
                                         onScreen.bottomLeft() + QPoint(2, -2), onScreen.bottomRight() + QPoint(-2, -2)}) {
-                if (!frame->contains(corner))
+                if (!frame.contains(corner) || underAnother(id, corner))
                     continue;
                 EXPECT_TRUE(QTest::qWaitFor([&] { return isDesktop(colourAt(corner)); }, 5000))
                     << when << ": window " << id.toStdString() << " at " << corner.x() << "," << corner.y()
