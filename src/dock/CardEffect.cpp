@@ -1,6 +1,7 @@
 #include "dock/CardEffect.h"
 
 #include <QPainter>
+#include <QWidget>
 
 namespace pellorin {
 
@@ -19,8 +20,20 @@ CardEffect::CardEffect(QObject* parent) : ScalingEffect(parent)
 void CardEffect::followUse()
 {
     // A card drawn as it stands needs no effect; an effect in use repaints the whole card for
-    // any change inside it (a scrolling title, a ticking figure).
-    setEnabled(visualScale() != 1 || opacity_ != 1);
+    // any change inside it (a scrolling title, a ticking figure). Inside an ancestor drawn
+    // through an effect of its own (the dock's swell while it moves) the card is drawn as it
+    // stands: Qt cannot draw one effect inside another onto the window.
+    setEnabled((visualScale() != 1 || opacity_ != 1) && !insideAnotherEffect());
+}
+
+bool CardEffect::insideAnotherEffect() const
+{
+    const auto* card = qobject_cast<const QWidget*>(parent());
+    for (const QWidget* above = card ? card->parentWidget() : nullptr; above != nullptr; above = above->parentWidget()) {
+        if (above->graphicsEffect() != nullptr && above->graphicsEffect()->isEnabled())
+            return true;
+    }
+    return false;
 }
 
 void CardEffect::setCard(const QRectF& card)
@@ -83,10 +96,7 @@ QRectF CardEffect::boundingRectFor(const QRectF& sourceRect) const
 void CardEffect::draw(QPainter* painter)
 {
     const double scale = visualScale();
-    // Inside the dock's own effect (its swell while it moves) Qt hands a card's effect a
-    // painter that cannot paint, as the dock's painter holds the window; the card is then
-    // drawn as it stands, through the dock's painter.
-    if ((scale == 1 && opacity_ == 1) || !painter->isActive()) {
+    if (scale == 1 && opacity_ == 1) {
         drawSource(painter);
         return;
     }

@@ -13,6 +13,7 @@ namespace pellorin {
 // take it off the dock, and kept inside the dock's rounded outline. At scale 1 and full
 // opacity the card is drawn as usual; otherwise its widgets are drawn through the scale as
 // vectors, so text stays sharp. The card's shadows are drawn by its parent, under all cards.
+// Parented to the card's widget.
 class CardEffect : public ScalingEffect {
     Q_OBJECT
 
@@ -35,7 +36,8 @@ public:
     double opacity() const { return opacity_; }
     // The scale the card is drawn at.
     double visualScale() const { return interactionScale_ * liftScale_; }
-    // Enabled only while the card is drawn other than as it stands.
+    // Enabled only while the card is drawn other than as it stands, and never inside an
+    // ancestor's effect in use: to be called again when one starts or stops.
     void followUse();
     // The card's rectangle as drawn (scaled about its centre), in the widget's coordinates.
     QRectF visualCard() const;
@@ -50,6 +52,8 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    bool insideAnotherEffect() const;
+
     QRectF card_;
     double interactionScale_ = 1;
     double liftScale_ = 1;

@@ -1,6 +1,7 @@
 #include "dock/DockView.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/CardEffect.h"
 #include "dock/CachedEnvironment.h"
 #include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
@@ -100,6 +101,11 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * ViewEnvironment::of(this).dockScale, ViewEnvironment::of(this).dockScale);
     setGraphicsEffect(moveEffect_);
     connect(moving_, &AnimatedValue::changed, moveEffect_, &DockMoveEffect::setProgress);
+    // While the dock swells its cards are drawn as they stand, through its effect.
+    connect(moveEffect_, &QGraphicsEffect::enabledChanged, this, [this] {
+        for (DockCardView* card : findChildren<DockCardView*>())
+            card->cardEffect()->followUse();
+    });
     // The column (swollen while the dock moves) is what the panel shows; the handle says its own.
     new PanelOutline(this, [this] {
         const QTransform swell = DockMoveEffect::swellAbout(QRectF(rect()).center(), moveEffect_->progress());
