@@ -2,7 +2,7 @@
 // catalogue, and the texts of one tick of the store with every clock showing (the three
 // cards and the world clock flyout with eight cities and six results).
 
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/clock/ClockHero.h"
 #include "features/clock/WorldClockFlyout.h"
 #include "features/clock/model/WorldClockFormatting.h"

@@ -30,6 +30,7 @@ set(PELLORIN_UNITY_SKIP
     src/features/status/BatteryHistory.cpp
     src/features/status/SystemWidget.cpp
     src/features/stickies/StickySheet.cpp
+    src/features/stickies/StickyWidget.cpp
     src/platform/CalendarApp.cpp
     src/platform/CalendarFiles.cpp
     src/platform/DesktopNotifications.cpp

@@ -2,8 +2,8 @@
 # Pictures of the views whose fixed texts must show whole in the face Linux gives the program
 # (DejaVu Sans on a plain Debian desktop): the calendar card asking for access, the privacy
 # flyout's subtitle, a long sticky on the card, an assets total too wide for its card, and the
-# Settings Data page's path. Renders them with a built gallery (tools/gallery) in every look
-# and flyout size.
+# Settings Data page's path (a short and a long one). Renders them with a built gallery
+# (tools/gallery) in every look and flyout size (the cards at the scales of their entries).
 #
 #   screenshots/whole-texts.sh OUT [GALLERY]
 #

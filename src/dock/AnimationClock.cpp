@@ -142,7 +142,9 @@ void setStandingStill(bool still)
 void advance(int milliseconds)
 {
     install();
-    // Animations started in this turn reach the clock in the next.
+    // Animations started in this turn reach the clock in the next; so do those a view starts
+    // in answer to an event still queued (a change it hears of a turn later, a pointer move).
+    QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     installed()->step(milliseconds);
 }

@@ -1,7 +1,6 @@
 #include "dock/CardEffect.h"
 
 #include <QPainter>
-#include <QWidget>
 
 namespace pellorin {
 
@@ -20,20 +19,17 @@ CardEffect::CardEffect(QObject* parent) : ScalingEffect(parent)
 void CardEffect::followUse()
 {
     // A card drawn as it stands needs no effect; an effect in use repaints the whole card for
-    // any change inside it (a scrolling title, a ticking figure). Inside an ancestor drawn
-    // through an effect of its own (the dock's swell while it moves) the card is drawn as it
-    // stands: Qt cannot draw one effect inside another onto the window.
-    setEnabled((visualScale() != 1 || opacity_ != 1) && !insideAnotherEffect());
+    // any change inside it (a scrolling title, a ticking figure).
+    setEnabled(!insideEffect_ && (visualScale() != 1 || opacity_ != 1));
 }
 
-bool CardEffect::insideAnotherEffect() const
+void CardEffect::setInsideEffect(bool inside)
 {
-    const auto* card = qobject_cast<const QWidget*>(parent());
-    for (const QWidget* above = card ? card->parentWidget() : nullptr; above != nullptr; above = above->parentWidget()) {
-        if (above->graphicsEffect() != nullptr && above->graphicsEffect()->isEnabled())
-            return true;
-    }
-    return false;
+    if (inside == insideEffect_)
+        return;
+    insideEffect_ = inside;
+    followUse();
+    update();
 }
 
 void CardEffect::setCard(const QRectF& card)
@@ -96,7 +92,9 @@ QRectF CardEffect::boundingRectFor(const QRectF& sourceRect) const
 void CardEffect::draw(QPainter* painter)
 {
     const double scale = visualScale();
-    if (scale == 1 && opacity_ == 1) {
+    // Inside another effect Qt hands over a painter that cannot paint (see setInsideEffect),
+    // and no picture of the scaled card would show through it.
+    if ((scale == 1 && opacity_ == 1) || !painter->isActive()) {
         drawSource(painter);
         return;
     }

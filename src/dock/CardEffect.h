@@ -13,7 +13,6 @@ namespace pellorin {
 // take it off the dock, and kept inside the dock's rounded outline. At scale 1 and full
 // opacity the card is drawn as usual; otherwise its widgets are drawn through the scale as
 // vectors, so text stays sharp. The card's shadows are drawn by its parent, under all cards.
-// Parented to the card's widget.
 class CardEffect : public ScalingEffect {
     Q_OBJECT
 
@@ -36,8 +35,13 @@ public:
     double opacity() const { return opacity_; }
     // The scale the card is drawn at.
     double visualScale() const { return interactionScale_ * liftScale_; }
-    // Enabled only while the card is drawn other than as it stands, and never inside an
-    // ancestor's effect in use: to be called again when one starts or stops.
+    // Whether an effect of a widget around the card draws it (the dock's swell while it moves).
+    // Qt cannot draw an effect inside another: the inner one is handed a painter that cannot
+    // paint, and the card would vanish. So the card's own is off meanwhile, and the card is
+    // drawn as it stands, through the outer effect.
+    void setInsideEffect(bool inside);
+    bool insideEffect() const { return insideEffect_; }
+    // Enabled only while the card is drawn other than as it stands, outside any other effect.
     void followUse();
     // The card's rectangle as drawn (scaled about its centre), in the widget's coordinates.
     QRectF visualCard() const;
@@ -52,13 +56,12 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
-    bool insideAnotherEffect() const;
-
     QRectF card_;
     double interactionScale_ = 1;
     double liftScale_ = 1;
     double liftShadow_ = 0;
     double opacity_ = 1;
+    bool insideEffect_ = false;
     std::function<QPainterPath()> clip_;
 };
 

@@ -1,8 +1,8 @@
 #include "dock/DockView.h"
 
 #include "dock/AnimatedValue.h"
-#include "dock/CardEffect.h"
 #include "dock/CachedEnvironment.h"
+#include "dock/CardEffect.h"
 #include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockDropState.h"
@@ -101,11 +101,7 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     moveEffect_->setColumn([this] { return columnRect(); }, cornerRadius * ViewEnvironment::of(this).dockScale, ViewEnvironment::of(this).dockScale);
     setGraphicsEffect(moveEffect_);
     connect(moving_, &AnimatedValue::changed, moveEffect_, &DockMoveEffect::setProgress);
-    // While the dock swells its cards are drawn as they stand, through its effect.
-    connect(moveEffect_, &QGraphicsEffect::enabledChanged, this, [this] {
-        for (DockCardView* card : findChildren<DockCardView*>())
-            card->cardEffect()->followUse();
-    });
+    connect(moving_, &AnimatedValue::changed, this, &DockView::followMoveEffect);
     // The column (swollen while the dock moves) is what the panel shows; the handle says its own.
     new PanelOutline(this, [this] {
         const QTransform swell = DockMoveEffect::swellAbout(QRectF(rect()).center(), moveEffect_->progress());
@@ -114,6 +110,8 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     connect(moving_, &AnimatedValue::changed, this, [this] { PanelOutline::changed(this); });
 
     connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::layOut);
+    // A card added while the dock moves.
+    connect(stack_, &DockCardStack::columnLengthChanged, this, &DockView::followMoveEffect);
     connect(&store_, &AppStore::changed, this, &DockView::followState);
     connect(&store_, &AppStore::resolvedThemeChanged, this, &DockView::followLook);
     connect(&dropState_, &DockDropState::changed, this, &DockView::followDropState);
@@ -203,6 +201,13 @@ void DockView::followDropState()
 {
     const double target = dropState_.movingDock() ? 1 : 0;
     moving_->animateTo(target, springDurationMs(0.3, 0.75), springCurve(0.3, 0.75));
+}
+
+void DockView::followMoveEffect()
+{
+    const bool moving = moveEffect_->isEnabled();
+    for (DockCardView* card : findChildren<DockCardView*>())
+        card->cardEffect()->setInsideEffect(moving);
 }
 
 void DockView::layOut()

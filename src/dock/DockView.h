@@ -81,6 +81,8 @@ private:
     void followLook();
     void followDropState();
     void layOut();
+    // While the dock's own effect draws it, the cards' effects stand aside.
+    void followMoveEffect();
     void setHovered(bool hovered);
     void cardClicked(FlyoutKind kind);
     QSize sizeFor(double columnLength, bool withHandle, bool withOverhang) const;

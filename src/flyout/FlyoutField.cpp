@@ -5,6 +5,7 @@
 #include "dock/CursorArea.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
+#include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/PlacementLog.h"
 #include "store/DebugLog.h"
@@ -33,6 +34,7 @@ FlyoutField::FlyoutField(const QString& prompt, int maxLines, QWidget* parent)
         line_ = new QLineEdit(this);
         line_->setFrame(false);
         connect(line_, &QLineEdit::textEdited, this, &FlyoutField::textEdited);
+        connect(line_, &QLineEdit::textChanged, this, &FlyoutField::fitPrompt);
         connect(line_, &QLineEdit::returnPressed, this, &FlyoutField::submitted);
     } else {
         lines_ = new QPlainTextEdit(this);
@@ -107,6 +109,7 @@ void FlyoutField::applyStyle()
     colours.setColor(QPalette::HighlightedText, palette.ink());
     editor()->setPalette(colours);
     editor()->setFont(font);
+    fitPrompt();
     editor()->setAutoFillBackground(false);
     if (lines_ != nullptr)
         lines_->viewport()->setAutoFillBackground(false);
@@ -117,6 +120,21 @@ void FlyoutField::applyStyle()
         lines_->setPlaceholderText(placeholder);
     updateGeometry();
     update();
+}
+
+// The one-line editor shows the prompt in a font small enough to show it whole, down to 0.7
+// of its size (cut past that), and the text typed in its own.
+void FlyoutField::fitPrompt()
+{
+    if (line_ == nullptr)
+        return;
+    const QFont font = kit::systemFont(kit::scaled(this, 13));
+    const bool prompting = !focused_ && line_->text().isEmpty() && !prompt_.isEmpty();
+    // QLineEdit keeps two pixels free on either side of its text.
+    const double room = line_->contentsRect().width() - line_->textMargins().left() - line_->textMargins().right() - 4;
+    const QFont shown = prompting && room > 0 ? kit::fitWholeText(prompt_, font, room, 1).font : font;
+    if (line_->font() != shown)
+        line_->setFont(shown);
 }
 
 void FlyoutField::updateGlow()
@@ -150,6 +168,7 @@ QSize FlyoutField::minimumSizeHint() const
 void FlyoutField::resizeEvent(QResizeEvent* event)
 {
     placeEditor();
+    fitPrompt();
     QWidget::resizeEvent(event);
 }
 
@@ -166,6 +185,7 @@ bool FlyoutField::event(QEvent* event)
         applyStyle();
         updateGlow();
         placeEditor();
+        fitPrompt();
     }
     return QWidget::event(event);
 }

@@ -48,6 +48,7 @@ protected:
 private:
     void setFocused(bool focused);
     void applyStyle();
+    void fitPrompt();
     void updateGlow();
     int visibleLines() const;
     void placeEditor();

@@ -235,7 +235,10 @@ void LocationAccess::managerPropertiesChanged(const QString& interface, const QV
 {
     if (interface != kManager || !changed.contains(QStringLiteral("AvailableAccuracyLevel")))
         return;
+    // The level announced is newer than any reading still on its way, which is dropped: this
+    // is the reading then.
     ++readGeneration_;
+    hasRead_ = true;
     setStanding(standingFor(changed.value(QStringLiteral("AvailableAccuracyLevel")).toUInt(), standing_));
 }
 
@@ -243,6 +246,7 @@ void LocationAccess::serviceOwnerChanged(const QString&, const QString&, const Q
 {
     if (newOwner.isEmpty()) {
         ++readGeneration_;
+        hasRead_ = true;
         setStanding(Standing::refused);
     } else {
         readLevel();

@@ -66,7 +66,8 @@ public:
     static LocationAccess& shared();
 
     Standing standing() const { return standing_; }
-    // True once the first reading of the service came back.
+    // True once the standing is known: the service's first answer came back, or it announced a
+    // level (or went away) before that.
     bool hasRead() const { return hasRead_; }
 
     // Called on the main thread after `standing` changed (after standingChanged).

@@ -187,6 +187,7 @@ void DockWindowController::handleOptionDrag(QPointF delta, bool ended)
         placeTaskCallout();
         placeHydrationCallout();
     }
+    debugLog(QStringLiteral("dock dragged offset=%1%2").arg(candidate).arg(ended ? QStringLiteral(" ended") : QString()));
     if (ended) {
         dragBaseOffset_.reset();
         DockDropState::shared().setMovingDock(false);

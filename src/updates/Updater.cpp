@@ -112,6 +112,8 @@ void Updater::startDailyChecks(int intervalMs)
 
 void Updater::recordCheck()
 {
+    // A check asked for from now on starts afresh rather than joining this one.
+    debugLog(QStringLiteral("update check ended"));
     const Date now = clock_();
     if (!settingsPath_.isEmpty())
         QSettings(settingsPath_, QSettings::IniFormat).setValue(lastCheckKey, QString::fromStdString(now.isoText()));

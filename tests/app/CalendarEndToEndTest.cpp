@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 #include <sys/stat.h>
@@ -31,27 +32,37 @@ constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
 constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
 constexpr double kCalendarScale = 0.5;
+// A calendar's toggle row in the flyout at its default size.
+constexpr int kToggleRowHeight = 32;
 
-// Whether the hour in `zone` leaves room for events later today: the runs below write events
-// up to 50 minutes ahead (and the busy day's last one at 22:13), which must fall on today.
-bool lateInTheDay(const QTimeZone& zone)
+// A fixed-offset zone where it is now between 12:00 and 13:00, for the program's clock: the runs
+// below write events up to 50 minutes ahead (and the busy day's last one at 22:13), which must
+// fall on today whatever the hour of the machine running them.
+QTimeZone middayZone()
 {
-    const QDateTime now = QDateTime::currentDateTimeUtc().toTimeZone(zone);
-    return now.time() >= QTime(22, 0) || now.addSecs(50 * 60).date() != now.date();
+    // From UTC+12 (at 00:xx UTC) to UTC-11 (at 23:xx UTC), all in the tz database.
+    const int offsetHours = 12 - QDateTime::currentDateTimeUtc().time().hour();
+    // The tz database names UTC+N "Etc/GMT-N".
+    const QByteArray id = offsetHours == 0 ? QByteArray("Etc/UTC")
+                                           : QByteArray("Etc/GMT") + (offsetHours > 0 ? "-" : "+")
+                                                 + QByteArray::number(std::abs(offsetHours));
+    return QTimeZone(id);
+}
+
+// The program's environment in `zone`.
+void runIn(const QTimeZone& zone, QProcessEnvironment& environment)
+{
+    environment.insert(QStringLiteral("TZ"), QString::fromLatin1(zone.id()));
 }
 
 TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
 {
-    if (lateInTheDay(QTimeZone("Europe/Berlin")))
-        GTEST_SKIP() << "too late in the day in Berlin for events later today";
     runProgramChild(kCalendarChildVariable, "CalendarEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 TEST(CalendarEndToEndTest, AFifoInACalendarFolderHoldsUpNeitherReadingNorQuitting)
 {
-    if (lateInTheDay(QTimeZone::systemTimeZone()))
-        GTEST_SKIP() << "too late in the day for events later today";
     runProgramChild(kFifoChildVariable, "CalendarFifoEndToEndChild", {QStringLiteral("dbus-daemon")});
 }
 
@@ -92,11 +103,13 @@ const bool calendarChildRegistered =
 
 void CalendarEndToEndChild::TestBody()
 {
-    environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
+    const QTimeZone zone = middayZone();
+    ASSERT_TRUE(zone.isValid());
+    runIn(zone, environment);
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
 
     // A dock with the calendar card alone, and a vdir calendar "Work" with an event 20
-    // minutes ahead (kept on today by starting in the small hours of a run near midnight).
+    // minutes ahead.
     AppState state;
     state.appearance.hiddenCards.clear();
     for (const DockCard card : allCases<DockCard>())
@@ -106,9 +119,7 @@ void CalendarEndToEndChild::TestBody()
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
     const QString work = home.path() + QStringLiteral("/data/calendars/me/work");
-    const QDateTime now = QDateTime::currentDateTime();
-    if (now.addSecs(50 * 60).date() != now.date())
-        GTEST_SKIP() << "too close to midnight for events later today";
+    const QDateTime now = QDateTime::currentDateTimeUtc().toTimeZone(zone);
     writeEndToEndEvent(work + "/one.ics", "one", "Planning", now.addSecs(20 * 60));
     QFile name(work + "/displayname");
     ASSERT_TRUE(name.open(QIODevice::WriteOnly));
@@ -152,8 +163,16 @@ void CalendarEndToEndChild::TestBody()
         const std::optional<AppState> saved = savedState();
         return saved && !saved->calendar.hiddenCalendarIDs.empty();
     };
-    const std::optional<QRectF> row = placedInFlyout(QStringLiteral("calendar row 0"));
-    ASSERT_TRUE(row) << debugLog().toStdString();
+    // A rebuilt agenda is first laid out in the flyout's old height, its rows pressed flat, until
+    // the flyout has measured itself again: the row is clicked once it stands at its full height.
+    std::optional<QRectF> row;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            row = placedInFlyout(QStringLiteral("calendar row 0"));
+            return row && qRound(row->height()) == kToggleRowHeight;
+        },
+        kCalendarTimeoutMs))
+        << debugLog().toStdString();
     click(row->center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },
                                 kCalendarTimeoutMs))
@@ -195,16 +214,17 @@ void CalendarFifoEndToEndChild::TestBody()
         settings.setValue(QStringLiteral("calendar/access"), QStringLiteral("allowed"));
     }
     const QString work = home.path() + QStringLiteral("/data/calendars/work");
-    const QDateTime now = QDateTime::currentDateTime();
-    if (now.addSecs(50 * 60).date() != now.date())
-        GTEST_SKIP() << "too close to midnight for events later today";
+    const QTimeZone zone = middayZone();
+    ASSERT_TRUE(zone.isValid());
+    runIn(zone, environment);
+    const QDateTime now = QDateTime::currentDateTimeUtc().toTimeZone(zone);
     writeEndToEndEvent(work + "/one.ics", "one", "Planning", now.addSecs(20 * 60));
     {
         // And a busy day: 20,000 events today in one file.
         QFile busy(work + "/busy.ics");
         ASSERT_TRUE(busy.open(QIODevice::WriteOnly));
         busy.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n");
-        const QDateTime dayStart(now.date(), QTime(0, 0));
+        const QDateTime dayStart(now.date(), QTime(0, 0), zone);
         const auto utc = [](const QDateTime& t) { return t.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1(); };
         for (int i = 0; i < 20000; ++i) {
             const QDateTime start = dayStart.addSecs(qint64(i) * 4);

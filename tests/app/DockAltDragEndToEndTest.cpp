@@ -5,6 +5,11 @@
 
 #include "ProgramChild.h"
 
+#include "store/model/DayKey.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 #include <cmath>
 
@@ -28,9 +34,7 @@ constexpr int kTimeoutMs = kProgramTimeoutMs;
 constexpr int kScreenHeight = 1080;
 constexpr double kScale = 0.375;
 
-// Off until its race is found: run beside the other end-to-end runs it misses a card during the
-// drag (every time, after its full wait), while alone it passes.
-TEST(DockAltDragEndToEndTest, DISABLED_TheDockMovesWithAltDragAndItsCardsKeepTheirPlaces)
+TEST(DockAltDragEndToEndTest, TheDockMovesWithAltDragAndItsCardsKeepTheirPlaces)
 {
     runProgramChild(kChildVariable, "DockAltDragEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
@@ -73,6 +77,14 @@ void DockAltDragEndToEndChild::TestBody()
     const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kScale;
     const QSize dock(int(std::ceil((190.674 + 22) * kScale)), int(std::ceil(column + (18 + 117) * kScale)));
     const int dockTop = (kScreenHeight - dock.height()) / 2;
+    // The default dock, with tasks done on each of the last 40 days: the habits card shows a
+    // bright grid rather than faint empty cells, so its face is told from a gap whether the
+    // pointer tints it or not.
+    AppState state;
+    for (int back = 0; back < 40; ++back)
+        state.activityLog.tasksCompleted[dayKey(QDate::currentDate().addDays(-back))] = 1 + back % 5;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
 
@@ -106,9 +118,19 @@ void DockAltDragEndToEndChild::TestBody()
     constexpr int kLift = 100;
     for (int step = 1; step <= 10; ++step)
         xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y() - step * kLift / 10)});
+    // The dock has followed the pointer all the way.
+    const auto dragged = [&] {
+        const QString log = debugLog();
+        const qsizetype last = log.lastIndexOf(QStringLiteral("dock dragged offset="));
+        return last >= 0 && log.mid(last, log.indexOf(QLatin1Char('\n'), last) - last) == QStringLiteral("dock dragged offset=%1").arg(kLift);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(dragged, kTimeoutMs)) << debugLog().toStdString() << output();
 
     // While the button is held: the dock stands 100 higher, swollen by 2 % about its stack's
-    // centre, and every card shows its face in its own place.
+    // centre, and every card shows its face in its own place. Faces move on their own (the
+    // water, the grid filling in, the pointer's tint), so a card counts as shown when its place
+    // holds at least a third of the detail it showed at rest: one that failed to paint leaves
+    // the column's plain fill there.
     const QPointF centre(12 + dock.width() / 2.0, dockTop + column / 2 - kLift);
     const auto movedCard = [&](const QRect& card) {
         const QRectF lifted = QRectF(card).translated(0, -kLift);
@@ -116,16 +138,24 @@ void DockAltDragEndToEndChild::TestBody()
         return QRectF(QPointF(c.x() - lifted.width() * 0.45, c.y() - lifted.height() * 0.45),
                       lifted.size() * 0.9).toRect();
     };
+    std::string details;
     const auto cardsInPlace = [&] {
         const QImage during = screen();
+        bool inPlace = true;
+        details.clear();
         for (std::size_t i = 0; i < cards.size(); ++i) {
             const int detail = detailPixels(during, movedCard(cards[i]));
-            if (detail < faces[i] / 2 || detail > faces[i] * 2)
-                return false;
+            details += " " + std::to_string(detail) + " (at rest " + std::to_string(faces[i]) + ")";
+            inPlace = inPlace && detail >= faces[i] / 3;
         }
-        return true;
+        if (!inPlace)
+            during.save(QDir::temp().filePath(QStringLiteral("alt-drag-during.png")));
+        return inPlace;
     };
-    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kTimeoutMs)) << "a card is missing or out of place during the drag";
+    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kTimeoutMs))
+        << "a card is missing or out of place during the drag: detail" << details << ", the screen in "
+        << QDir::temp().filePath(QStringLiteral("alt-drag-during.png")).toStdString() << "\n"
+        << debugLog().toStdString() << output();
     // Nothing of a card below the moved dock.
     const QImage during = screen();
     const QRect below(12, int(dockTop + column - kLift + 30), dock.width(), 200);

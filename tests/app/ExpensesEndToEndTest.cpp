@@ -1,7 +1,7 @@
 // The expenses feature in the built program, worked as a user would: the expenses card opens
 // its flyout, an amount with a note is put in with Return, another on the day before, and a
 // weekly budget is set; the state file holds the amounts as typed, on their days, and the
-// budget, and the card turns from the week's bars to the budget bar.
+// budget, and the card reads today's figure and what is left of the budget.
 
 #include "ProgramChild.h"
 
@@ -69,7 +69,9 @@ const bool expensesChildRegistered =
 
 void ExpensesEndToEndChild::TestBody()
 {
-    // A user with the expenses card alone on the dock and nothing spent yet.
+    // A user with the expenses card alone on the dock and nothing spent yet, in a locale whose
+    // weeks start on Sunday.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
     AppState state = withCards({DockCard::expenses});
     state.expenseLog.clear();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
@@ -105,10 +107,15 @@ void ExpensesEndToEndChild::TestBody()
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.5,"))) << stateText().toStdString();
 
     // A day back the flyout shows the empty day; 3 more that day.
+    // The empty day is shorter than today's: the flyout is laid out again after it shows, and
+    // its field is clicked where it stands then.
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("expenses day before")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return debugLog().contains(QStringLiteral("expenses day offset=-1 entries=0")); }, kExpensesTimeoutMs))
-        << debugLog().toStdString();
+    const auto laidOutAfterDayBefore = [&] {
+        const QString log = debugLog();
+        const qsizetype shown = log.indexOf(QStringLiteral("expenses day offset=-1 entries=0"));
+        return shown >= 0 && log.indexOf(QStringLiteral("flyout relayout frame="), shown) >= 0;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(laidOutAfterDayBefore, kExpensesTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
     type(QStringLiteral("3"));
     key(QStringLiteral("Return"));
@@ -118,7 +125,7 @@ void ExpensesEndToEndChild::TestBody()
             return now && now->expenseLog.size() == 2;
         },
         kExpensesTimeoutMs))
-        << stateText().toStdString();
+        << debugLog().toStdString() << output();
     {
         const Expense second = savedState()->expenseLog.back();
         EXPECT_EQ(second.amount.toText(), "3");
@@ -149,6 +156,15 @@ void ExpensesEndToEndChild::TestBody()
         kExpensesTimeoutMs))
         << stateText().toStdString();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"dailyBudget\": 20"))) << stateText().toStdString();
+    // The card reads today's 12.50 and what is left of the week's 20: the 3 of yesterday counts
+    // unless the week began today.
+    ExpenseCalendar sundayWeeks = calendar;
+    sundayWeeks.firstWeekday = Qt::Sunday;
+    const bool yesterdayThisWeek = sundayWeeks.weekStart(today) < today;
+    const QString reading = QStringLiteral("expenses card figure=$12.50 foot=%1 left this week")
+                                .arg(yesterdayThisWeek ? QStringLiteral("$4.50") : QStringLiteral("$7.50"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(reading); }, kExpensesTimeoutMs))
+        << reading.toStdString() << "\n" << debugLog().toStdString();
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card) != cardBefore; }, kExpensesTimeoutMs))
         << "the card did not change";
 

@@ -84,13 +84,16 @@ protected:
         return {12 + std::ceil((190.674 + 22) * scale) / 2.0, dockTop + (11 + cardHeight / 2) * scale};
     }
 
-    // Clicks `at` until the new build has written its marker.
-    void clickUntilStarted(QPointF at)
+    // Clicks the veil at `at` once the dock stands at rest and the program's `checks`-th check
+    // has ended (a click during a check joins it rather than starting one), then waits until
+    // the new build has written its marker and the old one has quit.
+    void clickVeilAndWaitForStart(QPointF at, int checks)
     {
-        for (int attempt = 0; attempt < 5 && release.markerText().isEmpty(); ++attempt) {
-            click(at);
-            (void)QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, 5000);
-        }
+        ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
+        ASSERT_TRUE(logged(QStringLiteral("update check ended"), checks)) << debugLog().toStdString() << output();
+        click(at);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !release.markerText().isEmpty(); }, kUpdateTimeoutMs))
+            << debugLog().toStdString() << output();
         EXPECT_EQ(release.markerText(), release.root + QStringLiteral("/current/bin/pellorin")) << output();
         EXPECT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs)) << "the old build did not quit";
         EXPECT_EQ(pellorin.exitCode(), 0) << output();
@@ -152,7 +155,7 @@ void UpdateEndToEndChild::TestBody()
 
     // A click on the veil checks again, finds the build in place and starts it instead.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickUntilStarted(onCard);
+    clickVeilAndWaitForStart(onCard, 2);
 }
 
 class UpdateInstallEndToEndChild : public UpdateEndToEndChild {
@@ -178,7 +181,7 @@ void UpdateInstallEndToEndChild::TestBody()
 
     // The veil's check downloads it, puts it in place and starts it.
     release.offer(QStringLiteral("1.7.2"), QStringLiteral("172"), true);
-    clickUntilStarted(onCard);
+    clickVeilAndWaitForStart(onCard, 1);
     EXPECT_EQ(release.currentBuild(), QStringLiteral("172"));
     EXPECT_TRUE(QFileInfo::exists(release.program())); // the old build stays
 }

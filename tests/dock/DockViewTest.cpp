@@ -397,8 +397,7 @@ TEST_F(DockViewTest, AMovingDockPaintsItsSwollenAndSunkenCardsInPlace)
     const QColor clockFill = screenAt(fillPoint(DockCard::clock));
 
     // One card swollen under the pointer, another sunk under a press, while the dock moves:
-    // each card draws inside the dock's swell (Qt warns, and the test fails, where a painter
-    // is begun twice on the window).
+    // each still shows its own fill in place, drawn through the dock's swell.
     card(DockCard::focus)->cardEffect()->setInteractionScale(1.025);
     card(DockCard::clock)->cardEffect()->setInteractionScale(0.955);
     dropState.setMovingDock(true);
@@ -411,6 +410,56 @@ TEST_F(DockViewTest, AMovingDockPaintsItsSwollenAndSunkenCardsInPlace)
             << "card " << int(kind) << " shows " << shown.name().toStdString() << " for " << fill.name().toStdString();
     }
     dropState.setMovingDock(false);
+}
+
+// The warnings Qt writes while it lives.
+class Warnings {
+public:
+    Warnings() { previous_ = qInstallMessageHandler(&Warnings::handle); }
+    ~Warnings() { qInstallMessageHandler(previous_); }
+    Warnings(const Warnings&) = delete;
+    Warnings& operator=(const Warnings&) = delete;
+
+    static QStringList& lines()
+    {
+        static QStringList written;
+        return written;
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtWarningMsg)
+            lines() << message;
+    }
+    QtMessageHandler previous_;
+};
+
+TEST_F(DockViewTest, ASwollenCardIsStillPaintedWhileTheDockMoves)
+{
+    StoreHarness harness(withCards({DockCard::focus, DockCard::habits}));
+    DockView& dock = host(harness);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    // The pointer rests on the card, which stays swollen when Alt-drag moves the dock.
+    CardEffect* swollen = card(DockCard::habits)->cardEffect();
+    swollen->setInteractionScale(1.025);
+    ASSERT_TRUE(swollen->isEnabled());
+
+    dropState.setMovingDock(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock.graphicsEffect()->isEnabled(); }));
+    // Qt cannot draw an effect inside another: the card's stands aside and the card is drawn
+    // through the dock's.
+    EXPECT_FALSE(swollen->isEnabled());
+    Warnings::lines().clear();
+    {
+        const Warnings warnings;
+        window->repaint();
+    }
+    EXPECT_EQ(Warnings::lines(), QStringList());
+
+    dropState.setMovingDock(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dock.graphicsEffect()->isEnabled(); }, 5000));
+    EXPECT_TRUE(swollen->isEnabled()) << "the swell shows again once the dock stands";
 }
 
 TEST_F(DockViewTest, TheRootViewFramesTheDockAndNamesItsIdentity)

@@ -4,6 +4,7 @@
 #include "platform/LocationAccess.h"
 
 #include "support/GeoClueMock.h"
+#include "support/WaitPast.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -109,6 +110,27 @@ TEST(LocationAccess, RequestAllowsAndALevelChangeCallsOnChangeOnce)
     geoclue.mock.stop();
     QTRY_COMPARE(access.standing(), Standing::refused);
     EXPECT_EQ(changes, 4);
+}
+
+// Location switched off in the desktop while the first reading is on its way, its change heard
+// before the answer: the change is the reading, and the older answer that follows changes
+// nothing.
+TEST(LocationAccess, ALevelAnnouncedBeforeTheFirstAnswerIsTheReading)
+{
+    GeoClueMock geoclue(4, kStartsAndLocates);
+    ASSERT_TRUE(geoclue.ok) << geoclue.mock.errorString().toStdString();
+    LocationAccess access(QDBusConnection::systemBus());
+    ASSERT_FALSE(access.hasRead());
+    ASSERT_TRUE(QMetaObject::invokeMethod(&access, "managerPropertiesChanged", Qt::DirectConnection,
+                                          Q_ARG(QString, kManagerInterface),
+                                          Q_ARG(QVariantMap, (QVariantMap{{QStringLiteral("AvailableAccuracyLevel"),
+                                                                           quint32(0)}})),
+                                          Q_ARG(QStringList, QStringList())));
+    EXPECT_TRUE(access.hasRead());
+    EXPECT_EQ(access.standing(), Standing::refused);
+    pellorin::test::waitPast(300); // the first answer (level 4) arrives meanwhile
+    EXPECT_TRUE(access.hasRead());
+    EXPECT_EQ(access.standing(), Standing::refused);
 }
 
 TEST(LocationAccess, LocateGivesTheCoordinatesAndStops)

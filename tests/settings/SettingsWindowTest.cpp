@@ -1,5 +1,6 @@
 #include "dock/AnimationClock.h"
 #include "dock/DockDropState.h"
+#include "settings/DataLocationSection.h"
 #include "settings/DockPage.h"
 #include "settings/LoginItem.h"
 #include "settings/PageFrost.h"
@@ -12,7 +13,9 @@
 #include "settings/StartupSection.h"
 #include "settings/WidgetsPage.h"
 #include "store/AppStore.h"
+#include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/TextRecorder.h"
 #include "updates/AppIconView.h"
 #include "updates/Updater.h"
 
@@ -20,7 +23,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFontInfo>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -164,6 +170,80 @@ TEST_F(SettingsWindowTest, ThemeChangeRecoloursTheWindow)
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::dark().page);
     store->setTheme(ThemeChoice::flatWhite);
     EXPECT_EQ(controller->panel()->palette().color(QPalette::Window), SettingsPalette::light().page);
+}
+
+// The Data page's path of the state file takes the row's free width beside its label, up to
+// its 320 points: one line when it fits there, else broken after a "/" on at most three
+// lines; every line inside the label, in the face Linux gives the program, in the dark and
+// the light palette and at the window's first and least size.
+TEST_F(SettingsWindowTest, TheDataPathTakesTheRowsFreeWidth)
+{
+    struct Case {
+        QString path;
+        int lines; // at most
+    };
+    const Case cases[] = {
+        {QDir::homePath() + QStringLiteral("/.local/share/Pellorin/state.json"), 1},
+        {QStringLiteral("/srv/backups/users/alice/.local/share/Pellorin/profiles/work-laptop-2026/state.json"), 3},
+        {QStringLiteral("/srv/backups/users/alice/documents/.local/share/Pellorin/profiles/work-laptop-2026/"
+                        "spring/state.json"),
+         3},
+    };
+    for (const Case& c : cases) {
+        for (const ThemeChoice theme : {ThemeChoice::dark, ThemeChoice::flatWhite}) {
+            for (const QSize size : {QSize(720, 520), QSize(660, 460)}) {
+                AppStore fileStore(std::make_unique<FileStatePersistence>(c.path));
+                fileStore.setTheme(theme);
+                SettingsWindowController::Services services;
+                services.loginItem = &loginItem;
+                services.updater = &updater;
+                services.dropState = &drop;
+                SettingsWindowController window(fileStore, services);
+                window.show();
+                window.view()->selectPage(SettingsPage::data);
+                window.panel()->resize(size);
+                auto* section = window.panel()->findChild<DataLocationSection*>();
+                ASSERT_NE(section, nullptr);
+                QLabel* label = section->location();
+                ASSERT_NE(label, nullptr);
+                // Debian's monospaced face: DejaVu Sans Mono (fonts-dejavu-core), or Noto Sans Mono
+                // where fonts-noto-mono is installed too, which fontconfig then prefers.
+                const QString face = QFontInfo(label->font()).family();
+                ASSERT_TRUE(face == QStringLiteral("DejaVu Sans Mono") || face == QStringLiteral("Noto Sans Mono"))
+                    << "the test measures with a face Debian gives, not " << face.toStdString();
+                window.panel()->layout()->activate();
+                QTRY_VERIFY(label->isVisible() && label->width() > 0);
+                QCoreApplication::sendPostedEvents();
+
+                // The row's free width: what its label leaves.
+                QWidget* row = label->parentWidget();
+                QWidget* rowLabel = row->layout()->itemAt(0)->widget();
+                const int free = row->contentsRect().width() - row->layout()->contentsMargins().left()
+                    - row->layout()->contentsMargins().right() - row->layout()->spacing()
+                    - rowLabel->minimumSizeHint().width();
+                const std::string where = c.path.toStdString() + " at " + std::to_string(size.width());
+                EXPECT_GE(label->geometry().left(), rowLabel->geometry().right()) << where;
+                EXPECT_LE(label->geometry().right(), row->contentsRect().right()) << where;
+                EXPECT_LE(label->width(), 320) << where;
+
+                QStringList lines;
+                for (const test::PaintedText& painted : test::TextRecorder::of(*label)) {
+                    lines << painted.text;
+                    const QRectF box = painted.box();
+                    EXPECT_GE(box.left(), -0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_LE(box.right(), label->width() + 0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_GE(box.top(), -0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_LE(box.bottom(), label->height() + 0.5) << where << ": " << painted.text.toStdString();
+                }
+                EXPECT_EQ(lines.join(QString()), label->text()) << where << ": " << lines.join(QLatin1Char('|')).toStdString();
+                EXPECT_LE(lines.size(), c.lines) << where << ": " << lines.join(QLatin1Char('|')).toStdString();
+                // Wrapped, it has taken all the room it may.
+                if (lines.size() > 1) {
+                    EXPECT_GE(label->width(), std::min(320, free) - 1) << where;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SettingsWindowTest, ChoiceMenusOpenInTheSettingsPalette)

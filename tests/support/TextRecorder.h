@@ -1,9 +1,9 @@
 #pragma once
 
-// The text a widget paints, line by line, as its paint engine receives it: each run's text,
-// font and baseline origin in the widget's coordinates. For checks that a text shows whole and
-// inside its area in the font the program really gets, which a comparison of strings cannot
-// tell.
+// The text a widget and its children paint, line by line, as the paint engine receives it:
+// each run's text, font and baseline origin in the rendered widget's coordinates. For checks
+// that a text shows whole and inside its area in the font the program really gets, which a
+// comparison of strings cannot tell.
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -12,6 +12,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 #include <QScreen>
 #include <QTextItem>
 #include <QWidget>
@@ -25,6 +26,9 @@ struct PaintedText {
     QString text;
     QFont font;
     QPointF origin; // the baseline's left end
+    // Where the painter let it show (its clip and the widget's own area), in the same
+    // coordinates; empty when nothing limited it.
+    QRectF clip;
 
     // The run's box: its advance across, the font's ascent and descent about the baseline.
     QRectF box() const
@@ -85,8 +89,15 @@ private:
         void drawPath(const QPainterPath&) override {}
         void drawTextItem(const QPointF& origin, const QTextItem& item) override
         {
-            const QTransform transform = painter()->transform();
-            device_->texts_.push_back({item.text(), item.font(), transform.map(origin)});
+            // Children of the widget rendered paint with painters of their own, offset to where
+            // they stand: the device transform holds that offset.
+            const QTransform transform = painter()->deviceTransform();
+            QRectF clip;
+            if (painter()->hasClipping())
+                clip = transform.mapRect(painter()->clipBoundingRect());
+            if (const QRegion system = systemClip(); !system.isEmpty())
+                clip = clip.isEmpty() ? QRectF(system.boundingRect()) : clip.intersected(system.boundingRect());
+            device_->texts_.push_back({item.text(), item.font(), transform.map(origin), clip});
         }
         Type type() const override { return QPaintEngine::User; }
 

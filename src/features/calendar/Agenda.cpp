@@ -1,6 +1,6 @@
 #include "features/calendar/Agenda.h"
 
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 
 #include <QCollator>
 #include <QCoreApplication>
@@ -64,36 +64,62 @@ Agenda::Agenda(const QList<AgendaEvent>& events, const std::set<QString>& hidden
     }
     sortInAgendaOrder(today);
     sortInAgendaOrder(tomorrow);
+    spans_.reserve(today.size());
+    for (const AgendaEvent& event : std::as_const(today))
+        spans_.append(event.isAllDay ? Span{}
+                                     : Span{event.start.toMSecsSinceEpoch(), event.end.toMSecsSinceEpoch(), true});
+}
+
+Agenda Agenda::at(const QDateTime& moment) const
+{
+    Agenda moved = *this;
+    moved.now = moment;
+    return moved;
+}
+
+std::pair<qsizetype, qsizetype> Agenda::pick() const
+{
+    const qint64 at = now.toMSecsSinceEpoch();
+    qsizetype first = -1;
+    qsizetype ongoing = -1;
+    qsizetype left = 0;
+    for (qsizetype index = 0; index < spans_.size(); ++index) {
+        const Span& span = spans_[index];
+        if (!span.timed || span.end <= at)
+            continue;
+        ++left;
+        if (first < 0)
+            first = index;
+        if (span.start > at)
+            continue;
+        // The ongoing event that started last; ties: the one ending first.
+        if (ongoing < 0 || spans_[ongoing].start < span.start ||
+            (spans_[ongoing].start == span.start && span.end < spans_[ongoing].end))
+            ongoing = index;
+    }
+    return {ongoing >= 0 ? ongoing : first, left};
 }
 
 QList<AgendaEvent> Agenda::remaining() const
 {
+    const qint64 at = now.toMSecsSinceEpoch();
     QList<AgendaEvent> result;
-    for (const AgendaEvent& event : today)
-        if (!event.isAllDay && event.end > now)
-            result.append(event);
+    for (qsizetype index = 0; index < spans_.size(); ++index)
+        if (spans_[index].timed && spans_[index].end > at)
+            result.append(today[index]);
     return result;
 }
 
 std::optional<AgendaEvent> Agenda::next() const
 {
-    const QList<AgendaEvent> left = remaining();
-    if (left.isEmpty())
-        return std::nullopt;
-    std::optional<AgendaEvent> pick;
-    for (const AgendaEvent& candidate : left) {
-        if (!(candidate.start <= now && now < candidate.end))
-            continue;
-        if (!pick || pick->start < candidate.start || (pick->start == candidate.start && candidate.end < pick->end))
-            pick = candidate;
-    }
-    return pick ? pick : std::optional<AgendaEvent>(left.first());
+    const qsizetype index = pick().first;
+    return index < 0 ? std::nullopt : std::optional<AgendaEvent>(today[index]);
 }
 
 int Agenda::laterCount() const
 {
-    const int count = int(remaining().size());
-    return std::max(0, next() ? count - 1 : count);
+    const auto [index, left] = pick();
+    return int(std::max<qsizetype>(0, index >= 0 ? left - 1 : left));
 }
 
 std::optional<AgendaEvent> Agenda::tomorrowFirst() const

@@ -9,11 +9,14 @@
 
 #include <optional>
 #include <set>
+#include <utility>
 
 namespace pellorin {
 
 // Today's and tomorrow's visible events, in agenda order, with the picks the card and the
-// flyout feature. Day arithmetic is in `zone`, the user's zone in the views.
+// flyout feature. Day arithmetic is in `zone`, the user's zone in the views. Copies share the
+// lists; the picks walk today's spans as numbers, so a day of many events costs a scan of
+// them, not a copy.
 struct Agenda {
     QList<AgendaEvent> today;
     QList<AgendaEvent> tomorrow;
@@ -21,6 +24,9 @@ struct Agenda {
 
     Agenda(const QList<AgendaEvent>& events, const std::set<QString>& hidden, const QDateTime& moment,
            const QTimeZone& zone = QTimeZone::systemTimeZone());
+
+    // The same days at another moment of today (the lists are shared, not sorted again).
+    Agenda at(const QDateTime& moment) const;
 
     // Today's timed events not yet over, in agenda order.
     QList<AgendaEvent> remaining() const;
@@ -30,6 +36,17 @@ struct Agenda {
     int laterCount() const;
     // Tomorrow's first timed event, else its first event.
     std::optional<AgendaEvent> tomorrowFirst() const;
+
+private:
+    // Today's events as milliseconds since the epoch, by index; all-day ones as none.
+    struct Span {
+        qint64 start = 0;
+        qint64 end = 0;
+        bool timed = false;
+    };
+    QList<Span> spans_;
+    // The index of `next()` in `today`, or -1, and the count of timed events not yet over.
+    std::pair<qsizetype, qsizetype> pick() const;
 };
 
 // All-day events first, then by start, by end, and by title as the file manager orders names

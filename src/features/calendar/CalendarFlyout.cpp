@@ -3,7 +3,7 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarRows.h"
 #include "features/calendar/CalendarService.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
@@ -111,12 +111,19 @@ QString CalendarFlyout::layoutSignature(CalendarAccess access, bool hasLoaded, c
                                         const QList<AgendaCalendar>& calendars, const std::set<QString>& hidden,
                                         qint64 minute)
 {
+    if (access != CalendarAccess::allowed || !hasLoaded)
+        return layoutSignature(access, hasLoaded, Agenda({}, {}, {}), calendars);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    return layoutSignature(access, hasLoaded, Agenda(events, hidden, reference.addSecs(minute * 60)), calendars);
+}
+
+QString CalendarFlyout::layoutSignature(CalendarAccess access, bool hasLoaded, const Agenda& agenda,
+                                        const QList<AgendaCalendar>& calendars)
+{
     if (access != CalendarAccess::allowed)
         return QStringLiteral("access:") + calendarAccessName(access);
     if (!hasLoaded)
         return QStringLiteral("loading");
-    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-    const Agenda agenda(events, hidden, reference.addSecs(minute * 60));
     QString head;
     if (const auto next = agenda.next())
         head = next->id + QLatin1Char('|') + (next->location ? QStringLiteral("true") : QStringLiteral("false"));
@@ -234,8 +241,8 @@ void CalendarFlyout::rebuild()
         wait->setMinimumHeight(qRound(kit::scaled(this, 40)));
         column->addWidget(wait);
     } else {
-        const Agenda agenda(service_.events(), store_.state().calendar.hiddenCalendarIDs,
-                            store_.clock()().toQDateTime());
+        const Agenda agenda =
+            service_.agenda(store_.state().calendar.hiddenCalendarIDs, store_.clock()().toQDateTime());
         hero_ = new CalendarHero;
         column->addWidget(hero_);
         if (!agenda.today.isEmpty()) {
@@ -287,8 +294,13 @@ void CalendarFlyout::refresh()
 {
     const QDateTime now = store_.clock()().toQDateTime();
     const auto& hidden = store_.state().calendar.hiddenCalendarIDs;
-    const QString signature = layoutSignature(service_.access(), service_.hasLoaded(), service_.events(),
-                                              service_.calendars(), hidden, minutesSinceReference(now));
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    // One agenda for the whole refresh: the service sorts it once per change of its inputs.
+    const Agenda agenda = service_.agenda(hidden, now, zone);
+    static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
+    const QString signature = layoutSignature(service_.access(), service_.hasLoaded(),
+                                              agenda.at(reference.addSecs(minutesSinceReference(now) * 60)),
+                                              service_.calendars());
     QStringList calendarIDs;
     for (const AgendaCalendar& calendar : service_.calendars())
         calendarIDs.append(calendar.id);
@@ -309,12 +321,10 @@ void CalendarFlyout::refresh()
         if (!first)
             emit needsRelayout();
     }
-    const QTimeZone zone = QTimeZone::systemTimeZone();
     header_->setTrailing(shortDayDateString(now, DateFormats::timeLocale(), zone));
     if (!hero_)
         return;
     const ClockSettings::HourStyle style = store_.state().clock.hourStyle;
-    const Agenda agenda(service_.events(), hidden, now, zone);
     hero_->setAgenda(agenda, style);
     const auto next = agenda.next();
     // Above the caps of the signature the pieces stay; their counts follow here.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "features/calendar/Agenda.h"
+
 #include "features/calendar/model/AgendaEvent.h"
 
 #include <QList>
@@ -42,6 +44,9 @@ public:
     static QString layoutSignature(CalendarAccess access, bool hasLoaded, const QList<AgendaEvent>& events,
                                    const QList<AgendaCalendar>& calendars, const std::set<QString>& hidden,
                                    qint64 minute);
+    // The same over an agenda made already, at the minute the signature is for.
+    static QString layoutSignature(CalendarAccess access, bool hasLoaded, const Agenda& agenda,
+                                   const QList<AgendaCalendar>& calendars);
 
     FlyoutCard* card() const { return card_; }
     CalendarHero* hero() const { return hero_; }

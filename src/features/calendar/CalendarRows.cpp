@@ -10,7 +10,7 @@
 #include "dock/WholePixels.h"
 #include "features/calendar/CalendarText.h"
 #include "features/calendar/CalendarWidget.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/RollingText.h"
@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -109,7 +110,7 @@ QSize CalendarAgendaRows::sizeHint() const
     return {200, wholePixels(kit::scaled(this, 30) * events_.size())};
 }
 
-void CalendarAgendaRows::paintEvent(QPaintEvent*)
+void CalendarAgendaRows::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -123,8 +124,13 @@ void CalendarAgendaRows::paintEvent(QPaintEvent*)
     const QFont titleFont = kit::systemFont(kit::scaled(this, 13));
     QFont boldFont = titleFont;
     boldFont.setWeight(QFont::DemiBold);
-    double y = 0;
-    for (const AgendaEvent& e : std::as_const(events_)) {
+    // Only the rows in the exposed part: a day of many events scrolls in a short view.
+    const qsizetype first = std::clamp<qsizetype>(qsizetype(event->rect().top() / rowHeight), 0, events_.size());
+    const qsizetype last =
+        std::clamp<qsizetype>(qsizetype(std::ceil(event->rect().bottom() / rowHeight)) + 1, first, events_.size());
+    double y = rowHeight * double(first);
+    for (qsizetype index = first; index < last; ++index) {
+        const AgendaEvent& e = events_.at(index);
         const bool past = e.end <= now_;
         const bool bold = highlighted_ && *highlighted_ == e.id;
         double x = padding;

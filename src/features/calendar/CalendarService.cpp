@@ -1,5 +1,7 @@
 #include "features/calendar/CalendarService.h"
 
+#include "features/calendar/CalendarText.h"
+
 #include "platform/FileCalendarStore.h"
 #include "platform/SystemEvents.h"
 #include "store/AppStore.h"
@@ -38,7 +40,8 @@ QList<AgendaCalendar> agendaCalendars(const CalendarFilesReading& reading)
 {
     QList<AgendaCalendar> calendars;
     for (const CalendarFileCalendar& c : reading.calendars)
-        calendars.append({c.id, c.title, c.source, c.colorRgb.value_or(kAgendaDefaultColor)});
+        calendars.append({c.id, calendarShownText(c.title), calendarShownText(c.source),
+                          c.colorRgb.value_or(kAgendaDefaultColor)});
     std::stable_sort(calendars.begin(), calendars.end(), [](const AgendaCalendar& a, const AgendaCalendar& b) {
         if (a.source != b.source)
             return a.source < b.source;
@@ -59,16 +62,18 @@ QList<AgendaEvent> agendaEvents(const CalendarFilesReading& reading)
         event.start = e.start;
         event.end = e.end.isValid() ? e.end : e.start;
         event.id = agendaEventID(e.itemIdentifier, event.start);
-        event.title = e.title.isEmpty() ? QCoreApplication::translate("CalendarService", "Untitled") : e.title;
+        // What the views show of the texts: a title of a megabyte is laid out as its start.
+        event.title = e.title.isEmpty() ? QCoreApplication::translate("CalendarService", "Untitled")
+                                        : calendarShownText(e.title);
         event.isAllDay = e.isAllDay;
         if (const CalendarFileCalendar* calendar = byID.value(e.calendarID)) {
             event.calendarID = calendar->id;
-            event.calendarTitle = calendar->title;
+            event.calendarTitle = calendarShownText(calendar->title);
             event.colorHex = calendar->colorRgb.value_or(kAgendaDefaultColor);
         }
         const QString location = e.location.trimmed();
         if (!location.isEmpty())
-            event.location = location;
+            event.location = calendarShownText(location);
         events.append(event);
     }
     return events;
@@ -139,6 +144,7 @@ void CalendarService::refresh(bool force)
     if (access_ != CalendarAccess::allowed) {
         published = published || !events_.isEmpty() || !calendars_.isEmpty() || hasLoaded_;
         events_.clear();
+        ++generation_;
         calendars_.clear();
         hasLoaded_ = false;
         loadedDay_.reset();
@@ -179,10 +185,19 @@ void CalendarService::loaded(std::uint64_t ticket, const CalendarFilesReading& r
     ticket_ = 0;
     calendars_ = agendaCalendars(reading);
     events_ = calendars_.isEmpty() ? QList<AgendaEvent>{} : agendaEvents(reading);
+    ++generation_;
     loadedDay_ = loadingDay_;
     loadingDay_.reset();
     hasLoaded_ = true;
     emit changed();
+}
+
+Agenda CalendarService::agenda(const std::set<QString>& hidden, const QDateTime& now, const QTimeZone& zone) const
+{
+    AgendaKey key{generation_, hidden, zone.id(), now.toTimeZone(zone).date()};
+    if (!agenda_ || agenda_->first != key)
+        agenda_.emplace(std::move(key), Agenda(events_, hidden, now, zone));
+    return agenda_->second.at(now);
 }
 
 void CalendarService::requestAccess()

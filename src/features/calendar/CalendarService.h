@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/calendar/Agenda.h"
 #include "features/calendar/model/AgendaEvent.h"
 #include "platform/CalendarStore.h"
 
@@ -9,6 +10,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
+#include <utility>
 
 namespace pellorin {
 
@@ -37,6 +40,10 @@ public:
     const QList<AgendaCalendar>& calendars() const { return calendars_; }
     bool hasLoaded() const { return hasLoaded_; }
     std::optional<QDate> loadedDay() const { return loadedDay_; }
+    // The agenda of the published events at `now`: sorted once per change of the events, the
+    // hidden calendars, the day or the zone, and shared by every view that asks in between.
+    Agenda agenda(const std::set<QString>& hidden, const QDateTime& now,
+                  const QTimeZone& zone = QTimeZone::systemTimeZone()) const;
 
     // Registers the refresh triggers, once.
     void start();
@@ -65,6 +72,18 @@ private:
     SystemEvents* systemEvents_;
     CalendarAccess access_;
     QList<AgendaEvent> events_;
+    // The last agenda made, and what it was made from: the events' generation, the hidden
+    // calendars, the zone and the day.
+    struct AgendaKey {
+        std::uint64_t generation = 0;
+        std::set<QString> hidden;
+        QByteArray zone;
+        QDate day;
+
+        bool operator==(const AgendaKey&) const = default;
+    };
+    mutable std::optional<std::pair<AgendaKey, Agenda>> agenda_;
+    std::uint64_t generation_ = 0;
     QList<AgendaCalendar> calendars_;
     bool hasLoaded_ = false;
     std::optional<QDate> loadedDay_;

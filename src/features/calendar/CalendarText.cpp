@@ -6,8 +6,19 @@
 
 namespace pellorin {
 
-QStringList calendarTextLines(const QString& text, const QFont& font, double width, int maxLines)
+QString calendarShownText(const QString& text)
 {
+    if (text.size() <= kCalendarShownCharacters)
+        return text;
+    qsizetype end = kCalendarShownCharacters;
+    if (text.at(end - 1).isHighSurrogate())
+        --end;
+    return text.first(end);
+}
+
+QStringList calendarTextLines(const QString& whole, const QFont& font, double width, int maxLines)
+{
+    const QString text = calendarShownText(whole);
     QStringList lines;
     QTextLayout layout(text, font);
     QTextOption option;
@@ -29,9 +40,10 @@ QStringList calendarTextLines(const QString& text, const QFont& font, double wid
     return lines;
 }
 
-void drawShrinkingLine(QPainter& painter, const QRectF& rect, const QString& text, QFont font, const QColor& color,
+void drawShrinkingLine(QPainter& painter, const QRectF& rect, const QString& whole, QFont font, const QColor& color,
                        double minimumScale)
 {
+    const QString text = calendarShownText(whole);
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural > rect.width() && natural > 0 && font.pointSizeF() > 0) {
         // Sizes are rounded when fonts are matched: step down until the text fits.

@@ -16,6 +16,15 @@ constexpr double kCalendarFigureResponse = 0.45;
 constexpr double kCalendarFigureDamping = 0.85;
 constexpr double kCalendarFigureTravel = 0.5;
 
+// The most of a calendar text (an event's title or place, a calendar's name) any view lays
+// out: more than two lines of the widest view can hold at any size.
+constexpr qsizetype kCalendarShownCharacters = 1000;
+
+// The start of `text` a view can show: at most kCalendarShownCharacters UTF-16 code units,
+// never splitting a surrogate pair. The views cut every text from a calendar file with it
+// before laying it out, so a title of a megabyte costs what a long line does.
+QString calendarShownText(const QString& text);
+
 // `text` broken into at most `maxLines` lines of `width`, the last one cut at its end.
 QStringList calendarTextLines(const QString& text, const QFont& font, double width, int maxLines);
 

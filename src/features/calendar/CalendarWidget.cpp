@@ -8,7 +8,7 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarText.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
@@ -130,7 +130,7 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
         reading.logged = reading.spoken;
         return reading;
     }
-    const Agenda agenda(service->events(), store.state().calendar.hiddenCalendarIDs, now, zone);
+    const Agenda agenda = service->agenda(store.state().calendar.hiddenCalendarIDs, now, zone);
     if (const auto next = agenda.next())
         return eventReading(*next, agenda.laterCount(), now, style, zone);
     reading.kind = Reading::Kind::clear;

@@ -2,7 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/DockCardView.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/clipboard/model/Clip.h"
 
 #include <QPainterPath>

@@ -6,7 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/ClockDateLine.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 

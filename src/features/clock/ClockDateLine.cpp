@@ -1,6 +1,6 @@
 #include "features/clock/ClockDateLine.h"
 
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/DateFormats.h"
 

@@ -5,7 +5,7 @@
 #include "dock/WholePixels.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/MarqueeText.h"

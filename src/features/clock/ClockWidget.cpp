@@ -6,7 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"

@@ -7,7 +7,7 @@
 #include "dock/WholePixels.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/clock/model/WorldClockFormatting.h"
 #include "flyout/EnvironmentSized.h"
 #include "flyout/FlyoutButtons.h"

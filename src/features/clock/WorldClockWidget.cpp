@@ -7,7 +7,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/clock/model/WorldClockFormatting.h"
 #include "features/clock/model/WorldClockSettings.h"
 #include "flyout/FlyoutKit.h"

@@ -7,7 +7,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/focus/DayCell.h"
+#include "flyout/DayCell.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskTones.h"
 #include "flyout/FadeIn.h"

@@ -1,16 +1,12 @@
 #include "features/focus/TaskFlyoutMetrics.h"
 
 #include "dock/Spring.h"
+#include "flyout/DayCell.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace pellorin {
-
-double weekGridWidthForFlyoutSize(FlyoutSize size)
-{
-    return 7 * scaled(size, 34);
-}
 
 double taskColumnWidth(FlyoutSize size, TaskLayout layout)
 {

@@ -13,9 +13,6 @@
 
 namespace pellorin {
 
-// The width of the task calendar's week grid: seven day cells.
-double weekGridWidthForFlyoutSize(FlyoutSize size);
-
 // The task flyout's body width: the task column and the card's padding, plus the divider and
 // the calendar pane while it is open.
 double taskFlyoutWidth(FlyoutSize size, bool calendarOpen, TaskLayout layout);

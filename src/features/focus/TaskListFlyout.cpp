@@ -3,7 +3,6 @@
 #include "dock/ViewEnvironment.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
-#include "features/focus/TaskComposer.h"
 #include "features/focus/TaskDays.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskRows.h"
@@ -126,7 +125,13 @@ TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(paren
     area_->addWidget(divider_);
     area_->addStretch(1);
 
-    composer_ = new TaskComposer(
+    // A task is one line; its title loses the spaces and tabs at either end.
+    composer_ = new FlyoutComposer(
+        {.prompt = tr("Add a task"),
+         .symbol = QStringLiteral("plus"),
+         .buttonLabel = tr("Add task"),
+         .alignment = Qt::AlignVCenter,
+         .trim = trimmedBlanks},
         [this](const QString& title, const QString& detail) {
             store_.addTask(title, detail, std::nullopt, store_.taskFilterDay());
         },

@@ -22,11 +22,11 @@ namespace pellorin {
 class AppStore;
 class FlyoutCaption;
 class FlyoutCard;
+class FlyoutComposer;
 class FlyoutComposerBar;
 class FlyoutHeader;
 class FlyoutIconButton;
 class TaskBoard;
-class TaskComposer;
 class FlyoutBody;
 class TaskRows;
 class FlyoutLinkButton;
@@ -70,7 +70,7 @@ public:
     TaskBoard* board() const { return board_; }
     FlyoutLinkButton* clearLink() const { return clearLink_; }
     TaskCalendarPane* calendarPane() const { return pane_; }
-    TaskComposer* composer() const { return composer_; }
+    FlyoutComposer* composer() const { return composer_; }
 
 signals:
     // The flyout's size changed.
@@ -116,7 +116,7 @@ private:
     QWidget* divider_;
     QPointer<TaskCalendarPane> pane_;
     FlyoutComposerBar* composerBar_;
-    TaskComposer* composer_;
+    FlyoutComposer* composer_;
 };
 
 } // namespace pellorin

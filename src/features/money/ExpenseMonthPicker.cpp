@@ -2,8 +2,7 @@
 
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
-#include "features/focus/DayCell.h"
-#include "features/focus/TaskFlyoutMetrics.h"
+#include "flyout/DayCell.h"
 #include "features/money/ExpenseCalendar.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"

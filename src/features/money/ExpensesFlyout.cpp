@@ -3,7 +3,7 @@
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/money/ExpenseCategories.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseDayRow.h"

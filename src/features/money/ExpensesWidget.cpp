@@ -5,10 +5,11 @@
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "store/StateField.h"
 
 #include <QFontMetricsF>
@@ -124,6 +125,9 @@ void ExpensesWidget::refresh()
         else
             figureText_->setText(reading.figure, false);
     }
+    const bool preview = ViewEnvironment::of(this).widgetPreview;
+    if (!preview && (reading.figure != reading_.figure || reading.foot != reading_.foot))
+        debugLog(QStringLiteral("expenses card figure=%1 foot=%2").arg(reading.figure, reading.foot.value_or(QString())));
     reading_ = std::move(reading);
     ++readingChanges_;
     setAccessibleName(reading_.spoken);

@@ -27,6 +27,7 @@ namespace pellorin {
 namespace {
 
 constexpr int kMaxLines = 3;
+constexpr qsizetype kMeasuredCharacters = 4096;
 constexpr double kTrailingHeight = 20;
 constexpr double kButtonSize = 20;
 
@@ -162,15 +163,28 @@ int NoteRow::textLines(double width) const
         return lines_;
     linesText_ = note_.text;
     linesWidth_ = width;
+    // Only the start that three lines can hold is measured: its first three paragraphs, and
+    // far more characters than three lines take at any size.
+    QStringView text = QStringView(note_.text).first(std::min(note_.text.size(), kMeasuredCharacters));
+    qsizetype from = 0;
+    for (int paragraph = 0; paragraph < kMaxLines; ++paragraph) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        if (end < 0)
+            break;
+        if (paragraph + 1 == kMaxLines)
+            text = text.first(end);
+        from = end + 1;
+    }
     // One line that fits needs no layout.
-    if (!note_.text.contains(u'\n') && QFontMetricsF(metrics().text).horizontalAdvance(note_.text) <= width) {
+    if (!text.contains(u'\n') && text.size() == note_.text.size() &&
+        QFontMetricsF(metrics().text).horizontalAdvance(text.toString()) <= width) {
         lines_ = 1;
         return lines_;
     }
     QTextDocument document;
     document.setDocumentMargin(0);
     document.setDefaultFont(textFont());
-    document.setPlainText(note_.text);
+    document.setPlainText(text.toString());
     document.setTextWidth(width);
     // Lays the text out.
     document.documentLayout()->documentSize();

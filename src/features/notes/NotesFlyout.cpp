@@ -1,7 +1,6 @@
 #include "features/notes/NotesFlyout.h"
 
 #include "dock/ViewEnvironment.h"
-#include "features/notes/NoteComposer.h"
 #include "features/notes/NoteRow.h"
 #include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutCard.h"
@@ -66,8 +65,18 @@ NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), st
     // never hold it wider.
     column_->setMinimumWidth(1);
     bodyLayout_->addWidget(column_);
-    composer_ = new NoteComposer([this](const QString& text, const QString& detail) { store_.addNote(text, detail); },
-                                 nullptr);
+    // A note of up to four lines over its description of up to three, both at the foot of their
+    // lines; the button fades as a whole while there is nothing to save.
+    composer_ = new FlyoutComposer({.prompt = tr("Jot something down…"),
+                                    .lines = 4,
+                                    .detailLines = 3,
+                                    .symbol = QStringLiteral("arrow.up"),
+                                    .buttonLabel = tr("Save note"),
+                                    .alignment = Qt::AlignBottom,
+                                    .trim = trimmedWhitespaceAndNewlines,
+                                    .disabledOpacity = 0.4},
+                                   [this](const QString& text, const QString& detail) { store_.addNote(text, detail); },
+                                   nullptr);
     composerBar_ = new FlyoutComposerBar(composer_, body_);
     bodyLayout_->addWidget(composerBar_);
     probe_ = new NoteRow(Note{}, {}, this);

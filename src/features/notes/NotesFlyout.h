@@ -22,11 +22,11 @@ namespace pellorin {
 
 class AppStore;
 class FlyoutCard;
+class FlyoutComposer;
 class FlyoutComposerBar;
 class FlyoutHeader;
 class FlyoutLazyColumn;
 class FlyoutScrollList;
-class NoteComposer;
 class NoteRow;
 
 // The flyout of the notes card: the title with the number of notes, every note edited in
@@ -49,7 +49,7 @@ public:
 
     FlyoutCard* card() const { return card_; }
     FlyoutHeader* header() const { return header_; }
-    NoteComposer* composer() const { return composer_; }
+    FlyoutComposer* composer() const { return composer_; }
     // The scrolling list while there are five notes or more.
     FlyoutScrollList* scrollList() const { return scroll_; }
     // The rows made (those in view or near it, and one being typed in), top to bottom.
@@ -97,7 +97,7 @@ private:
     FlyoutLazyColumn* column_ = nullptr;
     FlyoutScrollList* scroll_ = nullptr;
     FlyoutComposerBar* composerBar_;
-    NoteComposer* composer_;
+    FlyoutComposer* composer_;
     // Measures the notes out of view; never shown.
     NoteRow* probe_ = nullptr;
     // The notes as listed, oldest first, and what the column was last given.

@@ -5,7 +5,7 @@
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/TimerPill.h"
 #include "store/AppStore.h"
@@ -31,12 +31,30 @@ constexpr double kLabelWidth = 127.674;
 constexpr double kLabelHeight = 21;
 constexpr std::size_t kShown = 3;
 
+// The most of a note's first line a card row lays out and scrolls: a line longer than this
+// reads as its start, however long the note.
+constexpr qsizetype kShownCharacters = 1000;
+
+// What a card row shows of a note: its first line, cut to the bound (never inside a
+// surrogate pair).
+QString shownLine(const Note& note)
+{
+    QString line = note.firstLine();
+    if (line.size() <= kShownCharacters)
+        return line;
+    qsizetype end = kShownCharacters;
+    if (line.at(end - 1).isHighSurrogate())
+        --end;
+    line.truncate(end);
+    return line;
+}
+
 // What the card shows of the notes: the first line of each of the first few.
 std::vector<std::pair<QUuid, QString>> notesCardKey(const AppState& state)
 {
     std::vector<std::pair<QUuid, QString>> key;
     for (std::size_t i = 0; i < std::min(state.notes.size(), kShown); ++i)
-        key.emplace_back(state.notes[i].id, state.notes[i].firstLine());
+        key.emplace_back(state.notes[i].id, shownLine(state.notes[i]));
     return key;
 }
 
@@ -179,9 +197,9 @@ void NotesWidget::refresh()
         const bool last = position + 1 == count;
         NotesCardRow* row = reuse(note.id);
         if (row == nullptr)
-            row = new NotesCardRow(note.firstLine(), last, false, this);
+            row = new NotesCardRow(shownLine(note), last, false, this);
         else
-            row->setInputs(note.firstLine(), last, false);
+            row->setInputs(shownLine(note), last, false);
         next.emplace_back(note.id, row);
     }
     if (count == 0) {

@@ -6,7 +6,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/status/StatusTones.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "features/status/model/SystemFormat.h"
 #include "flyout/EnvironmentSized.h"
 #include "flyout/FlyoutKit.h"

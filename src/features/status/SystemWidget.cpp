@@ -7,7 +7,7 @@
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/model/SystemFormat.h"
 #include "flyout/FlyoutKit.h"

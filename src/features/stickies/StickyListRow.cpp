@@ -8,9 +8,9 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "features/stickies/StickyInkButton.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickySizes.h"
 #include "features/stickies/StickyText.h"
 #include "flyout/FlyoutKit.h"
@@ -73,9 +73,16 @@ StickyListRow::StickyListRow(const StickyNote& sticky, bool selected, bool pinne
     });
 }
 
+StickyListRow::~StickyListRow() = default;
+
 void StickyListRow::setInputs(const StickyNote& sticky, bool selected, bool pinned, double size)
 {
     const bool resized = size != size_;
+    // The same text shares its characters: most refreshes compare no text at all.
+    const bool sameText = sticky.text.size() == sticky_.text.size() &&
+                          (sticky.text.constData() == sticky_.text.constData() || sticky.text == sticky_.text);
+    if (!sameText || sticky.runs != sticky_.runs || sticky.colorIndex != sticky_.colorIndex)
+        text_.reset();
     sticky_ = sticky;
     if (selected != selected_) {
         if (isVisible())
@@ -234,24 +241,11 @@ void StickyListRow::paintEvent(QPaintEvent*)
 
     // The start of the text, inset on every side.
     const QRectF inner = bounds.adjusted(sizes.tileInset, sizes.tileInset, -sizes.tileInset, -sizes.tileInset);
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    // Only the start that can show is laid out, however long the sticky.
-    StickyText::preview(sticky_)
-        .opening(kMaxLines + 1, kOpeningCharacters)
-        .writeTo(document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
-    document.setTextWidth(inner.width());
-    double shown = inner.height();
-    int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
-        const QRectF box = document.documentLayout()->blockBoundingRect(block);
-        for (int index = 0; index < block.layout()->lineCount() && lines < kMaxLines; ++index, ++lines)
-            shown = std::min(inner.height(), box.top() + block.layout()->lineAt(index).rect().bottom());
-    }
+    const LaidOutText& text = laidOutText(inner.size(), palette.theme());
     painter.save();
     painter.translate(inner.topLeft());
-    painter.setClipRect(QRectF(0, 0, inner.width(), shown), Qt::IntersectClip);
-    document.documentLayout()->draw(&painter, {});
+    painter.setClipRect(QRectF(0, 0, inner.width(), text.shownHeight), Qt::IntersectClip);
+    text.document->documentLayout()->draw(&painter, {});
     painter.restore();
 
     if (showsBadge()) {
@@ -283,6 +277,28 @@ void StickyListRow::paintEvent(QPaintEvent*)
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(continuousRoundedRectInset(bounds, sizes.tileRadius, line / 2));
+}
+
+const StickyListRow::LaidOutText& StickyListRow::laidOutText(const QSizeF& size, DockTheme theme)
+{
+    if (text_ && text_->size == size && text_->theme == theme)
+        return *text_;
+    const StickyLook look = StickyLook::of(sticky_.colorIndex, theme);
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    // Only the start that can show is laid out, however long the sticky.
+    StickyText::preview(StickyText::opening(sticky_, kMaxLines + 1, kOpeningCharacters))
+        .writeTo(*document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
+    document->setTextWidth(size.width());
+    double shown = size.height();
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
+        const QRectF box = document->documentLayout()->blockBoundingRect(block);
+        for (int index = 0; index < block.layout()->lineCount() && lines < kMaxLines; ++index, ++lines)
+            shown = std::min(size.height(), box.top() + block.layout()->lineAt(index).rect().bottom());
+    }
+    text_ = LaidOutText{std::move(document), size, theme, shown};
+    return *text_;
 }
 
 StickyTileShelf::StickyTileShelf(QWidget* parent) : QWidget(parent) {}

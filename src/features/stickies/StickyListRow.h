@@ -2,9 +2,15 @@
 
 #include "features/stickies/model/StickyNote.h"
 
+#include "store/model/DockTheme.h"
+
 #include <QWidget>
 
 #include <functional>
+#include <memory>
+#include <optional>
+
+class QTextDocument;
 
 namespace pellorin {
 
@@ -30,6 +36,7 @@ public:
 
     StickyListRow(const StickyNote& sticky, bool selected, bool pinned, double size, Actions actions,
                   QWidget* parent = nullptr);
+    ~StickyListRow() override;
 
     void setInputs(const StickyNote& sticky, bool selected, bool pinned, double size);
     const StickyNote& sticky() const { return sticky_; }
@@ -64,6 +71,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The start of the text laid out for the tile's inner size, and the height of the lines
+    // that show; kept until the sticky, the size or the look changes, so a paint only draws.
+    struct LaidOutText {
+        std::unique_ptr<QTextDocument> document;
+        QSizeF size;
+        DockTheme theme = DockTheme::dark;
+        double shownHeight = 0;
+    };
+    const LaidOutText& laidOutText(const QSizeF& size, DockTheme theme);
     void setHovered(bool hovered);
     void layOutBar();
 
@@ -78,6 +94,7 @@ private:
     StickyInkButton* delete_;
     AnimatedValue* hover_;
     AnimatedValue* selection_;
+    std::optional<LaidOutText> text_;
 };
 
 // What tiles stand in: it draws each tile's shadow under it, so a tile needs no graphics

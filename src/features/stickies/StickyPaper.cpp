@@ -4,7 +4,7 @@
 #include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
 #include "dock/WholePixels.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 
 #include <QCache>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 
 #include "features/stickies/model/StickyNote.h"
 

@@ -6,7 +6,7 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/model/StickyNote.h"
 #include "flyout/FlyoutKit.h"
 

@@ -25,21 +25,33 @@ void StyledText::writeTo(QTextDocument& document, const QColor& ink) const
     cursor.endEditBlock();
 }
 
-StyledText StyledText::opening(int paragraphs, qsizetype characters) const
+namespace {
+
+// Where the opening of `text` ends: after at most `paragraphs` paragraphs and `characters`
+// characters, never inside a surrogate pair.
+qsizetype openingEnd(const QString& text, int paragraphs, qsizetype characters)
 {
     qsizetype end = std::min(text.size(), characters);
+    const QStringView head = QStringView(text).first(end);
     qsizetype from = 0;
     for (int seen = 0; seen < paragraphs; ++seen) {
-        const qsizetype breakAt = text.indexOf(QLatin1Char('\n'), from);
-        if (breakAt < 0 || breakAt >= end)
+        const qsizetype breakAt = head.indexOf(QLatin1Char('\n'), from);
+        if (breakAt < 0)
             break;
         from = breakAt + 1;
         if (seen + 1 == paragraphs)
             end = breakAt;
     }
-    // A cut never splits a surrogate pair.
     if (end > 0 && end < text.size() && text.at(end - 1).isHighSurrogate())
         --end;
+    return end;
+}
+
+} // namespace
+
+StyledText StyledText::opening(int paragraphs, qsizetype characters) const
+{
+    const qsizetype end = openingEnd(text, paragraphs, characters);
     StyledText start;
     start.text = text.first(end);
     for (const Span& span : spans) {
@@ -51,6 +63,26 @@ StyledText StyledText::opening(int paragraphs, qsizetype characters) const
 }
 
 namespace StickyText {
+
+StickyNote opening(const StickyNote& sticky, int paragraphs, qsizetype characters)
+{
+    StickyNote start;
+    start.id = sticky.id;
+    start.colorIndex = sticky.colorIndex;
+    start.createdAt = sticky.createdAt;
+    start.updatedAt = sticky.updatedAt;
+    const qsizetype end = openingEnd(sticky.text, paragraphs, characters);
+    start.text = end == sticky.text.size() ? sticky.text : sticky.text.first(end);
+    std::int64_t covered = 0;
+    for (const StickyRun& run : sticky.runs) {
+        if (covered >= end)
+            break;
+        start.runs.push_back(run);
+        if (run.length > 0)
+            covered += run.length;
+    }
+    return start;
+}
 
 namespace {
 

@@ -37,6 +37,10 @@ constexpr qsizetype kOpeningCharacters = 4096;
 
 namespace StickyText {
 
+// The same cut on a sticky itself: its text up to where the opening ends, and its runs up to
+// there. Cutting before styling keeps a sticky of many runs as cheap as a short one.
+StickyNote opening(const StickyNote& sticky, int paragraphs, qsizetype characters);
+
 // The text for list rows: each run's stretch in `base`, or in the system font of 10 in bold
 // when the run is bold; italic and underlined as the run is; the rest of the text in `base`.
 StyledText attributed(const StickyNote& sticky, const QFont& base);

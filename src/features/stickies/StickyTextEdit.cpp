@@ -70,6 +70,11 @@ void StickyTextEdit::setModel(const QString& text, const std::vector<StickyRun>&
     // A change of our own is being written: the store shows the text before the runs arrive.
     if (writing_)
         return;
+    // What the document showed when it last matched the model, unchanged since: nothing to do.
+    // (A refresh of the store hands the same text again at every change of anything else.)
+    const bool sameText = text.size() == text_.size() && (text.constData() == text_.constData() || text == text_);
+    if (rendered_ && matchedRevision_ == document()->revision() && sameText && runs == runs_)
+        return;
     text_ = text;
     runs_ = runs;
     render();
@@ -100,8 +105,10 @@ void StickyTextEdit::setTextSize(double size)
 
 void StickyTextEdit::render()
 {
-    if (rendered_ && StickyRichText::matches(*document(), text_, runs_))
+    if (rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
+        matchedRevision_ = document()->revision();
         return;
+    }
     const QTextCursor before = textCursor();
     const int position = before.selectionStart();
     const int length = before.selectionEnd() - position;
@@ -119,6 +126,7 @@ void StickyTextEdit::render()
         document()->clearUndoRedoStacks();
         rendered_ = true;
     }
+    matchedRevision_ = document()->revision();
     updating_ = false;
     if (editor_)
         editor_->refreshStyle();

@@ -74,6 +74,8 @@ private:
     bool updating_ = false;
     bool writing_ = false;
     bool rendered_ = false;
+    // The document's revision when it last matched text_ and runs_.
+    int matchedRevision_ = -1;
     bool focusOnAppear_ = false;
     bool appeared_ = false;
 };

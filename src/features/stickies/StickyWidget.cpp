@@ -3,7 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickyPaper.h"
 #include "features/stickies/StickyText.h"
 #include "flyout/FlyoutKit.h"
@@ -85,8 +85,13 @@ StickyWidget::StickyWidget(AppStore& store, std::function<void()> onTap, QWidget
             onTap_();
     });
     followState(store_, this, [](const AppState& state) { return std::tie(state.stickies, state.pinnedStickyID); },
-                [this] { update(); });
+                [this] {
+                    text_.reset();
+                    update();
+                });
 }
+
+StickyWidget::~StickyWidget() = default;
 
 bool StickyWidget::showsSticky() const
 {
@@ -128,21 +133,33 @@ void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
     const StickyLook look = StickyLook::of(sticky->colorIndex, palette.theme());
     StickyPaper::paintPaper(painter, card, look.paper, false, scale);
 
-    QTextDocument document;
-    document.setDocumentMargin(0);
-    // Only the start that can show is laid out, however long the sticky.
-    StickyText::card(*sticky, scale).opening(kMaxLines + 1, kOpeningCharacters).writeTo(document, look.ink);
-    document.setTextWidth(content.width());
-    const double shown = keepWholeLines(document, content.height(), kMaxLines);
+    const LaidOutText& text = laidOutText(content.size(), scale, palette.theme());
     painter.save();
     painter.translate(content.topLeft());
-    painter.setClipRect(QRectF(0, 0, content.width(), shown), Qt::IntersectClip);
+    painter.setClipRect(QRectF(0, 0, content.width(), text.shownHeight), Qt::IntersectClip);
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, look.ink);
-    document.documentLayout()->draw(&painter, context);
+    text.document->documentLayout()->draw(&painter, context);
     painter.restore();
 
     StickyPaper::paintOverlays(painter, card, palette, false, look.edge, scale);
+}
+
+const StickyWidget::LaidOutText& StickyWidget::laidOutText(const QSizeF& size, double scale, DockTheme theme)
+{
+    if (text_ && text_->size == size && text_->scale == scale && text_->theme == theme)
+        return *text_;
+    const StickyNote* sticky = store_.dockSticky();
+    const StickyLook look = StickyLook::of(sticky->colorIndex, theme);
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    // Only the start that can show is laid out, however long the sticky.
+    StickyText::card(StickyText::opening(*sticky, kMaxLines + 1, kOpeningCharacters), scale)
+        .writeTo(*document, look.ink);
+    document->setTextWidth(size.width());
+    const double shown = keepWholeLines(*document, size.height(), kMaxLines);
+    text_ = LaidOutText{std::move(document), size, scale, theme, shown};
+    return *text_;
 }
 
 } // namespace pellorin

@@ -84,6 +84,31 @@ TEST(Agenda, NothingNextOnceTimedEventsAreOver)
     EXPECT_FALSE(Agenda({}, {}, at(10, 9), kAgendaZone).tomorrowFirst());
 }
 
+// An agenda moved to another moment of its day picks as one made at that moment.
+TEST(Agenda, MovedToAnotherMomentPicksAsOneMadeThen)
+{
+    const QList<AgendaEvent> events{
+        agendaEvent("Long", at(10, 9), at(10, 12)),
+        agendaEvent("Short", at(10, 10), at(10, 10, 30)),
+        agendaEvent("Lunch", at(10, 12), at(10, 13)),
+        agendaEvent("Holiday", at(10, 0), at(11, 0), true),
+        agendaEvent("Late", at(10, 23), at(11, 1)),
+    };
+    const Agenda morning(events, {}, at(10, 6), kAgendaZone);
+    for (const QDateTime& moment : {at(10, 6), at(10, 9), at(10, 10, 15), at(10, 12), at(10, 13), at(10, 23, 59)}) {
+        const Agenda made(events, {}, moment, kAgendaZone);
+        const Agenda moved = morning.at(moment);
+        EXPECT_EQ(moved.now, moment);
+        EXPECT_EQ(titles(moved.today), titles(made.today));
+        EXPECT_EQ(moved.next(), made.next()) << moment.toString().toStdString();
+        EXPECT_EQ(moved.laterCount(), made.laterCount()) << moment.toString().toStdString();
+    }
+    EXPECT_EQ(morning.at(at(10, 10, 15)).next()->title, QStringLiteral("Short"));
+    EXPECT_EQ(morning.at(at(10, 10, 15)).laterCount(), 3);
+    EXPECT_EQ(morning.at(at(10, 12)).next()->title, QStringLiteral("Lunch"));
+    EXPECT_FALSE(morning.at(at(11, 1)).next());
+}
+
 TEST(Agenda, DaysFollowTheZoneOnShortDays)
 {
     // 29 March 2026 has 23 hours in Berlin: tomorrow starts at 22:00 UTC, not 23:00.

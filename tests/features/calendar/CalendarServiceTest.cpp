@@ -1,6 +1,7 @@
 #include "features/calendar/CalendarService.h"
 
 #include "FakeCalendarStore.h"
+#include "features/calendar/CalendarText.h"
 #include "features/clock/ClockFixtures.h"
 #include "platform/SystemEvents.h"
 
@@ -78,6 +79,61 @@ TEST(CalendarService, PublishesCalendarsAndEventsOfTwoDaysWhenAllowedAndWanted)
     world.tick(3 * 3600);
     world.service.refresh(false);
     EXPECT_EQ(world.calendars.loads.size(), 3);
+}
+
+// The agenda the views share is made again when the events, the hidden calendars or the day
+// change, and only then; the texts of a file come cut to what a view can show.
+TEST(CalendarService, TheSharedAgendaFollowsEventsHiddenCalendarsAndTheDay)
+{
+    CalendarWorld world;
+    const QTimeZone berlin("Europe/Berlin");
+    world.calendars.status = CalendarStore::Access::allowed;
+    world.service.setFlyoutOpen(true);
+    world.service.refresh(false);
+    world.calendars.answer();
+    const QDateTime now = world.app().clock()().toQDateTime();
+    EXPECT_EQ(world.service.agenda({}, now, berlin).today.size(), 1);
+    EXPECT_EQ(world.service.agenda({}, now, berlin).next()->title, QStringLiteral("Untitled"));
+
+    const QDateTime later(QDate(2026, 1, 10), QTime(23, 0), berlin);
+    const QString longTitle = QString(1 << 20, QLatin1Char('t'));
+    world.calendars.reading.events.append({"/c/a/2", longTitle, later, later.addSecs(600), false, "/c/a", {}});
+    world.service.refresh(true);
+    world.calendars.answer();
+    const Agenda two = world.service.agenda({}, now, berlin);
+    ASSERT_EQ(two.today.size(), 2);
+    EXPECT_EQ(two.laterCount(), 1);
+    EXPECT_EQ(two.today[1].title.size(), kCalendarShownCharacters);
+    EXPECT_TRUE(longTitle.startsWith(two.today[1].title));
+
+    // Later the same day the same lists, the picks at the new moment.
+    const Agenda atTen = world.service.agenda({}, now.addSecs(3600), berlin);
+    EXPECT_TRUE(atTen.today.isSharedWith(two.today));
+    EXPECT_EQ(atTen.next()->start, QDateTime(QDate(2026, 1, 10), QTime(22, 0), berlin));
+    EXPECT_EQ(atTen.laterCount(), 1);
+    EXPECT_EQ(world.service.agenda({"/c/b"}, now, berlin).today.size(), 1);
+    EXPECT_EQ(world.service.agenda({"/c/b"}, now, berlin).next()->calendarID, QStringLiteral("/c/a"));
+    // The next day its own lists.
+    EXPECT_TRUE(world.service.agenda({}, now.addSecs(3 * 3600), berlin).today.isEmpty());
+}
+
+// What a view lays out of a calendar's text: its start, a surrogate pair never split.
+TEST(CalendarText, ShownTextIsTheStartUpToTheBound)
+{
+    const qsizetype bound = kCalendarShownCharacters;
+    const QString pairAtBound = QString(bound - 1, QLatin1Char('a')) + QStringLiteral("\U0001F600tail");
+    const struct {
+        QString text;
+        QString shown;
+    } rows[] = {
+        {QString(), QString()},
+        {QStringLiteral("Standup"), QStringLiteral("Standup")},
+        {QString(bound, QLatin1Char('a')), QString(bound, QLatin1Char('a'))},
+        {QString(4 * bound, QLatin1Char('a')), QString(bound, QLatin1Char('a'))},
+        {pairAtBound, QString(bound - 1, QLatin1Char('a'))},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(calendarShownText(row.text), row.shown) << row.text.size();
 }
 
 TEST(CalendarService, ReadsNothingUnlessWanted)

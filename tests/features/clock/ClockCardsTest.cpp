@@ -5,7 +5,7 @@
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 #include "features/clock/ClockHero.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/WorldClockWidget.h"

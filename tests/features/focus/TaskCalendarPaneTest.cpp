@@ -3,7 +3,7 @@
 
 #include "features/focus/TaskViewFixtures.h"
 
-#include "features/focus/DayCell.h"
+#include "flyout/DayCell.h"
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/TaskDays.h"
 #include "flyout/FlyoutLinkButton.h"

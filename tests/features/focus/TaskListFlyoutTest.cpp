@@ -7,7 +7,7 @@
 #include "features/focus/DurationField.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
-#include "features/focus/TaskComposer.h"
+#include "flyout/FlyoutComposer.h"
 #include "features/focus/TaskDayChip.h"
 #include "features/focus/TaskFlyoutMetrics.h"
 #include "features/focus/TaskLengthField.h"
@@ -99,7 +99,7 @@ TEST(TaskListFlyout, EmptyShowsTheCaptionAndADisabledComposer)
     EXPECT_FALSE(flyout.rows()->isVisible());
     EXPECT_FALSE(flyout.clearLink()->isVisible());
     EXPECT_FALSE(flyout.allLink()->isVisible());
-    EXPECT_FALSE(flyout.composer()->addButton()->isEnabled());
+    EXPECT_FALSE(flyout.composer()->button()->isEnabled());
     EXPECT_FALSE(flyout.composer()->detailField()->isVisible());
     EXPECT_EQ(flyout.card()->bodyWidth(), 380);
 }
@@ -108,22 +108,22 @@ TEST(TaskListFlyout, TypingATitleAndReturnAddsTheTask)
 {
     ShownFlyout shown({});
     TaskListFlyout& flyout = *shown.flyout;
-    TaskComposer& composer = *flyout.composer();
+    FlyoutComposer& composer = *flyout.composer();
 
     // Spaces alone add nothing and stay.
-    editor(composer.titleField())->setFocus();
-    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("   "));
-    EXPECT_FALSE(composer.addButton()->isEnabled());
+    editor(composer.field())->setFocus();
+    QTest::keyClicks(editor(composer.field()), QStringLiteral("   "));
+    EXPECT_FALSE(composer.button()->isEnabled());
     EXPECT_FALSE(composer.detailField()->isVisible());
-    QTest::keyClick(editor(composer.titleField()), Qt::Key_Return);
+    QTest::keyClick(editor(composer.field()), Qt::Key_Return);
     EXPECT_TRUE(shown.store().state().tasks.empty());
-    EXPECT_EQ(composer.newTitle(), QStringLiteral("   "));
+    EXPECT_EQ(composer.draft(), QStringLiteral("   "));
 
-    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("Write it\t "));
-    EXPECT_TRUE(composer.addButton()->isEnabled());
+    QTest::keyClicks(editor(composer.field()), QStringLiteral("Write it\t "));
+    EXPECT_TRUE(composer.button()->isEnabled());
     EXPECT_TRUE(composer.detailField()->isVisible());
     QTest::keyClicks(editor(composer.detailField()), QStringLiteral("  the draft  "));
-    QTest::keyClick(editor(composer.titleField()), Qt::Key_Return);
+    QTest::keyClick(editor(composer.field()), Qt::Key_Return);
 
     ASSERT_EQ(shown.store().state().tasks.size(), 1u);
     const FocusTask& added = shown.store().state().tasks.front();
@@ -131,10 +131,10 @@ TEST(TaskListFlyout, TypingATitleAndReturnAddsTheTask)
     EXPECT_EQ(added.detail, QStringLiteral("the draft"));
     EXPECT_FALSE(added.durationSeconds);
     EXPECT_FALSE(added.scheduledDay);
-    EXPECT_EQ(composer.titleField()->text(), QString());
+    EXPECT_EQ(composer.field()->text(), QString());
     EXPECT_EQ(composer.detailField()->text(), QString());
     EXPECT_FALSE(composer.detailField()->isVisible());
-    EXPECT_TRUE(editor(composer.titleField())->hasFocus()) << "the focus stays in the title";
+    EXPECT_TRUE(editor(composer.field())->hasFocus()) << "the focus stays in the title";
 
     // The list replaces the caption and counts the open task.
     shown.settle();
@@ -146,13 +146,13 @@ TEST(TaskListFlyout, TypingATitleAndReturnAddsTheTask)
 TEST(TaskListFlyout, ADescriptionTypedThenTheTitleErasedIsKeptForTheNextTask)
 {
     ShownFlyout shown({});
-    TaskComposer& composer = *shown.flyout->composer();
-    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("A"));
+    FlyoutComposer& composer = *shown.flyout->composer();
+    QTest::keyClicks(editor(composer.field()), QStringLiteral("A"));
     QTest::keyClicks(editor(composer.detailField()), QStringLiteral("kept"));
-    QTest::keyClick(editor(composer.titleField()), Qt::Key_Backspace);
+    QTest::keyClick(editor(composer.field()), Qt::Key_Backspace);
     EXPECT_FALSE(composer.detailField()->isVisible());
-    QTest::keyClicks(editor(composer.titleField()), QStringLiteral("B"));
-    click(composer.addButton());
+    QTest::keyClicks(editor(composer.field()), QStringLiteral("B"));
+    click(composer.button());
     ASSERT_EQ(shown.store().state().tasks.size(), 1u);
     EXPECT_EQ(shown.store().state().tasks.front().detail, QStringLiteral("kept"));
 }
@@ -200,7 +200,7 @@ TEST(TaskListFlyout, ADayNarrowsTheListAndItsActionsReachTheRightTasks)
     EXPECT_EQ(flyout.header()->title(), QStringLiteral("5 Mar"));
     EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("2 to go"));
     EXPECT_TRUE(flyout.allLink()->isVisible());
-    EXPECT_EQ(flyout.composer()->titleField()->prompt(), QStringLiteral("Add a task for 5 Mar"));
+    EXPECT_EQ(flyout.composer()->field()->prompt(), QStringLiteral("Add a task for 5 Mar"));
 
     // Deleting the second task listed deletes that task, not the store's second.
     runMenuEntry(flyout.rows()->row(shown.tasks.id(3)), QStringLiteral("Delete"));
@@ -208,8 +208,8 @@ TEST(TaskListFlyout, ADayNarrowsTheListAndItsActionsReachTheRightTasks)
 
     // A task added under the day is planned on it and listed last.
     shown.store().setTaskStatus(shown.tasks.id(3), TaskStatus::done);
-    QTest::keyClicks(editor(flyout.composer()->titleField()), QStringLiteral("Fourth"));
-    QTest::keyClick(editor(flyout.composer()->titleField()), Qt::Key_Return);
+    QTest::keyClicks(editor(flyout.composer()->field()), QStringLiteral("Fourth"));
+    QTest::keyClick(editor(flyout.composer()->field()), Qt::Key_Return);
     EXPECT_EQ(shown.tasks.at(4).scheduledDay, day);
     EXPECT_EQ(shownTitles(flyout), (std::vector<QString>{"First", "Third", "Fourth"}));
 
@@ -221,7 +221,7 @@ TEST(TaskListFlyout, ADayNarrowsTheListAndItsActionsReachTheRightTasks)
     click(flyout.allLink());
     EXPECT_FALSE(shown.store().taskFilterDay());
     EXPECT_EQ(flyout.header()->title(), QStringLiteral("Tasks"));
-    EXPECT_EQ(flyout.composer()->titleField()->prompt(), QStringLiteral("Add a task"));
+    EXPECT_EQ(flyout.composer()->field()->prompt(), QStringLiteral("Add a task"));
 }
 
 TEST(TaskListFlyout, ADayWithoutTasksSaysSo)

@@ -263,7 +263,8 @@ TEST(HydrationHistoryPane, Figures)
 
 TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
 {
-    AnimationClock::install();
+    // The motion is checked at the times the test steps to, however late it runs.
+    const StillAnimations still;
     HydrationWorld world;
     world.drinksBack({{1, 4}});
     auto* pane = world.show(new HydrationHistoryPane(world.app()));
@@ -274,9 +275,13 @@ TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
 
     // A new best day: yesterday's bar shrinks and today's grows, each over its spring.
     world.drinksBack({{0, 8}});
-    EXPECT_LT(pane->barShare(13), 1);
     EXPECT_EQ(pane->statValueShown(2), QStringLiteral("8"));
-    ASSERT_TRUE(animationsAtRest());
+    still.advance(60);
+    EXPECT_GT(pane->barShare(13), 0);
+    EXPECT_LT(pane->barShare(13), 1);
+    EXPECT_GT(pane->barShare(12), 0.5);
+    EXPECT_LT(pane->barShare(12), 1);
+    ASSERT_TRUE(still.settle());
     EXPECT_DOUBLE_EQ(pane->barShare(13), 1);
     EXPECT_DOUBLE_EQ(pane->barShare(12), 0.5);
 
@@ -284,14 +289,21 @@ TEST(HydrationHistoryPane, BarsSpringHoverFadesAndFiguresRoll)
     const QRectF bar = pane->barRect(12);
     QTest::mouseMove(pane, bar.center().toPoint());
     ASSERT_EQ(pane->hoveredBar(), 12);
-    EXPECT_LT(pane->hoverLineFade(), 1);
     EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("4 drinks"));
-    ASSERT_TRUE(animationsAtRest());
+    still.advance(60);
+    EXPECT_GT(pane->barHover(12), 0);
+    EXPECT_LT(pane->barHover(12), 1);
+    EXPECT_GT(pane->hoverLineFade(), 0);
+    EXPECT_LT(pane->hoverLineFade(), 1);
+    ASSERT_TRUE(still.settle());
     EXPECT_DOUBLE_EQ(pane->barHover(12), 1);
     EXPECT_DOUBLE_EQ(pane->hoverLineFade(), 1);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(pane, &leave);
-    ASSERT_TRUE(animationsAtRest());
+    still.advance(60);
+    EXPECT_GT(pane->barHover(12), 0);
+    EXPECT_LT(pane->barHover(12), 1);
+    ASSERT_TRUE(still.settle());
     EXPECT_DOUBLE_EQ(pane->barHover(12), 0);
     EXPECT_EQ(pane->hoverCountShown(), QStringLiteral("8 drinks"));
 

@@ -1,13 +1,17 @@
 #include "features/money/AssetsWidget.h"
 
 #include "dock/DockPalette.h"
+#include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
 #include "features/money/AssetsBar.h"
 #include "store/model/DockTheme.h"
+#include "support/Fetched.h"
 #include "support/StoreFixtures.h"
 #include "support/TextRecorder.h"
 
+#include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QTest>
 
@@ -89,6 +93,14 @@ TEST(AssetsWidget, ShowsTheCompactTotalOrTheHiddenDots)
 // dock scales.
 TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
 {
+    // Measured in the faces the program draws with: the figure face it carries, and the one a
+    // plain Debian desktop gives (fonts-dejavu-core).
+    const QString fetched = QStringLiteral(PELLORIN_TEST_DATA_DIR "/../.deps/fonts/IBMPlexMono-Regular.woff2");
+    if (!QFile::exists(fetched))
+        PELLORIN_SKIP_WITHOUT_FETCHED("the figure face has not been fetched (scripts/setup)");
+    ASSERT_TRUE(registerDockFont(fetched));
+    ASSERT_EQ(QFontInfo(dockFontFace(DockFont::plexMono, 30)).family(), QString::fromLatin1(dockFontFamily));
+    ASSERT_EQ(QFontInfo(dockFontFace(DockFont::system, 30)).family(), QStringLiteral("DejaVu Sans"));
     for (const char* amount : {"100000000000000000000", "23456"}) {
         for (const DockTheme theme : allCases<DockTheme>()) {
             for (const DockFont face : allCases<DockFont>()) {

@@ -1,7 +1,8 @@
 #include "features/money/ExpensesFlyout.h"
 
 #include "dock/AccentColors.h"
-#include "features/focus/DayCell.h"
+#include "dock/ViewEnvironment.h"
+#include "flyout/DayCell.h"
 #include "features/money/ExpenseCategories.h"
 #include "features/money/ExpenseCategoryChip.h"
 #include "features/money/ExpenseDayRow.h"
@@ -22,9 +23,13 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "store/model/DockTheme.h"
+#include "store/model/FlyoutSize.h"
 #include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
+#include "support/TextRecorder.h"
 
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,6 +118,36 @@ TEST(ExpensesFlyout, AFreshLogShowsTheEmptyDayAndTheFoodSuggestion)
     EXPECT_FALSE(shown.flyout->monthHeader()->isVisible());
     EXPECT_FALSE(shown.flyout->categories()->isVisible());
     EXPECT_FALSE(shown.flyout->addButton()->isEnabled());
+}
+
+// The note field's prompt shows whole in the face Linux gives the program, in every look and
+// flyout size: in a smaller font (no less than 0.7 of it) where the composer's row leaves the
+// field too little room for it, as at the compact size.
+TEST(ExpensesFlyout, TheNotePromptShowsWholeInTheSystemFace)
+{
+    ASSERT_EQ(QFontInfo(kit::systemFont(13)).family(), QStringLiteral("DejaVu Sans"))
+        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    for (const DockTheme theme : allCases<DockTheme>()) {
+        for (const FlyoutSize size : allCases<FlyoutSize>()) {
+            ShownExpenses shown;
+            ViewEnvironment::setDockTheme(&shown.window, theme);
+            ViewEnvironment::setFlyoutSize(&shown.window, size);
+            shown.settle();
+            FlyoutField& field = *shown.flyout->noteField();
+            const std::string where = "look " + std::to_string(int(theme)) + " size " + std::to_string(int(size));
+            ASSERT_EQ(field.shownPlaceholder(), QStringLiteral("What for? (optional)")) << where;
+            const QRectF editor = QRectF(field.editor()->geometry());
+            QStringList runs;
+            for (const PaintedText& painted : TextRecorder::of(field)) {
+                runs << painted.text;
+                EXPECT_GE(painted.box().left(), editor.left()) << where;
+                EXPECT_LE(painted.box().right(), editor.right()) << where;
+                EXPECT_GE(painted.font.pointSizeF(), kit::systemFont(kit::scaled(&field, 13)).pointSizeF() * 0.7 - 0.01)
+                    << where;
+            }
+            EXPECT_EQ(runs, QStringList{field.prompt()}) << where;
+        }
+    }
 }
 
 TEST(ExpensesFlyout, ReturnAddsTheAmountAndNoteAndKeepsTheCategory)

@@ -1,7 +1,7 @@
 // The notes flyout: adding from the composer, the plain list and the scrolling one, editing
 // in place, descriptions and deleting.
 
-#include "features/notes/NoteComposer.h"
+#include "flyout/FlyoutComposer.h"
 #include "features/notes/NoteRow.h"
 #include "features/notes/NotesFlyout.h"
 #include "flyout/FlyoutButtons.h"
@@ -71,18 +71,18 @@ void typeInto(FlyoutField* field, const QString& text)
 TEST(NotesFlyout, AddsTheTrimmedDraftAtTheBottom)
 {
     ShownNotes shown(1);
-    NoteComposer& composer = *shown.flyout->composer();
+    FlyoutComposer& composer = *shown.flyout->composer();
     EXPECT_EQ(shown.flyout->header()->trailing(), "1");
 
     typeInto(composer.field(), QStringLiteral("   "));
     QTest::keyClick(composer.field()->editor(), Qt::Key_Return, Qt::ShiftModifier);
-    EXPECT_FALSE(composer.saveButton()->isEnabled());
+    EXPECT_FALSE(composer.button()->isEnabled());
     EXPECT_FALSE(composer.showsDetail());
     composer.submit();
     EXPECT_EQ(shown.store().state().notes.size(), 1u);
 
     typeInto(composer.field(), QStringLiteral("hello  "));
-    EXPECT_TRUE(composer.saveButton()->isEnabled());
+    EXPECT_TRUE(composer.button()->isEnabled());
     EXPECT_TRUE(composer.showsDetail());
     typeInto(composer.detailField(), QStringLiteral(" world "));
     QTest::keyClick(composer.detailField()->editor(), Qt::Key_Return);
@@ -261,4 +261,24 @@ TEST(NotesFlyout, ALongListMakesRowsOnlyInViewAndKeepsTheOneBeingTyped)
             EXPECT_FALSE(made->hasEditor()) << made->note().text.toStdString();
         }
     }
+}
+
+// A row stands as high as its text's lines, up to three, however long the note: a note of a
+// megabyte on one line, or of many paragraphs, measures as three lines.
+TEST(NoteRow, LongNotesMeasureAsThreeLines)
+{
+    const auto heightOf = [](const QString& text) {
+        Note note;
+        note.id = QUuid::createUuid();
+        note.text = text;
+        return NoteRow(note, {}).heightForWidth(300);
+    };
+    const int one = heightOf(QStringLiteral("one"));
+    const int three = heightOf(QStringLiteral("one\ntwo\nthree"));
+    EXPECT_GT(heightOf(QStringLiteral("one\ntwo")), one);
+    EXPECT_GT(three, heightOf(QStringLiteral("one\ntwo")));
+    EXPECT_EQ(heightOf(QStringLiteral("one\ntwo\nthree\nfour")), three);
+    EXPECT_EQ(heightOf(QString(1 << 20, QLatin1Char('w'))), three);
+    EXPECT_EQ(heightOf(QStringLiteral("word ").repeated(200'000)), three);
+    EXPECT_EQ(heightOf(QStringLiteral("line\n").repeated(200'000)), three);
 }

@@ -1,7 +1,7 @@
 #include "features/notes/NotesWidget.h"
 
 #include "dock/ViewEnvironment.h"
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 #include "flyout/MarqueeText.h"
 #include "support/StoreFixtures.h"
 
@@ -70,6 +70,19 @@ TEST(NotesWidget, ShowsTheThreeNewestFirstLines)
             EXPECT_NEAR(rows[index]->height(), 16, 1);
         }
     }
+}
+
+// A first line of a megabyte shows (and scrolls) as its start.
+TEST(NotesWidget, AVeryLongFirstLineShowsItsStart)
+{
+    NotesCardHarness shown(0);
+    const QString line = QString(1 << 20, QLatin1Char('n'));
+    shown.harness.store->addNote(line + QStringLiteral("\nsecond"), {});
+    ASSERT_EQ(shown.card->rows().size(), 1u);
+    const QString text = shown.card->rows().front()->text();
+    EXPECT_EQ(text.size(), 1000);
+    EXPECT_TRUE(line.startsWith(text));
+    EXPECT_EQ(shown.card->rows().front()->label()->values().text, text);
 }
 
 TEST(NotesWidget, FollowsTheStoreKeepingRowsByNote)

@@ -6,10 +6,16 @@
 #include "flyout/ChoiceRows.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLinkButton.h"
+#include "flyout/PaneText.h"
 #include "platform/ScreenLock.h"
+#include "store/model/DockTheme.h"
+#include "store/model/FlyoutSize.h"
 #include "support/StoreFixtures.h"
+#include "support/TextRecorder.h"
 
+#include <QFontInfo>
 #include <QHoverEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +161,66 @@ TEST(PrivacyViewsTest, TheFlyoutShowsTheCoverAndTheStoredLook)
     EXPECT_EQ(views.blur().mode(), ScreenShade::frost);
     EXPECT_EQ(flyout.header().trailing(), QStringLiteral("Blur"));
     views.blur().dismiss(QStringLiteral("set off"));
+}
+
+// The look card's subtitle shows whole in the face Linux gives the program, in every look and
+// flyout size: smaller or on a second line rather than cut, each line inside the subtitle's
+// place in the text column, above the "Switch does" row.
+TEST(PrivacyViewsTest, TheLookSubtitleShowsWholeInTheSystemFace)
+{
+    ASSERT_EQ(QFontInfo(kit::systemFont(11)).family(), QStringLiteral("DejaVu Sans"))
+        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    for (const ScreenShade stored : {ScreenShade::frost, ScreenShade::dark}) {
+        for (const DockTheme theme : allCases<DockTheme>()) {
+            for (const FlyoutSize size : allCases<FlyoutSize>()) {
+                Views views;
+                views.store.store->setPrivacyCover(stored);
+                ScreenLock lock({QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))});
+                QWidget root;
+                ViewEnvironment::setDockScale(&root, 1.0);
+                ViewEnvironment::setDockTheme(&root, theme);
+                ViewEnvironment::setFlyoutSize(&root, size);
+                auto* flyout = new PrivacyFlyout(*views.store.store, views.blur(), lock, &root);
+                root.show();
+                flyout->resize(flyout->sizeHint());
+                flyout->layout()->activate();
+
+                const QString subtitle = flyout->lookSubtitle();
+                const PaneText* text = nullptr;
+                for (const PaneText* candidate : flyout->findChildren<PaneText*>()) {
+                    if (candidate->text() == subtitle)
+                        text = candidate;
+                }
+                ASSERT_NE(text, nullptr);
+                const auto placed = [&](const QWidget& widget) {
+                    return QRectF(QPointF(widget.mapTo(flyout, QPoint())), QSizeF(widget.size()));
+                };
+                const QRectF area = placed(*text);
+                const QRectF card = placed(flyout->lookCard());
+                const QRectF choices = placed(flyout->choices());
+                const std::string where = "look " + std::to_string(int(theme)) + " size " + std::to_string(int(size));
+                EXPECT_TRUE(card.contains(area)) << where;
+                EXPECT_LE(area.bottom(), choices.top()) << where;
+
+                QStringList lines;
+                for (const PaintedText& painted : TextRecorder::of(*flyout)) {
+                    const QRectF box = painted.box();
+                    if (!card.contains(box.center()) || box.center().y() > choices.top()
+                        || !subtitle.contains(painted.text.trimmed()))
+                        continue;
+                    lines << painted.text.trimmed();
+                    EXPECT_GE(box.left(), area.left() - 0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_LE(box.right(), area.right() + 0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_GE(box.top(), area.top() - 0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_LE(box.bottom(), area.bottom() + 0.5) << where << ": " << painted.text.toStdString();
+                    EXPECT_GE(painted.font.pointSizeF(), kit::systemFont(kit::scaled(text, 11)).pointSizeF() * 0.7 - 0.01)
+                        << where;
+                }
+                EXPECT_EQ(lines.join(QLatin1Char(' ')), subtitle) << where << ": " << lines.join(QLatin1Char('|')).toStdString();
+                EXPECT_LE(lines.size(), 2) << where;
+            }
+        }
+    }
 }
 
 TEST(PrivacyViewsTest, AFailedLockSaysSoUnderTheLink)

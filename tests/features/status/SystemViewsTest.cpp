@@ -1,7 +1,7 @@
 #include "dock/AccentColors.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 #include "features/status/SystemFlyout.h"
 #include "features/status/SystemFlyoutRows.h"
 #include "features/status/SystemMonitor.h"

@@ -239,6 +239,43 @@ TEST(StickyListRow, ShowsItsBadgeOrItsButtons)
     EXPECT_FALSE(shown.flyout->selectedID());
 }
 
+// A tile keeps its laid-out text between paints: after a change of the sticky, its size or
+// the look it draws what a tile made afresh draws.
+TEST(StickyListRow, KeptTextFollowsTheStickyTheSizeAndTheLook)
+{
+    StickyNote sticky;
+    sticky.id = QUuid::createUuid();
+    sticky.text = QStringLiteral("Water the plants");
+    const auto grabbed = [](QWidget& host) { return host.grab().toImage(); };
+    QWidget host;
+    auto* tile = new StickyListRow(sticky, false, false, 120, {}, &host);
+    tile->resize(tile->sizeHint());
+    host.resize(200, 200);
+    const auto fresh = [&] {
+        QWidget other;
+        ViewEnvironment::setDockTheme(&other, ViewEnvironment::of(&host).dockTheme);
+        auto* made = new StickyListRow(tile->sticky(), false, false, tile->width(), {}, &other);
+        made->resize(tile->size());
+        other.resize(host.size());
+        return grabbed(other);
+    };
+    QImage before = grabbed(host);
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"text", [&] { sticky.text = QStringLiteral("Call Anna"); tile->setInputs(sticky, false, false, 120); }},
+        {"runs", [&] { sticky.runs = {{4, true, false, false}}; tile->setInputs(sticky, false, false, 120); }},
+        {"paper", [&] { sticky.colorIndex = StickyNote::followDockLook; tile->setInputs(sticky, false, false, 120); }},
+        {"size", [&] { tile->setInputs(sticky, false, false, 90); tile->resize(tile->sizeHint()); }},
+        {"look", [&] { ViewEnvironment::setDockTheme(&host, DockTheme::light); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        const QImage after = grabbed(host);
+        EXPECT_NE(after, before) << name;
+        EXPECT_EQ(after, fresh()) << name;
+        before = after;
+    }
+}
+
 TEST(StickySwatches, MarksTheWrappedIndex)
 {
     std::vector<std::int64_t> picked;

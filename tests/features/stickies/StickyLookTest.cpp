@@ -1,4 +1,4 @@
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 #include "features/stickies/StickyText.h"
 
 #include <QTextDocument>
@@ -124,4 +124,40 @@ TEST(StickyText, TheOpeningKeepsTheStartAndItsFonts)
     huge.text = QString(4'000'000, QLatin1Char('w'));
     huge.spans = {{0, huge.text.size(), QFont()}};
     EXPECT_EQ(huge.opening(7, kOpeningCharacters).text.size(), kOpeningCharacters);
+}
+
+// The same cut on a sticky: the text's start and the runs over it, styled as the whole would be.
+TEST(StickyText, TheOpeningOfAStickyKeepsTheRunsOverItsStart)
+{
+    StickyNote sticky;
+    sticky.text = QStringLiteral("one\ntwo\nthree");
+    sticky.colorIndex = 4;
+    sticky.runs = {{2, true, false, false}, {0, false, true, false}, {4, false, true, false}, {8, false, false, true}};
+    const struct {
+        int paragraphs;
+        qsizetype characters;
+        QString text;
+        std::size_t runs;
+    } rows[] = {
+        {1, 100, QStringLiteral("one"), 3},
+        {2, 100, QStringLiteral("one\ntwo"), 4},
+        {9, 2, QStringLiteral("on"), 1},
+        {9, 0, QString(), 0},
+    };
+    for (const auto& row : rows) {
+        const StickyNote start = StickyText::opening(sticky, row.paragraphs, row.characters);
+        EXPECT_EQ(start.text, row.text) << row.paragraphs << " " << row.characters;
+        EXPECT_EQ(start.runs.size(), row.runs) << row.paragraphs << " " << row.characters;
+        EXPECT_EQ(start.colorIndex, 4);
+        const QFont base;
+        const StyledText whole = StickyText::attributed(sticky, base).opening(row.paragraphs, row.characters);
+        const StyledText cut = StickyText::attributed(start, base);
+        EXPECT_EQ(cut.text, whole.text);
+        ASSERT_EQ(cut.spans.size(), whole.spans.size());
+        for (std::size_t index = 0; index < cut.spans.size(); ++index) {
+            EXPECT_EQ(cut.spans[index].start, whole.spans[index].start);
+            EXPECT_EQ(cut.spans[index].length, whole.spans[index].length);
+            EXPECT_EQ(cut.spans[index].font, whole.spans[index].font);
+        }
+    }
 }

@@ -114,3 +114,41 @@ TEST(StickyWidget, ShowsWholeLinesAndEndsTheLastInAnEllipsis)
         }
     }
 }
+
+// The card keeps its laid-out text between paints: after each change of the sticky, the look,
+// the dock scale or the card's size it draws what a card made afresh draws.
+TEST(StickyWidget, KeptTextFollowsTheStickyTheLookTheScaleAndTheSize)
+{
+    StickyCardHarness kept;
+    AppStore& store = *kept.harness.store;
+    const QUuid id = store.addSticky(QStringLiteral("Water the plants and call the plumber"), std::nullopt);
+    store.togglePinnedSticky(id);
+    const auto fresh = [&] {
+        StickyCardHarness made;
+        const EnvironmentValues environment = ViewEnvironment::of(kept.card);
+        ViewEnvironment::setDockTheme(&made.window, environment.dockTheme);
+        ViewEnvironment::setDockScale(&made.window, environment.dockScale);
+        made.card->resize(kept.card->size());
+        made.harness.store->togglePinnedSticky(made.harness.store->addSticky(
+            store.state().stickies.front().text, store.state().stickies.front().colorIndex));
+        made.harness.store->updateSticky(made.harness.store->state().stickies.front().id, std::nullopt, std::nullopt,
+                                         store.state().stickies.front().runs);
+        return made.picture();
+    };
+    QImage before = kept.picture();
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"text", [&] { store.updateSticky(id, QStringLiteral("Buy bread"), std::nullopt, std::nullopt); }},
+        {"runs", [&] { store.updateSticky(id, std::nullopt, std::nullopt, std::vector<StickyRun>{{3, true, false, false}}); }},
+        {"paper", [&] { store.updateSticky(id, std::nullopt, 3, std::nullopt); }},
+        {"look", [&] { ViewEnvironment::setDockTheme(&kept.window, DockTheme::light); }},
+        {"scale", [&] { ViewEnvironment::setDockScale(&kept.window, 0.8); }},
+        {"size", [&] { kept.card->resize(kept.card->size() + QSize(0, 40)); }},
+    };
+    for (const auto& [name, change] : changes) {
+        change();
+        const QImage after = kept.picture();
+        EXPECT_NE(after, before) << name;
+        EXPECT_EQ(after, fresh()) << name;
+        before = after;
+    }
+}

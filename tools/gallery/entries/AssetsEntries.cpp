@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
@@ -7,7 +8,6 @@
 #include "features/money/AssetsWidget.h"
 #include "flyout/AmountField.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QLineEdit>
@@ -23,11 +23,6 @@ const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class Holdings { none, three, many, huge };
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 Asset asset(const char* name, const char* amount)
 {
     Asset made;
@@ -40,7 +35,7 @@ Asset asset(const char* name, const char* amount)
 
 std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    auto store = gallery::sampleStore(kNow);
     AppState state = store->state();
     switch (holdings) {
     case Holdings::none:
@@ -64,30 +59,12 @@ std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
 }
 
 // A sample over a store of its own that follows the gallery canvas's look.
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
-    Sample(Holdings holdings, bool hidden) : store_(storeWith(holdings, hidden))
+    Sample(Holdings holdings, bool hidden) : StoreSample(storeWith(holdings, hidden))
     {
         ViewEnvironment::setWidgetPreview(this, true);
     }
-    ~Sample() override
-    {
-        // The views go before the store they read.
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    AppStore& store() { return *store_; }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 class CardSample : public Sample {

@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryFlyout.h"
@@ -6,7 +7,6 @@
 #include "features/status/BatteryWidget.h"
 #include "platform/PowerSources.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QVBoxLayout>
@@ -93,34 +93,21 @@ BatteryLog dayLog(bool sparse)
     return log;
 }
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 // A store with a frozen clock and a monitor over fixed power sources; both outlive the views.
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
     Sample(Battery battery, bool sparse, bool showsPercentage)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
+        : StoreSample(gallery::sampleStore(kNow))
         , monitor_(std::make_unique<BatteryMonitor>(std::make_unique<FixedPowerSources>(reading(battery))))
     {
-        AppState state = store_->state();
+        AppState state = store().state();
         state.batteryLog = dayLog(sparse);
         state.battery.showsPercentage = showsPercentage;
-        store_->setState(state);
+        store().setState(state);
     }
     ~Sample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-    std::unique_ptr<AppStore> store_;
     std::unique_ptr<BatteryMonitor> monitor_;
 };
 
@@ -131,7 +118,7 @@ public:
     {
         ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
-        auto* card = new BatteryWidget(*store_, *monitor_, nullptr, [] {}, this);
+        auto* card = new BatteryWidget(store(), *monitor_, nullptr, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
@@ -150,7 +137,7 @@ public:
         ViewEnvironment::setWidgetPreview(this, true);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new BatteryFlyout(*store_, *monitor_, this));
+        layout->addWidget(new BatteryFlyout(store(), *monitor_, this));
     }
 };
 

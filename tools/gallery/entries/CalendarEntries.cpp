@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/calendar/CalendarFlyout.h"
@@ -6,7 +7,6 @@
 #include "features/calendar/CalendarWidget.h"
 #include "platform/CalendarStore.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/EnumCoding.h"
 
 #include <QEvent>
@@ -74,37 +74,31 @@ CalendarFilesReading sampleReading(Look look)
     return reading;
 }
 
-ThemeChoice calendarChoiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 // A calendar card or flyout over a store and a service of its own, in the canvas's look.
-class CalendarSample : public QWidget {
+class CalendarSample : public gallery::StoreSample {
 public:
     CalendarSample(Look look, bool card)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
-                                            [] { return Date::fromQDateTime(sampleNow()); }))
+        : StoreSample(gallery::sampleStore(Date::fromQDateTime(sampleNow())))
     {
         ViewEnvironment::setDockScale(this, 0.8);
         calendars_.status = look == Look::notAsked  ? CalendarStore::Access::notAsked
                             : look == Look::refused ? CalendarStore::Access::refused
                                                     : CalendarStore::Access::allowed;
         calendars_.reading = sampleReading(look);
-        service_ = std::make_unique<CalendarService>(*store_, calendars_, nullptr);
+        service_ = std::make_unique<CalendarService>(store(), calendars_, nullptr);
         service_->setFlyoutOpen(true);
         service_->refresh(true);
         if (look != Look::loading)
             calendars_.answer();
         ViewEnvironment::setWidgetPreview(this, look == Look::preview);
         if (card) {
-            auto* view = new CalendarWidget(*store_, service_.get(), [] {}, this);
+            auto* view = new CalendarWidget(store(), service_.get(), [] {}, this);
             view->setGeometry(QRect(QPoint(12, 12), view->sizeHint()));
             setFixedSize(view->sizeHint() + QSize(24, 24));
         } else {
             auto* layout = new QVBoxLayout(this);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new CalendarFlyout(*store_, *service_, this));
+            layout->addWidget(new CalendarFlyout(store(), *service_, this));
         }
     }
     ~CalendarSample() override
@@ -113,16 +107,7 @@ public:
         service_.reset();
     }
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(calendarChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
 private:
-    std::unique_ptr<AppStore> store_;
     SampleCalendarStore calendars_;
     std::unique_ptr<CalendarService> service_;
 };

@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/clipboard/ClipboardFlyout.h"
@@ -8,7 +9,6 @@
 #include "features/clipboard/ClipboardWatcher.h"
 #include "features/clipboard/ClipboardWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "platform/Pasteboard.h"
 #include "store/coding/EnumCoding.h"
 
@@ -23,37 +23,18 @@ using namespace pellorin;
 
 const Date kClipboardNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
-ThemeChoice clipboardChoiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 // A store with a frozen clock whose clipboard card is on `paper`.
 std::unique_ptr<AppStore> clipboardStore(std::int64_t paper)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kClipboardNow; });
+    auto store = gallery::sampleStore(kClipboardNow);
     store->setClipboardPaperIndex(paper);
     return store;
 }
 
 // Follows the gallery canvas's look into the sample's store.
-class ClipboardSample : public QWidget {
+class ClipboardSample : public gallery::StoreSample {
 public:
-    explicit ClipboardSample(std::int64_t paper) : store_(clipboardStore(paper)) {}
-    ~ClipboardSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
-
-protected:
-    AppStore& store() { return *store_; }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(clipboardChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
+    explicit ClipboardSample(std::int64_t paper) : StoreSample(clipboardStore(paper)) {}
 };
 
 // The card as a widget preview: the three sample clips on `paper`.

@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFlyout.h"
@@ -9,7 +10,6 @@
 #include "features/clock/WorldClockSearch.h"
 #include "features/clock/WorldClockWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QEvent>
@@ -30,27 +30,22 @@ const std::vector<QString> kEightCities{"Asia/Tokyo",       "America/New_York", 
                                         "Asia/Kolkata",     "Asia/Kathmandu",   "America/St_Johns",
                                         "Australia/Sydney", "America/Argentina/Buenos_Aires"};
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 using Edit = std::function<void(AppState&)>;
 
 // A clock view over a store of its own with a frozen clock, in the look of the canvas.
-class ClockSample : public QWidget {
+class ClockSample : public gallery::StoreSample {
 public:
     using Make = std::function<QWidget*(AppStore&, QWidget*)>;
 
     ClockSample(const Edit& edit, const Make& make, bool card, double scale = 0.8, bool preview = true)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
+        : StoreSample(gallery::sampleStore(kNow))
     {
         ViewEnvironment::setDockScale(this, scale);
-        AppState state = store_->state();
+        AppState state = store().state();
         edit(state);
-        store_->setState(state);
+        store().setState(state);
         ViewEnvironment::setWidgetPreview(this, preview);
-        QWidget* view = make(*store_, this);
+        QWidget* view = make(store(), this);
         if (card) {
             view->setGeometry(QRect(QPoint(12, 12), view->sizeHint()));
             setFixedSize(view->sizeHint() + QSize(24, 24));
@@ -62,22 +57,6 @@ public:
                 field->setFocusPolicy(Qt::ClickFocus);
         }
     }
-    ~ClockSample() override
-    {
-        // The views go before the store they read.
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 std::unique_ptr<QWidget> card(const Edit& edit, const ClockSample::Make& make, double scale = 0.8,

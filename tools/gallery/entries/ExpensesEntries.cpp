@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ExactGeometry.h"
 #include "dock/ViewEnvironment.h"
@@ -7,7 +8,6 @@
 #include "features/money/ExpensesWidget.h"
 #include "features/money/model/Expense.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QDateTime>
@@ -44,8 +44,7 @@ Expense expenseAt(const char* amount, int daysBack, int hour, ExpenseCategory ca
 
 std::unique_ptr<AppStore> expensesStore(Spending spending)
 {
-    auto store =
-        std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return expensesGalleryNow(); });
+    auto store = gallery::sampleStore(expensesGalleryNow());
     AppState state = store->state();
     std::vector<Expense> log = {expenseAt("18", 6, 12, ExpenseCategory::food),
                                 expenseAt("42", 5, 9, ExpenseCategory::transport),
@@ -86,28 +85,12 @@ std::unique_ptr<AppStore> expensesStore(Spending spending)
 }
 
 // A sample over a store of its own that follows the gallery canvas's look.
-class ExpensesSample : public QWidget {
+class ExpensesSample : public gallery::StoreSample {
 public:
-    ExpensesSample(Spending spending, bool preview) : store_(expensesStore(spending))
+    ExpensesSample(Spending spending, bool preview) : StoreSample(expensesStore(spending))
     {
         ViewEnvironment::setWidgetPreview(this, preview);
     }
-    ~ExpensesSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
-
-protected:
-    AppStore& store() { return *store_; }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType()) {
-            const DockTheme theme = ViewEnvironment::of(parentWidget()).dockTheme;
-            store_->setTheme(enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark));
-        }
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 class ExpensesCardSample : public ExpensesSample {

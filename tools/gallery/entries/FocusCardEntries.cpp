@@ -1,11 +1,11 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/CalloutPresence.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/CalloutHostView.h"
 #include "features/focus/FocusWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QEvent>
@@ -21,11 +21,6 @@ const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class FocusState { noTask, noLength, idle, running, paused, ending, longTitle };
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 FocusTask task(const QString& title, std::optional<std::int64_t> seconds)
 {
     FocusTask made;
@@ -38,7 +33,7 @@ FocusTask task(const QString& title, std::optional<std::int64_t> seconds)
 // A store with a frozen clock holding the focus task and countdown of `state`.
 std::unique_ptr<AppStore> storeIn(FocusState state)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    auto store = gallery::sampleStore(kNow);
     AppState app = store->state();
     app.tasks.clear();
     switch (state) {
@@ -68,30 +63,12 @@ std::unique_ptr<AppStore> storeIn(FocusState state)
 }
 
 // Follows the gallery canvas's look into the sample's store.
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
-    Sample(FocusState state, double scale) : store_(storeIn(state))
+    Sample(FocusState state, double scale) : StoreSample(storeIn(state))
     {
         ViewEnvironment::setDockScale(this, scale);
     }
-    ~Sample() override
-    {
-        // The views go before the store they read.
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    AppStore& store() { return *store_; }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 // The focus card as the widget gallery shows it.

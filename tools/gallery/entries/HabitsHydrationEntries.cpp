@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/HydrationCalloutHost.h"
 #include "dock/ViewEnvironment.h"
@@ -8,7 +9,6 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/DayKey.h"
 
@@ -30,11 +30,6 @@ Date localDate(int year, int month, int day, int hour)
 
 const Date kNow = localDate(2026, 5, 20, 15);
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 enum class Busy { empty, busy };
 // How much of the reminder's interval is left.
 enum class Glass { full, tenPercent, due };
@@ -43,7 +38,7 @@ enum class Glass { full, tenPercent, due };
 // and the reminder at the given level.
 std::unique_ptr<AppStore> storeFor(Busy busy, Glass glass, bool historyOpen = false)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    auto store = gallery::sampleStore(kNow);
     AppState state = store->state();
     state.appearance.hydrationHistoryOpen = historyOpen;
     state.hydrationTimer.interval = 2700;
@@ -85,24 +80,16 @@ std::unique_ptr<AppStore> storeFor(Busy busy, Glass glass, bool historyOpen = fa
 }
 
 // A sample over a store of its own that follows the canvas's look; the views go first.
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
-    explicit Sample(std::unique_ptr<AppStore> store, double scale = 1)
-        : store_(std::move(store)), scale_(scale)
+    explicit Sample(std::unique_ptr<AppStore> store, double scale = 1) : StoreSample(std::move(store)), scale_(scale)
     {
         ViewEnvironment::setDockScale(this, scale);
     }
-    ~Sample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
 
 protected:
-    AppStore& store() { return *store_; }
     bool event(QEvent* event) override
     {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
         if (event->type() == QEvent::ParentChange && parentWidget()) {
             // The views inside were made before the canvas's flyout size reached them: a
             // passing size of our own, taken away again, tells every one of them.
@@ -111,11 +98,10 @@ protected:
             ViewEnvironment::clear(this);
             ViewEnvironment::setDockScale(this, scale_);
         }
-        return QWidget::event(event);
+        return StoreSample::event(event);
     }
 
 private:
-    std::unique_ptr<AppStore> store_;
     double scale_;
 };
 

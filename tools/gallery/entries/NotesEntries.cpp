@@ -1,11 +1,11 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/notes/NotesFlyout.h"
 #include "features/notes/NotesWidget.h"
 #include "flyout/FlyoutField.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/EnumCoding.h"
 #include "store/coding/JsonCoding.h"
 
@@ -22,15 +22,10 @@ using namespace pellorin;
 
 const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 // A store with a frozen clock holding `count` sample notes, the newest first.
 std::unique_ptr<AppStore> storeWith(int count)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    auto store = gallery::sampleStore(kNow);
     AppState app = store->state();
     const QStringList texts{QStringLiteral("Buy milk"), QStringLiteral("Call the dentist about Thursday's appointment"),
                             QStringLiteral("\n  Ideas for the talk\nslides"), QStringLiteral("Water the plants"),
@@ -50,29 +45,12 @@ std::unique_ptr<AppStore> storeWith(int count)
 }
 
 // Follows the gallery canvas's look into the sample's store.
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
-    Sample(int count, double scale) : store_(storeWith(count))
+    Sample(int count, double scale) : StoreSample(storeWith(count))
     {
         ViewEnvironment::setDockScale(this, scale);
     }
-    ~Sample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    AppStore& store() { return *store_; }
-
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 class NotesCardSample : public Sample {

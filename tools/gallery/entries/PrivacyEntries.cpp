@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/privacy/CoverWindow.h"
@@ -8,7 +9,6 @@
 #include "features/privacy/ScreenBlur.h"
 #include "platform/ScreenLock.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -23,20 +23,14 @@ namespace {
 
 using namespace pellorin;
 
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 // A privacy view over a store and a cover of its own: the cover has no screens, so putting it
 // up covers nothing and only sets its mode.
-class PrivacySample : public QWidget {
+class PrivacySample : public gallery::StoreSample {
 public:
     enum class View { card, flyout };
 
     PrivacySample(View view, ScreenShade stored, ScreenShade mode, bool preview = false, bool hovered = false)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(),
-                                            [] { return *Date::fromIsoText("2026-03-10T20:41:07Z"); }))
+        : StoreSample(gallery::sampleStore(*Date::fromIsoText("2026-03-10T20:41:07Z")))
         , blur_(std::make_unique<ScreenBlur>(ScreenBlur::Platform{[] { return QList<CoverScreen>(); }, {}, {},
                                                                   [](int, QObject*, std::function<void()>) {}, {}},
                                              nullptr))
@@ -44,12 +38,12 @@ public:
               ScreenLock::Buses{QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))}))
     {
         ViewEnvironment::setDockScale(this, 0.8);
-        store_->setPrivacyCover(stored);
-        blur_->start(*store_);
+        store().setPrivacyCover(stored);
+        blur_->start(store());
         blur_->setMode(mode);
         ViewEnvironment::setWidgetPreview(this, preview);
         if (view == View::card) {
-            auto* card = new PrivacyWidget(*store_, *blur_, [] {}, [] {}, this);
+            auto* card = new PrivacyWidget(store(), *blur_, [] {}, [] {}, this);
             card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
             setFixedSize(card->sizeHint() + QSize(24, 24));
             if (hovered) {
@@ -62,7 +56,7 @@ public:
         } else {
             auto* layout = new QVBoxLayout(this);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new PrivacyFlyout(*store_, *blur_, *lock_));
+            layout->addWidget(new PrivacyFlyout(store(), *blur_, *lock_));
         }
     }
     ~PrivacySample() override
@@ -71,16 +65,7 @@ public:
         blur_->dismiss(QStringLiteral("set off"));
     }
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
 private:
-    std::unique_ptr<AppStore> store_;
     std::unique_ptr<ScreenBlur> blur_;
     std::unique_ptr<ScreenLock> lock_;
 };

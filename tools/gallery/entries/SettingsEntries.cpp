@@ -9,6 +9,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shell/CardSwitch.h"
 #include "store/AppStore.h"
+#include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
 #include "updates/Updater.h"
 
@@ -43,8 +44,9 @@ ThemeChoice choiceOf(DockTheme theme)
 // gallery puts around it.
 class SettingsSample : public QWidget {
 public:
-    explicit SettingsSample(SettingsPage page)
-        : store_(std::make_unique<InMemoryStatePersistence>()),
+    explicit SettingsSample(SettingsPage page,
+                            std::unique_ptr<StatePersistence> persistence = std::make_unique<InMemoryStatePersistence>())
+        : store_(std::move(persistence)),
           loginItem_(QDir::temp().filePath(QStringLiteral("pellorin-gallery-autostart.desktop")), QStringLiteral("pellorin"))
     {
         auto* layout = new QVBoxLayout(this);
@@ -110,4 +112,14 @@ PELLORIN_GALLERY_ENTRY(settingsWidgets, {"settings-widgets", "settings", [] { re
 PELLORIN_GALLERY_ENTRY(settingsDock, {"settings-dock", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::dock); }, QSize(720, 900), false});
 PELLORIN_GALLERY_ENTRY(settingsUpdates, {"settings-updates", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::updates); }, QSize(720, 520), false});
 PELLORIN_GALLERY_ENTRY(settingsData, {"settings-data", "settings", [] { return std::make_unique<SettingsSample>(SettingsPage::data); }, QSize(720, 520), false});
+// The Data page of a copy keeping its state in a file (in the temporary folder, as the samples
+// change the store's look): a short path on one line, a long one wrapped in the row's room.
+PELLORIN_GALLERY_ENTRY(settingsDataPath, {"settings-data-path", "settings", [] {
+    return std::make_unique<SettingsSample>(SettingsPage::data, std::make_unique<FileStatePersistence>(
+        QDir::temp().filePath(QStringLiteral("pellorin-gallery/state.json"))));
+}, QSize(720, 520), false});
+PELLORIN_GALLERY_ENTRY(settingsDataLongPath, {"settings-data-long-path", "settings", [] {
+    return std::make_unique<SettingsSample>(SettingsPage::data, std::make_unique<FileStatePersistence>(
+        QDir::temp().filePath(QStringLiteral("pellorin-gallery/backups/of/this/computer/kept/for/the/spring/state.json"))));
+}, QSize(720, 520), false});
 PELLORIN_GALLERY_ENTRY(settingsPopover, {"settings-popover", "settings", [] { return std::make_unique<PopoverSample>(); }, QSize(), false});

@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
@@ -8,7 +9,6 @@
 #include "platform/PowerSources.h"
 #include "platform/WifiInterface.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QVBoxLayout>
@@ -75,43 +75,26 @@ WifiReading statusWifi(Look look)
     return {true, true, true, QStringLiteral("Home"), -62, 866.7};
 }
 
-ThemeChoice statusChoiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
-class StatusCardSample : public QWidget {
+class StatusCardSample : public gallery::StoreSample {
 public:
     explicit StatusCardSample(Look look)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
+        : StoreSample(gallery::sampleStore(kStatusNow))
         , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(look))))
         , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(statusWifi(look))))
     {
-        AppState state = store_->state();
+        AppState state = store().state();
         state.status.showsPercentage = look != Look::ring;
         state.status.showsWiFi = true;
-        store_->setState(state);
+        store().setState(state);
         ViewEnvironment::setDockScale(this, 0.8);
         ViewEnvironment::setWidgetPreview(this, true);
-        auto* card = new StatusWidget(*store_, *battery_, *wifi_, nullptr, [] {}, this);
+        auto* card = new StatusWidget(store(), *battery_, *wifi_, nullptr, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~StatusCardSample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(statusChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
+    ~StatusCardSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 private:
-    std::unique_ptr<AppStore> store_;
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<WiFiMonitor> wifi_;
 };
@@ -125,10 +108,10 @@ std::vector<WifiAccessPoint> nearby()
             {QStringLiteral("<b>not bold</b>"), -66, false}};
 }
 
-class StatusFlyoutSample : public QWidget {
+class StatusFlyoutSample : public gallery::StoreSample {
 public:
     explicit StatusFlyoutSample(FlyoutLook look)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kStatusNow; }))
+        : StoreSample(gallery::sampleStore(kStatusNow))
         , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(Look::capsule))))
         , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(
               look == FlyoutLook::noInterface ? WifiReading{} : statusWifi(Look::capsule), nearby())))
@@ -142,20 +125,11 @@ public:
         }
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new WiFiFlyout(*store_, *battery_, *wifi_, nullptr, this));
+        layout->addWidget(new WiFiFlyout(store(), *battery_, *wifi_, nullptr, this));
     }
     ~StatusFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(statusChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
 private:
-    std::unique_ptr<AppStore> store_;
     std::unique_ptr<BatteryMonitor> battery_;
     std::unique_ptr<WiFiMonitor> wifi_;
 };

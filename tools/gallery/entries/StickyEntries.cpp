@@ -1,10 +1,10 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/stickies/StickyWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/EnumCoding.h"
 #include "store/coding/JsonCoding.h"
 
@@ -19,11 +19,6 @@ namespace {
 using namespace pellorin;
 
 const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
-
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
 
 enum class Stickies { none, styled, followsLook, long_, pinnedEmpty, many };
 
@@ -41,7 +36,7 @@ StickyNote sticky(const QString& text, std::int64_t colorIndex, std::vector<Stic
 
 std::unique_ptr<AppStore> storeWith(Stickies which)
 {
-    auto store = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; });
+    auto store = gallery::sampleStore(kNow);
     AppState app = store->state();
     app.stickies.clear();
     switch (which) {
@@ -75,31 +70,16 @@ std::unique_ptr<AppStore> storeWith(Stickies which)
     return store;
 }
 
-class StickyCardSample : public QWidget {
+class StickyCardSample : public gallery::StoreSample {
 public:
-    StickyCardSample(Stickies which, double scale) : store_(storeWith(which))
+    StickyCardSample(Stickies which, double scale) : StoreSample(storeWith(which))
     {
         ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
-        auto* card = new StickyWidget(*store_, [] {}, this);
+        auto* card = new StickyWidget(store(), [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~StickyCardSample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-private:
-    std::unique_ptr<AppStore> store_;
 };
 
 // The stickies flyout in a layout over sample stickies, drawn at rest.

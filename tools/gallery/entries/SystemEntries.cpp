@@ -1,11 +1,11 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/status/SystemFlyout.h"
 #include "features/status/SystemMonitor.h"
 #include "features/status/SystemWidget.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 
 #include <QVBoxLayout>
@@ -17,11 +17,6 @@ namespace {
 using namespace pellorin;
 
 const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
-
-ThemeChoice choiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
 
 // Readers that replay a fixed machine: the preview's memory and disk, a warm processor
 // whose share climbs, and 60 samples of history once sampled.
@@ -43,26 +38,15 @@ SystemMonitor::Readers fixedReaders(SystemThermal thermal, DiskReading disk)
     return readers;
 }
 
-class Sample : public QWidget {
+class Sample : public gallery::StoreSample {
 public:
     explicit Sample(SystemSettings settings)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kNow; }))
+        : StoreSample(gallery::sampleStore(kNow))
     {
-        AppState state = store_->state();
+        AppState state = store().state();
         state.system = settings;
-        store_->setState(state);
+        store().setState(state);
     }
-    ~Sample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(choiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
-
-    std::unique_ptr<AppStore> store_;
 };
 
 class CardSample : public Sample {
@@ -73,7 +57,7 @@ public:
     {
         ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
-        auto* card = new SystemWidget(*store_, monitor_, [] {}, this);
+        auto* card = new SystemWidget(store(), monitor_, [] {}, this);
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
@@ -100,7 +84,7 @@ public:
         ViewEnvironment::setWidgetPreview(this, true);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new SystemFlyout(*store_, monitor_, this));
+        layout->addWidget(new SystemFlyout(store(), monitor_, this));
     }
     ~FlyoutSample() override
     {

@@ -1,9 +1,9 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/focus/TaskListFlyout.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/DayKey.h"
 
@@ -52,7 +52,7 @@ public:
     explicit FlyoutSample(const Setup& setup)
     {
         const Date now = localDate(2026, 3, 10, 10);
-        store_ = std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [now] { return now; });
+        store_ = gallery::sampleStore(now);
         AppState state = store_->state();
         state.tasks.clear();
         state.appearance.taskLayout = setup.layout;

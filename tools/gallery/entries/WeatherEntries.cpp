@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/ViewEnvironment.h"
 #include "features/weather/WeatherFlyout.h"
@@ -6,7 +7,6 @@
 #include "features/weather/WeatherWidget.h"
 #include "features/weather/model/OpenMeteoForecast.h"
 #include "store/AppStore.h"
-#include "store/InMemoryStatePersistence.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -44,11 +44,6 @@ WeatherReport weatherSampleReport()
     return makeWeatherReport(kWeatherOslo, kWeatherNow.addingSeconds(-180), OpenMeteoForecast::decode(body));
 }
 
-ThemeChoice weatherChoiceFor(DockTheme theme)
-{
-    return enumFromRaw<ThemeChoice>(rawValue(theme)).value_or(ThemeChoice::dark);
-}
-
 struct WeatherLook {
     std::optional<WeatherPlace> place;
     bool report = false;
@@ -59,48 +54,36 @@ struct WeatherLook {
 };
 
 // A weather card or flyout over a store and a service of its own, in the look of the canvas.
-class WeatherSample : public QWidget {
+class WeatherSample : public gallery::StoreSample {
 public:
     WeatherSample(const WeatherLook& look, bool card, bool preview)
-        : store_(std::make_unique<AppStore>(std::make_unique<InMemoryStatePersistence>(), [] { return kWeatherNow; }))
+        : StoreSample(gallery::sampleStore(kWeatherNow))
     {
         ViewEnvironment::setDockScale(this, 0.8);
-        AppState state = store_->state();
+        AppState state = store().state();
         state.weather.place = look.place;
         state.weather.unit = look.unit;
         if (look.report)
             state.weatherReport = weatherSampleReport();
-        store_->setState(state);
-        service_ = std::make_unique<WeatherService>(*store_, WeatherService::Options{});
+        store().setState(state);
+        service_ = std::make_unique<WeatherService>(store(), WeatherService::Options{});
         service_->setPreviewState(look.fetching, look.results, false, look.problem);
         ViewEnvironment::setWidgetPreview(this, preview);
         if (card) {
-            auto* view = new WeatherWidget(*store_, nullptr, [] {}, this);
+            auto* view = new WeatherWidget(store(), nullptr, [] {}, this);
             view->setGeometry(QRect(QPoint(12, 12), view->sizeHint()));
             setFixedSize(view->sizeHint() + QSize(24, 24));
         } else {
             auto* layout = new QVBoxLayout(this);
             layout->setContentsMargins(0, 0, 0, 0);
-            layout->addWidget(new WeatherFlyout(*store_, service_.get(), this));
+            layout->addWidget(new WeatherFlyout(store(), service_.get(), this));
             for (QLineEdit* field : findChildren<QLineEdit*>())
                 field->setFocusPolicy(Qt::ClickFocus);
         }
     }
-    ~WeatherSample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::ParentChange || event->type() == ViewEnvironment::ChangeEvent::eventType())
-            store_->setTheme(weatherChoiceFor(ViewEnvironment::of(parentWidget()).dockTheme));
-        return QWidget::event(event);
-    }
+    ~WeatherSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 private:
-    std::unique_ptr<AppStore> store_;
     std::unique_ptr<WeatherService> service_;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "flyout/EnvironmentSized.h"
+#include "store/model/FlyoutSize.h"
 
 #include <QWidget>
 
@@ -9,6 +10,9 @@
 namespace pellorin {
 
 class AnimatedValue;
+
+// The width of a week of day cells: seven cells side by side.
+double weekGridWidthForFlyoutSize(FlyoutSize size);
 
 // One day of the task calendar's month: its number, today's accent ring, the ink disc of the
 // selected day, a dot for days with planned tasks, the hover disc, and while a task's day is

@@ -1,4 +1,4 @@
-#include "features/stickies/StickyLook.h"
+#include "flyout/StickyLook.h"
 
 #include "dock/DockPalette.h"
 #include "store/coding/WholeNumber.h"

@@ -1,4 +1,4 @@
-#include "features/clock/ClockFormat.h"
+#include "flyout/ClockFormat.h"
 
 namespace pellorin {
 

@@ -1,4 +1,4 @@
-#include "features/status/SystemBar.h"
+#include "flyout/SystemBar.h"
 
 #include "dock/AnimatedValue.h"
 

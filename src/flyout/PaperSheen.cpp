@@ -1,4 +1,4 @@
-#include "features/notes/PaperSheen.h"
+#include "flyout/PaperSheen.h"
 
 #include <QColor>
 

@@ -1,4 +1,4 @@
-#include "features/focus/DayCell.h"
+#include "flyout/DayCell.h"
 
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
@@ -7,7 +7,6 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "features/focus/TaskTones.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
@@ -18,6 +17,11 @@
 #include <cmath>
 
 namespace pellorin {
+
+double weekGridWidthForFlyoutSize(FlyoutSize size)
+{
+    return 7 * scaled(size, 34);
+}
 
 DayCell::DayCell(QWidget* parent)
     : EnvironmentSized(parent), hover_(new AnimatedValue(this, 0)), pickHover_(new AnimatedValue(this, 0))
@@ -87,7 +91,7 @@ void DayCell::mouseReleaseEvent(QMouseEvent* event)
 void DayCell::paintEvent(QPaintEvent*)
 {
     const DockPalette palette = kit::palette(this);
-    const QColor dim = taskTone(palette, 0.35, 0.40, 0.45);
+    const QColor dim = palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.40, 0.45)) : kit::lightInk(0.35);
     const double pick = pickHover_->value();
     const bool accentShown = pickingHover();
     QPainter painter(this);

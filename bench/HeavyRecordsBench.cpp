@@ -1,0 +1,169 @@
+// Heavy records on the main thread (offscreen, its own main): the stickies card and a stickies
+// tile painted with a pinned sticky of 10 MB of styled text, the stickies flyout opened on it,
+// and one tick of the calendar card
+// over a day of 20,000 events, with an ordinary title and with a title of 1 MB.
+
+#include "features/calendar/CalendarService.h"
+#include "features/calendar/CalendarWidget.h"
+#include "features/stickies/StickyFlyout.h"
+#include "features/stickies/StickyListRow.h"
+#include "features/stickies/StickyWidget.h"
+#include "platform/CalendarStore.h"
+#include "store/AppStore.h"
+#include "store/InMemoryStatePersistence.h"
+#include "store/coding/JsonCoding.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using namespace pellorin;
+
+namespace {
+
+const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+
+// 10 MB of text (5,000,000 UTF-16 code units, lines of 80 characters) with a run every 50
+// characters, alternately plain and bold italic.
+StickyNote heavySticky()
+{
+    constexpr qsizetype kLength = 5'000'000;
+    constexpr qsizetype kRun = 50;
+    StickyNote sticky;
+    sticky.id = makeUuid();
+    QString line(79, QLatin1Char('w'));
+    for (qsizetype at = 4; at < line.size(); at += 6)
+        line[at] = QLatin1Char(' ');
+    line += QLatin1Char('\n');
+    sticky.text.reserve(kLength);
+    while (sticky.text.size() < kLength)
+        sticky.text += line;
+    sticky.text.truncate(kLength);
+    for (qsizetype at = 0; at < kLength; at += kRun)
+        sticky.runs.push_back({kRun, (at / kRun) % 2 == 1, (at / kRun) % 2 == 1, false});
+    sticky.createdAt = kNow;
+    sticky.updatedAt = kNow;
+    return sticky;
+}
+
+std::unique_ptr<AppStore> stickyStore(const StickyNote& sticky)
+{
+    AppState state = AppState::defaultState(kNow);
+    state.stickies.push_back(sticky);
+    state.pinnedStickyID = sticky.id;
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(state);
+    return std::make_unique<AppStore>(std::move(memory), [] { return kNow; }, false);
+}
+
+const StickyNote& sharedSticky()
+{
+    static const StickyNote sticky = heavySticky();
+    return sticky;
+}
+
+// One paint of the card on the dock, as the dock repaints it (a hover, a tick of a neighbour).
+void BM_StickyCardPaint(benchmark::State& run)
+{
+    const auto store = stickyStore(sharedSticky());
+    StickyWidget card(*store, [] {});
+    card.resize(card.sizeHint());
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        image.fill(Qt::transparent);
+        card.render(&image);
+    }
+}
+BENCHMARK(BM_StickyCardPaint)->Unit(benchmark::kMillisecond);
+
+// One paint of the sticky's tile in the stickies flyout.
+void BM_StickyTilePaint(benchmark::State& run)
+{
+    StickyListRow tile(sharedSticky(), false, true, 120, {});
+    tile.resize(tile.sizeHint());
+    QImage image(tile.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        image.fill(Qt::transparent);
+        tile.render(&image);
+    }
+}
+BENCHMARK(BM_StickyTilePaint)->Unit(benchmark::kMillisecond);
+
+// The stickies flyout made over the pinned 10 MB sticky (its sheet open on it), shown, and its
+// posted events processed: what its opening holds the main thread for. Lazy layout steps the
+// editor leaves to later turns of the event loop are not in it.
+void BM_StickyFlyoutOpen(benchmark::State& run)
+{
+    const auto store = stickyStore(sharedSticky());
+    for (auto _ : run) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(new StickyFlyout(*store, &window));
+        window.show();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StickyFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A calendar store that answers every load at once with its reading.
+class ReadyCalendarStore final : public CalendarStore {
+public:
+    CalendarFilesReading reading;
+
+    Access access() const override { return Access::allowed; }
+    void requestAccess() override { emit accessRequestFinished(); }
+    std::uint64_t load(const QDateTime&, const QDateTime&) override
+    {
+        const std::uint64_t ticket = ++ticket_;
+        QMetaObject::invokeMethod(this, [this, ticket] { emit loaded(ticket, reading); }, Qt::QueuedConnection);
+        return ticket;
+    }
+    QString unreadablePath() const override { return {}; }
+
+private:
+    std::uint64_t ticket_ = 0;
+};
+
+// One tick of the calendar card over 20,000 events of today, one every two seconds from two
+// hours after the clock's 6:00, each an hour long; the first (the one the card shows) with a
+// title `titleLength` characters long.
+void BM_CalendarCardTick(benchmark::State& run)
+{
+    const QDateTime morning(kNow.toQDateTime().toLocalTime().date(), QTime(6, 0));
+    Date now = Date::fromSecondsSinceEpoch(double(morning.toSecsSinceEpoch()));
+    AppState state = AppState::defaultState(now);
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(state);
+    AppStore store(std::move(memory), [&now] { return now; }, false);
+    ReadyCalendarStore files;
+    files.reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
+    const qsizetype titleLength = run.range(0);
+    for (int i = 0; i < 20000; ++i) {
+        const QDateTime start = morning.addSecs(7200 + qint64(i) * 2);
+        const QString title = i == 0 ? QString(titleLength, QLatin1Char('t')) : QStringLiteral("Busy %1").arg(i);
+        files.reading.events.append({QStringLiteral("/c/work/busy-%1").arg(i), title, start, start.addSecs(3600),
+                                     false, QStringLiteral("/c/work"), QString()});
+    }
+    CalendarService service(store, files, nullptr);
+    service.setFlyoutOpen(true);
+    service.refresh(true);
+    while (!service.hasLoaded())
+        QApplication::processEvents();
+    CalendarWidget card(store, &service, [] {});
+    card.resize(card.sizeHint());
+    QImage image(card.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        now = now.addingSeconds(1);
+        store.tick();
+        image.fill(Qt::transparent);
+        card.render(&image);
+    }
+}
+BENCHMARK(BM_CalendarCardTick)->ArgName("title")->Arg(12)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+} // namespace

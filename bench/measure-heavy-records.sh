@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The longest main-thread stall of the built program over heavy records: a fresh home written
+# by make_heavy_records (a pinned 10 MB sticky, 100,000 notes, a 50 MB calendar of 100,000
+# events, 20,000 events today and a 1 MB event title), the program started with the stall watch
+# (PELLORIN_STALL_WATCH), the stickies, notes and calendar flyouts each opened and closed
+# twice, then `--quit`. Prints the watch's line from the debug log ("longest main-thread
+# stall: N ms") and the whole run's time. Runs in an X server and a session bus of its own.
+#
+#   bench/measure-heavy-records.sh BUILD     BUILD is a Release build folder holding
+#                                            src/pellorin and bench/make_heavy_records
+#   PELLORIN_STALL_KEEP=1 ...                keeps the home (printed) for a look at its log
+set -euo pipefail
+
+if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
+    build="$(cd "${1:?usage: measure-heavy-records.sh BUILD}" && pwd)"
+    export PELLORIN_BUILD="$build"
+    export PELLORIN_BENCH_INSIDE=1
+    exec xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp" dbus-run-session -- bash "${BASH_SOURCE[0]}"
+fi
+
+program="$PELLORIN_BUILD/src/pellorin"
+home="$(mktemp -d)"
+[[ -n "${PELLORIN_STALL_KEEP:-}" ]] || trap 'rm -rf "$home"' EXIT
+"$PELLORIN_BUILD/bench/make_heavy_records" "$home"
+
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
+    XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb PELLORIN_DEBUG_LOG=1 PELLORIN_STALL_WATCH=1
+log="$home/state/Pellorin/debug.log"
+
+# Waits (up to a minute) until the debug log has `count` lines matching `pattern`.
+wait_for() {
+    local pattern="$1" count="${2:-1}"
+    for _ in $(seq 600); do
+        [[ -f "$log" ]] && (( $(grep -c -- "$pattern" "$log" || true) >= count )) && return 0
+        sleep 0.1
+    done
+    echo "measure-heavy-records: no '$pattern' in the log" >&2
+    return 1
+}
+
+began=$(date +%s.%N)
+"$program" >"$home/output.txt" 2>&1 &
+pid=$!
+wait_for "calendar card: .*more today"
+shown=0
+for flyout in stickies notes calendar stickies notes calendar; do
+    "$program" --open-flyout="$flyout" >/dev/null 2>&1
+    shown=$((shown + 1))
+    wait_for "flyout show frame=" "$shown"
+    sleep 1
+    "$program" --open-flyout="$flyout" >/dev/null 2>&1
+    sleep 1
+done
+"$program" --quit >/dev/null 2>&1
+wait "$pid"
+ended=$(date +%s.%N)
+grep -o "longest main-thread stall: [0-9]* ms" "$log" || echo "no stall figure"
+printf 'whole run: %.1f s\n' "$(echo "$ended - $began" | bc)"
+[[ -z "${PELLORIN_STALL_KEEP:-}" ]] || echo "home kept: $home"
