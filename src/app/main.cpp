@@ -49,6 +49,15 @@ pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
 
 int main(int argc, char** argv)
 {
+    // "--help" needs no display: it is answered before the application connects to one.
+    QStringList arguments;
+    for (int index = 0; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    if (pellorin::LaunchOptions::parse(arguments).help) {
+        std::fputs(pellorin::LaunchOptions::usage().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin"));
     QApplication::setApplicationVersion(pellorin::runningVersion());
@@ -61,10 +70,6 @@ int main(int argc, char** argv)
     pellorin::UnixSignalWatcher signalWatcher;
 
     const pellorin::LaunchOptions options = pellorin::LaunchOptions::parse(QCoreApplication::arguments());
-    if (options.help) {
-        std::fputs(pellorin::LaunchOptions::usage().toLocal8Bit().constData(), stdout);
-        return 0;
-    }
 
     // One Pellorin per session: a later launch hands its command line over and leaves,
     // before it reads or writes any state.

@@ -22,6 +22,8 @@ AnimatedValue::AnimatedValue(QWidget* widget, double initial)
             apply(value.toDouble());
     });
     connect(animation_, &QAbstractAnimation::stateChanged, this, [this] { updateBusy(); });
+    // A movement that ran its course ends exactly on its target, whatever its curve's last step.
+    connect(animation_, &QAbstractAnimation::finished, this, [this] { settleAt(target_); });
 }
 
 bool AnimatedValue::isRunning() const
@@ -38,14 +40,14 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     animation_->stop();
     // In a stowed window nothing moves.
     if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
-        apply(target);
+        settleAt(target);
         return;
     }
     const auto start = [this, target, milliseconds, curve, generation] {
         if (generation != generation_)
             return;
         if (milliseconds <= 0 || value_ == target || WindowOnScreen::isStowed(widget_)) {
-            apply(target);
+            settleAt(target);
             return;
         }
         animation_->setStartValue(value_);
@@ -83,7 +85,13 @@ void AnimatedValue::setValue(double value)
     ++generation_;
     animation_->stop();
     target_ = value;
+    settleAt(value);
+}
+
+void AnimatedValue::settleAt(double value)
+{
     apply(value);
+    emit settled(value);
 }
 
 void AnimatedValue::apply(double value)

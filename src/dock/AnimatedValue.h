@@ -43,9 +43,14 @@ public:
 
 signals:
     void changed(double value);
+    // The value has come to rest at its target: the movement ended, or the value was set at
+    // once. A running movement may pass through its target on the way (a spring), so
+    // `changed` to the target says nothing about rest; this does.
+    void settled(double value);
 
 private:
     void apply(double value);
+    void settleAt(double value);
     void updateBusy();
 
     QWidget* widget_;

@@ -28,16 +28,6 @@ Qt::WindowFlags flagsFor(bool canBecomeKey)
     return flags;
 }
 
-// The pixels whose centres lie inside `path`: what an antialiased fill of it covers at
-// least half of.
-QRegion pixelsInside(const QPainterPath& path)
-{
-    QRegion region;
-    for (const QPolygonF& polygon : path.toSubpathPolygons())
-        region += QRegion(polygon.toPolygon(), Qt::WindingFill);
-    return region;
-}
-
 } // namespace
 
 FloatingPanel::FloatingPanel(QWidget* content)

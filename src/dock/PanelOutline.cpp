@@ -1,11 +1,20 @@
 #include "dock/PanelOutline.h"
 
 #include "dock/FloatingPanel.h"
+#include "dock/WindowShape.h"
 
 #include <QEvent>
 #include <QWidget>
 
 namespace pellorin {
+
+QRegion pixelsInside(const QPainterPath& path)
+{
+    QRegion region;
+    for (const QPolygonF& polygon : path.toSubpathPolygons())
+        region += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    return region;
+}
 
 PanelOutline::PanelOutline(QWidget* widget, Source outline, Follow follow)
     : QObject(widget), outline_(std::move(outline)), follow_(follow)
@@ -26,8 +35,12 @@ QPainterPath PanelOutline::outline() const
 
 void PanelOutline::changed(QWidget* widget)
 {
-    if (auto* panel = widget ? qobject_cast<FloatingPanel*>(widget->window()) : nullptr)
+    if (!widget)
+        return;
+    if (auto* panel = qobject_cast<FloatingPanel*>(widget->window()))
         panel->outlinesChanged();
+    else if (WindowShape* shape = WindowShape::of(widget->window()))
+        shape->outlinesChanged();
 }
 
 bool PanelOutline::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPainterPath>
+#include <QRegion>
 
 #include <functional>
 
@@ -24,6 +25,10 @@ namespace pellorin {
 // bounding shape), so transparent margins, shadows and gaps are cut away instead of showing
 // black, and it lays the look's neutral backdrop under them, so that translucent tints show
 // the colours they would over a plain desktop. With a compositor outlines change nothing.
+// The pixels whose centres lie inside `path`: what an antialiased fill of it covers at least
+// half of. A window's shape made of them shows what the path's fill shows.
+QRegion pixelsInside(const QPainterPath& path);
+
 class PanelOutline : public QObject {
     Q_OBJECT
 
@@ -40,7 +45,8 @@ public:
     QWidget* widget() const;
     QPainterPath outline() const;
 
-    // Asks the panel holding `widget` (if any) to read its outlines again, soon.
+    // Asks the panel or window shape (WindowShape) holding `widget` (if any) to read its
+    // outlines again, soon.
     static void changed(QWidget* widget);
 
 protected:

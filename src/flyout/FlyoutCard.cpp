@@ -9,12 +9,15 @@
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutComposer.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/SlimScrollBar.h"
 
 #include <QApplication>
-#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPathStroker>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
@@ -41,16 +44,32 @@ QPointF towardsDock(DockEdge edge, double distance)
     return {};
 }
 
+const FlyoutChromeHost* hostOf(const QWidget* card)
+{
+    for (const QWidget* widget = card; widget != nullptr; widget = widget->parentWidget()) {
+        if (const auto* host = qobject_cast<const FlyoutChromeHost*>(widget))
+            return host;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 FlyoutCard::FlyoutCard(double width, QWidget* content, QWidget* parent)
     : QWidget(parent), width_(width), appearance_(new AnimatedValue(this, FlyoutEnvironment::of(this).shown ? 1 : 0))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    connect(appearance_, &AnimatedValue::changed, this, [this] { placeContent(); });
+    connect(appearance_, &AnimatedValue::changed, this, [this] {
+        placeContent();
+        emit contentMoved();
+    });
+    connect(appearance_, &AnimatedValue::settled, this, &FlyoutCard::contentMoved);
     setContent(content);
-    // The bubble with its arrow, its outline stroke included, is what the panel shows.
+    // The bubble with its arrow, its outline stroke included, is what the panel shows; while
+    // the entrance draws the flyout, what it draws.
     new PanelOutline(this, [this] {
+        if (const FlyoutChromeHost* host = hostOf(this); host != nullptr && host->covered())
+            return QPainterPath();
         QPainterPath outline = bubble().path(QRectF(rect()));
         QPainterPathStroker stroke;
         stroke.setWidth(kit::scaled(this, 1));
@@ -64,6 +83,7 @@ void FlyoutCard::setContent(QWidget* content)
     if (content_ == content)
         return;
     delete content_;
+    delete scroller_.data();
     content_ = content;
     if (content_ != nullptr) {
         content_->setParent(this);
@@ -137,8 +157,51 @@ QSize FlyoutCard::sizeHint() const
     const bool sideways = !isHorizontal(FlyoutEnvironment::of(this).arrowEdge);
     const double width = width_ + (sideways ? kit::scaled(this, 12) : 0);
     const int inner = static_cast<int>(std::lround(width - margins.left() - margins.right()));
-    return {static_cast<int>(std::lround(width)),
-            wholePixels(contentHeight(inner) + margins.top() + margins.bottom())};
+    int height = wholePixels(contentHeight(inner) + margins.top() + margins.bottom());
+    if (heightLimit_)
+        height = std::min(height, *heightLimit_);
+    return {static_cast<int>(std::lround(width)), height};
+}
+
+void FlyoutCard::setHeightLimit(std::optional<int> limit)
+{
+    if (limit == heightLimit_)
+        return;
+    heightLimit_ = limit;
+    updateGeometry();
+    placeContent();
+}
+
+void FlyoutCard::setScrolling(bool scrolling)
+{
+    if (scrolling == (scroller_ != nullptr) || content_ == nullptr)
+        return;
+    if (!scrolling) {
+        content_->setParent(this);
+        content_->show();
+        delete scroller_.data();
+        return;
+    }
+    auto* scroller = new QScrollArea(this);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroller->setWidgetResizable(true);
+    scroller->setAutoFillBackground(false);
+    scroller->viewport()->setAutoFillBackground(false);
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    // The content's height changes reach the holder, no longer the card.
+    holder->installEventFilter(this);
+    auto* column = new QVBoxLayout(holder);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(content_);
+    scroller->setWidget(holder);
+    kit::useSlimScrollBar(scroller, kit::scrollThumbColour(kit::palette(this)));
+    scroller_ = scroller;
+    scroller->show();
+    content_->show();
 }
 
 void FlyoutCard::placeContent()
@@ -147,19 +210,37 @@ void FlyoutCard::placeContent()
         return;
     const QMarginsF margins = contentMargins();
     const QRectF area = QRectF(rect()).marginsRemoved(margins);
+    // A content taller than the card may be scrolls in it.
+    setScrolling(heightLimit_ && height() >= *heightLimit_ &&
+                 contentHeight(static_cast<int>(std::lround(area.width()))) > area.height() + 0.5);
     const double hidden = 1 - appearance_->value();
     const QPointF shift = towardsDock(FlyoutEnvironment::of(this).arrowEdge, hiddenShift * hidden);
-    content_->setGeometry(area.translated(shift).toAlignedRect());
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(content_->graphicsEffect());
-    if (hidden > 0) {
-        if (effect == nullptr) {
-            effect = new QGraphicsOpacityEffect(content_);
-            content_->setGraphicsEffect(effect);
-        }
-        effect->setOpacity(1 - hidden);
-    } else if (effect != nullptr) {
-        content_->setGraphicsEffect(nullptr);
+    if (scroller_ != nullptr) {
+        // The scroll bar stands in the padding on the right, the content keeps its width.
+        const int bar = scroller_->verticalScrollBar()->sizeHint().width();
+        const double room = std::max(0.0, margins.right() - kit::scaled(this, 4));
+        scroller_->setGeometry(area.adjusted(0, 0, room, 0).translated(shift).toAlignedRect());
+        scroller_->widget()->layout()->setContentsMargins(0, 0, std::max(0, static_cast<int>(room) - bar), 0);
+    } else {
+        content_->setGeometry(area.translated(shift).toAlignedRect());
     }
+}
+
+QWidget* FlyoutCard::shownContent() const
+{
+    if (scroller_ != nullptr)
+        return scroller_;
+    return content_;
+}
+
+double FlyoutCard::contentAppearance() const
+{
+    return std::clamp(appearance_->value(), 0.0, 1.0);
+}
+
+bool FlyoutCard::contentMoving() const
+{
+    return appearance_->value() != appearance_->target() || appearance_->isRunning();
 }
 
 void FlyoutCard::followChrome()
@@ -207,6 +288,15 @@ bool FlyoutCard::event(QEvent* event)
         updateGeometry();
     }
     return QWidget::event(event);
+}
+
+bool FlyoutCard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest && scroller_ != nullptr && watched == scroller_->widget()) {
+        updateGeometry();
+        placeContent();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void FlyoutCard::mousePressEvent(QMouseEvent* event)

@@ -20,4 +20,9 @@ FlyoutChromeHost::FlyoutChromeHost(FlyoutChrome& chrome, QWidget* content, QWidg
             [this](bool shown) { entrance_->setShown(shown, chrome_->arrowEdge()); });
 }
 
+bool FlyoutChromeHost::covered() const
+{
+    return entrance_ != nullptr && entrance_->covering();
+}
+
 } // namespace pellorin

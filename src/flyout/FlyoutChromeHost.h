@@ -25,11 +25,13 @@ public:
     FlyoutChrome& chrome() const { return *chrome_; }
     QWidget* content() const { return content_; }
     FlyoutEntrance& entrance() const { return *entrance_; }
+    // The entrance draws the flyout now, the live widgets hidden under it.
+    bool covered() const;
 
 private:
     QPointer<FlyoutChrome> chrome_;
     QWidget* content_;
-    FlyoutEntrance* entrance_;
+    FlyoutEntrance* entrance_ = nullptr;
 };
 
 } // namespace pellorin

@@ -1,7 +1,9 @@
 #include "flyout/FlyoutController.h"
 
 #include "dock/FlyoutPanel.h"
+#include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
 #include "platform/X11Window.h"
@@ -86,7 +88,13 @@ void FlyoutController::buildPanel()
     layout->setSpacing(0);
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     QWidget* content = content_ ? content_(*this) : nullptr;
-    layout->addWidget(new FlyoutChromeHost(chrome_, content, root));
+    auto* chromeHost = new FlyoutChromeHost(chrome_, content, root);
+    layout->addWidget(chromeHost);
+    // Until its entrance ends the flyout's controls are still on their way to their places.
+    connect(&chromeHost->entrance(), &FlyoutEntrance::settled, this, [](bool shown) {
+        if (shown)
+            debugLog(QStringLiteral("flyout settled"));
+    });
     // The content was made before it had a place: the views deep inside that keep something
     // of the look (a text field's colours) read the panel's look and size now.
     kit::retellEnvironment(root);
@@ -126,6 +134,10 @@ void FlyoutController::show()
     debugLog(QStringLiteral("flyout show frame=%1 visible=%2 key=%3")
                  .arg(FlyoutGeometry::logRect(QRectF(panel_->geometry())), boolText(panel_->isVisible()),
                       boolText(panel_->isActiveWindow())));
+    // Shown already and at rest: the entrance does not run again.
+    if (const auto* chromeHost = host_->findChild<FlyoutChromeHost*>();
+        wasVisible && chromeHost != nullptr && !chromeHost->entrance().moving() && !chromeHost->entrance().covering())
+        debugLog(QStringLiteral("flyout settled"));
 }
 
 namespace {
@@ -188,6 +200,11 @@ void FlyoutController::relayout()
 {
     if (!panel_ || !host_)
         return;
+    // No taller than the screen's available area: a longer content scrolls in the bubble.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (auto* card = host_->findChild<FlyoutCard*>())
+            card->setHeightLimit(screen->availableGeometry().height());
+    }
     // The panel is measured with every change made before this call.
     kit::settleLayouts(host_);
     host_->layout()->invalidate();

@@ -1,11 +1,16 @@
 #include "flyout/FlyoutEntrance.h"
 
+#include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutBubble.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutKit.h"
 
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QTimer>
 
 #include <algorithm>
@@ -115,14 +120,21 @@ FlyoutEntrance::FlyoutEntrance(QWidget* target, QWidget* stage, bool shown, Dock
     show();
 }
 
+FlyoutCard* FlyoutEntrance::card() const
+{
+    return card_;
+}
+
 void FlyoutEntrance::setShown(bool shown, DockEdge edge)
 {
     if (shown == shown_ && (moving() || progress_ == (shown ? 1 : 0)))
         return;
     shown_ = shown;
     edge_ = edge;
-    // The picture is taken from the live widgets; while a move is under way they are hidden
-    // and the picture of its start is still good.
+    if (contentWatch_)
+        disconnect(contentWatch_);
+    // The pictures are taken from the live widgets; while a move is under way they are hidden
+    // and the pictures of its start are still good.
     const bool wasMoving = moving();
     animation_.stop();
     if (!wasMoving || snapshot_.isNull())
@@ -150,17 +162,41 @@ void FlyoutEntrance::finish()
 {
     progress_ = shown_ ? 1 : 0;
     if (shown_) {
-        coverTarget(false);
-        scheduleShadow();
+        settleWithContent();
+        return;
     }
     update();
     emit settled(shown_);
+}
+
+void FlyoutEntrance::settleWithContent()
+{
+    // The content comes in a moment after the bubble: the live widgets take over once both
+    // stand still, so that they look as the last frame did.
+    if (card_ && card_->contentMoving()) {
+        if (!contentWatch_) {
+            contentWatch_ = connect(card_, &FlyoutCard::contentMoved, this, [this] {
+                if (card_ && !card_->contentMoving()) {
+                    disconnect(contentWatch_);
+                    if (shown_ && !moving())
+                        settleWithContent();
+                }
+            });
+        }
+        update();
+        return;
+    }
+    coverTarget(false);
+    scheduleShadow();
+    update();
+    emit settled(true);
 }
 
 void FlyoutEntrance::coverTarget(bool cover)
 {
     if (!target_)
         return;
+    covering_ = cover;
     if (cover) {
         if (!target_->graphicsEffect()) {
             auto* effect = new QGraphicsOpacityEffect;
@@ -172,17 +208,40 @@ void FlyoutEntrance::coverTarget(bool cover)
         target_->setGraphicsEffect(nullptr);
         stackUnder(target_);
     }
+    // The window's shape: what the layer draws, or the live bubble.
+    PanelOutline::changed(this);
 }
 
 void FlyoutEntrance::takeSnapshot()
 {
     if (!target_)
         return;
-    // The picture must show the live widgets, not their transparent cover.
+    card_ = target_->findChild<FlyoutCard*>();
+    if (card_) {
+        connect(card_, &FlyoutCard::contentMoved, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+        // While it moves the window shows the bubble the layer draws (a flyout without a
+        // card declares no outline of its own).
+        if (findChild<PanelOutline*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
+            new PanelOutline(this, [this] { return drawnOutline(); });
+    }
+    // The pictures must show the live widgets, not their transparent cover.
     const bool covered = target_->graphicsEffect() != nullptr;
     if (covered)
         target_->setGraphicsEffect(nullptr);
-    snapshot_ = target_->grab();
+    // The bubble without its content, and the content on its own, at full opacity.
+    QWidget* content = card_ ? card_->shownContent() : nullptr;
+    if (content) {
+        auto* hide = new QGraphicsOpacityEffect;
+        hide->setOpacity(0);
+        content->setGraphicsEffect(hide);
+    }
+    snapshot_ = kit::picture(target_);
+    if (content) {
+        content->setGraphicsEffect(nullptr);
+        contentSnapshot_ = kit::picture(content);
+    } else {
+        contentSnapshot_ = QPixmap();
+    }
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
         effect->setOpacity(0);
@@ -202,7 +261,7 @@ void FlyoutEntrance::scheduleShadow()
     shadowScheduled_ = true;
     QTimer::singleShot(0, this, [this] {
         shadowScheduled_ = false;
-        if (!moving() && shown_) {
+        if (!covering_ && shown_) {
             takeSnapshot();
             update();
         }
@@ -224,16 +283,56 @@ QPointF FlyoutEntrance::scaleOrigin(const QRectF& r) const
     return r.center();
 }
 
+QTransform FlyoutEntrance::movement(const QRectF& targetRect) const
+{
+    const double p = progress_;
+    const double slide = (1 - p) * kHiddenSlide;
+    QTransform transform;
+    switch (edge_) {
+    case DockEdge::left:
+        transform.translate(-slide, 0);
+        break;
+    case DockEdge::right:
+        transform.translate(slide, 0);
+        break;
+    case DockEdge::top:
+        transform.translate(0, -slide);
+        break;
+    case DockEdge::bottom:
+        transform.translate(0, slide);
+        break;
+    }
+    const double scale = kHiddenScale + (1 - kHiddenScale) * p;
+    const QPointF origin = scaleOrigin(targetRect);
+    transform.translate(origin.x(), origin.y());
+    transform.scale(scale, scale);
+    transform.translate(-origin.x(), -origin.y());
+    return transform;
+}
+
+QPainterPath FlyoutEntrance::drawnOutline() const
+{
+    if (!covering_ || !target_ || !card_ || progress_ <= 0)
+        return {};
+    const QRectF targetRect = QRectF(target_->geometry());
+    QPainterPath outline = card_->bubble().path(QRectF(card_->rect()));
+    QPainterPathStroker stroke;
+    stroke.setWidth(scaled(ViewEnvironment::of(this).flyoutSize, 1));
+    outline.addPath(stroke.createStroke(outline));
+    outline.translate(targetRect.topLeft() + QPointF(card_->mapTo(target_, QPoint(0, 0))));
+    return movement(targetRect).map(outline);
+}
+
 bool FlyoutEntrance::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         setGeometry(parentWidget()->rect());
     if (watched == target_ && (event->type() == QEvent::Resize || event->type() == QEvent::Move)) {
         update();
-        if (shown_ && !moving())
+        if (shown_ && !covering_)
             scheduleShadow();
     }
-    if (watched == target_ && event->type() == ViewEnvironment::ChangeEvent::eventType() && shown_ && !moving())
+    if (watched == target_ && event->type() == ViewEnvironment::ChangeEvent::eventType() && shown_ && !covering_)
         scheduleShadow();
     return QWidget::eventFilter(watched, event);
 }
@@ -247,32 +346,13 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     if (opacity <= 0)
         return;
     const QRectF targetRect = QRectF(target_->geometry());
-    const bool atRest = !moving() && shown_;
+    const bool atRest = !covering_;
 
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!atRest) {
         painter.setOpacity(opacity);
-        const double slide = (1 - p) * kHiddenSlide;
-        switch (edge_) {
-        case DockEdge::left:
-            painter.translate(-slide, 0);
-            break;
-        case DockEdge::right:
-            painter.translate(slide, 0);
-            break;
-        case DockEdge::top:
-            painter.translate(0, -slide);
-            break;
-        case DockEdge::bottom:
-            painter.translate(0, slide);
-            break;
-        }
-        const double scale = kHiddenScale + (1 - kHiddenScale) * p;
-        const QPointF origin = scaleOrigin(targetRect);
-        painter.translate(origin);
-        painter.scale(scale, scale);
-        painter.translate(-origin);
+        painter.setTransform(movement(targetRect));
     }
 
     // The shadow of the whole picture, under it.
@@ -281,8 +361,18 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     painter.drawImage(targetRect.topLeft() + shadowOrigin_ + QPointF(0, kShadowDropY), shadow_);
     painter.restore();
 
-    if (!atRest)
-        painter.drawPixmap(targetRect.topLeft(), blurred(snapshot_, (1 - std::min(p, 1.0)) * kHiddenBlur));
+    if (atRest)
+        return;
+    const double blur = (1 - std::min(p, 1.0)) * kHiddenBlur;
+    painter.drawPixmap(targetRect.topLeft(), blurred(snapshot_, blur));
+    // The content where the live content stands now, at its own opacity.
+    QWidget* content = card_ ? card_->shownContent() : nullptr;
+    const double contentShown = card_ ? card_->contentAppearance() : 0;
+    if (content && !contentSnapshot_.isNull() && contentShown > 0) {
+        painter.setOpacity(opacity * contentShown);
+        painter.drawPixmap(targetRect.topLeft() + QPointF(content->mapTo(target_, QPoint(0, 0))),
+                           blurred(contentSnapshot_, blur));
+    }
 }
 
 } // namespace pellorin

@@ -3,12 +3,16 @@
 #include "store/model/DockEdge.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QTransform>
 #include <QVariantAnimation>
 #include <QWidget>
 
 namespace pellorin {
+
+class FlyoutCard;
 
 // How a flyout comes in and goes out, and the shadow it casts.
 //
@@ -20,11 +24,16 @@ namespace pellorin {
 //
 // Qt cannot scale, blur or fade live widgets, so the entrance is a layer over the `target`
 // (the flyout's chrome host) in the `stage` around it (the panel's margins, where the
-// shadow and the slide have room). While it moves, the layer draws a picture of the target
-// taken when the move began and the target itself is hidden (made fully transparent; it stays
-// visible to Qt, so focus and layout are untouched). Once the entrance settles the layer goes
-// under the target, hands over to the live widgets and draws only the shadow, so a text field
-// takes typing the moment the entrance ends. The layer never takes the pointer.
+// shadow and the slide have room). While it moves, the layer draws two pictures taken when the
+// move began, the bubble without its content and the content, and the target itself is hidden
+// (made fully transparent; it stays visible to Qt, so focus and layout are untouched). The
+// bubble grows and fades as one; the content inside it comes in on its own (FlyoutCard's
+// contentAppearance: it fades and slides in from a moment after the flyout comes up), drawn
+// where the live content stands at its opacity, so every frame shows both. Once the entrance
+// and the content have settled the layer goes under the target, hands over to the live widgets
+// (which look as its last frame did) and draws only the shadow, so a text field takes typing
+// the moment the entrance ends. The layer never takes the pointer. Where no compositor runs,
+// the window shows what the layer draws (its PanelOutline), not the bubble at rest.
 class FlyoutEntrance : public QWidget {
     Q_OBJECT
 
@@ -43,6 +52,9 @@ public:
     // 0 hidden, 1 shown; the spring may carry it a little past 1 on the way in.
     double progress() const { return progress_; }
     bool moving() const { return animation_.state() == QAbstractAnimation::Running; }
+    // The layer draws the flyout and the live widgets are hidden (from the start of a move
+    // until the entrance and the content have settled, or while hidden).
+    bool covering() const { return covering_; }
 
 signals:
     // The entrance or exit came to rest.
@@ -58,6 +70,13 @@ private:
     // Hides the live target behind the layer, or hands over to it.
     void coverTarget(bool cover);
     void takeSnapshot();
+    // The hand-over once the content has come to rest too.
+    void settleWithContent();
+    // The transform of the layer's drawing at the current progress.
+    QTransform movement(const QRectF& targetRect) const;
+    // What the layer draws of the bubble now, in its own coordinates.
+    QPainterPath drawnOutline() const;
+    FlyoutCard* card() const;
     void scheduleShadow();
     QPointF scaleOrigin(const QRectF& targetRect) const;
 
@@ -67,6 +86,10 @@ private:
     double progress_;
     QVariantAnimation animation_;
     QPixmap snapshot_;
+    QPixmap contentSnapshot_;
+    QPointer<FlyoutCard> card_;
+    bool covering_ = false;
+    QMetaObject::Connection contentWatch_;
     QImage shadow_;
     // Where the shadow picture's top left stands relative to the target's.
     QPointF shadowOrigin_;

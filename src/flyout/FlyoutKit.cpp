@@ -129,4 +129,14 @@ void settleLayouts(QWidget* root)
     }
 }
 
+QPixmap picture(QWidget* widget)
+{
+    const qreal dpr = widget->devicePixelRatioF();
+    QPixmap result(widget->size() * dpr);
+    result.setDevicePixelRatio(dpr);
+    result.fill(Qt::transparent);
+    widget->render(&result, QPoint(), QRegion(), QWidget::DrawChildren);
+    return result;
+}
+
 } // namespace pellorin::kit

@@ -7,6 +7,7 @@
 
 #include <QEasingCurve>
 #include <QFont>
+#include <QPixmap>
 #include <QSize>
 #include <QSizePolicy>
 #include <QWidget>
@@ -48,6 +49,11 @@ void retellEnvironment(QWidget* root);
 // own layout request is handled, one level per turn of the event loop; after this, `root`
 // measures with every change made so far.
 void settleLayouts(QWidget* root);
+
+// A picture of `widget` and its children as they paint themselves, on a transparent ground:
+// unlike QWidget::grab, nothing of the palette's window colour is laid under what is not
+// painted (a bubble's rounded corners, the margins around it).
+QPixmap picture(QWidget* widget);
 
 // The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light
 // ink at 66 % on light ones.

@@ -4,6 +4,7 @@
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
+#include "flyout/SlimScrollBar.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -76,10 +77,7 @@ protected:
         const double shown = list_->thumbOpacity();
         if (shown <= 0)
             return;
-        const DockPalette palette = kit::palette(this);
-        const double t = hover->value();
-        const double opacity = palette.isDark() ? 0.16 + (0.40 - 0.16) * t : 0.20 + (0.40 - 0.20) * t;
-        const QColor colour = palette.isDark() ? kit::withOpacity(Qt::white, opacity) : kit::lightInk(opacity);
+        const QColor colour = kit::scrollThumbColour(kit::palette(this), hover->value());
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(shown);

@@ -64,31 +64,46 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     painter.setFont(font);
     painter.setPen(colour);
     const double base = painter.opacity();
-    if (progress >= 1 || previous_.size() != text_.size()) {
-        // Without a character for each character, the whole text changes places.
-        if (progress < 1) {
-            painter.setOpacity(base * out);
-            painter.drawText(origin + QPointF(0, travel * progress), previous_);
-        }
+    const QFontMetricsF metrics(font);
+    // A changing character rolls inside the line's box (its ascent and descent about the
+    // baseline), never over the lines above and below it nor out of the area repainted for it.
+    const double top = origin.y() - metrics.ascent();
+    const double height = metrics.ascent() + metrics.descent();
+    // Room for the glyphs' side bearings.
+    const double slack = metrics.height() / 4;
+    const auto rollInside = [&](double left, double width, const QString& outgoing, const QString& incoming) {
+        painter.save();
+        painter.setClipRect(QRectF(left - slack, top, width + 2 * slack, height), Qt::IntersectClip);
+        painter.setOpacity(base * out);
+        painter.drawText(QPointF(left, origin.y() + travel * progress), outgoing);
         painter.setOpacity(base * in);
-        painter.drawText(origin - QPointF(0, travel * (1 - progress)), text_);
+        painter.drawText(QPointF(left, origin.y() - travel * (1 - progress)), incoming);
+        painter.restore();
+    };
+    if (progress >= 1) {
+        painter.drawText(origin, text_);
         painter.restore();
         return;
     }
-    const QFontMetricsF metrics(font);
+    if (previous_.size() != text_.size()) {
+        // Without a character for each character, the whole text changes places.
+        const double width = std::max(metrics.horizontalAdvance(previous_), metrics.horizontalAdvance(text_));
+        rollInside(origin.x(), width, previous_, text_);
+        painter.restore();
+        return;
+    }
     double x = origin.x();
     for (qsizetype i = 0; i < text_.size(); ++i) {
         const QString now(text_[i]);
+        const double advance = metrics.horizontalAdvance(now);
         if (text_[i] == previous_[i]) {
             painter.setOpacity(base);
             painter.drawText(QPointF(x, origin.y()), now);
         } else {
-            painter.setOpacity(base * out);
-            painter.drawText(QPointF(x, origin.y() + travel * progress), QString(previous_[i]));
-            painter.setOpacity(base * in);
-            painter.drawText(QPointF(x, origin.y() - travel * (1 - progress)), now);
+            rollInside(x, std::max(advance, metrics.horizontalAdvance(QString(previous_[i]))), QString(previous_[i]),
+                       now);
         }
-        x += metrics.horizontalAdvance(now);
+        x += advance;
     }
     painter.restore();
 }

@@ -42,7 +42,8 @@ public:
     void setRepaintStep(std::function<double()> step);
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
-    // changing character travels `travel` points.
+    // changing character travels `travel` points, clipped to the line's box (the font's ascent
+    // above the baseline and descent below it), so nothing is drawn above or below that box.
     void paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
                double travel) const;
 

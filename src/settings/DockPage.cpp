@@ -3,13 +3,13 @@
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
 #include "settings/SettingsForm.h"
+#include "settings/SettingsMenu.h"
 #include "settings/SettingsToggle.h"
 #include "settings/StartupSection.h"
 #include "store/AppStore.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSlider>
@@ -21,13 +21,9 @@ namespace pellorin {
 
 namespace {
 
-// A menu of choices whose list draws in the window's palette. The style's own menu look takes
-// its colours from the application's menu palette, which is light whatever the Settings look.
 QComboBox* choiceMenu()
 {
-    auto* menu = new QComboBox;
-    menu->setItemDelegate(new QStyledItemDelegate(menu));
-    return menu;
+    return new SettingsMenu;
 }
 
 constexpr double minScale = 0.35;

@@ -104,24 +104,49 @@ QWidget* FormSection::addWideRow(QWidget* content)
 
 void FormSection::paintEvent(QPaintEvent*)
 {
-    // The header and footer take the subtitle colour of the palette in effect.
+    // The header takes the subtitle colour of the palette in effect.
     const SettingsPalette& palette = SettingsTheme::of(this);
-    for (QLabel* label : {header_, footer_}) {
-        QPalette colours = label->palette();
-        if (colours.color(QPalette::WindowText) != palette.subtitle) {
-            colours.setColor(QPalette::WindowText, palette.subtitle);
-            label->setPalette(colours);
-        }
+    QPalette colours = header_->palette();
+    if (colours.color(QPalette::WindowText) != palette.subtitle) {
+        colours.setColor(QPalette::WindowText, palette.subtitle);
+        header_->setPalette(colours);
     }
 }
 
-QLabel* makeFootnote(const QString& text, QWidget* parent)
+Footnote::Footnote(const QString& text, QWidget* parent) : QLabel(text, parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setFont(kit::systemFont(10.5));
-    label->setWordWrap(true);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
+    setFont(kit::systemFont(10.5));
+    setWordWrap(true);
+    setTextInteractionFlags(Qt::NoTextInteraction);
+    applyColour();
+}
+
+void Footnote::setWarning(bool warning)
+{
+    warning_ = warning;
+    applyColour();
+}
+
+void Footnote::applyColour()
+{
+    const QColor colour = warning_ ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle;
+    if (palette().color(QPalette::WindowText) == colour)
+        return;
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, colour);
+    setPalette(colours);
+}
+
+void Footnote::paintEvent(QPaintEvent* event)
+{
+    // The look may have changed since the last paint.
+    applyColour();
+    QLabel::paintEvent(event);
+}
+
+Footnote* makeFootnote(const QString& text, QWidget* parent)
+{
+    return new Footnote(text, parent);
 }
 
 SegmentedPicker::SegmentedPicker(const QStringList& choices, std::function<void(int)> chosen, QWidget* parent)

@@ -1,12 +1,12 @@
 #pragma once
 
+#include <QLabel>
 #include <QWidget>
 
 #include <functional>
 #include <vector>
 
 class QButtonGroup;
-class QLabel;
 class QVBoxLayout;
 
 namespace pellorin {
@@ -40,8 +40,26 @@ private:
     QLabel* footer_;
 };
 
-// A small label in the footnote size, for the notes under a setting.
-QLabel* makeFootnote(const QString& text, QWidget* parent = nullptr);
+// A note under a setting: the footnote size, in the secondary colour of the Settings look in
+// effect (which it follows), or in the warning colour.
+class Footnote final : public QLabel {
+    Q_OBJECT
+public:
+    explicit Footnote(const QString& text, QWidget* parent = nullptr);
+
+    void setWarning(bool warning);
+    bool isWarning() const { return warning_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void applyColour();
+
+    bool warning_ = false;
+};
+
+Footnote* makeFootnote(const QString& text, QWidget* parent = nullptr);
 
 // A segmented picker: one checkable button per choice, exactly one checked (or none, while the
 // value is none of them). Choosing a segment calls `chosen` with its index.

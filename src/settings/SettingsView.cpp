@@ -6,11 +6,14 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/SlimScrollBar.h"
 #include "settings/PageFrost.h"
+#include "settings/PageWheel.h"
 #include "settings/SettingsPalette.h"
 #include "settings/SettingsTheme.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "updates/AppIconView.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -169,10 +172,7 @@ SettingsView::SettingsView(AppStore& store, PageMaker makePage, std::function<vo
     auto* side = new QVBoxLayout(sidebar_);
     side->setContentsMargins(8, 6, 8, 0);
     side->setSpacing(0);
-    auto* icon = new QLabel(sidebar_);
-    icon->setPixmap(menuBarIcon(QColor(28, 121, 255)).pixmap(QSize(26, 26), devicePixelRatioF()));
-    icon->setFixedSize(26, 26);
-    icon->setScaledContents(true);
+    auto* icon = new AppIconView(26, sidebar_);
     side->addSpacing(6);
     auto* iconRow = new QHBoxLayout;
     iconRow->setContentsMargins(12, 0, 0, 0);
@@ -249,6 +249,7 @@ void SettingsView::applyPalette()
     setTextColour(title_, palette.title);
     setTextColour(subtitle_, palette.subtitle);
     setTextColour(version_, kit::withOpacity(palette.subtitle, 0.7));
+    kit::useSlimScrollBar(scroll_, kit::withOpacity(palette.subtitle, 0.5));
     for (QWidget* widget : findChildren<QWidget*>())
         widget->update();
 }
@@ -353,6 +354,7 @@ void SettingsView::showPage(bool animated)
     holderLayout->addWidget(body_);
     holderLayout->addStretch(1);
     scroll_->setWidget(holder);
+    routeWheelToPage(holder, scroll_);
     if (animated) {
         if (transition_)
             delete transition_.data();

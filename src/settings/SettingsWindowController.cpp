@@ -88,6 +88,7 @@ void SettingsWindowController::makePanel()
     view_->setReduceMotion(reduceMotion_);
     layout->addWidget(view_);
     panel_->resize(kPanelSize);
+    panel_->installEventFilter(this);
     // Theme changes and the desktop's light/dark switch reach the window shown or hidden.
     connect(&store_, &AppStore::stateChanged, this, &SettingsWindowController::applyAppearance);
     connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
@@ -111,11 +112,10 @@ void SettingsWindowController::show()
     if (!panel_)
         makePanel();
     if (!panel_->isVisible()) {
-        if (const QScreen* screen = panel_->screen()) {
-            QRect frame = panel_->frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            panel_->move(frame.topLeft());
-        }
+        centre();
+        // Before the first map the frame is the window alone; the title bar the window manager
+        // adds is known only once it has taken the window in.
+        frameUnknown_ = panel_->frameGeometry() == panel_->geometry();
         // The window manager forgets the window's states when it is closed.
         applyTaskbarEntry();
     }
@@ -123,6 +123,26 @@ void SettingsWindowController::show()
     panel_->raise();
     panel_->activateWindow();
     view_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void SettingsWindowController::centre()
+{
+    if (const QScreen* screen = panel_->screen()) {
+        QRect frame = panel_->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        panel_->move(frame.topLeft());
+    }
+}
+
+bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (frameUnknown_ && panel_ && watched == panel_.get() &&
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
+        panel_->frameGeometry() != panel_->geometry()) {
+        frameUnknown_ = false;
+        centre();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SettingsWindowController::close()

@@ -65,9 +65,14 @@ public:
     // Sets the window's colours and frame from the store's resolved look.
     void applyAppearance();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void makePanel();
     void applyTaskbarEntry();
+    // Puts the window's frame in the middle of its screen's available area.
+    void centre();
     QWidget* makePage(int page, QWidget* parent);
 
     AppStore& store_;
@@ -77,6 +82,8 @@ private:
     SettingsView* view_ = nullptr;
     bool showsTaskbarEntry_ = false;
     bool reduceMotion_ = false;
+    // Shown before the window manager said how large its frame is: centred again once it has.
+    bool frameUnknown_ = false;
 };
 
 } // namespace pellorin

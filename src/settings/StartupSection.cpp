@@ -37,10 +37,9 @@ StartupSection::StartupSection(LoginItem& loginItem, QWidget* parent, OpenFolder
     openFolder_ = new SettingsButton(tr("Open Startup Applications\u2026"));
     connect(openFolder_, &QAbstractButton::clicked, this, [this] { openFolderAction_(); });
     unknownRow_ = addRow(unknownText_, openFolder_);
-    failure_ = makeFootnote({});
-    QPalette orange = failure_->palette();
-    orange.setColor(QPalette::WindowText, QColor(255, 149, 0));
-    failure_->setPalette(orange);
+    Footnote* failure = makeFootnote({});
+    failure->setWarning(true);
+    failure_ = failure;
     failureRow_ = addWideRow(failure_);
     connect(&loginItem_, &LoginItem::changed, this, &StartupSection::sync);
     sync();

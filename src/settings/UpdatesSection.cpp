@@ -68,16 +68,10 @@ void UpdatesSection::sync()
     const std::optional<QString> status = Updater::statusText(outcome);
     statusRow_->setVisible(status.has_value());
     status_->setText(status.value_or(QString()));
-    QPalette colours = status_->palette();
-    colours.setColor(QPalette::WindowText,
-                     Updater::statusIsWarning(outcome) ? QColor(255, 149, 0) : SettingsTheme::of(this).subtitle);
-    status_->setPalette(colours);
+    status_->setWarning(Updater::statusIsWarning(outcome));
     const bool showsLastCheck = !status && updater_.lastCheck();
     lastCheckedRow_->setVisible(showsLastCheck);
     lastChecked_->setText(showsLastCheck ? lastCheckedText(*updater_.lastCheck()) : QString());
-    QPalette secondary = lastChecked_->palette();
-    secondary.setColor(QPalette::WindowText, SettingsTheme::of(this).subtitle);
-    lastChecked_->setPalette(secondary);
 }
 
 } // namespace pellorin

@@ -36,7 +36,7 @@ private:
     SettingsButton* whatsNew_;
     SettingsButton* checkNow_;
     QWidget* statusRow_;
-    QLabel* status_;
+    Footnote* status_;
     QWidget* lastCheckedRow_;
     QLabel* lastChecked_;
 };

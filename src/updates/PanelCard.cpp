@@ -7,6 +7,7 @@
 #include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
+#include "platform/X11Window.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -32,16 +33,19 @@ void PanelEntranceEffect::setProgress(double progress)
     update();
 }
 
+PanelEntranceEffect::PanelEntranceEffect(QPixmap picture, QObject* parent)
+    : ScalingEffect(parent), picture_(std::move(picture))
+{
+}
+
 void PanelEntranceEffect::draw(QPainter* painter)
 {
-    if (progress_ == 1) {
-        drawSource(painter);
-        return;
-    }
     const QRectF bounds = sourceBoundingRect(Qt::LogicalCoordinates);
     painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setOpacity(painter->opacity() * std::clamp(progress_, 0.0, 1.0));
-    drawSourceScaled(painter, scaledAbout(bounds.center(), 0.96 + 0.04 * progress_));
+    painter->setTransform(scaledAbout(bounds.center(), 0.96 + 0.04 * progress_), true);
+    painter->drawPixmap(bounds, picture_, QRectF(picture_.rect()));
     painter->restore();
 }
 
@@ -105,13 +109,16 @@ void PanelCard::enter()
     if (shown_)
         return;
     shown_ = true;
-    effect_ = new PanelEntranceEffect(this);
+    // The panel as it stands once in: the live widgets are not drawn until then.
+    effect_ = new PanelEntranceEffect(kit::picture(this), this);
     setGraphicsEffect(effect_);
     entrance_ = new AnimatedValue(this, 0);
     connect(entrance_, &AnimatedValue::changed, this, [this](double value) {
         if (effect_)
             effect_->setProgress(value);
-        if (value == 1 && !entrance_->isRunning())
+    });
+    connect(entrance_, &AnimatedValue::settled, this, [this](double value) {
+        if (value == 1)
             finishEntrance();
     });
     entrance_->animateTo(1, kit::springMilliseconds(entranceResponse, entranceDampingFraction),
@@ -141,6 +148,25 @@ void PanelCard::resizeEvent(QResizeEvent* event)
 {
     shadow_ = QImage();
     QWidget::resizeEvent(event);
+    askForBlur();
+}
+
+void PanelCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    askForBlur();
+}
+
+void PanelCard::askForBlur()
+{
+    if (!isVisible() || !window()->windowHandle())
+        return;
+    const QRegion body = QRegion(bodyPath().toFillPolygon().toPolygon()).translated(mapTo(window(), QPoint(0, 0)));
+    const bool blurred = X11Window::requestBlurBehind(window()->windowHandle(), true, body);
+    if (blurred != blurredBehind_) {
+        blurredBehind_ = blurred;
+        update();
+    }
 }
 
 void PanelCard::paintEvent(QPaintEvent*)
@@ -171,6 +197,10 @@ void PanelCard::paintEvent(QPaintEvent*)
     painter.drawImage(QPointF(0, 0), shadow_);
     painter.restore();
 
+    // The tint stands for a material over a blur of what is behind; where the compositor blurs
+    // nothing, the look's opaque backdrop under it keeps what is behind from showing through.
+    if (!blurredBehind_)
+        painter.fillPath(body, palette.opaqueBackdrop());
     painter.fillPath(body, palette.panelTint());
     QPen pen(palette.panelStroke(), 1);
     painter.setPen(pen);

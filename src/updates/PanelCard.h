@@ -4,6 +4,7 @@
 #include "store/model/FlyoutSize.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QPainterPath>
 #include <QPoint>
 #include <QWidget>
@@ -18,10 +19,13 @@ class AnimatedValue;
 
 // How a raised panel comes in: drawn at 96 % of its size about its centre and transparent,
 // growing to full size and opacity (`progress` 0 to 1; the spring may carry it a little past).
+// It draws a picture of the panel taken as the entrance starts, never the live widgets: a
+// view inside that draws through an effect of its own (a scroll list's edge fade) cannot be
+// drawn inside another effect on the screen.
 class PanelEntranceEffect final : public ScalingEffect {
     Q_OBJECT
 public:
-    using ScalingEffect::ScalingEffect;
+    PanelEntranceEffect(QPixmap picture, QObject* parent);
     double progress() const { return progress_; }
     void setProgress(double progress);
 
@@ -29,6 +33,7 @@ protected:
     void draw(QPainter* painter) override;
 
 private:
+    QPixmap picture_;
     double progress_ = 0;
 };
 
@@ -72,6 +77,7 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -79,6 +85,8 @@ protected:
 private:
     QPainterPath bodyPath() const;
     void finishEntrance();
+    // Asks the compositor to blur what is behind the body, where it can.
+    void askForBlur();
 
     int width_;
     QVBoxLayout* column_;
@@ -87,6 +95,8 @@ private:
     PanelEntranceEffect* effect_ = nullptr;
     QImage shadow_;
     std::optional<QPoint> dragOffset_;
+    // The compositor blurs what is behind the body: the tint alone is drawn.
+    bool blurredBehind_ = false;
 };
 
 } // namespace pellorin

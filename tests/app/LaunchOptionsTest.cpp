@@ -1,5 +1,8 @@
 #include "app/LaunchOptions.h"
 
+#include <QProcess>
+#include <QProcessEnvironment>
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -87,6 +90,32 @@ TEST(LaunchOptions, UsageNamesEverySwitchFlyoutAndHook)
     for (const char* needle : {"--open-settings", "--open-flyout=NAME", "--quit", "--help", "analogClock",
                                "PellorinOpenFlyout", "PellorinHideDock", "app.pellorin.Pellorin"})
         EXPECT_TRUE(usage.contains(QLatin1String(needle))) << needle;
+}
+
+// The built program answers "--help" on a machine without a display (a terminal over ssh, a
+// packaging script): it prints the usage and leaves with 0 before it looks for an X server.
+TEST(LaunchOptions, ProgramPrintsHelpWithoutADisplay)
+{
+#ifndef PELLORIN_EXECUTABLE
+    GTEST_SKIP() << "the program's path was not given to the build";
+#else
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    for (const QString& flag : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(PELLORIN_EXECUTABLE), {flag});
+        ASSERT_TRUE(program.waitForFinished(30000)) << flag.toStdString();
+        const QString usage = QString::fromLocal8Bit(program.readAllStandardOutput());
+        const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << flag.toStdString() << errors.toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << flag.toStdString() << errors.toStdString();
+        EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: pellorin"))) << usage.toStdString();
+        EXPECT_TRUE(usage.contains(QStringLiteral("PellorinOpenFlyout"))) << usage.toStdString();
+    }
+#endif
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "store/FileStatePersistence.h"
 #include "support/PrivateDisplay.h"
 #include "support/ProgramUnderTest.h"
+#include "support/TestMain.h"
 
 #include <QDBusConnectionInterface>
 #include <QFile>
@@ -41,15 +42,16 @@ inline const QString kProgram;
 // Generous: the program under test is built with sanitizers.
 inline constexpr int kProgramTimeoutMs = 30000;
 
-// Runs the child test `suite` on an X server of its own, unless the program or one of the tools
-// it needs (those of missingProgram and `tools`) is not there.
-inline void runProgramChild(const char* childVariable, const char* suite, const QStringList& tools)
+// Runs the child test `suite` on an X server of its own, `screen` large, unless the program or
+// one of the tools it needs (those of missingProgram and `tools`) is not there.
+inline void runProgramChild(const char* childVariable, const char* suite, const QStringList& tools,
+                            QSize screen = kPrivateScreen)
 {
     if (kProgram.isEmpty())
         GTEST_SKIP() << "the program's path was not given to the build";
     if (const QString missing = missingProgram(tools); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(childVariable, suite);
+    runInPrivateDisplay(childVariable, suite, screen);
 }
 
 class ProgramChild : public ::testing::Test {
@@ -66,6 +68,16 @@ protected:
 
     void TearDown() override
     {
+        // A widget that could not be painted shows blank on the screen; Qt says so only on the
+        // program's error output.
+        (void)output();
+        QStringList paintingWarnings;
+        for (const QString& line : QString::fromUtf8(everything_).split(QLatin1Char('\n'))) {
+            if (isPaintingWarning(line))
+                paintingWarnings.append(line);
+        }
+        EXPECT_TRUE(paintingWarnings.isEmpty())
+            << "the program could not paint:\n" << paintingWarnings.join(QLatin1Char('\n')).toStdString();
         if (pellorin.state() != QProcess::NotRunning) {
             pellorin.kill();
             pellorin.waitForFinished(5000);
@@ -89,7 +101,12 @@ protected:
     }
 
     // What the program has written to its output and error since the last call.
-    std::string output() { return QString::fromUtf8(pellorin.readAll()).toStdString(); }
+    std::string output()
+    {
+        const QByteArray more = pellorin.readAll();
+        everything_ += more;
+        return QString::fromUtf8(more).toStdString();
+    }
 
     void launch(QProcess& process, const QStringList& arguments)
     {
@@ -234,13 +251,17 @@ protected:
         return flyoutAtRest();
     }
 
-    // Waits until the flyout shown or laid out last stands managed where the program put it;
-    // its panel (an empty rectangle when it does not come to rest).
+    // Waits until the flyout shown or laid out last stands managed where the program put it
+    // and its entrance has ended (its controls stand where they stay); its panel (an empty
+    // rectangle when it does not come to rest).
     QRect flyoutAtRest()
     {
         std::optional<QRect> panel;
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
+                const QString log = debugLog();
+                if (log.lastIndexOf(QStringLiteral("flyout settled")) < log.lastIndexOf(QStringLiteral("flyout show frame=")))
+                    return false;
                 panel = loggedFlyoutPanel();
                 return panel && windowAtRest(*panel);
             },
@@ -319,6 +340,10 @@ protected:
     QProcessEnvironment environment;
     QProcess windowManager;
     QProcess pellorin;
+
+private:
+    // All that the program has written so far.
+    QByteArray everything_;
 };
 
 } // namespace pellorin::test

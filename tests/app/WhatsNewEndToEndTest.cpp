@@ -8,6 +8,7 @@
 #include "ProgramChild.h"
 
 #include "dock/AnimationClock.h"
+#include "flyout/FlyoutScrollList.h"
 #include "platform/X11Window.h"
 #include "updates/PanelButton.h"
 #include "updates/WhatsNewController.h"
@@ -82,6 +83,13 @@ void WhatsNewEndToEndChild::TestBody()
     AnimationClock::setFinishing(true);
     WhatsNewView replica(notes, running, {});
     replica.fit();
+    // The notes scroll under the wheel (and paint as they do: the harness fails on Qt's
+    // painting warnings).
+    if (FlyoutScrollList* list = replica.scrollList()) {
+        moveTo(QPointF(panel->topLeft() + list->mapTo(&replica, list->rect().center())));
+        for (int notch = 0; notch < 3; ++notch)
+            runTool(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("5")});
+    }
     PanelButton* button = replica.continueButton();
     const QPoint centre = button->mapTo(&replica, button->rect().center());
     // The first click makes the panel key and presses the button, once the window manager has

@@ -8,15 +8,19 @@
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <utility>
 
 namespace pellorin {
 namespace {
@@ -372,6 +376,40 @@ TEST_F(DockViewTest, MovingTheDockSwellsItWithAnAccentBorder)
     EXPECT_TRUE(QTest::qWaitFor([&] { return effect->isEnabled(); }));
     dropState.setMovingDock(false);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !effect->isEnabled(); }, 2000));
+}
+
+TEST_F(DockViewTest, AMovingDockPaintsItsSwollenAndSunkenCardsInPlace)
+{
+    StoreHarness harness(withCards({DockCard::focus, DockCard::clock}));
+    DockView& dock = host(harness);
+    QApplication::processEvents();
+    // A point of each card's fill, well inside the card whatever the swell.
+    const auto fillPoint = [&](DockCard kind) {
+        DockCardView* view = card(kind);
+        return view->mapTo(window.get(), QPoint(view->width() / 4, view->height() / 4));
+    };
+    const auto screenAt = [&](QPoint at) {
+        window->repaint();
+        const QPoint global = window->mapToGlobal(at);
+        return window->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+    };
+    const QColor focusFill = screenAt(fillPoint(DockCard::focus));
+    const QColor clockFill = screenAt(fillPoint(DockCard::clock));
+
+    // One card swollen under the pointer, another sunk under a press, while the dock moves:
+    // each still shows its own fill in place, drawn through the dock's swell.
+    card(DockCard::focus)->cardEffect()->setInteractionScale(1.025);
+    card(DockCard::clock)->cardEffect()->setInteractionScale(0.955);
+    dropState.setMovingDock(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dock.graphicsEffect()->isEnabled(); }));
+    for (const auto& [kind, fill] : {std::pair(DockCard::focus, focusFill), std::pair(DockCard::clock, clockFill)}) {
+        const QColor shown = screenAt(fillPoint(kind));
+        EXPECT_LE(std::abs(shown.red() - fill.red()) + std::abs(shown.green() - fill.green())
+                      + std::abs(shown.blue() - fill.blue()),
+                  24)
+            << "card " << int(kind) << " shows " << shown.name().toStdString() << " for " << fill.name().toStdString();
+    }
+    dropState.setMovingDock(false);
 }
 
 // The warnings Qt writes while it lives.

@@ -3,8 +3,12 @@
 
 #include "flyout/FlyoutController.h"
 
+#include "dock/AnimationClock.h"
+#include "dock/FlyoutPanel.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
@@ -13,6 +17,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -21,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace pellorin;
@@ -273,4 +281,133 @@ TEST(FlyoutControllerLook, ViewsMadeBeforeTheyJoinThePanelReadItsLook)
     ASSERT_TRUE(probe);
     EXPECT_FALSE(probe->dark);
     controller.dismiss(QStringLiteral("programmatic"));
+}
+
+namespace {
+
+// A content in one colour, so that pictures show where it is and how opaque.
+class Swatch : public QWidget {
+public:
+    static constexpr QRgb colour = qRgb(255, 0, 255);
+    explicit Swatch(int height) { setFixedHeight(height); }
+    QSize sizeHint() const override { return {300, minimumHeight()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgb(colour)); }
+};
+
+// How many pixels of `picture` are (nearly) the swatch's colour at full strength.
+int swatchPixels(const QImage& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            if (pixel.red() > 200 && pixel.blue() > 200 && pixel.green() < 60 && pixel.alpha() > 200)
+                ++count;
+        }
+    }
+    return count;
+}
+
+struct CardFlyout {
+    explicit CardFlyout(int contentHeight)
+        : store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); }),
+          controller(store, [this, contentHeight](FlyoutController&) {
+              swatch = new Swatch(contentHeight);
+              card = new FlyoutCard(340, swatch);
+              return card;
+          })
+    {
+        controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    }
+    ~CardFlyout() { controller.dismiss(QStringLiteral("programmatic")); }
+
+    AppStore store;
+    FlyoutController controller;
+    QPointer<Swatch> swatch;
+    QPointer<FlyoutCard> card;
+};
+
+} // namespace
+
+// The flyout comes in with its content: while the bubble still grows the content already
+// shows, and the frame on which the entrance ends is the live flyout that follows it.
+TEST(FlyoutEntrance, TheContentShowsLongBeforeTheSpringEndsAndNothingPopsAtTheEnd)
+{
+    // The clock steps as the test says, however slowly the test runs.
+    AnimationClock::setStandingStill(true);
+    CardFlyout flyout(200);
+    flyout.controller.show();
+    FlyoutPanel* panel = flyout.controller.panel();
+    ASSERT_NE(panel, nullptr);
+    auto* host = panel->findChild<FlyoutChromeHost*>();
+    ASSERT_NE(host, nullptr);
+    FlyoutEntrance& entrance = host->entrance();
+    const int whole = 300 * 200;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrance.moving(); }));
+
+    // Frames while the bubble moves: the content is there, half or more of it at full
+    // strength, before the spring is two thirds done.
+    bool seenEarly = false;
+    double seenAt = 0;
+    while (entrance.moving() && !seenEarly && seenAt <= 0.99) {
+        if (flyout.card->contentAppearance() > 0 || entrance.progress() < 0.5) {
+            AnimationClock::advance(16);
+        } else {
+            // The content's short delay runs in real time: the clock creeps on until it ends.
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    AnimationClock::advance(1);
+                    return flyout.card->contentAppearance() > 0;
+                },
+                10000));
+        }
+        seenAt = entrance.progress();
+        seenEarly = swatchPixels(panel->grab().toImage()) > whole / 2;
+    }
+    AnimationClock::setStandingStill(false);
+    EXPECT_TRUE(seenEarly) << "the content showed only at the end";
+    EXPECT_LT(seenAt, 0.99);
+
+    // The last frame the entrance draws, and the live flyout after it.
+    QImage lastFrame;
+    QObject::connect(flyout.card, &FlyoutCard::contentMoved, panel, [&] {
+        if (entrance.covering() && !entrance.moving() && !flyout.card->contentMoving())
+            lastFrame = panel->grab().toImage();
+    });
+    QSignalSpy settled(&entrance, &FlyoutEntrance::settled);
+    ASSERT_TRUE(settled.wait(10000) || !entrance.covering());
+    // The content comes in a moment after the bubble, so it comes to rest after it too.
+    ASSERT_FALSE(lastFrame.isNull());
+    const QImage live = panel->grab().toImage();
+    ASSERT_EQ(live.size(), lastFrame.size());
+    int different = 0;
+    for (int y = 0; y < live.height(); ++y) {
+        for (int x = 0; x < live.width(); ++x) {
+            const QColor a = live.pixelColor(x, y);
+            const QColor b = lastFrame.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                std::abs(a.blue() - b.blue()) > 8 || std::abs(a.alpha() - b.alpha()) > 8)
+                ++different;
+        }
+    }
+    EXPECT_LT(different, live.width() * live.height() / 1000) << "the hand-over to the live flyout pops";
+    EXPECT_EQ(swatchPixels(live), whole);
+}
+
+// Every flyout stands on the screen whole: a content taller than the available height scrolls
+// inside a bubble capped at that height.
+TEST(FlyoutHeight, ATallFlyoutIsCappedAtTheAvailableHeightAndScrolls)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    CardFlyout flyout(available.height() + 400);
+    flyout.controller.show();
+    FlyoutPanel* panel = flyout.controller.panel();
+    ASSERT_NE(panel, nullptr);
+    const QRect content = panel->geometry().adjusted(80, 80, -80, -80);
+    EXPECT_EQ(content.height(), available.height());
+    EXPECT_TRUE(available.contains(content));
+    ASSERT_NE(flyout.card->scroller(), nullptr);
+    EXPECT_TRUE(flyout.card->scroller()->isAncestorOf(flyout.swatch));
 }

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -81,6 +82,49 @@ TEST(FlyoutCard, ItsFlyoutMeasuresItsNewHeightAsSoonAsItsLayoutsAreSettled)
     outer->invalidate();
     outer->activate();
     EXPECT_EQ(flyout.sizeHint().height(), tall - 55);
+}
+
+// A content taller than the screen allows scrolls inside the bubble, every part of it
+// reachable, at the width it would have had; once it fits again it stands on the card.
+TEST(FlyoutCard, ATallContentScrollsInsideItsHeightLimit)
+{
+    QWidget root;
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* tall = new QWidget;
+    tall->setFixedHeight(900);
+    column->addWidget(tall);
+    auto* last = new QPushButton(QStringLiteral("Set"));
+    column->addWidget(last);
+    auto* card = new FlyoutCard(380, content, &root);
+    card->resize(card->sizeHint());
+    const QMarginsF margins = card->contentMargins();
+    const int freeWidth = qRound(card->width() - margins.left() - margins.right());
+    const int natural = card->sizeHint().height();
+    EXPECT_EQ(card->scroller(), nullptr);
+
+    card->setHeightLimit(500);
+    EXPECT_EQ(card->sizeHint().height(), 500);
+    card->resize(card->sizeHint());
+    root.show();
+    QScrollArea* scroller = card->scroller();
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_TRUE(scroller->isAncestorOf(content));
+    // Inside the bubble, the content at its own width.
+    EXPECT_TRUE(card->rect().contains(scroller->geometry()));
+    QTRY_COMPARE(content->width(), freeWidth);
+    // The last control scrolls into view.
+    QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
+    const QRect shown(last->mapTo(scroller->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+
+    card->setHeightLimit(std::nullopt);
+    EXPECT_EQ(card->sizeHint().height(), natural);
+    card->resize(card->sizeHint());
+    EXPECT_EQ(card->scroller(), nullptr);
+    EXPECT_EQ(content->parentWidget(), card);
 }
 
 TEST(FlyoutCard, ClickOnEmptyCardSpaceEndsEditing)

@@ -10,11 +10,13 @@
 #include "settings/SettingsPalette.h"
 #include "settings/SettingsView.h"
 #include "settings/SettingsWindowController.h"
+#include "settings/StartupSection.h"
 #include "settings/WidgetsPage.h"
 #include "store/AppStore.h"
 #include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
 #include "support/TextRecorder.h"
+#include "updates/AppIconView.h"
 #include "updates/Updater.h"
 
 #include <QAbstractItemView>
@@ -25,9 +27,12 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -388,6 +393,68 @@ TEST_F(DockPageTest, FloatsAndEdgeGoThroughTheStore)
     EXPECT_EQ(page.edge()->currentIndex(), 1);
     store->setDockEdge(DockEdge::top);
     EXPECT_EQ(page.edge()->currentIndex(), -1);
+}
+
+// The wheel scrolls the page: passing over the size slider or a menu on the way changes no
+// setting.
+TEST_F(DockPageTest, TheWheelScrollsThePageNeverASetting)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->selectPage(SettingsPage::dock);
+    auto* page = qobject_cast<DockPage*>(view->pageBody());
+    ASSERT_NE(page, nullptr);
+    // Short enough that the page scrolls.
+    controller->panel()->resize(controller->panel()->minimumSize());
+    auto* scroll = view->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QTRY_VERIFY(scroll->verticalScrollBar()->maximum() > 0);
+    const AppearanceSettings before = store->state().appearance;
+    const struct {
+        const char* what;
+        QWidget* control;
+    } controls[] = {{"size", page->sizeSlider()}, {"theme", page->theme()}, {"typeface", page->typeface()}};
+    for (const auto& c : controls) {
+        for (const int notches : {-3, 3}) {
+            const int scrolled = scroll->verticalScrollBar()->value();
+            const QPoint middle = c.control->rect().center();
+            QWheelEvent wheel(middle, c.control->mapToGlobal(middle), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(c.control, &wheel);
+            EXPECT_NE(scroll->verticalScrollBar()->value(), scrolled) << c.what << " " << notches;
+        }
+    }
+    const AppearanceSettings after = store->state().appearance;
+    EXPECT_EQ(after.dockScale, before.dockScale);
+    EXPECT_EQ(after.theme, before.theme);
+    EXPECT_EQ(after.dockFont, before.dockFont);
+}
+
+TEST_F(SettingsWindowTest, SidebarShowsTheApplicationsIcon)
+{
+    controller->show();
+    EXPECT_NE(controller->view()->findChild<AppIconView*>(), nullptr);
+}
+
+// A note under a setting reads as secondary text in either look, a warning in orange.
+TEST_F(DockPageTest, FootnotesTakeTheSecondaryColour)
+{
+    controller->show();
+    SettingsView* view = controller->view();
+    view->selectPage(SettingsPage::dock);
+    auto* page = qobject_cast<DockPage*>(view->pageBody());
+    ASSERT_NE(page, nullptr);
+    QLabel* unknown = page->startup()->unknownText();
+    QLabel* failure = page->startup()->failure();
+    const auto shown = [](QLabel* label) {
+        label->grab();
+        return label->palette().color(QPalette::WindowText);
+    };
+    EXPECT_EQ(shown(unknown), SettingsPalette::dark().subtitle);
+    EXPECT_EQ(shown(failure), QColor(255, 149, 0));
+    store->setTheme(ThemeChoice::light);
+    EXPECT_EQ(shown(unknown), SettingsPalette::light().subtitle);
+    EXPECT_EQ(shown(failure), QColor(255, 149, 0));
 }
 
 TEST_F(SettingsWindowTest, ResetOrderAndKeepWhatICopy)

@@ -2,6 +2,10 @@
 #include "dock/CalloutPresence.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
+#include "dock/FlyoutPanel.h"
+#include "dock/PanelOutline.h"
+#include "dock/WindowShape.h"
+#include "features/money/ExpenseDayRow.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
 #include "shell/DockWindowController.h"
@@ -10,6 +14,7 @@
 #include "support/AnimationRest.h"
 #include "support/StoreFixtures.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -184,6 +189,73 @@ TEST_F(DockWindowControllerTest, TheTaskCalloutShowsAfterARestOnTheFocusCard)
     // A flyout takes its place.
     dock.toggleFlyout(FlyoutKind::clock);
     EXPECT_FALSE(dock.calloutPresence().shown());
+}
+
+// Every window that is see-through around what it paints (a bubble, a column, a rounded
+// card) says what it paints, so that without a compositor the window shows only that and no
+// black box: the dock and its notch, every flyout, the callouts and the popovers they open.
+class EveryWindowTest : public DockWindowControllerTest {
+protected:
+    EveryWindowTest() : DockWindowControllerTest(allCardsAndDue()) {}
+
+    static AppState allCardsAndDue()
+    {
+        const auto all = allCases<DockCard>();
+        AppState state = test::withCards(std::vector<DockCard>(all.begin(), all.end()));
+        state.hydrationTimer.dueDate = test::localDate(2020, 1, 1);
+        return state;
+    }
+
+    // The windows of the program up now that are transparent around their bodies and declare
+    // none of them.
+    static QStringList unshaped()
+    {
+        QStringList found;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || !window->testAttribute(Qt::WA_TranslucentBackground))
+                continue;
+            const bool declared = !window->findChildren<PanelOutline*>().isEmpty();
+            const bool shaped = qobject_cast<FloatingPanel*>(window) != nullptr || WindowShape::of(window) != nullptr;
+            if (!declared || !shaped) {
+                QStringList inside;
+                for (const QWidget* child : window->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                    inside.append(QString::fromLatin1(child->metaObject()->className()));
+                found.append(QString::fromLatin1(window->metaObject()->className()) + QStringLiteral(" (") +
+                             inside.join(QStringLiteral(", ")) + QLatin1Char(')'));
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(EveryWindowTest, EveryTranslucentWindowTakesItsShapeFromWhatItPaints)
+{
+    store().tick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(dock.hydrationCallout(), nullptr);
+    store().setFocusHovered(true);
+    ASSERT_TRUE(eventually([&] { return dock.taskCallout() && dock.taskCallout()->isVisible(); }));
+    EXPECT_EQ(unshaped(), QStringList()) << "with the dock and its callouts";
+    store().setFocusHovered(false);
+
+    for (const FlyoutKind kind : allCases<FlyoutKind>()) {
+        dock.toggleFlyout(kind);
+        FlyoutController& flyout = dock.flyoutController(kind);
+        if (!flyout.presented())
+            continue;
+        EXPECT_EQ(unshaped(), QStringList()) << "with the " << rawValue(kind) << " flyout";
+        // The popovers a flyout opens.
+        if (FlyoutPanel* panel = flyout.panel()) {
+            for (ExpenseDayRow* row : panel->findChildren<ExpenseDayRow*>()) {
+                row->setShowingCalendar(true);
+                ASSERT_NE(row->popover(), nullptr);
+                EXPECT_TRUE(eventually([&] { return row->popover()->isVisible(); }));
+                EXPECT_EQ(unshaped(), QStringList()) << "with the month picker";
+                row->setShowingCalendar(false);
+            }
+        }
+        dock.toggleFlyout(kind);
+    }
 }
 
 TEST(DockWindowControllerSignatures, NameTheCardsAndTheirForms)

@@ -18,7 +18,18 @@
 
 namespace {
 QString g_home;
+QtMessageHandler g_previousHandler = nullptr;
+
+// Qt reports a failed paint only as a warning (the widget then shows blank or half drawn): any
+// of these fails the test that caused it.
+void failOnPaintingWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (pellorin::test::isPaintingWarning(message))
+        ADD_FAILURE() << "Qt could not paint: " << message.toStdString();
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
 }
+} // namespace
 
 QString pellorin::test::testHome()
 {
@@ -49,6 +60,7 @@ int main(int argc, char** argv)
     std::unique_ptr<pellorin::test::TestBuses> buses;
     if (!GTEST_FLAG_GET(list_tests))
         buses = std::make_unique<pellorin::test::TestBuses>();
+    g_previousHandler = qInstallMessageHandler(failOnPaintingWarnings);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,10 @@
 #include "updates/PanelCard.h"
 #include "updates/UpdateAvailableView.h"
 #include "updates/UpdateThemeRoot.h"
+#include "updates/WhatsNewView.h"
+#include "updates/model/ReleaseNote.h"
 
+#include <QGraphicsEffect>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -72,4 +75,30 @@ TEST(RaisedPanel, DraggingTheBackgroundMovesThePanel)
     QTest::mouseMove(view, QPoint(60, 60));
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, 60));
     EXPECT_EQ(panel.pos(), moved);
+}
+
+// The grow-and-fade entrance draws the panel through a graphics effect; once it has settled
+// the panel is drawn live again, so that the views inside (a scroll list's edge fade, itself
+// an effect) paint on the screen. The spring passes its target before it comes to rest.
+TEST(RaisedPanel, AfterItsEntranceThePanelIsDrawnWithoutAnEffect)
+{
+    AppStore store(std::make_unique<InMemoryStatePersistence>());
+    auto* view = new WhatsNewView(ReleaseNote::notes(QStringLiteral("9999")), QStringLiteral("9999"), {});
+    auto* root = new UpdateThemeRoot(store, view);
+    view->fit();
+    RaisedPanel panel(root);
+    panel.orderFront(view->size(), view->bodyRect());
+    ASSERT_NE(view->scrollList(), nullptr) << "every note: a list that scrolls";
+    view->enter();
+    EXPECT_NE(view->graphicsEffect(), nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(view->graphicsEffect(), static_cast<QGraphicsEffect*>(nullptr), 10000);
+    EXPECT_EQ(view->entranceProgress(), 1.0);
+    // Nothing inside is drawn through an effect that another one holds.
+    for (const QWidget* widget : view->findChildren<QWidget*>()) {
+        if (widget->graphicsEffect() == nullptr || !widget->graphicsEffect()->isEnabled())
+            continue;
+        for (const QWidget* above = widget->parentWidget(); above != nullptr; above = above->parentWidget())
+            EXPECT_TRUE(above->graphicsEffect() == nullptr || !above->graphicsEffect()->isEnabled())
+                << widget->metaObject()->className() << " inside " << above->metaObject()->className();
+    }
 }

@@ -14,6 +14,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutThemeRoot.h"
+#include "flyout/SlimScrollBar.h"
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
@@ -133,6 +134,7 @@ private:
         count_->setStyleSheet(QStringLiteral("color: %1").arg(countColour.name(QColor::HexArgb)));
         text_->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: %1; }")
                                  .arg(palette.ink().name(QColor::HexArgb)));
+        kit::useSlimScrollBar(text_, kit::scrollThumbColour(palette));
     }
 
     std::optional<DockTheme> theme_;

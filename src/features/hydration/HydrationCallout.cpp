@@ -1,6 +1,7 @@
 #include "features/hydration/HydrationCallout.h"
 
 #include "dock/DockPalette.h"
+#include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/hydration/CalloutBubble.h"
@@ -65,6 +66,10 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent) : QWidget(par
     shadow->setBlurRadius(2 * kShadowRadius);
     shadow->setOffset(0, kShadowOffset);
     setGraphicsEffect(shadow);
+    // The bubble is what the panel shows without a compositor, never the box around it.
+    new PanelOutline(
+        this, [this] { return CalloutBubble(ViewEnvironment::of(this).dockScale, edge_).path(QRectF(rect())); },
+        PanelOutline::Follow::geometry);
 }
 
 QString HydrationCallout::text() const

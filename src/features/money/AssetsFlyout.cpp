@@ -12,18 +12,14 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
-#include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
-#include "flyout/OverhangItem.h"
 #include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,7 +38,6 @@ constexpr double kCaptionToFigure = 2;
 constexpr double kFigureSize = 20;
 constexpr double kLeastFigureScale = 0.6;
 constexpr double kRowGap = 6;
-constexpr double kRowHeight = 40;
 constexpr double kComposerGap = 8;
 constexpr double kAmountWidth = 110;
 // Fixed at every flyout size.
@@ -118,10 +113,12 @@ AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
         body_);
     column_->addWidget(empty_);
 
-    rowsContent_ = new QWidget;
+    // The rows: the panel grows with them; past the screen's height the flyout's body scrolls.
+    rowsContent_ = new QWidget(body_);
     rowsLayout_ = new QVBoxLayout(rowsContent_);
     rowsLayout_->setContentsMargins(0, 0, 0, 0);
     rowsLayout_->setAlignment(Qt::AlignTop);
+    column_->addWidget(rowsContent_);
 
     // The composer.
     composer_ = new QWidget(body_);
@@ -245,44 +242,7 @@ void AssetsFlyout::syncRows()
             each->show();
         }
     }
-    updateListHeight();
-}
-
-void AssetsFlyout::updateListHeight()
-{
-    const FlyoutSize size = kit::flyoutSize(this);
-    const double rowHeight = whole(scaled(size, kRowHeight));
-    const double gap = whole(scaled(size, kRowGap));
-    const auto count = static_cast<double>(rows_.size());
-    const double natural = count == 0 ? 0 : count * rowHeight + (count - 1) * gap;
-
-    // The rows scroll once the panel would pass the screen's available height: what the
-    // rest of the flyout takes is measured with the list as it stands.
-    double height = natural;
-    if (const QScreen* screen = QGuiApplication::primaryScreen(); screen != nullptr && natural > 0) {
-        const double spacing = column_->spacing();
-        const bool listed = list_ != nullptr && !list_->isHidden();
-        const double rest = card_->sizeHint().height() - (listed ? listHeight_ + spacing : 0);
-        const double room = screen->availableGeometry().height() - rest - spacing;
-        height = std::min(natural, std::max(room, rowHeight));
-    }
-    if (list_ != nullptr && height == listHeight_) {
-        list_->setVisible(natural > 0);
-        return;
-    }
-    listHeight_ = height;
-    // A scroll list's height is fixed when it is made: a new height takes a new list around the
-    // same rows.
-    FlyoutScrollList* old = list_;
-    list_ = new FlyoutScrollList(height, rowsContent_, false, body_);
-    OverhangItem::insert(column_, column_->indexOf(composer_), list_, FlyoutScrollList::overhang());
-    if (old != nullptr) {
-        rowsContent_->removeEventFilter(old);
-        column_->removeWidget(old);
-        old->hide();
-        old->deleteLater();
-    }
-    list_->setVisible(natural > 0);
+    rowsContent_->setVisible(!rows_.empty());
 }
 
 void AssetsFlyout::commitRows()
@@ -350,7 +310,6 @@ void AssetsFlyout::followEnvironment()
         kit::settleLayouts(this);
     }
     applyMetrics();
-    listHeight_ = -1;
     refresh();
 }
 

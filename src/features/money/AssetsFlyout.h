@@ -24,14 +24,13 @@ class FlyoutField;
 class FlyoutHeader;
 class FlyoutIconButton;
 class FlyoutRowCard;
-class FlyoutScrollList;
 
 // The flyout of the assets card: the exact total of everything owned with the switch that
 // hides it on the dock card, one row per asset edited in place, and the composer that adds a
 // named amount. It keeps only the composer's texts; every change is a store operation. The
-// rows stay the same widgets while their assets are listed, and scroll once the panel would
-// otherwise pass the screen's available height. needsRelayout() asks the flyout's controller
-// to measure it again.
+// rows stay the same widgets while their assets are listed; the panel grows with them (its
+// controller caps it at the screen's height, and its body then scrolls). needsRelayout() asks
+// the flyout's controller to measure it again.
 class AssetsFlyout final : public QWidget {
     Q_OBJECT
 
@@ -54,7 +53,7 @@ public:
     QLabel* totalLabel() const { return total_; }
     FlyoutIconButton* hideButton() const { return hide_; }
     FlyoutCaption* emptyCaption() const { return empty_; }
-    FlyoutScrollList* rowList() const { return list_; }
+    QWidget* rowColumn() const { return rowsContent_; }
     AssetRow* row(const QUuid& id) const;
     FlyoutField* nameField() const { return name_; }
     FlyoutAmountField* amountField() const { return amount_; }
@@ -71,7 +70,6 @@ protected:
 
 private:
     void syncRows();
-    void updateListHeight();
     void applyMetrics();
     void followEnvironment();
     void commitRows();
@@ -82,7 +80,6 @@ private:
     QString newAmount_;
     std::map<QUuid, AssetRow*> rows_;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
-    double listHeight_ = -1;
 
     FlyoutCard* card_;
     QWidget* body_;
@@ -96,7 +93,6 @@ private:
     FlyoutCaption* empty_;
     QWidget* rowsContent_;
     QVBoxLayout* rowsLayout_;
-    FlyoutScrollList* list_ = nullptr;
     QWidget* composer_;
     FlyoutField* name_;
     FlyoutAmountField* amount_;

@@ -1,15 +1,18 @@
 #include "features/money/ExpenseDayRow.h"
 
 #include "dock/AccentColors.h"
+#include "dock/PanelOutline.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
+#include "dock/WindowShape.h"
 #include "features/money/ExpenseCalendar.h"
 #include "features/money/ExpenseFormat.h"
 #include "features/money/ExpenseHero.h"
 #include "features/money/ExpenseMonthPicker.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/PopoverPlacement.h"
 #include "flyout/PlacementLog.h"
 
 #include <QAbstractButton>
@@ -20,6 +23,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace pellorin {
@@ -80,8 +84,9 @@ private:
 
 } // namespace
 
-// The frameless popup that holds the month picker, with its arrow on the bottom edge pointing
-// at the date button. A click outside closes it, as any popup.
+// The frameless popup that holds the month picker, attached to the date button: below it with
+// its arrow on the top edge, or above it with its arrow on the bottom edge where there is no
+// room below, and wholly on the screen. A click outside closes it, as any popup.
 class ExpenseDatePopover final : public QWidget {
 public:
     // A window of its own under `owner`'s window, so that the flyout counts clicks in it as
@@ -95,19 +100,28 @@ public:
         // the popover again.
         setAttribute(Qt::WA_NoMouseReplay);
         picker_ = new ExpenseMonthPicker(this);
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, static_cast<int>(kArrowDepth));
-        column->addWidget(picker_);
+        column_ = new QVBoxLayout(this);
+        column_->addWidget(picker_);
+        placeArrow(true, 0);
+        // Without a compositor only the bubble shows, not black corners.
+        new PanelOutline(this, [this] { return outline(); }, PanelOutline::Follow::geometry);
+        new WindowShape(this);
     }
 
     ExpenseMonthPicker* picker() const { return picker_; }
+    bool arrowOnTop() const { return below_; }
 
-    // Above `anchor`, the arrow's tip at the middle of its top edge.
-    void showAbove(const QWidget* anchor)
+    // Attached to `anchor` on the screen that holds it.
+    void showAttached(const QWidget* anchor)
     {
+        const QRect bounds(anchor->mapToGlobal(QPoint(0, 0)), anchor->size());
+        const QScreen* screen = anchor->screen();
+        const QRect available = screen ? screen->availableGeometry() : bounds.adjusted(-10000, -10000, 10000, 10000);
         adjustSize();
-        const QPoint tip = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
-        move(tip.x() - width() / 2, tip.y() - height());
+        const PopoverPlacement placement =
+            PopoverPlacement::place(size(), bounds, available, kArrowWidth / 2, kPopoverRadius);
+        placeArrow(placement.below, placement.arrowX);
+        move(placement.topLeft);
         show();
     }
 
@@ -117,16 +131,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const DockPalette palette = kit::palette(this);
-        const QRectF body(0.5, 0.5, width() - 1, height() - kArrowDepth - 1);
-        QPainterPath path;
-        path.addRoundedRect(body, kPopoverRadius, kPopoverRadius);
-        QPainterPath arrow;
-        const double middle = width() / 2.0;
-        arrow.moveTo(middle - kArrowWidth / 2, body.bottom() - 1);
-        arrow.lineTo(middle, height() - 0.5);
-        arrow.lineTo(middle + kArrowWidth / 2, body.bottom() - 1);
-        arrow.closeSubpath();
-        path = path.united(arrow);
+        const QPainterPath path = outline();
         // Opaque underneath, so the panel's tint reads the same over any window.
         painter.fillPath(path, palette.opaqueBackdrop());
         painter.fillPath(path, palette.panelTint());
@@ -142,8 +147,43 @@ protected:
     }
 
 private:
+    // The rounded body with the arrow on its top or bottom edge, at `arrowX_`.
+    QPainterPath outline() const
+    {
+        const double depth = kArrowDepth;
+        const QRectF body(0.5, below_ ? depth + 0.5 : 0.5, width() - 1, height() - depth - 1);
+        QPainterPath path;
+        path.addRoundedRect(body, kPopoverRadius, kPopoverRadius);
+        const double middle = arrowX_ > 0 ? arrowX_ : width() / 2.0;
+        QPainterPath arrow;
+        if (below_) {
+            arrow.moveTo(middle - kArrowWidth / 2, body.top() + 1);
+            arrow.lineTo(middle, 0.5);
+            arrow.lineTo(middle + kArrowWidth / 2, body.top() + 1);
+        } else {
+            arrow.moveTo(middle - kArrowWidth / 2, body.bottom() - 1);
+            arrow.lineTo(middle, height() - 0.5);
+            arrow.lineTo(middle + kArrowWidth / 2, body.bottom() - 1);
+        }
+        arrow.closeSubpath();
+        return path.united(arrow);
+    }
+
+    void placeArrow(bool below, double arrowX)
+    {
+        below_ = below;
+        arrowX_ = arrowX;
+        const int depth = static_cast<int>(kArrowDepth);
+        column_->setContentsMargins(0, below ? depth : 0, 0, below ? 0 : depth);
+        PanelOutline::changed(this);
+        update();
+    }
+
     std::function<void()> closed_;
     ExpenseMonthPicker* picker_;
+    QVBoxLayout* column_;
+    bool below_ = true;
+    double arrowX_ = 0;
 };
 
 ExpenseDayRow::ExpenseDayRow(QWidget* parent) : FlyoutRowCard(parent)
@@ -234,7 +274,7 @@ void ExpenseDayRow::setShowingCalendar(bool showing)
     ViewEnvironment::setDockTheme(popover_, environment.dockTheme);
     ViewEnvironment::setFlyoutSize(popover_, environment.flyoutSize);
     popover_->picker()->open(day_, now_);
-    popover_->showAbove(date_);
+    popover_->showAttached(date_);
 }
 
 void ExpenseDayRow::refresh()

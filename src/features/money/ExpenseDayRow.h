@@ -14,7 +14,7 @@ class FlyoutButton;
 class FlyoutIconButton;
 
 // The day chooser of the expenses flyout: a day back, the chosen date (a click opens the month
-// picker in a popover above it), a day on (never past now), "Today" while another day is
+// picker in a popover attached to it), a day on (never past now), "Today" while another day is
 // chosen, and the day's name. The day lives with the flyout: the row reports dayChosen() and
 // shows what setDay() gives it.
 class ExpenseDayRow final : public FlyoutRowCard {

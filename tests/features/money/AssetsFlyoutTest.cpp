@@ -7,13 +7,13 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
-#include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -285,31 +285,39 @@ TEST(AssetsFlyout, TheHideButtonFlipsTheDockSetting)
     EXPECT_FALSE(shown.state().assetsSettings.hiddenOnDock);
 }
 
-TEST(AssetsFlyout, FortyAssetsScrollWithinTheScreen)
+TEST(AssetsFlyout, FortyAssetsScrollInTheCardCappedAtTheScreen)
 {
     std::vector<Asset> many;
     for (int i = 0; i < 40; ++i)
         many.push_back(asset(QStringLiteral("Asset %1").arg(i), "100"));
     ShownAssets shown(many);
+    // The column has no scroll of its own: the panel grows with the list.
+    const int natural = shown.flyout->card()->sizeHint().height();
+    EXPECT_GT(natural, 40 * 40);
+    EXPECT_EQ(shown.flyout->card()->scroller(), nullptr);
+
+    // Capped as the flyout's controller caps every flyout, the body scrolls: the composer and
+    // the last row can both be scrolled to.
     const int available = QGuiApplication::primaryScreen()->availableGeometry().height();
-    EXPECT_LE(shown.flyout->card()->sizeHint().height(), available);
-    FlyoutScrollList* list = shown.flyout->rowList();
-    ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->geometryNow().isScrollable());
-    EXPECT_TRUE(shown.flyout->nameField()->isVisible());
+    shown.flyout->card()->setHeightLimit(available);
+    shown.settle();
+    EXPECT_LE(shown.flyout->card()->height(), available);
+    QScrollArea* scroller = shown.flyout->card()->scroller();
+    ASSERT_NE(scroller, nullptr);
+    for (QWidget* target : {static_cast<QWidget*>(shown.row(39)), static_cast<QWidget*>(shown.flyout->addButton())}) {
+        scroller->ensureWidgetVisible(target);
+        QCoreApplication::processEvents();
+        const QRect inViewport(target->mapTo(scroller->viewport(), QPoint()), target->size());
+        EXPECT_TRUE(scroller->viewport()->rect().contains(inViewport));
+    }
 
-    // The last row can be scrolled to.
-    AssetRow* last = shown.row(39);
-    list->scrollArea()->ensureWidgetVisible(last);
-    QCoreApplication::processEvents();
-    const QRect inViewport(last->mapTo(list->scrollArea()->viewport(), QPoint()), last->size());
-    EXPECT_TRUE(list->scrollArea()->viewport()->rect().contains(inViewport));
-
-    // A few assets need no scrolling.
+    // A few assets stand in the card as they are.
     ShownAssets few({asset(QStringLiteral("Cash"), "1"), asset(QStringLiteral("Gold"), "2")});
-    ASSERT_NE(few.flyout->rowList(), nullptr);
-    EXPECT_FALSE(few.flyout->rowList()->geometryNow().isScrollable());
-    EXPECT_NEAR(few.flyout->rowList()->listHeight(), 2 * 40 + 6, 1);
+    few.flyout->card()->setHeightLimit(available);
+    few.settle();
+    EXPECT_EQ(few.flyout->card()->scroller(), nullptr);
+    EXPECT_TRUE(few.flyout->rowColumn()->isVisible());
+    EXPECT_NEAR(few.flyout->rowColumn()->height(), 2 * 40 + 6, 1);
 }
 
 TEST(AssetsFlyout, ALongTotalShrinksToNoLessThanSixTenths)

@@ -1,0 +1,86 @@
+#include "flyout/RollingText.h"
+
+#include "dock/AnimationClock.h"
+#include "flyout/FlyoutKit.h"
+
+#include <QEasingCurve>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace pellorin;
+
+namespace {
+
+// Jumps halfway at the first step and holds there until its very end, so that a picture taken
+// meanwhile shows the outgoing and incoming characters where they pass.
+qreal halfway(qreal progress)
+{
+    if (progress <= 0)
+        return 0;
+    return progress < 1 ? 0.5 : 1.0;
+}
+
+// A changing character rolls inside its line's box: mid-roll nothing is drawn above the
+// ascent or below the descent, whether a character changes alone or the whole text does.
+TEST(RollingText, MidRollNothingIsDrawnOutsideTheLineBox)
+{
+    AnimationClock::install();
+    const QFont font = kit::systemFont(30);
+    const QFontMetricsF metrics(font);
+    const QPointF origin(10, 60);
+    const QRectF lineBox(0, origin.y() - metrics.ascent(), 400, metrics.ascent() + metrics.descent());
+    QEasingCurve held;
+    held.setCustomType(halfway);
+    const struct {
+        const char* what;
+        QString from;
+        QString to;
+    } cases[] = {
+        {"one digit", QStringLiteral("10:09"), QStringLiteral("10:08")},
+        {"every digit", QStringLiteral("19%"), QStringLiteral("28%")},
+        {"a shorter text", QStringLiteral("10:00"), QStringLiteral("9:59")},
+    };
+    for (const auto& c : cases) {
+        QWidget widget;
+        widget.resize(400, 120);
+        RollingText text(&widget, 0.42, 0.82);
+        text.setText(c.from, false);
+        text.setText(c.to, 60000, held);
+        const auto draw = [&] {
+            QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            // A travel of the whole line, as the cards roll their figures.
+            text.paint(painter, origin, font, Qt::black, metrics.height());
+            return picture;
+        };
+        // The old text standing still, for comparison.
+        QImage still(widget.size(), QImage::Format_ARGB32_Premultiplied);
+        still.fill(Qt::transparent);
+        {
+            QPainter painter(&still);
+            painter.setFont(font);
+            painter.setPen(Qt::black);
+            painter.drawText(origin, c.from);
+        }
+        // Halfway: the outgoing and incoming characters both show, half faded.
+        QImage picture;
+        QTRY_VERIFY_WITH_TIMEOUT((picture = draw()) != still, 10000);
+        ASSERT_TRUE(text.isMoving()) << c.what;
+        int outside = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qAlpha(picture.pixel(x, y)) != 0 && !lineBox.contains(QPointF(x + 0.5, y + 0.5)))
+                    ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << c.what << ": pixels drawn outside the line box";
+    }
+}
+
+} // namespace
