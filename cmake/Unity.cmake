@@ -59,7 +59,6 @@ set(PELLORIN_UNITY_SKIP
     tests/features/calendar/CalendarFilesFlowTest.cpp
     tests/features/calendar/CalendarFlyoutTest.cpp
     tests/features/calendar/CalendarServiceTest.cpp
-    tests/features/clock/ClockFormatTest.cpp
     tests/features/clock/model/WorldClockSettingsTest.cpp
     tests/features/habits/HabitsViewsTest.cpp
     tests/features/money/AssetsWidgetTest.cpp
