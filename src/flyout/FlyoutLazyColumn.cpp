@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -29,31 +30,68 @@ FlyoutLazyColumn::FlyoutLazyColumn(Rows rows, QWidget* parent) : QWidget(parent)
 
 void FlyoutLazyColumn::setItems(std::vector<QString> keys, std::vector<double> heights)
 {
-    heights.resize(keys.size(), 0);
-    std::map<QString, std::size_t> index;
-    for (std::size_t each = 0; each < keys.size(); ++each)
-        index.emplace(keys[each], each);
-    // Rows whose item is gone leave on the next turn.
-    bool changed = false;
-    for (auto it = made_.begin(); it != made_.end();) {
-        if (!index.contains(it->first)) {
-            it->second->hide();
-            it->second->deleteLater();
-            it = made_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
+    const std::size_t count = keys.size();
     keys_ = std::move(keys);
+    assign(count, [this](std::size_t index) { return keys_[index]; }, std::move(heights));
+}
+
+void FlyoutLazyColumn::setItems(std::size_t count, std::function<QString(std::size_t)> keyAt,
+                                std::vector<double> heights)
+{
+    keys_.clear();
+    assign(count, std::move(keyAt), std::move(heights));
+}
+
+void FlyoutLazyColumn::assign(std::size_t count, std::function<QString(std::size_t)> keyAt,
+                              std::vector<double> heights)
+{
+    heights.resize(count, 0);
+    // Where each made row's item stands now: most often where it stood.
+    std::vector<Made*> moved;
+    for (Made& made : made_) {
+        if (made.index < count && keyAt(made.index) == made.key)
+            continue;
+        moved.push_back(&made);
+    }
+    bool changed = false;
+    if (!moved.empty()) {
+        QHash<QString, Made*> looked;
+        for (Made* made : moved)
+            looked.insert(made->key, made);
+        std::vector<char> found(made_.size(), 0);
+        for (std::size_t each = 0; each < count && !looked.isEmpty(); ++each) {
+            if (Made* made = looked.take(keyAt(each)); made != nullptr) {
+                made->index = each;
+                found[static_cast<std::size_t>(made - made_.data())] = 1;
+            }
+        }
+        // Rows whose item is gone leave on the next turn.
+        for (Made* made : moved) {
+            if (!found[static_cast<std::size_t>(made - made_.data())]) {
+                made->row->hide();
+                made->row->deleteLater();
+                made->row = nullptr;
+                changed = true;
+            }
+        }
+        std::erase_if(made_, [](const Made& made) { return made.row == nullptr; });
+    }
+    count_ = count;
+    keyAt_ = std::move(keyAt);
     heights_ = std::move(heights);
-    index_ = std::move(index);
     // The rows that stay show their item as it is now.
-    for (const auto& [key, row] : made_)
-        rows_.bind(row, index_.at(key), false);
+    for (const Made& made : made_)
+        rows_.bind(made.row, made.index, false);
     relayout();
     if (changed)
         emit rowsChanged();
+}
+
+void FlyoutLazyColumn::setHeights(std::vector<double> heights)
+{
+    heights.resize(count_, 0);
+    heights_ = std::move(heights);
+    relayout();
 }
 
 void FlyoutLazyColumn::setSpacing(double spacing)
@@ -66,28 +104,32 @@ void FlyoutLazyColumn::setSpacing(double spacing)
 
 void FlyoutLazyColumn::rebind()
 {
-    for (const auto& [key, row] : made_)
-        rows_.bind(row, index_.at(key), false);
+    for (const Made& made : made_)
+        rows_.bind(made.row, made.index, false);
     relayout();
 }
 
 QWidget* FlyoutLazyColumn::rowFor(const QString& key) const
 {
-    const auto found = made_.find(key);
-    return found == made_.end() ? nullptr : found->second;
+    const auto found = std::find_if(made_.begin(), made_.end(), [&](const Made& made) { return made.key == key; });
+    return found == made_.end() ? nullptr : found->row;
+}
+
+const FlyoutLazyColumn::Made* FlyoutLazyColumn::madeAt(std::size_t index) const
+{
+    const auto found =
+        std::find_if(made_.begin(), made_.end(), [index](const Made& made) { return made.index == index; });
+    return found == made_.end() ? nullptr : &*found;
 }
 
 std::vector<QWidget*> FlyoutLazyColumn::rows() const
 {
-    std::vector<std::pair<std::size_t, QWidget*>> ordered;
-    ordered.reserve(made_.size());
-    for (const auto& [key, row] : made_)
-        ordered.emplace_back(index_.at(key), row);
-    std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Made> ordered(made_);
+    std::sort(ordered.begin(), ordered.end(), [](const Made& a, const Made& b) { return a.index < b.index; });
     std::vector<QWidget*> result;
     result.reserve(ordered.size());
-    for (const auto& each : ordered)
-        result.push_back(each.second);
+    for (const Made& made : ordered)
+        result.push_back(made.row);
     return result;
 }
 
@@ -98,9 +140,9 @@ double FlyoutLazyColumn::itemTop(std::size_t index) const
 
 double FlyoutLazyColumn::contentHeight() const
 {
-    if (keys_.empty())
+    if (count_ == 0)
         return 0;
-    return tops_.back() + heightAt(keys_.size() - 1);
+    return tops_.back() + heightAt(count_ - 1);
 }
 
 void FlyoutLazyColumn::setVisibleRange(double top, double height)
@@ -115,8 +157,8 @@ void FlyoutLazyColumn::setVisibleRange(double top, double height)
 QSize FlyoutLazyColumn::sizeHint() const
 {
     int width = 0;
-    for (const auto& [key, row] : made_)
-        width = std::max(width, row->sizeHint().width());
+    for (const Made& made : made_)
+        width = std::max(width, made.row->sizeHint().width());
     return {width, static_cast<int>(std::lround(contentHeight()))};
 }
 
@@ -136,26 +178,26 @@ void FlyoutLazyColumn::resizeEvent(QResizeEvent* event)
 
 double FlyoutLazyColumn::heightAt(std::size_t index) const
 {
-    if (const QWidget* row = rowFor(keys_[index]); row != nullptr && row->minimumHeight() == row->maximumHeight())
-        return row->maximumHeight();
+    if (const Made* made = madeAt(index); made != nullptr && made->row->minimumHeight() == made->row->maximumHeight())
+        return made->row->maximumHeight();
     return heights_[index];
 }
 
 void FlyoutLazyColumn::relayout()
 {
-    tops_.resize(keys_.size());
+    tops_.resize(count_);
     double y = 0;
     // Only made rows can differ from their item's height: look those up, not every key.
     std::vector<double> own(heights_);
-    for (const auto& [key, row] : made_) {
-        if (row->minimumHeight() == row->maximumHeight())
-            own[index_.at(key)] = row->maximumHeight();
+    for (const Made& made : made_) {
+        if (made.row->minimumHeight() == made.row->maximumHeight())
+            own[made.index] = made.row->maximumHeight();
     }
-    for (std::size_t each = 0; each < keys_.size(); ++each) {
+    for (std::size_t each = 0; each < count_; ++each) {
         tops_[each] = y;
         y += own[each] + spacing_;
     }
-    const double total = keys_.empty() ? 0 : y - spacing_;
+    const double total = count_ == 0 ? 0 : y - spacing_;
     setFixedHeight(static_cast<int>(std::lround(total)));
     place();
 }
@@ -176,18 +218,15 @@ void FlyoutLazyColumn::place()
 
     bool changed = false;
     // Rows out of range go aside, unless they hold the focus.
-    for (auto it = made_.begin(); it != made_.end();) {
-        const std::size_t at = index_.at(it->first);
-        if ((at < begin || at >= end) && !holdsFocus(it->second)) {
-            release(it->second);
-            it = made_.erase(it);
-            changed = true;
-        } else {
-            ++it;
-        }
-    }
-    for (std::size_t each = begin; each < end && each < keys_.size(); ++each) {
-        if (made_.contains(keys_[each]))
+    std::erase_if(made_, [&](const Made& made) {
+        if ((made.index >= begin && made.index < end) || holdsFocus(made.row))
+            return false;
+        release(made.row);
+        changed = true;
+        return true;
+    });
+    for (std::size_t each = begin; each < end && each < count_; ++each) {
+        if (madeAt(each) != nullptr)
             continue;
         QWidget* row = nullptr;
         if (!spare_.empty()) {
@@ -196,17 +235,16 @@ void FlyoutLazyColumn::place()
         } else {
             row = rows_.make(this);
         }
-        made_.emplace(keys_[each], row);
+        made_.push_back({keyAt_(each), row, each});
         rows_.bind(row, each, true);
         changed = true;
     }
     const int width = this->width();
-    for (const auto& [key, row] : made_) {
-        const std::size_t at = index_.at(key);
-        row->setGeometry(0, static_cast<int>(std::lround(tops_[at])), width,
-                         static_cast<int>(std::lround(heightAt(at))));
-        if (!row->isVisibleTo(this))
-            row->show();
+    for (const Made& made : made_) {
+        made.row->setGeometry(0, static_cast<int>(std::lround(tops_[made.index])), width,
+                              static_cast<int>(std::lround(heightAt(made.index))));
+        if (!made.row->isVisibleTo(this))
+            made.row->show();
     }
     placing_ = false;
     if (changed) {

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <map>
 #include <vector>
 
 namespace pellorin {
@@ -46,16 +45,25 @@ public:
 
     // The items, in order: one key and one height each (the vectors have the same length).
     // Rows of keys still listed keep their widget; rows of keys gone leave on the next turn
-    // of the event loop (one may be running the action that removed it).
+    // of the event loop (one may be running the action that removed it). Costs a look at the
+    // keys only where a made row's item moved: a list of any length with its rows in place
+    // costs what the view holds, and the heights' sums.
     void setItems(std::vector<QString> keys, std::vector<double> heights);
+    // The same with the keys read where they are needed (`keyAt(index)`, valid until the next
+    // setItems): a long list need not make all its keys at once.
+    void setItems(std::size_t count, std::function<QString(std::size_t)> keyAt, std::vector<double> heights);
+    // New heights for the same items.
+    void setHeights(std::vector<double> heights);
     // The gap between rows.
     void setSpacing(double spacing);
     double spacing() const { return spacing_; }
     // Binds every made row again (what the items show changed, not which they are).
     void rebind();
 
-    std::size_t count() const { return keys_.size(); }
+    std::size_t count() const { return count_; }
+    // The keys given as a list (none when they are read through a function).
     const std::vector<QString>& keys() const { return keys_; }
+    QString key(std::size_t index) const { return keyAt_(index); }
     // The row showing `key`, or null when none is made for it.
     QWidget* rowFor(const QString& key) const;
     // The made rows, in the items' order.
@@ -82,17 +90,28 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A row made for an item, and where that item stands.
+    struct Made {
+        QString key;
+        QWidget* row = nullptr;
+        std::size_t index = 0;
+    };
+
+    void assign(std::size_t count, std::function<QString(std::size_t)> keyAt, std::vector<double> heights);
     double heightAt(std::size_t index) const;
+    const Made* madeAt(std::size_t index) const;
     void relayout();
     void place();
     void release(QWidget* row);
 
     Rows rows_;
+    std::size_t count_ = 0;
     std::vector<QString> keys_;
+    std::function<QString(std::size_t)> keyAt_;
     std::vector<double> heights_;
-    std::map<QString, std::size_t> index_;
     std::vector<double> tops_;
-    std::map<QString, QWidget*> made_;
+    // A dozen or so: looked through, not indexed.
+    std::vector<Made> made_;
     std::vector<QWidget*> spare_;
     double spacing_ = 0;
     double viewTop_ = 0;

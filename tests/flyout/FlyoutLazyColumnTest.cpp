@@ -177,6 +177,33 @@ TEST(FlyoutLazyColumn, KeepsEachRowWithItsKeyWhenTheItemsAreReordered)
     EXPECT_EQ(lazy.column->height(), 10 * kRowHeight);
 }
 
+TEST(FlyoutLazyColumn, NewHeightsAndShiftedItemsKeepTheRows)
+{
+    LazyList lazy(10000);
+    QLineEdit* first = lazy.row(0);
+    QLineEdit* second = lazy.row(1);
+    ASSERT_NE(first, nullptr);
+    // (A made row's own fixed height wins over its item's: the last item is not made.)
+    std::vector<double> heights(10000, kRowHeight);
+    heights[9999] = 2 * kRowHeight;
+    lazy.column->setHeights(heights);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.row(0), first);
+    EXPECT_EQ(lazy.row(1), second);
+    EXPECT_EQ(lazy.column->contentHeight(), 10001 * kRowHeight);
+    EXPECT_EQ(lazy.column->height(), 10001 * kRowHeight);
+    // An item taken from the front moves every row up a place and keeps the rest with theirs.
+    std::vector<QString> keys;
+    for (int each = 1; each < 10000; ++each)
+        keys.push_back(QStringLiteral("item %1").arg(each));
+    lazy.column->setItems(keys, std::vector<double>(keys.size(), kRowHeight));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lazy.row(0), nullptr);
+    EXPECT_EQ(lazy.row(1), second);
+    EXPECT_EQ(second->y(), 0);
+    EXPECT_EQ(second->text(), "item 1");
+}
+
 TEST(FlyoutLazyColumn, RowsWiderThanTheListTakeTheListsWidth)
 {
     // Rows whose natural width is far more than the list's: they are laid out to the list's

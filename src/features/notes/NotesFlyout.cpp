@@ -13,6 +13,7 @@
 #include "store/AppStore.h"
 
 #include <QScrollArea>
+#include <QSet>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -131,10 +132,24 @@ QWidget* NotesFlyout::makeRow(QWidget* parent)
     return made;
 }
 
+const Note& NotesFlyout::shownNote(std::size_t index) const
+{
+    const std::vector<Note>& notes = store_.state().notes;
+    return notes[notes.size() - 1 - index];
+}
+
+std::size_t NotesFlyout::shownCount() const
+{
+    return store_.state().notes.size();
+}
+
 void NotesFlyout::bindRow(QWidget* made, std::size_t index)
 {
+    // The column binds only items it was given, and it is given every change of the notes.
+    if (index >= shownCount())
+        return;
     auto* shown = static_cast<NoteRow*>(made);
-    const Note& note = shown_[index];
+    const Note& note = shownNote(index);
     *bound_.at(made) = note.id;
     shown->setNote(note, store_.clock()());
 }
@@ -164,41 +179,43 @@ double NotesFlyout::heightOf(const Note& note, int width, Date now, const QDeadl
 {
     const auto found = measured_.find(note.id);
     const bool hasDetail = !note.detail.isEmpty();
-    if (found != measured_.end() && found->second.width == width && found->second.hasDetail == hasDetail &&
-        found->second.text == note.text) {
+    if (found != measured_.end() && found->width == width && found->hasDetail == hasDetail &&
+        found->text == note.text) {
         estimated = false;
-        return found->second.height;
+        return found->height;
     }
     if (measuring.hasExpired()) {
         estimated = true;
         return estimateOf(note, width, now);
     }
     probe_->setNote(note, now);
-    measured_[note.id] = {note.text, hasDetail, width, static_cast<double>(probe_->heightForWidth(width))};
+    const double height = probe_->heightForWidth(width);
+    measured_.insert(note.id, {note.text, hasDetail, width, height});
     estimated = false;
-    return measured_[note.id].height;
+    return height;
 }
 
 void NotesFlyout::pushItems(Date now)
 {
     const int width = rowWidth();
+    const std::size_t count = shownCount();
     std::vector<QUuid> order;
-    std::vector<double> heights(shown_.size());
-    std::vector<char> estimated(shown_.size(), 0);
-    order.reserve(shown_.size());
-    for (const Note& note : shown_)
-        order.push_back(note.id);
+    std::vector<double> heights(count);
+    std::vector<char> estimated(count, 0);
+    order.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order.push_back(shownNote(i).id);
     // The newest notes, at the bottom where the list opens, are measured first; what one
     // slice leaves is estimated and measured in the slices after.
     const QDeadlineTimer slice(kMeasureSliceMs);
     const QDeadlineTimer always(QDeadlineTimer::Forever);
-    for (std::size_t i = shown_.size(); i-- > 0;) {
+    for (std::size_t i = count; i-- > 0;) {
         bool guessed = false;
-        heights[i] = heightOf(shown_[i], width, now, shown_.size() - i <= kAlwaysMeasured ? always : slice, guessed);
+        heights[i] = heightOf(shownNote(i), width, now, count - i <= kAlwaysMeasured ? always : slice, guessed);
         estimated[i] = guessed;
     }
     estimated_ = std::move(estimated);
-    measureNext_ = shown_.size();
+    measureNext_ = count;
     if (std::find(estimated_.begin(), estimated_.end(), 1) != estimated_.end())
         measureTimer_.start();
     else
@@ -207,22 +224,21 @@ void NotesFlyout::pushItems(Date now)
         column_->rebind();
         return;
     }
-    if (order != order_) {
+    if (order == order_) {
+        heights_ = heights;
+        column_->setHeights(std::move(heights));
+        column_->rebind();
+        return;
+    }
+    if (static_cast<std::size_t>(measured_.size()) > order.size()) {
         // Measures of notes gone go with them.
-        std::map<QUuid, MeasuredHeight> kept;
-        for (const QUuid& id : order) {
-            if (const auto found = measured_.find(id); found != measured_.end())
-                kept.emplace(id, std::move(found->second));
-        }
-        measured_ = std::move(kept);
-        keys_.clear();
-        keys_.reserve(order.size());
-        for (const QUuid& id : order)
-            keys_.push_back(keyOf(id));
+        QSet<QUuid> listed(order.begin(), order.end());
+        measured_.removeIf([&listed](const auto& entry) { return !listed.contains(entry.key()); });
     }
     order_ = std::move(order);
     heights_ = heights;
-    column_->setItems(keys_, std::move(heights));
+    // Keys are made for the rows only, not for every note.
+    column_->setItems(order_.size(), [this](std::size_t index) { return keyOf(order_[index]); }, std::move(heights));
 }
 
 void NotesFlyout::measureSlice()
@@ -236,8 +252,10 @@ void NotesFlyout::measureSlice()
         const std::size_t i = --measureNext_;
         if (i >= estimated_.size() || !estimated_[i])
             continue;
+        if (i >= shownCount())
+            continue;
         bool guessed = false;
-        const double height = heightOf(shown_[i], width, now, QDeadlineTimer(QDeadlineTimer::Forever), guessed);
+        const double height = heightOf(shownNote(i), width, now, QDeadlineTimer(QDeadlineTimer::Forever), guessed);
         estimated_[i] = 0;
         changed = changed || height != heights[i];
         heights[i] = height;
@@ -250,9 +268,9 @@ void NotesFlyout::measureSlice()
     QScrollBar* bar = scroll_ ? scroll_->scrollArea()->verticalScrollBar() : nullptr;
     std::size_t top = 0;
     double offset = 0;
-    if (bar && !keys_.empty()) {
+    if (bar && !order_.empty()) {
         std::size_t low = 0;
-        std::size_t high = keys_.size() - 1;
+        std::size_t high = order_.size() - 1;
         while (low < high) {
             const std::size_t middle = (low + high + 1) / 2;
             if (column_->itemTop(middle) <= bar->value())
@@ -264,8 +282,8 @@ void NotesFlyout::measureSlice()
         offset = bar->value() - column_->itemTop(top);
     }
     heights_ = heights;
-    column_->setItems(keys_, std::move(heights));
-    if (bar && !keys_.empty()) {
+    column_->setHeights(std::move(heights));
+    if (bar && !order_.empty()) {
         bar->setMaximum(std::max(bar->maximum(), static_cast<int>(std::ceil(column_->contentHeight()))));
         bar->setValue(static_cast<int>(std::lround(column_->itemTop(top) + offset)));
     }
@@ -284,8 +302,6 @@ void NotesFlyout::refresh()
         header_->setTrailing(trailing);
 
     setScrolling(notes.size() >= kScrollFrom);
-    // The oldest at the top: the stored order reversed.
-    shown_.assign(notes.rbegin(), notes.rend());
     pushItems(now);
     column_->setVisible(!notes.empty());
     refreshing_ = false;

@@ -4,6 +4,7 @@
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QUuid>
 #include <QDeadlineTimer>
@@ -100,16 +101,17 @@ private:
     FlyoutComposer* composer_;
     // Measures the notes out of view; never shown.
     NoteRow* probe_ = nullptr;
-    // The notes as listed, oldest first, and what the column was last given.
-    std::vector<Note> shown_;
+    // The store's notes as listed, oldest first (the stored order reversed), read in place.
+    const Note& shownNote(std::size_t index) const;
+    std::size_t shownCount() const;
+    // What the column was last given.
     std::vector<QUuid> order_;
     std::vector<double> heights_;
-    std::map<QUuid, MeasuredHeight> measured_;
+    QHash<QUuid, MeasuredHeight> measured_;
     // Estimated row heights at a width: one line, and one line with a description line.
     int estimateWidth_ = -1;
     double estimatePlain_ = 0;
     double estimateDetailed_ = 0;
-    std::vector<QString> keys_;
     std::vector<char> estimated_; // per shown note: its height is an estimate so far
     std::size_t measureNext_ = 0;
     QTimer measureTimer_;
