@@ -1,5 +1,6 @@
 // Heavy records on the main thread (offscreen, its own main): the stickies card and a stickies
-// tile painted with a pinned sticky of 10 MB of styled text, the stickies flyout opened on it,
+// tile painted with a pinned sticky of 10 MB of styled text, the stickies flyout opened on it
+// (and followed until its editor shows the whole),
 // and one tick of the calendar card
 // over a day of 20,000 events, with an ordinary title and with a title of 1 MB.
 
@@ -7,6 +8,8 @@
 #include "features/calendar/CalendarWidget.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/stickies/StickyListRow.h"
+#include "features/stickies/StickySheet.h"
+#include "features/stickies/StickyTextEdit.h"
 #include "features/stickies/StickyWidget.h"
 #include "platform/CalendarStore.h"
 #include "store/AppStore.h"
@@ -14,8 +17,10 @@
 #include "store/coding/JsonCoding.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -95,8 +100,8 @@ void BM_StickyTilePaint(benchmark::State& run)
 BENCHMARK(BM_StickyTilePaint)->Unit(benchmark::kMillisecond);
 
 // The stickies flyout made over the pinned 10 MB sticky (its sheet open on it), shown, and its
-// posted events processed: what its opening holds the main thread for. Lazy layout steps the
-// editor leaves to later turns of the event loop are not in it.
+// posted events processed: what its opening holds the main thread for (the editor shows the
+// sticky's start; the whole is built on a worker).
 void BM_StickyFlyoutOpen(benchmark::State& run)
 {
     const auto store = stickyStore(sharedSticky());
@@ -109,6 +114,39 @@ void BM_StickyFlyoutOpen(benchmark::State& run)
     }
 }
 BENCHMARK(BM_StickyFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same opening followed until the editor shows the whole sticky and two seconds more (its
+// layout steps): the time until the whole shows, and the longest turn of the event loop on the
+// way (`longest_turn_ms`, the main thread's longest task).
+void BM_StickyEditorLoadsWhole(benchmark::State& run)
+{
+    const auto store = stickyStore(sharedSticky());
+    double longest = 0;
+    for (auto _ : run) {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* flyout = new StickyFlyout(*store, &window);
+        layout->addWidget(flyout);
+        window.show();
+        StickyTextEdit* view = flyout->sheet()->textView();
+        QElapsedTimer since;
+        since.start();
+        qint64 settled = -1;
+        while (settled < 0 || since.elapsed() < settled + 2000) {
+            QElapsedTimer turn;
+            turn.start();
+            QApplication::processEvents();
+            longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            if (settled < 0 && !view->showsPreview())
+                settled = since.elapsed();
+            if (turn.elapsed() < 1)
+                QThread::msleep(1);
+        }
+        run.SetIterationTime(static_cast<double>(settled) / 1000);
+    }
+    run.counters["longest_turn_ms"] = longest;
+}
+BENCHMARK(BM_StickyEditorLoadsWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // A calendar store that answers every load at once with its reading.
 class ReadyCalendarStore final : public CalendarStore {

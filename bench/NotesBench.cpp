@@ -110,6 +110,25 @@ void BM_NotesFlyoutOpen(benchmark::State& state)
 }
 BENCHMARK(BM_NotesFlyoutOpen)->Arg(kNotes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A note of 10 MB (lines of 80) opened for typing: its row made and shown, and its text field
+// made (the start shown; the whole built on a worker, not counted).
+void BM_HugeNoteEditorOpen(benchmark::State& state)
+{
+    Note note;
+    note.id = makeUuid();
+    note.text = (QString(79, QLatin1Char('w')) + QLatin1Char('\n')).repeated(62'500);
+    note.createdAt = kNow;
+    note.updatedAt = kNow;
+    for (auto _ : state) {
+        NoteRow row(note, {});
+        row.resize(360, row.heightForWidth(360));
+        row.show();
+        row.editor();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_HugeNoteEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 void BM_NotesKeystroke(benchmark::State& state)
 {
     const auto store = heavyStore();

@@ -3,8 +3,10 @@
 # by make_heavy_records (a pinned 10 MB sticky, 100,000 notes, a 50 MB calendar of 100,000
 # events, 20,000 events today and a 1 MB event title), the program started with the stall watch
 # (PELLORIN_STALL_WATCH), the stickies, notes and calendar flyouts each opened and closed
-# twice, then `--quit`. Prints the watch's line from the debug log ("longest main-thread
-# stall: N ms") and the whole run's time. Runs in an X server and a session bus of its own.
+# twice (the first stickies opening held until the sticky's editor shows the whole text), then
+# `--quit`. Prints the watch's line from the debug log ("longest main-thread stall: N ms"),
+# each stall over 50 ms with the log line before it, and the whole run's time. Runs in an X
+# server and a session bus of its own.
 #
 #   bench/measure-heavy-records.sh BUILD     BUILD is a Release build folder holding
 #                                            src/pellorin and bench/make_heavy_records
@@ -47,6 +49,7 @@ for flyout in stickies notes calendar stickies notes calendar; do
     "$program" --open-flyout="$flyout" >/dev/null 2>&1
     shown=$((shown + 1))
     wait_for "flyout show frame=" "$shown"
+    [[ "$flyout" != stickies || "$shown" != 1 ]] || wait_for "sticky editor shows the whole text"
     sleep 1
     "$program" --open-flyout="$flyout" >/dev/null 2>&1
     sleep 1
@@ -55,5 +58,7 @@ done
 wait "$pid"
 ended=$(date +%s.%N)
 grep -o "longest main-thread stall: [0-9]* ms" "$log" || echo "no stall figure"
+echo "stalls over 50 ms, each after the log line before it:"
+grep -B1 "^[0-9:.]* main-thread stall: " "$log" | grep -v "^--$" || echo "none"
 printf 'whole run: %.1f s\n' "$(echo "$ended - $began" | bc)"
 [[ -z "${PELLORIN_STALL_KEEP:-}" ]] || echo "home kept: $home"

@@ -24,7 +24,11 @@ StallWatch::StallWatch(QObject* parent) : QObject(parent)
 
 void StallWatch::fired()
 {
-    longest_ = std::max(longest_, since_.restart() - kIntervalMs);
+    const qint64 stall = since_.restart() - kIntervalMs;
+    longest_ = std::max(longest_, stall);
+    // Each long one as it ends, to tell what held the thread by the lines before it.
+    if (stall > kReportedMs)
+        debugLog(QStringLiteral("main-thread stall: %1 ms").arg(stall));
 }
 
 void StallWatch::report() const

@@ -9,12 +9,14 @@ namespace pellorin {
 // A measure for test runs: how long the main thread went at most without turning its event
 // loop. A 10 ms timer on the main thread notes the gaps between its firings; the longest, less
 // the interval, is the longest stall, written to the debug log at quit ("longest main-thread
-// stall: N ms"). On only when PELLORIN_STALL_WATCH is set.
+// stall: N ms"), and each stall over 50 ms as it ends ("main-thread stall: N ms"). On only
+// when PELLORIN_STALL_WATCH is set.
 class StallWatch final : public QObject {
     Q_OBJECT
 
 public:
     static constexpr int kIntervalMs = 10;
+    static constexpr qint64 kReportedMs = 50;
 
     // Starts watching when the environment asks for it; otherwise nothing.
     static void startIfAsked(QObject* owner);

@@ -10,6 +10,7 @@
 #include "platform/RelativeTime.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFutureWatcher>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -17,10 +18,14 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace pellorin {
 
@@ -39,10 +44,36 @@ QString rawText(const QTextDocument& document)
     return raw;
 }
 
+// The start of a text that three wrapped lines can show: its first three paragraphs, and far
+// more characters than three lines take at any size.
+QStringView shownStart(const QString& text)
+{
+    QStringView start = QStringView(text).first(std::min(text.size(), kMeasuredCharacters));
+    qsizetype from = 0;
+    for (int paragraph = 0; paragraph < kMaxLines; ++paragraph) {
+        const qsizetype end = start.indexOf(u'\n', from);
+        if (end < 0)
+            break;
+        if (paragraph + 1 == kMaxLines)
+            start = start.first(end);
+        from = end + 1;
+    }
+    return start;
+}
+
 // The note's text field: no frame, no fill, no scroll bars; it grows to three lines and then
-// scrolls.
+// scrolls. A long text shows its start at once while a worker builds the document of the whole,
+// which takes the start's place when it is ready and the field still shows what it was built
+// from; an edit to the start before then stands before the rest of the text.
+// A document built on a worker, handed over once.
+struct Built {
+    std::unique_ptr<QTextDocument> document;
+};
+
 class NoteTextField final : public QPlainTextEdit {
 public:
+    static constexpr qsizetype kShownAtOnce = 16384;
+
     explicit NoteTextField(QWidget* parent) : QPlainTextEdit(parent)
     {
         setFrameStyle(QFrame::NoFrame);
@@ -54,6 +85,116 @@ public:
         document()->setDocumentMargin(0);
         viewport()->setCursor(Qt::IBeamCursor);
     }
+    ~NoteTextField() override { cancelBuild(); }
+
+    // Shows `text` in place of what the field holds (its signals are the caller's to block).
+    void showText(const QString& text)
+    {
+        cancelBuild();
+        if (text.size() <= kShownAtOnce) {
+            if (start_)
+                adopt(new QTextDocument);
+            start_ = false;
+            rest_.clear();
+            setPlainText(text);
+            return;
+        }
+        qsizetype cut = kShownAtOnce;
+        if (text.at(cut - 1).isHighSurrogate())
+            --cut;
+        if (document()->characterCount() > 2 * kShownAtOnce)
+            adopt(new QTextDocument);
+        setPlainText(text.first(cut));
+        start_ = true;
+        rest_ = QStringView(text).sliced(cut).toString();
+        startBuild();
+    }
+
+    // The text the field stands for: what it shows, then the rest of a long text not yet shown.
+    QString wholeText() const
+    {
+        QString text = rawText(*document());
+        if (start_)
+            text += rest_;
+        return text;
+    }
+
+    bool showsStart() const { return start_; }
+
+private:
+    void startBuild()
+    {
+        cancelled_ = std::make_shared<std::atomic_bool>(false);
+        building_ = wholeText();
+        auto* watcher = new QFutureWatcher<std::shared_ptr<Built>>(this);
+        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, token = cancelled_] {
+            watcher->deleteLater();
+            if (token == cancelled_)
+                built(watcher->future().result());
+        });
+        QThread* home = thread();
+        watcher->setFuture(QtConcurrent::run([text = building_, cancelled = cancelled_, home] {
+            auto made = std::make_shared<Built>();
+            if (cancelled->load())
+                return made;
+            made->document = std::make_unique<QTextDocument>();
+            made->document->setPlainText(text);
+            made->document->moveToThread(home);
+            return made;
+        }));
+    }
+
+    void cancelBuild()
+    {
+        if (cancelled_)
+            cancelled_->store(true);
+        cancelled_.reset();
+    }
+
+    void built(const std::shared_ptr<Built>& made)
+    {
+        cancelled_.reset();
+        if (!made->document || !start_)
+            return;
+        if (wholeText() != building_) {
+            // Edited while it was built: build again from what the field stands for now.
+            startBuild();
+            return;
+        }
+        // The field held the start of the whole text: positions in it stand as they were.
+        const QTextCursor before = textCursor();
+        const int anchor = before.anchor();
+        const int position = before.position();
+        QTextDocument* whole = made->document.release();
+        whole->clearUndoRedoStacks();
+        start_ = false;
+        rest_.clear();
+        building_.clear();
+        const QSignalBlocker blocker(this);
+        adopt(whole);
+        QTextCursor after(whole);
+        after.setPosition(anchor);
+        after.setPosition(position, QTextCursor::KeepAnchor);
+        setTextCursor(after);
+    }
+
+    // Shows `next`, made for this field, in place of the document shown, which goes if it was ours.
+    void adopt(QTextDocument* next)
+    {
+        const QPointer<QTextDocument> before = document();
+        next->setParent(this);
+        next->setDocumentLayout(new QPlainTextDocumentLayout(next));
+        next->setDocumentMargin(0);
+        next->setDefaultFont(font());
+        setDocument(next);
+        if (before && before != next && before->parent() == this)
+            before->deleteLater();
+    }
+
+    bool start_ = false;
+    QString rest_;
+    QString building_;
+    std::shared_ptr<std::atomic_bool> cancelled_;
 };
 
 // The height of a description line in `font`, measured once per font.
@@ -163,18 +304,8 @@ int NoteRow::textLines(double width) const
         return lines_;
     linesText_ = note_.text;
     linesWidth_ = width;
-    // Only the start that three lines can hold is measured: its first three paragraphs, and
-    // far more characters than three lines take at any size.
-    QStringView text = QStringView(note_.text).first(std::min(note_.text.size(), kMeasuredCharacters));
-    qsizetype from = 0;
-    for (int paragraph = 0; paragraph < kMaxLines; ++paragraph) {
-        const qsizetype end = text.indexOf(u'\n', from);
-        if (end < 0)
-            break;
-        if (paragraph + 1 == kMaxLines)
-            text = text.first(end);
-        from = end + 1;
-    }
+    // Only the start that three lines can hold is measured.
+    const QStringView text = shownStart(note_.text);
     // One line that fits needs no layout.
     if (!text.contains(u'\n') && text.size() == note_.text.size() &&
         QFontMetricsF(metrics().text).horizontalAdvance(text.toString()) <= width) {
@@ -234,11 +365,11 @@ void NoteRow::setNote(const Note& note, Date now)
     note_ = note;
     now_ = now;
     if (!same) {
-        if (editor_ != nullptr && rawText(*editor_->document()) != note_.text) {
+        if (editor_ != nullptr && static_cast<NoteTextField*>(editor_)->wholeText() != note_.text) {
             // Changed elsewhere: show it, keeping the caret where it was as far as it goes.
             const int position = std::min<int>(editor_->textCursor().position(), static_cast<int>(note_.text.size()));
             const QSignalBlocker blocker(editor_);
-            editor_->setPlainText(note_.text);
+            static_cast<NoteTextField*>(editor_)->showText(note_.text);
             QTextCursor cursor = editor_->textCursor();
             cursor.setPosition(std::min(position, editor_->document()->characterCount() - 1));
             editor_->setTextCursor(cursor);
@@ -273,10 +404,10 @@ QPlainTextEdit* NoteRow::editor()
     colours.setColor(QPalette::Text, kit::palette(this).ink());
     colours.setColor(QPalette::Base, Qt::transparent);
     editor_->setPalette(colours);
-    editor_->setPlainText(note_.text);
+    static_cast<NoteTextField*>(editor_)->showText(note_.text);
     editor_->installEventFilter(this);
     connect(editor_, &QPlainTextEdit::textChanged, this, [this] {
-        const QString text = rawText(*editor_->document());
+        const QString text = static_cast<NoteTextField*>(editor_)->wholeText();
         if (text == note_.text)
             return;
         // Counted as shown at once; the store's copy follows.
@@ -477,11 +608,11 @@ void NoteRow::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::TextAntialiasing);
     const QRectF text = textRect(width());
     if (editor_ == nullptr) {
-        // The text as the field would show it: wrapped, at most three lines.
+        // The text as the field would show it: wrapped, at most three lines (of its start).
         QTextDocument document;
         document.setDocumentMargin(0);
         document.setDefaultFont(textFont());
-        document.setPlainText(note_.text);
+        document.setPlainText(shownStart(note_.text).toString());
         document.setTextWidth(text.width());
         painter.save();
         painter.translate(text.topLeft());

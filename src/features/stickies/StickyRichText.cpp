@@ -37,20 +37,6 @@ int styleSlot(const StickyStyle& style)
     return (style.bold ? 1 : 0) | (style.italic ? 2 : 0) | (style.underline ? 4 : 0);
 }
 
-// The eight formats.
-class Formats {
-public:
-    Formats()
-    {
-        for (int slot = 0; slot < 8; ++slot)
-            formats_[slot] = format(StickyStyle{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0});
-    }
-    const QTextCharFormat& operator[](const StickyStyle& style) const { return formats_[styleSlot(style)]; }
-
-private:
-    std::array<QTextCharFormat, 8> formats_;
-};
-
 } // namespace
 
 QTextCharFormat format(const StickyStyle& style)
@@ -79,19 +65,36 @@ StickyStyle style(const QTextCharFormat& format)
     return result;
 }
 
-void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs)
+Formats::Formats()
+{
+    for (int slot = 0; slot < 8; ++slot)
+        formats_[slot] = format(StickyStyle{(slot & 1) != 0, (slot & 2) != 0, (slot & 4) != 0});
+}
+
+const QTextCharFormat& Formats::operator[](const StickyStyle& style) const
+{
+    return formats_[styleSlot(style)];
+}
+
+namespace {
+
+// render() with its formats given, stopping (true) when `cancelled` turns true.
+bool renderWith(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs,
+                const Formats& formats, const std::atomic_bool* cancelled)
 {
     StickyNote model;
     model.text = text;
     model.runs = runs;
-    const Formats formats;
     QTextCursor cursor(&document);
     cursor.beginEditBlock();
     cursor.select(QTextCursor::Document);
     cursor.removeSelectedText();
     cursor.setBlockCharFormat(formats[StickyStyle{}]);
     cursor.insertText(text, formats[StickyStyle{}]);
+    std::size_t applied = 0;
     for (const StickySlice& slice : model.slices()) {
+        if (cancelled != nullptr && ++applied % 1024 == 0 && cancelled->load(std::memory_order_relaxed))
+            break;
         const StickyStyle sliceStyle{slice.bold, slice.italic, slice.underline};
         if (sliceStyle.isPlain())
             continue;
@@ -100,6 +103,48 @@ void render(QTextDocument& document, const QString& text, const std::vector<Stic
         cursor.setCharFormat(formats[sliceStyle]);
     }
     cursor.endEditBlock();
+    return cancelled == nullptr || !cancelled->load();
+}
+
+} // namespace
+
+void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs)
+{
+    renderWith(document, text, runs, Formats(), nullptr);
+}
+
+std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<StickyRun>& runs, const QFont& font,
+                                     const Formats& formats, const std::atomic_bool& cancelled)
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setDocumentMargin(0);
+    document->setDefaultFont(font);
+    if (!renderWith(*document, text, runs, formats, &cancelled))
+        return nullptr;
+    document->clearUndoRedoStacks();
+    return document;
+}
+
+std::vector<StickyRun> runsWithin(const QString& text, const std::vector<StickyRun>& runs, qsizetype from,
+                                  qsizetype length)
+{
+    StickyNote model;
+    model.text = text;
+    model.runs = runs;
+    const qsizetype to = from + length;
+    std::vector<StickyRun> result;
+    bool styled = false;
+    for (const StickySlice& slice : model.slices()) {
+        const qsizetype start = std::max(slice.start, from);
+        const qsizetype end = std::min(slice.start + slice.length, to);
+        if (end <= start)
+            continue;
+        styled = styled || slice.bold || slice.italic || slice.underline;
+        result.push_back({end - start, slice.bold, slice.italic, slice.underline});
+    }
+    if (!styled)
+        result.clear();
+    return result;
 }
 
 QString text(const QTextDocument& document)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QTextCharFormat>
 
+#include <array>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 class QTextCursor;
@@ -31,10 +34,32 @@ QFont font(double size);
 // The three traits a format shows: bold from DemiBold up, italic, any underline.
 StickyStyle style(const QTextCharFormat& format);
 
+// The eight formats of format(), one per combination of traits. Made where the system font can
+// be read (the main thread) and handed to a worker that builds a document.
+class Formats {
+public:
+    Formats();
+    const QTextCharFormat& operator[](const StickyStyle& style) const;
+
+private:
+    std::array<QTextCharFormat, 8> formats_;
+};
+
 // Replaces the document's contents with `text`, all plain, then every run's stretch in its
 // style, in one edit block (one undo step). Runs of length zero or less are skipped; runs past
 // the text are cut at its end.
 void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs);
+
+// A new document holding what render() would, in `font` without a margin and with no undo
+// steps, built on any thread from formats made beforehand. Null when `cancelled` turns true
+// on the way.
+std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<StickyRun>& runs, const QFont& font,
+                                     const Formats& formats, const std::atomic_bool& cancelled);
+
+// The runs of the stretch [from, from + length) of the text, laid end to end from `from`; none
+// when nothing in it is styled.
+std::vector<StickyRun> runsWithin(const QString& text, const std::vector<StickyRun>& runs, qsizetype from,
+                                  qsizetype length);
 
 // The document's text with its block separators as line feeds; every other character, the
 // no-break space included, as it stands.

@@ -4,13 +4,16 @@
 #include "features/stickies/StickyRichText.h"
 #include "store/DebugLog.h"
 
+#include <QFutureWatcher>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QThread>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -27,7 +30,20 @@ protected:
     QVariant loadResource(int, const QUrl&) override { return {}; }
 };
 
+// Where the start of a long text is cut: never between the two halves of a surrogate pair.
+qsizetype previewCut(const QString& text, qsizetype length)
+{
+    qsizetype cut = std::min(length, text.size());
+    if (cut > 0 && cut < text.size() && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
+}
+
 } // namespace
+
+struct StickyTextEdit::Built {
+    std::unique_ptr<QTextDocument> document;
+};
 
 StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     : QTextEdit(parent)
@@ -58,6 +74,11 @@ StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     connect(this, &QTextEdit::cursorPositionChanged, this, refresh);
     if (editor_)
         editor_->setView(this);
+}
+
+StickyTextEdit::~StickyTextEdit()
+{
+    cancelBuild();
 }
 
 StickyEditor* StickyTextEdit::editor() const
@@ -103,18 +124,15 @@ void StickyTextEdit::setTextSize(double size)
     updating_ = false;
 }
 
-void StickyTextEdit::render()
+template <class Change>
+void StickyTextEdit::keepingSelection(Change change)
 {
-    if (rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
-        matchedRevision_ = document()->revision();
-        return;
-    }
     const QTextCursor before = textCursor();
     const int position = before.selectionStart();
     const int length = before.selectionEnd() - position;
     updating_ = true;
-    StickyRichText::render(*document(), text_, runs_);
-    const int count = static_cast<int>(text_.size());
+    change();
+    const int count = document()->characterCount() - 1;
     const int start = std::min(count, position);
     const int end = start + std::min(count - start, length);
     QTextCursor after(document());
@@ -132,14 +150,145 @@ void StickyTextEdit::render()
         editor_->refreshStyle();
 }
 
+void StickyTextEdit::render()
+{
+    if (text_.size() > previewLength()) {
+        // What the document holds when it holds the whole text is worth a look first: an
+        // echo of the view's own change in another form.
+        if (!preview_ && rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
+            matchedRevision_ = document()->revision();
+            return;
+        }
+        renderPreview();
+        return;
+    }
+    cancelBuild();
+    if (!preview_ && rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
+        matchedRevision_ = document()->revision();
+        return;
+    }
+    preview_ = false;
+    source_.clear();
+    restRuns_.clear();
+    keepingSelection([this] {
+        // A long document goes whole rather than being emptied step by step.
+        if (document()->characterCount() > 2 * previewLength())
+            adopt(new QTextDocument);
+        StickyRichText::render(*document(), text_, runs_);
+    });
+}
+
+void StickyTextEdit::renderPreview()
+{
+    const qsizetype cut = previewCut(text_, previewLength());
+    keepingSelection([this, cut] {
+        if (document()->characterCount() > 2 * previewLength())
+            adopt(new QTextDocument);
+        StickyRichText::render(*document(), text_.first(cut), StickyRichText::runsWithin(text_, runs_, 0, cut));
+    });
+    preview_ = true;
+    source_ = text_;
+    previewed_ = cut;
+    restRuns_ = StickyRichText::runsWithin(text_, runs_, cut, text_.size() - cut);
+    startBuild();
+}
+
+void StickyTextEdit::startBuild()
+{
+    if (building_)
+        return;
+    building_ = true;
+    buildText_ = text_;
+    buildRuns_ = runs_;
+    cancelled_ = std::make_shared<std::atomic_bool>(false);
+    auto* watcher = new QFutureWatcher<std::shared_ptr<Built>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, token = cancelled_] {
+        watcher->deleteLater();
+        // A build given up on: the view has moved on and started whatever it needs.
+        if (token != cancelled_)
+            return;
+        buildFinished(watcher->future().result());
+    });
+    QThread* home = thread();
+    watcher->setFuture(QtConcurrent::run([text = buildText_, runs = buildRuns_, font = font(),
+                                          formats = StickyRichText::Formats(), cancelled = cancelled_, home] {
+        auto built = std::make_shared<Built>();
+        built->document = StickyRichText::build(text, runs, font, formats, *cancelled);
+        if (built->document)
+            built->document->moveToThread(home);
+        return built;
+    }));
+}
+
+void StickyTextEdit::adopt(QTextDocument* next)
+{
+    const QPointer<QTextDocument> before = document();
+    next->setParent(this);
+    next->setDocumentMargin(0);
+    setDocument(next);
+    if (next->defaultFont() != font())
+        next->setDefaultFont(font());
+    if (before && before != next && before->parent() == this)
+        before->deleteLater();
+}
+
+void StickyTextEdit::cancelBuild()
+{
+    if (cancelled_)
+        cancelled_->store(true);
+    cancelled_.reset();
+    building_ = false;
+}
+
+void StickyTextEdit::buildFinished(const std::shared_ptr<Built>& built)
+{
+    building_ = false;
+    cancelled_.reset();
+    if (!built || !built->document)
+        return;
+    if (!preview_)
+        return;
+    const bool current = buildText_.size() == text_.size() && buildText_ == text_ && buildRuns_ == runs_
+        && matchedRevision_ == document()->revision();
+    if (!current) {
+        // Edited or changed while it was built: build again from what the view shows now.
+        startBuild();
+        return;
+    }
+    QTextDocument* whole = built->document.release();
+    // The document held the start of the whole text: positions in it stand as they were.
+    keepingSelection([this, whole] { adopt(whole); });
+    preview_ = false;
+    source_.clear();
+    restRuns_.clear();
+    buildText_.clear();
+    buildRuns_.clear();
+    debugLog(QStringLiteral("sticky editor shows the whole text"));
+    emit wholeTextShown();
+}
+
 void StickyTextEdit::documentChanged()
 {
     if (updating_)
         return;
+    QString text = StickyRichText::text(*document());
+    std::vector<StickyRun> runs = StickyRichText::runs(*document());
+    if (preview_) {
+        // The start as the user left it, then the rest of the text as it came.
+        if (runs.empty() && !restRuns_.empty())
+            runs.push_back({text.size(), false, false, false});
+        runs.insert(runs.end(), restRuns_.begin(), restRuns_.end());
+        text += QStringView(source_).sliced(previewed_);
+        runs = StickyRichText::canonical(text, runs);
+    }
     writing_ = true;
-    emit textEdited(StickyRichText::text(*document()));
-    emit runsEdited(StickyRichText::runs(*document()));
+    emit textEdited(text);
+    emit runsEdited(runs);
     writing_ = false;
+    // What went out is what the view shows: the store's echo of it changes nothing.
+    text_ = std::move(text);
+    runs_ = std::move(runs);
+    matchedRevision_ = document()->revision();
     if (editor_)
         editor_->refreshStyle();
 }

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,7 +22,10 @@ class StickyEditor;
 // setModel() shows what the store holds: it replaces the document only when it differs from
 // the rendering of the text and runs (keeping the selection, clamped), writes nothing back,
 // and is held while the view is writing a change, so the store's publishing between the text
-// and the runs never renders the new text with the old runs. Ctrl+B, Ctrl+I and Ctrl+U (Ctrl
+// and the runs never renders the new text with the old runs. A text longer than
+// previewLength() shows its start at once while a worker builds the document of the whole,
+// which takes the start's place when it is ready and still matches what the view shows; an
+// edit to the start before then goes out with the rest of the text after it. Ctrl+B, Ctrl+I and Ctrl+U (Ctrl
 // alone) toggle a trait through the editor while the view has the focus. Pasted or dropped
 // rich text comes in as text with the three traits only: no images, tables or lists, and no
 // resource is loaded.
@@ -28,6 +33,7 @@ class StickyTextEdit final : public QTextEdit {
     Q_OBJECT
 public:
     StickyTextEdit(StickyEditor* editor, QWidget* parent = nullptr);
+    ~StickyTextEdit() override;
 
     StickyEditor* editor() const;
 
@@ -39,6 +45,10 @@ public:
     const QColor& ink() const { return ink_; }
     // Takes the focus on the next turn after it is first shown.
     void setFocusOnAppear(bool focus) { focusOnAppear_ = focus; }
+
+    // Whether the document holds only the start of a long text, the whole still being built.
+    bool showsPreview() const { return preview_; }
+    static constexpr qsizetype previewLength() { return 16384; }
 
     // The style of the selection, or of the typing format when nothing is selected.
     StickyStyle selectionStyle() const;
@@ -54,6 +64,8 @@ signals:
     // The user changed the text or its styling: the whole text first, then the whole runs.
     void textEdited(const QString& text);
     void runsEdited(const std::vector<StickyRun>& runs);
+    // The document of a long text took the place of its start.
+    void wholeTextShown();
 
 protected:
     bool event(QEvent* event) override;
@@ -62,7 +74,20 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    struct Built;
+
     void render();
+    // Shows the start of a long text and has its whole document built.
+    void renderPreview();
+    void startBuild();
+    void buildFinished(const std::shared_ptr<Built>& built);
+    void cancelBuild();
+    // Shows `next` (made for this view) in place of the document shown, which goes if it was ours.
+    void adopt(QTextDocument* next);
+    // Keeps the selection (clamped to the new text) across `change`, which replaces the
+    // document's contents.
+    template <class Change>
+    void keepingSelection(Change change);
     void documentChanged();
     std::optional<StickyStyle::Trait> traitFor(const QKeyEvent* event) const;
 
@@ -78,6 +103,17 @@ private:
     int matchedRevision_ = -1;
     bool focusOnAppear_ = false;
     bool appeared_ = false;
+    // While the document holds only the start of text_: its first previewed_ code units of
+    // source_ were shown, and what the user made of them stands before the rest of source_.
+    bool preview_ = false;
+    QString source_;
+    qsizetype previewed_ = 0;
+    std::vector<StickyRun> restRuns_;
+    // The build of a whole document under way, of buildText_ and buildRuns_.
+    bool building_ = false;
+    QString buildText_;
+    std::vector<StickyRun> buildRuns_;
+    std::shared_ptr<std::atomic_bool> cancelled_;
 };
 
 } // namespace pellorin

@@ -282,3 +282,32 @@ TEST(NoteRow, LongNotesMeasureAsThreeLines)
     EXPECT_EQ(heightOf(QStringLiteral("word ").repeated(200'000)), three);
     EXPECT_EQ(heightOf(QStringLiteral("line\n").repeated(200'000)), three);
 }
+
+// A note too long to load at once: its field shows the start at once and takes edits there, and
+// every write holds the whole text; the whole shows when it is ready, the edit in it.
+TEST(NoteRow, AHugeNoteIsEditedAtOnceAndKeepsItsWholeText)
+{
+    Note note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("a line of a long note\n").repeated(10'000);
+    QString written;
+    NoteRow::Actions actions;
+    actions.onChange = [&written](const QString& text) { written = text; };
+    NoteRow row(note, actions);
+    row.resize(300, row.heightForWidth(300));
+    row.show();
+    QPlainTextEdit* editor = row.editor();
+    EXPECT_LT(editor->document()->characterCount(), note.text.size());
+    editor->setFocus();
+    QTest::keyClicks(editor, QStringLiteral("X"));
+    EXPECT_EQ(written, "X" + note.text);
+    // The store's copy comes back: nothing is shown again.
+    note.text = written;
+    row.setNote(note, note.updatedAt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->document()->characterCount() == written.size() + 1; }, 60000));
+    EXPECT_EQ(editor->toPlainText(), written);
+    EXPECT_EQ(editor->textCursor().position(), 1);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("!"));
+    EXPECT_EQ(written, note.text + "!");
+}

@@ -228,3 +228,89 @@ TEST(StickyEditor, UndoReachesTypingBeforeAPaperOrSizeChange)
             << c.name;
     }
 }
+
+namespace {
+
+// A text three times as long as the view shows at once, in lines of 80, with a run every 50
+// characters, alternately plain and bold.
+std::pair<QString, std::vector<StickyRun>> longSticky()
+{
+    const qsizetype length = 3 * StickyTextEdit::previewLength() + 7;
+    QString text;
+    text.reserve(length);
+    while (text.size() < length)
+        text += text.size() % 80 == 79 ? QLatin1Char('\n') : QLatin1Char('a' + char(text.size() % 26));
+    std::vector<StickyRun> runs;
+    for (qsizetype at = 0; at < length; at += 50)
+        runs.push_back({std::min<qsizetype>(50, length - at), (at / 50) % 2 == 1, false, false});
+    return {text, runs};
+}
+
+bool showsWhole(const EditorHarness& harness)
+{
+    return !harness.view->showsPreview();
+}
+
+} // namespace
+
+TEST(StickyEditor, ALongTextShowsItsStartThenTheWholeAndWritesNothing)
+{
+    const auto [text, runs] = longSticky();
+    EditorHarness harness(text, runs);
+    EXPECT_TRUE(harness.view->showsPreview());
+    EXPECT_TRUE(text.startsWith(StickyRichText::text(*harness.view->document())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsWhole(harness); }, 60000));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), text, runs));
+    EXPECT_TRUE(harness.writes.empty());
+    // The whole is edited like any text: a key at the end keeps everything before it.
+    QTextCursor cursor = harness.view->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    harness.view->setTextCursor(cursor);
+    QTest::keyClicks(harness.view, "!");
+    EXPECT_EQ(harness.text, text + "!");
+}
+
+TEST(StickyEditor, EditsToTheStartOfALongTextBeforeTheWholeShowsAreKept)
+{
+    const auto [text, runs] = longSticky();
+    EditorHarness harness(text, runs);
+    ASSERT_TRUE(harness.view->showsPreview());
+    harness.select(0, 0);
+    QTest::keyClicks(harness.view, "Hi ");
+    // The edit goes out with the rest of the text after it, styled as it was.
+    EXPECT_EQ(harness.text, "Hi " + text);
+    std::vector<StickyRun> shifted = runs;
+    shifted.front().length += 3;
+    EXPECT_EQ(harness.runs, shifted);
+    // Bold over the whole start: its runs change, the rest keeps its own.
+    harness.select(0, 10);
+    harness.editor.toggle(Trait::bold);
+    EXPECT_EQ(harness.text, "Hi " + text);
+    EXPECT_EQ(StickyRichText::runsWithin(harness.text, harness.runs, 0, 10),
+              (std::vector<StickyRun>{{10, true, false, false}}));
+    EXPECT_EQ(StickyRichText::runsWithin(harness.text, harness.runs, 3 + 100, text.size() - 100),
+              StickyRichText::runsWithin(text, runs, 100, text.size() - 100));
+    // The whole document, when it comes, holds the edits, and the selection stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsWhole(harness); }, 60000));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), harness.text, harness.runs));
+    EXPECT_EQ(harness.view->textCursor().selectionStart(), 0);
+    EXPECT_EQ(harness.view->textCursor().selectionEnd(), 10);
+}
+
+TEST(StickyEditor, ALongTextChangedElsewhereWhileItsStartShowsEndsAsTheNewText)
+{
+    const auto [text, runs] = longSticky();
+    EditorHarness harness(text, runs);
+    ASSERT_TRUE(harness.view->showsPreview());
+    const QString other = QStringLiteral("Other ") + text;
+    harness.text = other;
+    harness.runs = {};
+    harness.view->setModel(harness.text, harness.runs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return showsWhole(harness); }, 60000));
+    EXPECT_TRUE(StickyRichText::matches(*harness.view->document(), other, {}));
+    EXPECT_TRUE(harness.writes.empty());
+    // A short text again is shown at once.
+    harness.view->setModel("short", {});
+    EXPECT_FALSE(harness.view->showsPreview());
+    EXPECT_EQ(StickyRichText::text(*harness.view->document()), "short");
+}
