@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <QTextDocument>
 #include <QTimer>
 #include <QThread>
@@ -46,15 +48,14 @@ struct StickyTextEdit::Built {
 };
 
 StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
-    : QTextEdit(parent)
+    : QPlainTextEdit(parent)
     , editor_(editor)
     , ink_(QColor(StickyNote::darkInk.red, StickyNote::darkInk.green, StickyNote::darkInk.blue))
 {
     setFrameStyle(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setLineWrapMode(QTextEdit::WidgetWidth);
-    setAcceptRichText(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
     setUndoRedoEnabled(true);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
@@ -65,13 +66,13 @@ StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     document()->setDocumentMargin(0);
     setFont(StickyRichText::font(size_));
     setCurrentCharFormat(StickyRichText::format({}));
-    connect(this, &QTextEdit::textChanged, this, &StickyTextEdit::documentChanged);
+    connect(this, &QPlainTextEdit::textChanged, this, &StickyTextEdit::documentChanged);
     const auto refresh = [this] {
         if (editor_ && !updating_)
             editor_->refreshStyle();
     };
-    connect(this, &QTextEdit::selectionChanged, this, refresh);
-    connect(this, &QTextEdit::cursorPositionChanged, this, refresh);
+    connect(this, &QPlainTextEdit::selectionChanged, this, refresh);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, refresh);
     if (editor_)
         editor_->setView(this);
 }
@@ -173,7 +174,7 @@ void StickyTextEdit::render()
     keepingSelection([this] {
         // A long document goes whole rather than being emptied step by step.
         if (document()->characterCount() > 2 * previewLength())
-            adopt(new QTextDocument);
+            adopt(freshDocument());
         StickyRichText::render(*document(), text_, runs_);
     });
 }
@@ -183,7 +184,7 @@ void StickyTextEdit::renderPreview()
     const qsizetype cut = previewCut(text_, previewLength());
     keepingSelection([this, cut] {
         if (document()->characterCount() > 2 * previewLength())
-            adopt(new QTextDocument);
+            adopt(freshDocument());
         StickyRichText::render(*document(), text_.first(cut), StickyRichText::runsWithin(text_, runs_, 0, cut));
     });
     preview_ = true;
@@ -214,10 +215,23 @@ void StickyTextEdit::startBuild()
                                           formats = StickyRichText::Formats(), cancelled = cancelled_, home] {
         auto built = std::make_shared<Built>();
         built->document = StickyRichText::build(text, runs, font, formats, *cancelled);
-        if (built->document)
+        if (built->document) {
+            // Laid out as the view lays out, each line's layout made here rather than at the
+            // view's first look at it.
+            built->document->setDocumentLayout(new QPlainTextDocumentLayout(built->document.get()));
+            for (QTextBlock block = built->document->begin(); block.isValid(); block = block.next())
+                block.layout();
             built->document->moveToThread(home);
+        }
         return built;
     }));
+}
+
+QTextDocument* StickyTextEdit::freshDocument()
+{
+    auto* fresh = new QTextDocument(this);
+    fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+    return fresh;
 }
 
 void StickyTextEdit::adopt(QTextDocument* next)
@@ -330,7 +344,7 @@ bool StickyTextEdit::event(QEvent* event)
         event->accept();
         return true;
     }
-    return QTextEdit::event(event);
+    return QPlainTextEdit::event(event);
 }
 
 void StickyTextEdit::keyPressEvent(QKeyEvent* event)
@@ -341,12 +355,12 @@ void StickyTextEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 void StickyTextEdit::showEvent(QShowEvent* event)
 {
-    QTextEdit::showEvent(event);
+    QPlainTextEdit::showEvent(event);
     if (appeared_)
         return;
     appeared_ = true;
@@ -360,7 +374,7 @@ void StickyTextEdit::showEvent(QShowEvent* event)
 
 void StickyTextEdit::focusInEvent(QFocusEvent* event)
 {
-    QTextEdit::focusInEvent(event);
+    QPlainTextEdit::focusInEvent(event);
     debugLog(QStringLiteral("sticky editor focused"));
 }
 

@@ -4,7 +4,7 @@
 #include "features/stickies/model/StickyStyle.h"
 
 #include <QPointer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <atomic>
 #include <memory>
@@ -15,7 +15,8 @@ namespace pellorin {
 
 class StickyEditor;
 
-// The text view of a sticky: a frameless, transparent QTextEdit without scroll bars or margins
+// The text view of a sticky: a frameless, transparent QPlainTextEdit (which lays out only the
+// lines it shows, however long the text) without scroll bars or margins
 // that shows a sticky's text and runs in the sticky's own fonts and ink, and reports every
 // change the user makes as the whole new text, then the whole new runs.
 //
@@ -29,7 +30,7 @@ class StickyEditor;
 // alone) toggle a trait through the editor while the view has the focus. Pasted or dropped
 // rich text comes in as text with the three traits only: no images, tables or lists, and no
 // resource is loaded.
-class StickyTextEdit final : public QTextEdit {
+class StickyTextEdit final : public QPlainTextEdit {
     Q_OBJECT
 public:
     StickyTextEdit(StickyEditor* editor, QWidget* parent = nullptr);
@@ -82,7 +83,10 @@ private:
     void startBuild();
     void buildFinished(const std::shared_ptr<Built>& built);
     void cancelBuild();
-    // Shows `next` (made for this view) in place of the document shown, which goes if it was ours.
+    // A new empty document for this view, laid out as it lays out.
+    QTextDocument* freshDocument();
+    // Shows `next` (made for this view, with a plain text layout) in place of the document
+    // shown, which goes if it was ours.
     void adopt(QTextDocument* next);
     // Keeps the selection (clamped to the new text) across `change`, which replaces the
     // document's contents.

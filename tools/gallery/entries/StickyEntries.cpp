@@ -9,7 +9,7 @@
 #include "store/coding/JsonCoding.h"
 
 #include <QEvent>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -92,7 +92,7 @@ public:
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
         column->addWidget(new StickyFlyout(*store_, this));
-        for (QTextEdit* field : findChildren<QTextEdit*>())
+        for (QPlainTextEdit* field : findChildren<QPlainTextEdit*>())
             field->setFocusPolicy(Qt::ClickFocus);
     }
     ~StickyFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
