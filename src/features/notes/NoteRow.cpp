@@ -93,7 +93,7 @@ public:
         cancelBuild();
         if (text.size() <= kShownAtOnce) {
             if (start_)
-                adopt(new QTextDocument);
+                adopt(freshDocument());
             start_ = false;
             rest_.clear();
             setPlainText(text);
@@ -103,7 +103,7 @@ public:
         if (text.at(cut - 1).isHighSurrogate())
             --cut;
         if (document()->characterCount() > 2 * kShownAtOnce)
-            adopt(new QTextDocument);
+            adopt(freshDocument());
         setPlainText(text.first(cut));
         start_ = true;
         rest_ = QStringView(text).sliced(cut).toString();
@@ -139,6 +139,11 @@ private:
                 return made;
             made->document = std::make_unique<QTextDocument>();
             made->document->setPlainText(text);
+            // Laid out as the field lays out, each line's layout made here rather than at the
+            // field's first look at it.
+            made->document->setDocumentLayout(new QPlainTextDocumentLayout(made->document.get()));
+            for (QTextBlock block = made->document->begin(); block.isValid(); block = block.next())
+                block.layout();
             made->document->moveToThread(home);
             return made;
         }));
@@ -178,12 +183,19 @@ private:
         setTextCursor(after);
     }
 
-    // Shows `next`, made for this field, in place of the document shown, which goes if it was ours.
+    QTextDocument* freshDocument()
+    {
+        auto* fresh = new QTextDocument(this);
+        fresh->setDocumentLayout(new QPlainTextDocumentLayout(fresh));
+        return fresh;
+    }
+
+    // Shows `next`, made for this field with a plain text layout, in place of the document
+    // shown, which goes if it was ours.
     void adopt(QTextDocument* next)
     {
         const QPointer<QTextDocument> before = document();
         next->setParent(this);
-        next->setDocumentLayout(new QPlainTextDocumentLayout(next));
         next->setDocumentMargin(0);
         next->setDefaultFont(font());
         setDocument(next);

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace pellorin {
 
@@ -260,6 +261,8 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
     pane_->setFixedSize(wholePixels(sizes.contentWidth()), wholePixels(sizes.paneHeight));
 
     const double tileSide = wall ? sizes.tileSize() : sizes.listColumnWidth;
+    // The list as built, one copy for every tile's delete action (a sticky may be megabytes).
+    const auto built = std::make_shared<const std::vector<StickyNote>>(list);
     const auto makeTile = [&](const StickyNote& sticky, QWidget* parent) {
         const QUuid id = sticky.id;
         StickyListRow::Actions actions;
@@ -270,8 +273,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
                 select(id);
         };
         actions.onPin = [this, id] { store_.togglePinnedSticky(id); };
-        const std::vector<StickyNote> shown = list;
-        actions.onDelete = [this, id, shown] { deleteAndReselect(id, shown); };
+        actions.onDelete = [this, id, built] { deleteAndReselect(id, *built); };
         auto* tile = new StickyListRow(sticky, builtCurrent_ == id, state.pinnedStickyID == id, tileSide,
                                        std::move(actions), parent);
         tiles_.emplace_back(id, tile);
