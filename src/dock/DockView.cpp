@@ -75,8 +75,9 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
     wash_ = new ColumnLayer(
         [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
+            // The wash's gradient runs over the whole column, however little of it is painted.
             if (stack_->columnHolds(exposed))
-                painter.fillRect(exposed, palette.wash());
+                painter.fillRect(exposed, ExposedArea::spanning(palette.wash(), columnRect()));
             else
                 painter.fillPath(stack_->columnShape(), palette.wash());
         },
