@@ -190,7 +190,6 @@ void FlyoutCard::setScrolling(bool scrolling)
     scroller->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     // The content's height changes reach the holder, no longer the card.
     holder->installEventFilter(this);
     auto* column = new QVBoxLayout(holder);
@@ -198,6 +197,8 @@ void FlyoutCard::setScrolling(bool scrolling)
     column->setSpacing(0);
     column->addWidget(content_);
     scroller->setWidget(holder);
+    // Set after setWidget, which turns the widget's fill on: the bubble shows through.
+    holder->setAutoFillBackground(false);
     kit::useSlimScrollBar(scroller, kit::scrollThumbColour(kit::palette(this)));
     scroller_ = scroller;
     scroller->show();
