@@ -178,6 +178,16 @@ void PanelsEndToEndChild::TestBody()
         << available.width() << "x" << available.height();
     EXPECT_TRUE(QRectF(available).contains(*lastFlyout()));
     expectCornersShowTheDesktop("the expenses flyout");
+    // Readable over the desktop: its body shows the look's neutral colours, nothing of the
+    // green behind it (a compositor here blurs nothing).
+    flyoutAtRest();
+    const QPoint body(qRound(content->center().x()), qRound(content->top()) + 4);
+    const auto neutral = [&] {
+        const QColor colour = colourAt(body);
+        return std::abs(colour.green() - colour.red()) < 12;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(neutral, 5000))
+        << "the flyout's body at " << body.x() << "," << body.y() << " shows " << colourAt(body).name().toStdString();
 
     // The month picker, opened from the date button just right of the day-before chevron,
     // stands wholly inside the available area and shows nothing but its body over the desktop.
