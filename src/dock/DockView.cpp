@@ -76,10 +76,8 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     wash_ = new ColumnLayer(
         [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
             // The wash's gradient runs over the whole column, however little of it is painted.
-            if (stack_->columnHolds(exposed))
-                painter.fillRect(exposed, ExposedArea::spanning(palette.wash(), columnRect()));
-            else
-                painter.fillPath(stack_->columnShape(), palette.wash());
+            ExposedArea::fill(painter, columnRect(), cornerRadius * ViewEnvironment::of(this).dockScale, palette.wash(),
+                              exposed);
         },
         this);
     wash_->stackUnder(stack_);
