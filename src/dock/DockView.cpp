@@ -75,10 +75,9 @@ DockView::DockView(AppStore& store, DockDropState& dropState, Parts parts, std::
     stack_ = new DockCardStack(store_, dropState_, parts_.cards, [this](FlyoutKind kind) { cardClicked(kind); }, this);
     wash_ = new ColumnLayer(
         [this](QPainter& painter, const DockPalette& palette, const QRect& exposed) {
-            if (stack_->columnHolds(exposed))
-                painter.fillRect(exposed, palette.wash());
-            else
-                painter.fillPath(stack_->columnShape(), palette.wash());
+            // The wash's gradient runs over the whole column, however little of it is painted.
+            ExposedArea::fill(painter, columnRect(), cornerRadius * ViewEnvironment::of(this).dockScale, palette.wash(),
+                              exposed);
         },
         this);
     wash_->stackUnder(stack_);

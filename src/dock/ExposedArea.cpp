@@ -60,10 +60,27 @@ void clipTo(QPainter& painter, const QRectF& rect, double radius, const QRect& e
         painter.setClipPath(continuousRoundedRect(rect, radius));
 }
 
+QBrush spanning(const QBrush& brush, const QRectF& rect)
+{
+    const QGradient* gradient = brush.gradient();
+    if (!gradient || (gradient->coordinateMode() != QGradient::ObjectMode
+                      && gradient->coordinateMode() != QGradient::ObjectBoundingMode))
+        return brush;
+    // The unit square of the gradient onto `rect`, with the brush's own transform where Qt
+    // applies it: before that in object mode, after it in object bounding mode.
+    const QTransform ontoRect(rect.width(), 0, 0, rect.height(), rect.x(), rect.y());
+    QGradient logical = *gradient;
+    logical.setCoordinateMode(QGradient::LogicalMode);
+    QBrush spanned(logical);
+    spanned.setTransform(gradient->coordinateMode() == QGradient::ObjectMode ? brush.transform() * ontoRect
+                                                                              : ontoRect * brush.transform());
+    return spanned;
+}
+
 void fill(QPainter& painter, const QRectF& rect, double radius, const QBrush& brush, const QRect& exposed)
 {
     if (liesInside(exposed, rect, radius))
-        painter.fillRect(exposed, brush);
+        painter.fillRect(exposed, spanning(brush, rect));
     else
         painter.fillPath(continuousRoundedRect(rect, radius), brush);
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QBrush>
 #include <QPainterPath>
 #include <QRect>
 
-class QBrush;
 class QPainter;
 
 namespace pellorin {
@@ -25,6 +25,12 @@ bool liesInside(const QRect& exposed, const QPainterPath& shape);
 // Clips `painter` to the continuous rounded rectangle, or to `exposed` alone when that lies
 // inside it.
 void clipTo(QPainter& painter, const QRectF& rect, double radius, const QRect& exposed);
+
+// `brush` as it falls on `rect` when the whole of `rect` is filled: a gradient laid out over
+// the bounds of whatever it fills is laid out over `rect` once and for all, so that filling
+// a part of `rect` shows that part of the whole gradient rather than all of it squeezed into
+// the part. Any other brush as it stands.
+QBrush spanning(const QBrush& brush, const QRectF& rect);
 
 // Fills the continuous rounded rectangle with `brush`, as a plain rectangle when `exposed`
 // lies inside it.

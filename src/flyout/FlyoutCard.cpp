@@ -10,6 +10,7 @@
 #include "flyout/FlyoutComposer.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/SlimScrollBar.h"
+#include "platform/X11Window.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -190,7 +191,6 @@ void FlyoutCard::setScrolling(bool scrolling)
     scroller->setAutoFillBackground(false);
     scroller->viewport()->setAutoFillBackground(false);
     auto* holder = new QWidget;
-    holder->setAutoFillBackground(false);
     // The content's height changes reach the holder, no longer the card.
     holder->installEventFilter(this);
     auto* column = new QVBoxLayout(holder);
@@ -198,6 +198,8 @@ void FlyoutCard::setScrolling(bool scrolling)
     column->setSpacing(0);
     column->addWidget(content_);
     scroller->setWidget(holder);
+    // Set after setWidget, which turns the widget's fill on: the bubble shows through.
+    holder->setAutoFillBackground(false);
     kit::useSlimScrollBar(scroller, kit::scrollThumbColour(kit::palette(this)));
     scroller_ = scroller;
     scroller->show();
@@ -324,6 +326,11 @@ void FlyoutCard::paintEvent(QPaintEvent*)
     const QPainterPath outline = bubble().path(bounds);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // The tint stands for a material over a blur of what is behind. A flyout asks for no blur:
+    // under a compositor the look's opaque backdrop beneath it keeps what is behind from
+    // showing through its text (without one, the panel lays that backdrop there itself).
+    if (X11Window::compositorPresent(window()->windowHandle()))
+        painter.fillPath(outline, palette.opaqueBackdrop());
     painter.fillPath(outline, palette.panelTint());
 
     // A composer's rule runs across the whole body, past the padding its own column has.

@@ -1,7 +1,8 @@
 // The panels of the built program on small screens, without and with a compositor: the
-// expenses flyout with a full day stands wholly on the screen (its body scrolls), and no window
-// of the program shows black, or anything else than what is below it, around the body it
-// paints (the flyout's margins, the hydration callout's box, the dock's margins).
+// expenses flyout with a full day and its month picker stand wholly on the screen (the
+// flyout's body scrolls), and no window of the program shows black, or anything else than what
+// is below it, around the body it paints (the flyout's margins, the hydration callout's box,
+// the dock's margins, the picker's corners).
 //
 // Each screen size and compositor runs in a child on an X server of its own.
 
@@ -177,6 +178,40 @@ void PanelsEndToEndChild::TestBody()
         << available.width() << "x" << available.height();
     EXPECT_TRUE(QRectF(available).contains(*lastFlyout()));
     expectCornersShowTheDesktop("the expenses flyout");
+    // Readable over the desktop: its body shows the look's neutral colours, nothing of the
+    // green behind it (a compositor here blurs nothing).
+    flyoutAtRest();
+    const QPoint body(qRound(content->center().x()), qRound(content->top()) + 4);
+    const auto neutral = [&] {
+        const QColor colour = colourAt(body);
+        return std::abs(colour.green() - colour.red()) < 12;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(neutral, 5000))
+        << "the flyout's body at " << body.x() << "," << body.y() << " shows " << colourAt(body).name().toStdString();
+
+    // The month picker, opened from the date button just right of the day-before chevron,
+    // stands wholly inside the available area and shows nothing but its body over the desktop.
+    const std::optional<QRectF> dayBefore = placedInFlyout(QStringLiteral("expenses day before"));
+    ASSERT_TRUE(dayBefore) << debugLog().toStdString();
+    const QStringList withoutPicker = visibleWindows();
+    click(QPointF(dayBefore->right() + 18, dayBefore->center().y()));
+    std::optional<QRect> picker;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            // A new window of a calendar's size (not a tooltip).
+            for (const QString& id : visibleWindows()) {
+                const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
+                if (!withoutPicker.contains(id) && frame && frame->width() > 100 && frame->height() > 100)
+                    picker = frame;
+            }
+            return picker.has_value();
+        },
+        kProgramTimeoutMs))
+        << debugLog().toStdString() << output();
+    EXPECT_TRUE(available.contains(*picker))
+        << picker->x() << "," << picker->y() << " " << picker->width() << "x" << picker->height() << " on "
+        << available.width() << "x" << available.height();
+    expectCornersShowTheDesktop("the month picker");
 }
 
 } // namespace

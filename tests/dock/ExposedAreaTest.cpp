@@ -1,10 +1,15 @@
 #include "dock/ContinuousShape.h"
+#include "dock/DockPalette.h"
 #include "dock/ExposedArea.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace pellorin {
 namespace {
@@ -63,32 +68,60 @@ TEST(ExposedArea, TheMiddleIsInsideAndNothingIsInsideAnEmptyOrOutsideRectangle)
     EXPECT_FALSE(ExposedArea::liesInside(QRect(), continuousRoundedRect(card, 45)));
 }
 
-// A frame painted through the quick path looks exactly as one painted through the shape.
+// The largest difference of one channel of one pixel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+// A frame painted through the quick path looks as one painted through the shape, with a plain
+// colour and with gradients laid out over the shape (the dock's wash): a part of the shape
+// shows its part of the whole gradient.
 TEST(ExposedArea, ClipAndFillPaintWhatTheShapePaints)
 {
     const QRectF card(2.25, 3.5, 150.4, 180.6);
     const double radius = 30;
-    for (const QRect& exposed : {QRect(30, 40, 60, 50), QRect(0, 0, 40, 40), QRect(100, 150, 60, 40)}) {
-        const auto paint = [&](bool quick) {
-            QImage image(160, 190, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setClipRect(exposed);
-            const QColor fill(20, 120, 240, 140);
-            if (quick) {
-                ExposedArea::fill(painter, card, radius, fill, exposed);
-                ExposedArea::clipTo(painter, card, radius, exposed);
-            } else {
-                painter.fillPath(continuousRoundedRect(card, radius), fill);
-                painter.setClipPath(continuousRoundedRect(card, radius));
-            }
-            painter.setClipRect(exposed, Qt::IntersectClip);
-            painter.fillRect(QRectF(0, 0, 160, 190), QColor(255, 0, 0, 90));
-            painter.end();
-            return image;
-        };
-        EXPECT_EQ(paint(true), paint(false)) << exposed.x() << "," << exposed.y();
+    QLinearGradient diagonal(0, 0, 1, 1);
+    diagonal.setCoordinateMode(QGradient::ObjectBoundingMode);
+    diagonal.setColorAt(0, QColor(255, 255, 255, 200));
+    diagonal.setColorAt(1, QColor(0, 40, 90, 30));
+    const std::pair<const char*, QBrush> brushes[] = {
+        {"colour", QColor(20, 120, 240, 140)},
+        {"wash", DockPalette(DockTheme::light).wash()},
+        {"bounding", diagonal},
+    };
+    for (const auto& [name, brush] : brushes) {
+        for (const QRect& exposed : {QRect(30, 40, 60, 50), QRect(0, 0, 40, 40), QRect(100, 150, 60, 40)}) {
+            const auto paint = [&](bool quick) {
+                QImage image(160, 190, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter painter(&image);
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.setClipRect(exposed);
+                if (quick) {
+                    ExposedArea::fill(painter, card, radius, brush, exposed);
+                    ExposedArea::clipTo(painter, card, radius, exposed);
+                } else {
+                    painter.fillPath(continuousRoundedRect(card, radius), brush);
+                    painter.setClipPath(continuousRoundedRect(card, radius));
+                }
+                painter.setClipRect(exposed, Qt::IntersectClip);
+                painter.fillRect(QRectF(0, 0, 160, 190), QColor(255, 0, 0, 90));
+                painter.end();
+                return image;
+            };
+            // A gradient may round a step apart.
+            EXPECT_LE(largestDifference(paint(true), paint(false)), 1) << name << " " << exposed.x() << "," << exposed.y();
+        }
     }
 }
 

@@ -119,6 +119,12 @@ TEST(FlyoutCard, ATallContentScrollsInsideItsHeightLimit)
     scroller->verticalScrollBar()->setValue(scroller->verticalScrollBar()->maximum());
     const QRect shown(last->mapTo(scroller->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+    // Drawn on the bubble: the content's empty part shows the bubble's fill as its padding
+    // beside it does, no window colour behind it.
+    scroller->verticalScrollBar()->setValue(0);
+    const QImage picture = card->grab().toImage();
+    const QPoint empty = tall->mapTo(card, tall->rect().center());
+    EXPECT_EQ(picture.pixelColor(empty).name(), picture.pixelColor(qRound(margins.left()) - 3, empty.y()).name());
 
     card->setHeightLimit(std::nullopt);
     EXPECT_EQ(card->sizeHint().height(), natural);

@@ -1,15 +1,27 @@
 #include "dock/AccentColors.h"
+#include "dock/CardStandIn.h"
+#include "dock/DockActions.h"
+#include "dock/DockDropState.h"
+#include "dock/DockRootView.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/status/BatteryWidget.h"
 #include "features/status/StatusFace.h"
 #include "features/status/StatusWidget.h"
 #include "features/status/WiFiGlyph.h"
 #include "features/status/WiFiMonitor.h"
+#include "support/AnimationRest.h"
 #include "support/FakePowerSources.h"
 #include "support/FakeWifiInterface.h"
 #include "support/StoreFixtures.h"
 
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 using namespace pellorin;
 
@@ -150,4 +162,47 @@ TEST(StatusWidget, FourLayoutsAndHoverSwaps)
         EXPECT_NEAR(card.sizeHint().height(), (c.percentage && c.wifi ? 84.674 : 190.674) * ViewEnvironment::of(&card).dockScale, 1)
             << "slot height";
     }
+}
+
+// The status card draws straight over the dock's column. After the battery goes, the parts
+// repainted for the change show what a fresh render of the whole dock shows there: the column's
+// wash runs on through them as through the rest, with no lighter box where the card stands.
+TEST(StatusWidget, AfterTheBatteryGoesTheCardsAreaEqualsAFreshRender)
+{
+    test::StoreHarness harness(test::withCards({DockCard::battery, DockCard::status, DockCard::system}));
+    auto* sources = new test::FakePowerSources(test::dischargingBattery(55, 3900));
+    BatteryMonitor battery{std::unique_ptr<PowerSources>(sources)};
+    WiFiMonitor wifi(std::make_unique<test::FakeWifiInterface>());
+    DockDropState dropState;
+    DockView::Parts parts;
+    StatusWidget* status = nullptr;
+    parts.cards = [&](AppStore& store, DockCard card, std::function<void()> open, QWidget* parent) -> DockCardView* {
+        if (card == DockCard::battery)
+            return new BatteryWidget(store, battery, nullptr, open, parent);
+        if (card == DockCard::status)
+            return status = new StatusWidget(store, battery, wifi, nullptr, open, parent);
+        return new CardStandIn(card, parent);
+    };
+    QWidget window;
+    auto* root = new DockRootView(*harness.store, dropState, DockEdge::left, std::make_shared<DockActions>(), 1.0,
+                                  parts, &window);
+    window.resize(root->sizeHint());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(test::animationsAtRest());
+
+    sources->setBattery(std::nullopt);
+    ASSERT_FALSE(battery.state().isPresent);
+    ASSERT_TRUE(test::animationsAtRest());
+    // What the window shows of the card's area: its last paints, as they stand.
+    const auto shown = [&] {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const QRect area(status->mapTo(&window, QPoint()), status->size());
+        return window.screen()->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
+    };
+    const QImage left = shown();
+    window.repaint();
+    EXPECT_EQ(left, shown());
 }
