@@ -1,21 +1,58 @@
 #include "platform/CalendarApp.h"
 
+#include <QLibrary>
+
 #undef signals
 #include <gio/gio.h>
 #define signals Q_SIGNALS
 
 namespace pellorin {
 
+namespace {
+
+// GIO's functions this needs. GIO is loaded the first time they are asked for, so that a dock
+// which never opens a calendar application does not map GIO and GObject.
+struct Gio {
+    decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
+    decltype(&g_app_info_launch) launch = nullptr;
+    decltype(&g_error_free) freeError = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+};
+
+const Gio* gio()
+{
+    static const Gio loaded = [] {
+        QLibrary library(QStringLiteral("gio-2.0"), 0);
+        if (!library.load())
+            return Gio{};
+        Gio found{
+            reinterpret_cast<decltype(Gio::defaultForType)>(library.resolve("g_app_info_get_default_for_type")),
+            reinterpret_cast<decltype(Gio::launch)>(library.resolve("g_app_info_launch")),
+            reinterpret_cast<decltype(Gio::freeError)>(library.resolve("g_error_free")),
+            reinterpret_cast<decltype(Gio::unref)>(library.resolve("g_object_unref")),
+        };
+        if (!found.defaultForType || !found.launch || !found.freeError || !found.unref)
+            return Gio{};
+        return found;
+    }();
+    return loaded.defaultForType ? &loaded : nullptr;
+}
+
+} // namespace
+
 bool openCalendarApp()
 {
-    GAppInfo* app = g_app_info_get_default_for_type("text/calendar", FALSE);
+    const Gio* const functions = gio();
+    if (!functions)
+        return false;
+    GAppInfo* app = functions->defaultForType("text/calendar", FALSE);
     if (!app)
         return false;
     GError* error = nullptr;
-    const bool started = g_app_info_launch(app, nullptr, nullptr, &error);
+    const bool started = functions->launch(app, nullptr, nullptr, &error);
     if (error)
-        g_error_free(error);
-    g_object_unref(app);
+        functions->freeError(error);
+    functions->unref(app);
     return started;
 }
 

@@ -3,8 +3,8 @@
 namespace pellorin {
 
 // Starts the desktop's default application for calendars (the handler of "text/calendar"),
-// found and started by GIO, never through a shell. Returns false when there is none or it
-// did not start.
+// found and started by GIO (loaded at the first call), never through a shell. Returns false
+// when GIO or such an application is missing, or when it did not start.
 bool openCalendarApp();
 
 } // namespace pellorin

@@ -73,16 +73,31 @@ QString cached(const QString& localeName, const QString& key, Make make)
 }
 
 // ICU's zone for a Qt zone: the same IANA id, or, for a zone ICU does not know (Qt's
-// fixed-offset zones), that zone's offset at the instant.
-std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& zone, const QDateTime& instant)
+// fixed-offset zones), that zone's offset at the instant; `fixed` tells which.
+std::unique_ptr<icu::TimeZone> icuZone(const QTimeZone& resolved, const QDateTime& instant, bool& fixed)
 {
-    const QTimeZone resolved = zone.isValid() ? zone : QTimeZone::systemTimeZone();
     const icu::UnicodeString id = toIcu(QString::fromUtf8(resolved.id()));
     std::unique_ptr<icu::TimeZone> result(icu::TimeZone::createTimeZone(id));
-    if (result && *result != icu::TimeZone::getUnknown())
+    fixed = !result || *result == icu::TimeZone::getUnknown();
+    if (!fixed)
         return result;
     return std::make_unique<icu::SimpleTimeZone>(resolved.offsetFromUtc(instant) * 1000, id);
 }
+
+// A formatter per locale and pattern, kept: making one reads the locale's calendar and
+// number data, which a clock showing seconds would otherwise do every second. Each keeps
+// the zone it last formatted in.
+struct Formatter {
+    std::unique_ptr<icu::SimpleDateFormat> format;
+    QByteArray zoneId;
+    bool fixedZone = false;
+};
+
+// More than the views ever use at once; the cache starts afresh beyond it.
+constexpr std::size_t kMostFormatters = 64;
+
+QMutex formatterMutex;
+std::unordered_map<std::string, Formatter> formatters;
 
 // The pattern ICU gives a date or time style, or empty.
 QString stylePattern(const icu::Locale& locale, bool time)
@@ -144,14 +159,29 @@ QString format(const QDateTime& instant, const QString& pattern, const QTimeZone
 {
     if (!instant.isValid() || pattern.isEmpty())
         return {};
-    UErrorCode status = U_ZERO_ERROR;
-    icu::SimpleDateFormat formatter(toIcu(pattern), icu::Locale::createCanonical(LocaleNames::icuId(locale).constData()),
-                                    status);
-    if (U_FAILURE(status))
-        return {};
-    formatter.adoptTimeZone(icuZone(zone, instant).release());
+    const QByteArray id = LocaleNames::icuId(locale);
+    const QTimeZone resolved = zone.isValid() ? zone : QTimeZone::systemTimeZone();
+    QMutexLocker lock(&formatterMutex);
+    const std::string key = id.toStdString() + '\n' + pattern.toStdString();
+    auto found = formatters.find(key);
+    if (found == formatters.end()) {
+        UErrorCode status = U_ZERO_ERROR;
+        auto made = std::make_unique<icu::SimpleDateFormat>(toIcu(pattern), icu::Locale::createCanonical(id.constData()),
+                                                            status);
+        if (U_FAILURE(status))
+            return {};
+        if (formatters.size() >= kMostFormatters)
+            formatters.clear();
+        found = formatters.emplace(key, Formatter{std::move(made), {}, false}).first;
+    }
+    Formatter& formatter = found->second;
+    // A fixed-offset zone's offset is the one at the instant, so it is set each time.
+    if (formatter.zoneId != resolved.id() || formatter.fixedZone || formatter.zoneId.isEmpty()) {
+        formatter.format->adoptTimeZone(icuZone(resolved, instant, formatter.fixedZone).release());
+        formatter.zoneId = resolved.id();
+    }
     icu::UnicodeString text;
-    formatter.format(static_cast<UDate>(instant.toMSecsSinceEpoch()), text);
+    formatter.format->format(static_cast<UDate>(instant.toMSecsSinceEpoch()), text);
     return fromIcu(text);
 }
 

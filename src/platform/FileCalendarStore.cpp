@@ -70,7 +70,12 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
     worker_ = new CalendarFilesWorker(sources_, cancel_);
     worker_->moveToThread(thread_);
     connect(worker_, &CalendarFilesWorker::done, this, &FileCalendarStore::finished, Qt::QueuedConnection);
-    thread_->start();
+    // The thread runs while a read is asked for and stops once the newest has been answered.
+    // A read asked for while it was stopping waits in its queue until it starts again here.
+    connect(thread_, &QThread::finished, this, [this] {
+        if (answeredTicket_ < lastTicket_)
+            thread_->start();
+    });
 
     watcher_ = new FolderContentWatch(this);
     debounce_.setSingleShot(true);
@@ -136,6 +141,8 @@ std::uint64_t FileCalendarStore::load(const QDateTime& from, const QDateTime& to
     *worker_->newest = ticket;
     QMetaObject::invokeMethod(worker_, [worker = worker_, ticket, from, to] { worker->read(ticket, from, to); },
                               Qt::QueuedConnection);
+    if (!thread_->isRunning())
+        thread_->start();
     return ticket;
 }
 
@@ -143,6 +150,8 @@ void FileCalendarStore::finished(std::uint64_t ticket, const CalendarFilesReadin
 {
     if (ticket != lastTicket_)
         return;
+    answeredTicket_ = ticket;
+    thread_->quit();
     QStringList paths = reading.watchedPaths;
     // A source not there yet is found when its folder appears.
     for (const QString& source : std::as_const(sources_))

@@ -17,9 +17,10 @@ class FolderContentWatch;
 
 // The calendars kept as iCalendar files (CalendarFiles). The list of sources and the
 // recorded access answer live in the program's settings file, under "calendar/sources" and
-// "calendar/access". Files are parsed on one worker thread, which quitting never waits for;
-// sources, calendar folders and single files are watched for changed entries and changed
-// content, and changes are reported 250 ms after the last one.
+// "calendar/access". Files are parsed on one worker thread, which runs only while a read is
+// asked for and which quitting never waits for; sources, calendar folders and single files
+// are watched for changed entries and changed content, and changes are reported 250 ms
+// after the last one.
 class FileCalendarStore : public CalendarStore {
     Q_OBJECT
 
@@ -53,6 +54,7 @@ private:
     FolderContentWatch* watcher_ = nullptr;
     QTimer debounce_;
     std::uint64_t lastTicket_ = 0;
+    std::uint64_t answeredTicket_ = 0;
 };
 
 } // namespace pellorin

@@ -49,6 +49,15 @@ int countList(const QString& list)
     return count;
 }
 
+// The folders in `dir` whose names begin with `prefix`, as the name filter "prefix*" lists
+// them, without the regular expression such a filter is compiled to on every call.
+QStringList foldersStartingWith(const QDir& dir, QLatin1String prefix, QDir::SortFlags sort = QDir::NoSort)
+{
+    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort);
+    names.removeIf([prefix](const QString& name) { return !name.startsWith(prefix, Qt::CaseInsensitive); });
+    return names;
+}
+
 } // namespace
 
 HostStatistics::HostStatistics(QString procRoot, QString sysRoot)
@@ -106,7 +115,7 @@ std::optional<MemoryUse> HostStatistics::memory() const
 
     std::uint64_t zram = 0;
     const QDir block(sysRoot_ + QStringLiteral("/block"));
-    for (const QString& device : block.entryList({QStringLiteral("zram*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& device : foldersStartingWith(block, QLatin1String("zram"))) {
         const QList<QByteArray> stat = readFile(block.filePath(device + QStringLiteral("/mm_stat"))).simplified().split(' ');
         bool ok = false;
         const std::uint64_t used = stat.value(2).toULongLong(&ok);
@@ -145,7 +154,7 @@ ThermalPressure HostStatistics::thermalPressure() const
 
     const QDir thermal(sysRoot_ + QStringLiteral("/class/thermal"));
     for (const QString& zone :
-         thermal.entryList({QStringLiteral("thermal_zone*")}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+         foldersStartingWith(thermal, QLatin1String("thermal_zone"), QDir::Name)) {
         const QDir dir(thermal.filePath(zone));
         const std::optional<qint64> temperature = readInteger(dir.filePath(QStringLiteral("temp")));
         if (!temperature)
@@ -173,7 +182,7 @@ ThermalPressure HostStatistics::thermalPressure() const
     }
 
     for (const QString& device :
-         thermal.entryList({QStringLiteral("cooling_device*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+         foldersStartingWith(thermal, QLatin1String("cooling_device"))) {
         const QDir dir(thermal.filePath(device));
         if (readWord(dir.filePath(QStringLiteral("type"))) == QLatin1String("Processor")
             && readInteger(dir.filePath(QStringLiteral("cur_state"))).value_or(0) > 0)

@@ -94,6 +94,9 @@ TEST(DateFormats, FormatInTheGivenZone)
     EXPECT_EQ(DateFormats::format(kInstant, pattern, QTimeZone("Asia/Tokyo"), en), QStringLiteral("Tue 6 06:05:07"));
     EXPECT_EQ(DateFormats::format(kInstant, pattern, QTimeZone("America/New_York"), en),
               QStringLiteral("Mon 5 16:05:07"));
+    // Formatters are kept between calls: the same zone at another instant has its own offset.
+    EXPECT_EQ(DateFormats::format(kInstant.addMonths(6), pattern, QTimeZone("America/New_York"), en),
+              QStringLiteral("Sun 5 17:05:07"));
     // A zone known only by its offset.
     EXPECT_EQ(DateFormats::format(kInstant, pattern, QTimeZone(-9000), en), QStringLiteral("Mon 5 18:35:07"));
     // The instant counts, not the zone it was written in.

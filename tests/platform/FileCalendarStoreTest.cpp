@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -93,4 +94,36 @@ TEST(FileCalendarStore, FindsASourceCreatedLater)
     QSignalSpy changed(&store, &CalendarStore::changed);
     writeEventFile(home.path() + "/calendars/work/a.ics", "a");
     QTRY_VERIFY(changed.size() >= 1);
+}
+
+TEST(FileCalendarStore, TheWorkerThreadRunsOnlyWhileAReadIsAskedFor)
+{
+    QTemporaryDir home;
+    const QString calendars = home.path() + "/calendars";
+    const QString settingsFile = home.path() + "/Pellorin.conf";
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue("calendar/sources", QStringList{calendars});
+        settings.setValue("calendar/access", "allowed");
+    }
+    writeEventFile(calendars + "/work/a.ics", "a");
+    FileCalendarStore store(settingsFile);
+    auto* const worker = store.findChild<QThread*>();
+    ASSERT_NE(worker, nullptr);
+    EXPECT_FALSE(worker->isRunning()); // nothing asked yet
+
+    QSignalSpy loaded(&store, &CalendarStore::loaded);
+    const QDateTime from(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // Asked again right after an answer, while the thread may still be stopping, and
+        // after it has stopped: every newest read is answered.
+        const std::uint64_t newest = store.load(from, from.addDays(2));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), round, 30000);
+        EXPECT_EQ(loaded.last()[0].value<std::uint64_t>(), newest);
+        EXPECT_EQ(loaded.last()[1].value<CalendarFilesReading>().events.size(), 1);
+        if (round == 2)
+            QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
 }

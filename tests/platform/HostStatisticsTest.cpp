@@ -48,6 +48,8 @@ TEST_F(HostStatisticsTest, ReadsProcessorTimesMemoryUptimeAndProcessors)
               "Unevictable:        100 kB\nSUnreclaim:   200 kB\nKernelStack:  300 kB\nPageTables:  400 kB\n"
               "Zswap:   1000 kB\n");
     writeFile(sys() + "/block/zram0/mm_stat", "1000 500 2048 0 4096 0 0 0 0\n");
+    // Only zram devices hold compressed memory.
+    writeFile(sys() + "/block/sda/mm_stat", "1000 500 7777 0 4096 0 0 0 0\n");
     writeFile(proc() + "/uptime", "273600.42 900000.00\n");
     writeFile(sys() + "/devices/system/cpu/online", "0-3,6\n");
 

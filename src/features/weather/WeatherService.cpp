@@ -56,7 +56,7 @@ QString shortestDouble(double value)
 } // namespace
 
 WeatherService::WeatherService(AppStore& store, Options options, QObject* parent)
-    : QObject(parent), store_(store), options_(std::move(options)), network_(new QNetworkAccessManager(this))
+    : QObject(parent), store_(store), options_(std::move(options))
 {
     if (options_.language.isEmpty())
         options_.language = searchLanguage(QLocale());
@@ -84,6 +84,14 @@ WeatherService::~WeatherService()
         sharedService = nullptr;
     delete forecastRequest_;
     delete searchRequest_;
+}
+
+QNetworkAccessManager& WeatherService::network()
+{
+    // Made at the first request: a dock that never asks for weather sets up no network stack.
+    if (!network_)
+        network_ = new QNetworkAccessManager(this);
+    return *network_;
 }
 
 WeatherService* WeatherService::shared()
@@ -162,7 +170,7 @@ void WeatherService::fetch(bool force)
         return;
     }
     forecastRequest_ = new WeatherHttpRequest(
-        *network_, forecastUrl(options_.endpoints.forecast, requested),
+        network(), forecastUrl(options_.endpoints.forecast, requested),
         [this, requested](WeatherHttpRequest::Result result) {
             if (forecastRequest_)
                 forecastRequest_->deleteLater();
@@ -290,7 +298,7 @@ void WeatherService::sendSearch()
         return;
     }
     searchRequest_ = new WeatherHttpRequest(
-        *network_, searchUrl(options_.endpoints.search, pendingSearch_, options_.language),
+        network(), searchUrl(options_.endpoints.search, pendingSearch_, options_.language),
         [this, publish](WeatherHttpRequest::Result result) {
             if (searchRequest_)
                 searchRequest_->deleteLater();

@@ -115,7 +115,9 @@ private:
 
     AppStore& store_;
     Options options_;
-    QNetworkAccessManager* network_;
+    QNetworkAccessManager& network();
+
+    QNetworkAccessManager* network_ = nullptr;
     QTimer refreshTimer_;
     QTimer searchTimer_;
     QPointer<WeatherHttpRequest> forecastRequest_;

@@ -7,6 +7,8 @@
 #include "support/WaitPast.h"
 #include "WeatherFixtures.h"
 
+#include <QNetworkAccessManager>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -126,6 +128,22 @@ TEST_F(WeatherServiceTest, RefreshesOnlyWhenTheCardShowsAndTheReportIsStale)
         }
         EXPECT_EQ(forecastRequests(), c.expected);
     }
+}
+
+TEST_F(WeatherServiceTest, SetsUpTheNetworkOnlyAtItsFirstRequest)
+{
+    // A dock without the weather card sends nothing and so makes no network manager (which
+    // loads the TLS and network libraries); the first fetch makes one.
+    makeStore(false);
+    auto service = makeService();
+    service->refreshIfNeeded();
+    waitPast(50);
+    EXPECT_EQ(service->findChild<QNetworkAccessManager*>(), nullptr);
+
+    harness->store->setCard(DockCard::weather, true);
+    service->refreshIfNeeded();
+    QTRY_VERIFY(forecastRequests() == 1 && !service->isFetching());
+    EXPECT_NE(service->findChild<QNetworkAccessManager*>(), nullptr);
 }
 
 TEST_F(WeatherServiceTest, WakeFetchesEvenWithoutTheCardAndUnitChangesSendNothing)
