@@ -240,10 +240,13 @@ void CalendarFifoEndToEndChild::TestBody()
     ASSERT_TRUE(QFile::link(fifo, work + "/pipe.ics"));
 
     ASSERT_NO_FATAL_FAILURE(start());
-    // The card shows the day's events: the reading got past the FIFO.
+    // The card shows the day's events: the reading got past the FIFO. Reading the busy day is
+    // the program's slowest reading and takes processor time that a busy machine stretches (in
+    // a sanitizer build 9 s from the card's first showing with eight cores loaded, 15 s on two):
+    // the bound is twice that of the other readings.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().contains(QRegularExpression(QStringLiteral("calendar card: [^\n]*more today"))); },
-        kCalendarTimeoutMs))
+        2 * kCalendarTimeoutMs))
         << debugLog().toStdString() << output();
 
     QProcess quit;

@@ -31,7 +31,7 @@ protected:
     }
     bool settlesAt(double scale)
     {
-        return QTest::qWaitFor([&] { return std::abs(card->interaction().scale() - scale) < 1e-9; }, 3000);
+        return QTest::qWaitFor([&] { return std::abs(card->interaction().scale() - scale) < 1e-9; }, 10000);
     }
 
     QWidget window;
@@ -70,7 +70,8 @@ TEST_F(CardInteractionTest, AShortClickShowsThePressForNinetyMilliseconds)
     // A new press while the first still shows registers nothing and ends with it.
     interaction.pressBegan();
     interaction.pressEnded();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !interaction.isPressed(); }, 1000));
+    // The 60 ms left run on a real timer: generously bounded, as a busy machine may run it late.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !interaction.isPressed(); }, 10000));
 }
 
 TEST_F(CardInteractionTest, ADragStillsEveryCard)

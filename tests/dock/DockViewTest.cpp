@@ -5,6 +5,7 @@
 #include "dock/ExactGeometry.h"
 #include "dock/HydrationCalloutHost.h"
 #include "dock/ViewEnvironment.h"
+#include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
@@ -173,11 +174,12 @@ TEST_F(DockViewTest, TheStatusCardFollowsItsTwoOptions)
     ASSERT_TRUE(harness.store->state().status.showsPercentage && harness.store->state().status.showsWiFi);
     EXPECT_NEAR(card(DockCard::status)->cardRect().height(), 84.674, 1e-9);
 
+    // The new height is the target the card glides to, and the card below moves with it.
+    const test::StillAnimations still;
     harness.store->toggleStatusDetail(StatusSettings::CardDetail::wifi);
-    // The new height is the target the card glides to.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(card(DockCard::status)->cardRect().height() - 190.674) < 1e-6; }));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return std::abs(card(DockCard::notes)->cardRect().translated(card(DockCard::notes)->pos()).y() - 211.674) < 1e-6; }));
+    ASSERT_TRUE(still.settle());
+    EXPECT_NEAR(card(DockCard::status)->cardRect().height(), 190.674, 1e-6);
+    EXPECT_NEAR(card(DockCard::notes)->cardRect().translated(card(DockCard::notes)->pos()).y(), 211.674, 1e-6);
 }
 
 TEST_F(DockViewTest, AClickOpensTheCardsFlyoutAndHoverIsReported)

@@ -240,6 +240,8 @@ void PanelShapeWindowChild::TestBody()
     compositor.start(QStringLiteral("picom"), {QStringLiteral("--config"), QStringLiteral("/dev/null"),
                                                QStringLiteral("--backend"), QStringLiteral("xrender")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !panels.front()->opaque(); }, 10000)) << "picom was not noticed";
+    // Generous: picom paints its first frame well after it takes its selection on a busy machine.
+    ASSERT_TRUE(pellorin::test::compositorComposites(30000)) << "picom does not composite";
     for (std::size_t i = 0; i < panels.size(); ++i) {
         SCOPED_TRACE(names[i]);
         EXPECT_TRUE(panels[i]->boundingShape().isEmpty());

@@ -225,6 +225,8 @@ void PanelWindowChild::TestBody()
                          {QStringLiteral("--config"), QStringLiteral("/dev/null"), QStringLiteral("--backend"),
                           QStringLiteral("xrender")});
         ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::compositorPresent(); }, 10000)) << "picom did not come up";
+        // Generous: picom paints its first frame well after it takes its selection on a busy machine.
+        ASSERT_TRUE(pellorin::test::compositorComposites(30000)) << "picom does not composite";
         dock.hide();
         ASSERT_NO_FATAL_FAILURE(showSettled(dock));
         below->presses.clear();

@@ -16,8 +16,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QScreen>
 #include <QSize>
 #include <QStandardPaths>
 #include <QString>
@@ -180,6 +186,37 @@ inline void startWindowManager(QProcess& windowManager)
     ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::windowManagerPresent(); }, 30000))
         << "openbox did not come up";
     ASSERT_TRUE(windowManagerManagesWindows(30000)) << "openbox does not take windows in";
+}
+
+// In the child: whether a compositor paints the screen, waiting up to `timeoutMs`. A compositor
+// takes its selection (which the panels watch) before it paints its first frame; until then the
+// X server shows a see-through window's pixels as they stand, so what a compositor would blend
+// shows black. Two probe windows in the screen's corner, out of the window manager's hands (no
+// focus, no stacking): one of a known colour under a see-through one, which shows that colour
+// only once the windows are composited.
+inline bool compositorComposites(int timeoutMs)
+{
+    const QColor key(20, 200, 120);
+    const QRect spot(QGuiApplication::primaryScreen()->geometry().bottomRight() - QPoint(7, 7), QSize(8, 8));
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint;
+    QWidget under(nullptr, flags);
+    QPalette palette = under.palette();
+    palette.setColor(QPalette::Window, key);
+    under.setPalette(palette);
+    under.setAutoFillBackground(true);
+    under.setGeometry(spot);
+    under.show();
+    QWidget over(nullptr, flags); // made after, so stacked above
+    over.setAttribute(Qt::WA_TranslucentBackground);
+    over.setGeometry(spot);
+    over.show();
+    const QPoint at = spot.center();
+    return QTest::qWaitFor(
+        [&] {
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0)
+                == key;
+        },
+        timeoutMs);
 }
 
 // The X window of `widget` (created when it has none yet).

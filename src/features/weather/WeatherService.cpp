@@ -9,11 +9,11 @@
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
+#include "store/WorkerResult.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 #include <QNetworkAccessManager>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
@@ -195,19 +195,22 @@ WeatherHttpRequest::Limits WeatherService::limits(qint64 maxBodyBytes) const
 void WeatherService::decodeForecast(const WeatherPlace& requested, const QByteArray& body)
 {
     const Date fetched = store_.clock()();
-    QtConcurrent::run([requested, fetched, body]() -> std::optional<WeatherReport> {
-        try {
-            return makeWeatherReport(requested, fetched, OpenMeteoForecast::decode(body));
-        } catch (const DecodingError&) {
-            return std::nullopt;
-        }
-    }).then(this, [this, requested](const std::optional<WeatherReport>& report) {
-        if (report)
-            forecastArrived(requested, *report);
-        else
-            forecastFailed(unreadableAnswer());
-        fetchEnded(requested);
-    });
+    runOnWorker(
+        this,
+        [requested, fetched, body]() -> std::optional<WeatherReport> {
+            try {
+                return makeWeatherReport(requested, fetched, OpenMeteoForecast::decode(body));
+            } catch (const DecodingError&) {
+                return std::nullopt;
+            }
+        },
+        [this, requested](const std::optional<WeatherReport>& report) {
+            if (report)
+                forecastArrived(requested, *report);
+            else
+                forecastFailed(unreadableAnswer());
+            fetchEnded(requested);
+        });
 }
 
 void WeatherService::forecastArrived(const WeatherPlace& requested, const WeatherReport& report)
@@ -308,20 +311,23 @@ void WeatherService::sendSearch()
                 return;
             }
             // Decoded on a worker; only the newest search may publish what it found.
-            QtConcurrent::run([body = std::get<QByteArray>(result)]() -> std::optional<std::vector<WeatherPlace>> {
-                try {
-                    return OpenMeteoPlaces::decode(body).places();
-                } catch (const DecodingError&) {
-                    return std::nullopt;
-                }
-            }).then(this, [this, publish, generation = searchGeneration_](const std::optional<std::vector<WeatherPlace>>& places) {
-                if (generation != searchGeneration_)
-                    return;
-                if (places)
-                    publish(*places, std::nullopt, true);
-                else
-                    publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
-            });
+            runOnWorker(
+                this,
+                [body = std::get<QByteArray>(result)]() -> std::optional<std::vector<WeatherPlace>> {
+                    try {
+                        return OpenMeteoPlaces::decode(body).places();
+                    } catch (const DecodingError&) {
+                        return std::nullopt;
+                    }
+                },
+                [this, publish, generation = searchGeneration_](const std::optional<std::vector<WeatherPlace>>& places) {
+                    if (generation != searchGeneration_)
+                        return;
+                    if (places)
+                        publish(*places, std::nullopt, true);
+                    else
+                        publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
+                });
         },
         this, limits(kSearchBodyLimit));
 }

@@ -3,15 +3,14 @@
 #include "updates/engine/UpdateDownload.h"
 #include "updates/engine/UpdateInstall.h"
 #include "updates/model/ReleaseVersion.h"
+#include "store/WorkerResult.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QFuture>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryFile>
 #include <QTimer>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <limits>
@@ -45,12 +44,12 @@ void UpdateEngine::tidyReleaseFolder()
     if (!setup_.releaseFolder || tidying_ || installing_)
         return;
     tidying_ = true;
-    QtConcurrent::run([folder = *setup_.releaseFolder, running = setup_.runningBuild] {
-        folder.removeOldBuilds(running);
-    }).then(this, [this] {
-        tidying_ = false;
-        emit releaseFolderTidied();
-    });
+    runOnWorker(
+        this, [folder = *setup_.releaseFolder, running = setup_.runningBuild] { folder.removeOldBuilds(running); },
+        [this] {
+            tidying_ = false;
+            emit releaseFolderTidied();
+        });
 }
 
 QNetworkAccessManager& UpdateEngine::network()
@@ -120,9 +119,9 @@ void UpdateEngine::fetchSignature(const QByteArray& feed)
 void UpdateEngine::readFeed(const QByteArray& feed, const QByteArray& signature)
 {
     // The signature is checked and the feed read on a worker; the result comes back queued.
-    QtConcurrent::run([feed, signature, key = setup_.publicKey] {
-        return parseUpdateFeed(feed, signature, UpdateSignature(key));
-    }).then(this, [this](const std::variant<UpdateItem, UpdateError>& result) { finishWith(result); });
+    runOnWorker(
+        this, [feed, signature, key = setup_.publicKey] { return parseUpdateFeed(feed, signature, UpdateSignature(key)); },
+        [this](const std::variant<UpdateItem, UpdateError>& result) { finishWith(result); });
 }
 
 void UpdateEngine::finishWith(const std::variant<UpdateItem, UpdateError>& result)
@@ -229,9 +228,11 @@ void UpdateEngine::unpack(const UpdateItem& item)
         return;
     }
     archive_->close();
-    QtConcurrent::run([folder = *setup_.releaseFolder, path = archive_->fileName(), item, key = setup_.publicKey,
-                          running = setup_.runningBuild] { return installUpdate(folder, path, item, key, running); })
-        .then(this, [this, item](const std::optional<UpdateError>& error) { finishInstall(item, error); });
+    runOnWorker(
+        this,
+        [folder = *setup_.releaseFolder, path = archive_->fileName(), item, key = setup_.publicKey,
+            running = setup_.runningBuild] { return installUpdate(folder, path, item, key, running); },
+        [this, item](const std::optional<UpdateError>& error) { finishInstall(item, error); });
 }
 
 void UpdateEngine::finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error)

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <filesystem>
 
@@ -547,4 +549,27 @@ TEST(UpdateReleaseFolderTest, TheRunningBuildRemovesAllButTheOneBeforeIt)
     folder.removeOldBuilds("42");
     EXPECT_EQ(listing(dir.filePath("versions")), (QStringList{"41", "42", "43"}));
     EXPECT_EQ(listing(dir.path()), (QStringList{"current -> versions/42", "versions"}));
+}
+
+// An engine destroyed while its worker still waits in the pool drops the worker's result: the
+// worker ends afterwards without touching the engine, and nothing reaches its signals.
+TEST_F(UpdateEngineTest, AnEngineGoneBeforeItsWorkerEndsDropsTheResult)
+{
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); }); // holds the only thread, so the tidy waits behind it
+
+    int tidied = 0;
+    {
+        UpdateEngine engine(setup());
+        QObject::connect(&engine, &UpdateEngine::releaseFolderTidied, [&] { ++tidied; });
+        engine.tidyReleaseFolder();
+    }
+    held.release();
+    pool.waitForDone();
+    QCoreApplication::sendPostedEvents();
+    pool.setMaxThreadCount(threads);
+    EXPECT_EQ(tidied, 0);
 }
