@@ -142,6 +142,8 @@ void PanelsEndToEndChild::TestBody()
         compositor.start(QStringLiteral("picom"), {QStringLiteral("--config"), QStringLiteral("/dev/null"),
                                                    QStringLiteral("--backend"), QStringLiteral("xrender")});
         ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::compositorPresent(); }, kProgramTimeoutMs));
+        // The selection comes before the first composited frame.
+        ASSERT_TRUE(compositorComposites(kProgramTimeoutMs)) << "picom does not composite";
     }
 
     // Expenses with a full day, and a drink due: the hydration callout is up.
