@@ -2,18 +2,28 @@
 // one paint of the habits flyout's year grid (371 dots of a 53-week year, every level, the
 // picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
 // And the card itself: one frame of its glass at rest (what the card paints 24 times a second
-// while the user does nothing) beside one paint of the whole card.
+// while the user does nothing) beside one paint of the whole card; and one frame of the glass
+// as the dock's window really repaints it (Qt's repaint of the damage and its flush), painted
+// on its own over the picture of what lies below, or through every layer of the dock under it.
 
+#include "dock/CardStandIn.h"
+#include "dock/DockActions.h"
+#include "dock/DockCardStack.h"
+#include "dock/DockDropState.h"
+#include "dock/DockRootView.h"
 #include "features/habits/ActivityYear.h"
 #include "features/hydration/HydrationWidget.h"
+#include "features/hydration/WaterLayer.h"
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/model/LiquidMotion.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/DayKey.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -115,6 +125,60 @@ void BM_HydrationCardWhole(benchmark::State& state)
     paintHydrationCard(state, true);
 }
 BENCHMARK(BM_HydrationCardWhole)->Unit(benchmark::kMicrosecond);
+
+// The default cards on the dock in a translucent window of its own, as the dock's panel holds
+// them; at rest, the reminder half way. Each iteration is one frame of the glass, flushed.
+void glassFrameInWindow(benchmark::State& state, bool alone)
+{
+    const Date now = Date::fromSecondsSinceEpoch(1772373600);
+    AppState start = AppState::defaultState(now);
+    start.hydrationTimer = {2700, now.addingSeconds(1350)};
+    auto persistence = std::make_unique<InMemoryStatePersistence>();
+    persistence->save(start);
+    AppStore store(std::move(persistence), [now] { return now; });
+    DockDropState dropState;
+    DockView::Parts parts;
+    parts.cards = [](AppStore& cards, DockCard card, std::function<void()> open, QWidget* parent) -> DockCardView* {
+        if (card == DockCard::hydration)
+            return new HydrationWidget(cards, std::move(open), parent);
+        return new CardStandIn(card, parent);
+    };
+    QWidget window;
+    window.setAttribute(Qt::WA_TranslucentBackground);
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    auto* root = new DockRootView(store, dropState, DockEdge::left, std::make_shared<DockActions>(), 0.375, parts, &window);
+    window.resize(root->sizeHint());
+    window.show();
+    while (!window.windowHandle()->isExposed())
+        QCoreApplication::processEvents();
+    auto* card = static_cast<HydrationWidget*>(root->dockView().stack().cardView(DockCard::hydration));
+    // The layer takes its place and its picture.
+    card->waterLayer().frame();
+    QCoreApplication::processEvents();
+    window.repaint();
+    const int before = card->waterLayer().framesAlone();
+    for (auto _ : state) {
+        if (alone) {
+            card->waterLayer().frame();
+        } else {
+            card->update(card->glassArea());
+            QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+        }
+    }
+    state.counters["alone"] = card->waterLayer().framesAlone() - before;
+}
+
+void BM_HydrationGlassFrameInWindow(benchmark::State& state)
+{
+    glassFrameInWindow(state, true);
+}
+BENCHMARK(BM_HydrationGlassFrameInWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_HydrationGlassFrameThroughTheDock(benchmark::State& state)
+{
+    glassFrameInWindow(state, false);
+}
+BENCHMARK(BM_HydrationGlassFrameThroughTheDock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -46,18 +46,30 @@ struct Blurred {
 };
 
 // Caches keyed by everything that shapes the picture; sizes are rounded to 1/64 point so
-// that the same card at the same scale always hits.
-QString key(const char* what, const QSizeF& size, double scale, double extra, qreal dpr)
+// that the same card at the same scale always hits. A plain value: the key is made on every
+// paint of every card's shadow.
+struct Key {
+    enum class What { shadow, highlight, lift } what;
+    std::array<long, 5> values;
+    bool operator==(const Key&) const = default;
+};
+
+size_t qHash(const Key& key, size_t seed = 0)
 {
-    const auto q = [](double v) { return QString::number(std::lround(v * 64)); };
-    return QStringLiteral("%1|%2|%3|%4|%5|%6")
-        .arg(QLatin1String(what), q(size.width()), q(size.height()), q(scale), q(extra), q(dpr));
+    return qHashMulti(seed, static_cast<int>(key.what), key.values[0], key.values[1], key.values[2], key.values[3],
+                      key.values[4]);
 }
 
-QCache<QString, Blurred>& cache()
+Key key(Key::What what, const QSizeF& size, double scale, double extra, qreal dpr)
+{
+    const auto q = [](double v) { return std::lround(v * 64); };
+    return {what, {q(size.width()), q(size.height()), q(scale), q(extra), q(dpr)}};
+}
+
+QCache<Key, Blurred>& cache()
 {
     // A few card sizes in a few looks, at most a few hundred kilobytes each.
-    static QCache<QString, Blurred> blurred(48);
+    static QCache<Key, Blurred> blurred(48);
     return blurred;
 }
 
@@ -152,7 +164,7 @@ Blurred makeLift(const QSizeF& size, double scale, qreal dpr)
 }
 
 template <class Make>
-const Blurred& cached(const QString& cacheKey, Make make)
+const Blurred& cached(const Key& cacheKey, Make make)
 {
     if (Blurred* found = cache().object(cacheKey))
         return *found;
@@ -193,7 +205,7 @@ void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& pa
     if (highlight.alpha() == 0)
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& band = cached(key("highlight", card.size(), scale, highlight.rgba(), dpr),
+    const Blurred& band = cached(key(Key::What::highlight, card.size(), scale, highlight.rgba(), dpr),
                                  [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
     painter.drawImage(card.topLeft() + band.origin, band.image);
 }
@@ -245,7 +257,7 @@ void paintShadow(QPainter& painter, const QRectF& card, double scale, double str
     if (!(strength > 0) || card.isEmpty())
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& shadow = cached(key("shadow", card.size(), scale, strength, dpr),
+    const Blurred& shadow = cached(key(Key::What::shadow, card.size(), scale, strength, dpr),
                                    [&] { return makeShadow(card.size(), scale, strength, dpr); });
     painter.drawImage(card.topLeft() + shadow.origin, shadow.image);
 }
@@ -261,7 +273,7 @@ void paintLiftShadow(QPainter& painter, const QRectF& card, double scale, double
     if (!(opacity > 0) || card.isEmpty())
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& lift = cached(key("lift", card.size(), scale, 0, dpr), [&] { return makeLift(card.size(), scale, dpr); });
+    const Blurred& lift = cached(key(Key::What::lift, card.size(), scale, 0, dpr), [&] { return makeLift(card.size(), scale, dpr); });
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(card.topLeft() + lift.origin, lift.image);

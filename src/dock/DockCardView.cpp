@@ -33,16 +33,7 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
-        const QRectF card = card_->cardRect();
-        const double scale = card_->environment().dockScale;
-        const DockPalette palette(card_->environment().dockTheme);
-        if (card_->surface() == DockCardView::Surface::slab)
-            CardSurface::paintOverlays(painter, card_->surfaceRect(), palette, scale, event->rect());
-        const QColor tint = card_->interaction().tintColor(palette);
-        if (tint.alpha() > 0) {
-            painter.setRenderHint(QPainter::Antialiasing);
-            ExposedArea::fill(painter, card, CardSurface::cornerRadius * scale, tint, event->rect());
-        }
+        card_->paintOverlay(painter, event->rect());
     }
 
 private:
@@ -92,9 +83,26 @@ const EnvironmentValues& DockCardView::environment() const
     return environment_->values();
 }
 
+void DockCardView::paintOverlay(QPainter& painter, const QRect& exposed) const
+{
+    const QRectF card = cardRect();
+    const double scale = environment().dockScale;
+    const DockPalette palette(environment().dockTheme);
+    if (surface_ == Surface::slab)
+        CardSurface::paintOverlays(painter, surfaceRect(), palette, scale, exposed);
+    const QColor tint = interaction().tintColor(palette);
+    if (tint.alpha() > 0) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        ExposedArea::fill(painter, card, CardSurface::cornerRadius * scale, tint, exposed);
+        painter.restore();
+    }
+}
+
 void DockCardView::paintEvent(QPaintEvent* event)
 {
     exposed_ = event->rect();
+    exposedRegion_ = event->region();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF card = cardRect();
@@ -105,6 +113,7 @@ void DockCardView::paintEvent(QPaintEvent* event)
     ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, exposed_);
     paintContent(painter, card);
     exposed_ = QRect();
+    exposedRegion_ = QRegion();
 }
 
 QPointF DockCardView::pointerInWindow(const QMouseEvent* event) const

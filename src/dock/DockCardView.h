@@ -4,6 +4,7 @@
 
 #include <QPointF>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -72,6 +73,14 @@ public:
     // A reorder drag of this card runs.
     bool isDragging() const { return dragging_; }
 
+    // What the card lays over its content and its child widgets (the surface's glow and
+    // outline, the hover tint), in the card's coordinates, on a painter as a paint event
+    // begins it; parts outside `exposed` may be left out. A part of the card painted apart from
+    // it lays this over itself.
+    void paintOverlay(QPainter& painter, const QRect& exposed) const;
+    // The widget that draws the overlay over the card's children.
+    QWidget* overlay() const { return overlay_; }
+
 protected:
     // Draws what lies behind the card's surface; nothing by default.
     virtual void paintBackground(QPainter& painter, const QRectF& card);
@@ -81,6 +90,8 @@ protected:
     // While painting: the rectangle the paint event asks for (a part of a card that moves
     // alone, such as a glass of water, asks for its own); parts outside it may be left out.
     QRect exposedRect() const { return exposed_; }
+    // The same as a region: what the paint event really repaints.
+    const QRegion& exposedRegion() const { return exposedRegion_; }
     // The card's environment values, kept between frames and read afresh when they change.
     const EnvironmentValues& environment() const;
 
@@ -104,6 +115,7 @@ private:
     CardInteraction* interaction_ = nullptr;
     QWidget* overlay_ = nullptr;
     QRect exposed_;
+    QRegion exposedRegion_;
     std::function<void()> onTap_;
     CardDragDelegate* dragDelegate_ = nullptr;
     bool pressing_ = false;

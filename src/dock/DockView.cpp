@@ -218,6 +218,7 @@ void DockView::layOut()
     wash_->setGeometry(column);
     stack_->setGeometry(QRect(QPoint(0, 0), stack_->sizeHint()));
     rim_->setGeometry(column);
+    rim_->setMask(rimArea());
     if (veil_) {
         ExactGeometry::place(veil_, columnRect());
         // Inside the column's rounded outline.
@@ -237,6 +238,18 @@ void DockView::layOut()
     }
     PanelOutline::changed(this);
     update();
+}
+
+QRegion DockView::rimArea() const
+{
+    // The rim is stroked along the column's edge: the inside, clear of the stroke and its
+    // smoothing by a pixel and more, is left out, so that the rim counts as drawn over no card
+    // there (a part of a card painted on its own looks for anything drawn over it).
+    const double s = ViewEnvironment::of(this).dockScale;
+    const double clear = std::max(s, kMinimumRimWidth) + 2;
+    const QPolygon inside =
+        continuousRoundedRectInset(columnRect(), cornerRadius * s, clear).toFillPolygon().toPolygon();
+    return QRegion(rim_->rect()) - QRegion(inside);
 }
 
 void DockView::enterEvent(QEnterEvent* event)

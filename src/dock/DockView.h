@@ -86,6 +86,8 @@ private:
     void setHovered(bool hovered);
     void cardClicked(FlyoutKind kind);
     QSize sizeFor(double columnLength, bool withHandle, bool withOverhang) const;
+    // Where the rim may draw, in its own coordinates.
+    QRegion rimArea() const;
 
     AppStore& store_;
     DockDropState& dropState_;

@@ -2,7 +2,7 @@
 
 #include "dock/WholePixels.h"
 
-#include <QVariant>
+#include <QHash>
 #include <QWidget>
 
 #include <cmath>
@@ -11,7 +11,14 @@ namespace pellorin::ExactGeometry {
 
 namespace {
 
-constexpr const char* kProperty = "pellorinExactRect";
+// The exact rectangle of each placed widget. Read on every paint (a card's rectangle, its
+// shadows' place), where a lookup of a property by name went through all of the class's
+// properties first; kept until the widget goes. Widgets live on the main thread only.
+QHash<const QWidget*, QRectF>& placed()
+{
+    static auto* rects = new QHash<const QWidget*, QRectF>();
+    return *rects;
+}
 
 } // namespace
 
@@ -29,16 +36,23 @@ QRect enclosing(const QRectF& rect)
 
 void place(QWidget* widget, const QRectF& rect)
 {
-    widget->setProperty(kProperty, rect);
+    QHash<const QWidget*, QRectF>& rects = placed();
+    if (const auto found = rects.find(widget); found != rects.end()) {
+        *found = rect;
+    } else {
+        rects.insert(widget, rect);
+        QObject::connect(widget, &QObject::destroyed, [widget] { placed().remove(widget); });
+    }
     widget->setGeometry(enclosing(rect));
 }
 
 QRectF localRect(const QWidget* widget)
 {
-    const QVariant stored = widget->property(kProperty);
-    if (!stored.isValid())
+    const QHash<const QWidget*, QRectF>& rects = placed();
+    const auto found = rects.constFind(widget);
+    if (found == rects.constEnd())
         return QRectF(widget->rect());
-    const QRectF rect = stored.toRectF();
+    const QRectF rect = *found;
     if (enclosing(rect) != widget->geometry())
         return QRectF(widget->rect());
     return rect.translated(-QPointF(widget->pos()));

@@ -5,6 +5,7 @@
 #include "dock/WindowOnScreen.h"
 #include "features/focus/BoltBadge.h"
 #include "features/hydration/HydrationWidget.h"
+#include "features/status/SystemMonitor.h"
 #include "flyout/MarqueeText.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
@@ -13,6 +14,7 @@
 #include "support/StoreFixtures.h"
 #include "support/WaitPast.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -123,15 +125,19 @@ TEST_F(HiddenDockTest, WhileHiddenNoViewPaintsAndNothingMoves)
     EXPECT_TRUE(still.settle());
     EXPECT_EQ(drawingTimers(dock.panel(), hydration()).join(u',').toStdString(), "");
 
-    // Seconds go by: the figures, the countdown and the System card's rows would move.
+    // Seconds go by: the focus timer's figures, the countdown and, with each new sample, the
+    // System card's figures and bars would move.
     const int before = paints.count();
+    const QSignalSpy samples(&SystemMonitor::shared(), &SystemMonitor::readingChanged);
     for (int second = 0; second < 4; ++second) {
         tick();
+        SystemMonitor::shared().sample(harness.clock.now);
         still.advance(1000);
         test::waitPast(150);
         EXPECT_FALSE(AnimationClock::running()) << "second " << second;
         EXPECT_EQ(drawingTimers(dock.panel(), hydration()).join(u',').toStdString(), "") << "second " << second;
     }
+    EXPECT_GT(samples.count(), 0) << "the System card's samples go on";
     EXPECT_EQ(paints.count(), before) << "nothing of the hidden dock is painted";
 
     // Back, it paints as it stands now and moves again.

@@ -2,16 +2,19 @@
 
 #include "dock/AccentColors.h"
 #include "dock/CardInteraction.h"
+#include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ExactGeometry.h"
+#include "dock/ExposedArea.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WindowOnScreen.h"
 #include "dock/BlurredShapes.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
+#include "features/hydration/WaterLayer.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
@@ -64,8 +67,15 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     setMouseTracking(true);
     connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
     connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
-    // Between ticks only the water moves.
-    connect(&glassTimer_, &QTimer::timeout, this, [this] { update(glassRect().toAlignedRect()); });
+    // Between ticks only the water moves: at rest its layer repaints alone.
+    layer_ = new WaterLayer(
+        this, {[this] { return glassArea(); }, [this](QPainter& painter) { paintGlassFrame(painter); },
+               [this] {
+                   // Only the card's overlay over the water: no alert ring, no button.
+                   return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
+               },
+               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+    connect(&glassTimer_, &QTimer::timeout, layer_, &WaterLayer::frame);
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // The level drains and the countdown runs with the time; a drink or a new interval moves them.
     followState(store_, this,
@@ -96,6 +106,8 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
 HydrationWidget::~HydrationWidget()
 {
     disconnect(&store_, nullptr, this, nullptr);
+    // It stands in an ancestor of the card.
+    delete layer_;
 }
 
 bool HydrationWidget::isPreview() const
@@ -231,6 +243,11 @@ QRectF HydrationWidget::waterRect() const
     return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
 }
 
+QRect HydrationWidget::glassArea() const
+{
+    return glassRect().toAlignedRect().intersected(rect());
+}
+
 QRectF HydrationWidget::glassRect() const
 {
     const QRectF water = waterRect();
@@ -280,6 +297,8 @@ void HydrationWidget::showEvent(QShowEvent* event)
 void HydrationWidget::hideEvent(QHideEvent* event)
 {
     DockCardView::hideEvent(event);
+    if (layer_)
+        layer_->hide();
     updateTimers();
 }
 
@@ -311,6 +330,17 @@ bool HydrationWidget::event(QEvent* event)
     return DockCardView::event(event);
 }
 
+void HydrationWidget::paintGlassFrame(QPainter& painter)
+{
+    // As the card's paint of the whole card clips and sets up its painter (the shortcut for a
+    // part that lies inside the card's outline is not exact at the glass's corners).
+    const double scale = environment().dockScale;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, QRect());
+    liquid(time()).paint(painter, glassRect(), scale);
+}
+
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double scale = environment().dockScale;
@@ -338,7 +368,8 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
                       font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse), 0.5 * kCountdownSize * scale);
     }
 
-    // The glass.
+    // The glass, over what its layer keeps of what lies below it.
+    layer_->keepBelow(painter, exposedRegion());
     liquid(t).paint(painter, glassRect(), scale);
 
     // The alert ring.

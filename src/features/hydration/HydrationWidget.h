@@ -2,8 +2,10 @@
 
 #include "dock/DockCardView.h"
 #include "features/hydration/LiquidView.h"
+#include "features/hydration/WaterLayer.h"
 #include "features/hydration/model/LiquidMotion.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdint>
@@ -25,8 +27,10 @@ class WindowOnScreen;
 //
 // Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
 // every 50 ms while urgent; all stop while the card is hidden, a preview, or its window stands
-// off the screens. A glass frame repaints the glass alone and a tick the countdown's row alone. Every time `t` is
-// read from the store's clock.
+// off the screens. A tick repaints the countdown's row alone. A glass frame at rest repaints the
+// glass alone as a layer of its own (WaterLayer), over a picture of what lies below it; while
+// anything else is drawn over the glass (the alert ring, the button, a swollen card) the card
+// repaints the glass's rectangle itself. Every time `t` is read from the store's clock.
 class HydrationWidget final : public DockCardView {
     Q_OBJECT
 
@@ -39,6 +43,8 @@ public:
     const std::optional<LiquidMotion>& motion() const { return motion_; }
     const QTimer& glassTimer() const { return glassTimer_; }
     const QTimer& urgencyTimer() const { return urgencyTimer_; }
+    // The glass's own layer.
+    WaterLayer& waterLayer() const { return *layer_; }
 
     // The card's derived values at its current time.
     double time() const;
@@ -54,6 +60,8 @@ public:
     // The countdown's row, and what a rolling figure in it may paint.
     QRectF countdownRect() const;
     QRect countdownArea() const;
+    // The whole pixels a glass frame repaints.
+    QRect glassArea() const;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
@@ -70,6 +78,8 @@ private:
     void setWaterHovered(bool hovered);
     void updateTimers();
     void layOut();
+    // The glass as a frame paints it into its rectangle.
+    void paintGlassFrame(QPainter& painter);
 
     AppStore& store_;
     std::function<void()> onOpen_;
@@ -80,6 +90,7 @@ private:
     std::int64_t drinkCount_ = 0;
     bool wasUrgent_ = false;
     WindowOnScreen* onScreen_ = nullptr;
+    QPointer<WaterLayer> layer_;
     QTimer glassTimer_;
     QTimer urgencyTimer_;
 };

@@ -4,6 +4,7 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
+#include "features/hydration/WaterLayer.h"
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
@@ -358,7 +359,9 @@ TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheWaterItsGlassNeverTheWh
     EXPECT_EQ(card->countdownText(), QStringLiteral("44:59"));
     // The figure rolls in, the water moves on: both repaint their own parts, and nothing else.
     QTRY_VERIFY(paints.painted().intersects(card->countdownRect().toAlignedRect()));
-    QTRY_VERIFY(paints.painted().intersects(card->glassRect().toAlignedRect()));
+    // The water at rest repaints as a layer of its own, which the card does not see.
+    const int frames = card->waterLayer().framesAlone();
+    QTRY_VERIFY(card->waterLayer().framesAlone() > frames);
     ASSERT_TRUE(animationsAtRest());
     paints.flush();
     const QRegion allowed = QRegion(card->countdownArea()) + card->glassRect().toAlignedRect();

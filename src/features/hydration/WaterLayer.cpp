@@ -1,0 +1,198 @@
+#include "features/hydration/WaterLayer.h"
+
+#include "dock/DockCardView.h"
+
+#include <QBackingStore>
+#include <QCoreApplication>
+#include <QGraphicsEffect>
+#include <QPaintEngine>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace pellorin {
+
+namespace {
+
+// The nearest ancestor of `card` that no graphics effect draws, its own effect included.
+QWidget* effectFreeAncestor(QWidget* card)
+{
+    QWidget* outermost = nullptr;
+    for (QWidget* widget = card; widget && !widget->isWindow(); widget = widget->parentWidget())
+        if (widget->graphicsEffect())
+            outermost = widget;
+    return outermost ? outermost->parentWidget() : nullptr;
+}
+
+} // namespace
+
+WaterLayer::WaterLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+WaterLayer::~WaterLayer() = default;
+
+WaterLayer::Key WaterLayer::keyNow() const
+{
+    const QWidget* window = card_->window();
+    const double ratio = window->devicePixelRatioF();
+    const QRect part = part_.rect();
+    const QRectF exact(QPointF(card_->mapTo(window, part.topLeft())) * ratio, QSizeF(part.size()) * ratio);
+    const QRect pixels = exact.toAlignedRect();
+    if (QRectF(pixels) != exact)
+        return {};
+    return {pixels, ratio, part_.look()};
+}
+
+void WaterLayer::keepBelow(const QPainter& painter, const QRegion& painted)
+{
+    if (!card_)
+        return;
+    const QRect part = part_.rect();
+    const QRegion fresh = painted & part;
+    if (fresh.isEmpty())
+        return;
+    // Painted into anything but the window itself (a grab, an effect's picture), the window's
+    // pixels stay as they were.
+    QBackingStore* store = card_->window()->backingStore();
+    const QPaintEngine* engine = painter.paintEngine();
+    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
+    if (!store || !device || device != store->paintDevice())
+        return;
+    const Key key = keyNow();
+    const QTransform toDevice = painter.deviceTransform();
+    const bool exact = !key.pixels.isEmpty() && device->devType() == QInternal::Image
+        && toDevice.type() <= QTransform::TxScale && toDevice.m11() == key.ratio && toDevice.m22() == key.ratio
+        && toDevice.mapRect(QRectF(part)) == QRectF(key.pixels);
+    const QImage* below = exact ? static_cast<const QImage*>(device) : nullptr;
+    if (!below || !below->rect().contains(key.pixels)) {
+        picture_ = QImage();
+        return;
+    }
+    if (fresh == QRegion(part)) {
+        picture_ = below->copy(key.pixels);
+        picture_.setDevicePixelRatio(key.ratio);
+        key_ = key;
+        ++picturesMade_;
+        return;
+    }
+    // A part of it repainted: the picture takes that part, if it stands for the same place.
+    if (picture_.isNull() || !(key == key_)) {
+        picture_ = QImage();
+        return;
+    }
+    picture_.setDevicePixelRatio(1);
+    {
+        QPainter keeper(&picture_);
+        keeper.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const QRect& rect : fresh) {
+            const QRect pixels = toDevice.mapRect(QRectF(rect)).toAlignedRect() & key.pixels;
+            keeper.drawImage(pixels.topLeft() - key.pixels.topLeft(), *below, pixels);
+        }
+    }
+    picture_.setDevicePixelRatio(key.ratio);
+}
+
+bool WaterLayer::follow()
+{
+    QWidget* host = effectFreeAncestor(card_);
+    if (!host) {
+        hide();
+        return false;
+    }
+    const QRect part = part_.rect();
+    const QRect place(card_->mapTo(host, part.topLeft()), part.size());
+    if (parentWidget() != host) {
+        setParent(host);
+        setGeometry(place);
+        show();
+        raise();
+        return false;
+    }
+    bool stood = true;
+    if (geometry() != place) {
+        setGeometry(place);
+        stood = false;
+    }
+    if (isHidden()) {
+        show();
+        stood = false;
+    }
+    // Over the widget of the host that holds the card.
+    QWidget* holder = card_;
+    while (holder->parentWidget() != host)
+        holder = holder->parentWidget();
+    const QObjectList& children = host->children();
+    if (children.indexOf(this) < children.indexOf(holder)) {
+        raise();
+        stood = false;
+    }
+    return stood;
+}
+
+bool WaterLayer::alone()
+{
+    if (!card_->isVisible() || !part_.apart() || !follow())
+        return false;
+    const QRect part = part_.rect();
+    for (QWidget* widget = card_; widget != parentWidget(); widget = widget->parentWidget()) {
+        // Drawn through an effect now (scaled, faded).
+        if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
+            return false;
+        // Anything drawn over it there.
+        QWidget* parent = widget->parentWidget();
+        const QRect inParent(card_->mapTo(parent, part.topLeft()), part.size());
+        const QObjectList& siblings = parent->children();
+        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+            if (!over || over == this || over->isWindow() || !over->isVisible())
+                continue;
+            const QRegion shape = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask();
+            if (shape.translated(over->pos()).intersects(inParent))
+                return false;
+        }
+    }
+    const Key key = keyNow();
+    return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
+}
+
+void WaterLayer::frame()
+{
+    if (!card_)
+        return;
+    // Repaints asked for before the frame go first, the window's own way: the picture then
+    // holds what lies below as it stands.
+    QCoreApplication::sendPostedEvents(card_->window(), QEvent::UpdateRequest);
+    if (!alone()) {
+        card_->update(part_.rect());
+        return;
+    }
+    framing_ = true;
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
+    repaint();
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    framing_ = false;
+}
+
+void WaterLayer::paintEvent(QPaintEvent*)
+{
+    // In the window's own paint the card paints the part itself.
+    if (!framing_ || !card_ || picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPoint(), picture_);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const QRect part = part_.rect();
+    painter.translate(-QPointF(part.topLeft()));
+    painter.save();
+    part_.paint(painter);
+    painter.restore();
+    // As it lies over the whole card.
+    card_->paintOverlay(painter, QRect());
+    ++framesAlone_;
+}
+
+} // namespace pellorin

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+
+#include <functional>
+
+class QPainter;
+
+namespace pellorin {
+
+class DockCardView;
+
+// A part of a card that moves on its own at rest (the hydration card's water), painted as a
+// layer of its own: a frame of it repaints that rectangle and nothing else. No widget below or
+// above it gets a paint event, nothing is laid out, and only its rectangle is flushed.
+//
+// The layer keeps a picture of what lies below the part. The card hands it over from its own
+// paint into the window, right before it paints the part (keepBelow): the window's pixels
+// there are then what every widget below and the card itself painted under the part. A frame
+// paints that picture, the part over it and the card's overlay over both: what the card and
+// everything around it would paint there. Every repaint of the window that reaches the part
+// goes through the card and takes the picture afresh where it repainted. A picture stands for
+// one size, place, look, hover state and pixel ratio; without one for how things stand now a
+// frame is the card's own repaint of the part, which takes one.
+//
+// Qt paints a widget on its own only when it is opaque, drawn through no graphics effect and
+// with nothing over it: the layer is a child of the nearest ancestor of the card outside every
+// widget with an effect (the card has one of its own), stacked over the rest, and opaque for its
+// frames only. Anything but the card's overlay drawn over the part, or an effect in use on the
+// way, and the card repaints the part itself. Main thread only.
+class WaterLayer final : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Part {
+        // The part's rectangle in the card's coordinates, in whole pixels.
+        std::function<QRect()> rect;
+        // Paints the part in the card's coordinates, as the card paints it into that rectangle
+        // (its clip set up here).
+        std::function<void(QPainter&)> paint;
+        // Whether the card draws nothing over the part but its overlay now.
+        std::function<bool()> apart;
+        // What the picture depends on besides its size, place and pixel ratio: the look and
+        // whether the pointer rests on the card.
+        std::function<std::pair<int, bool>()> look;
+    };
+
+    WaterLayer(DockCardView* card, Part part);
+    ~WaterLayer() override;
+
+    // From the card's paint, right before it paints the part: `painter` paints the card and
+    // `painted` is what that paint repaints (card coordinates).
+    void keepBelow(const QPainter& painter, const QRegion& painted);
+    // Repaints the part for a frame: on its own when it can, else through the card.
+    void frame();
+
+    // How many pictures of what lies below have been made, and frames painted on their own.
+    int picturesMade() const { return picturesMade_; }
+    int framesAlone() const { return framesAlone_; }
+    bool hasPicture() const { return !picture_.isNull(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Key {
+        QRect pixels; // the part in the window's device pixels
+        double ratio = 1;
+        std::pair<int, bool> look;
+        bool operator==(const Key&) const = default;
+    };
+    // The key for the part as it stands now; an empty one when it has no exact device pixels.
+    Key keyNow() const;
+    // Places the layer over the part; whether it stood there already, alone on top.
+    bool follow();
+    // Whether a frame can be painted on its own now.
+    bool alone();
+
+    QPointer<DockCardView> card_;
+    Part part_;
+    QImage picture_;
+    Key key_;
+    bool framing_ = false;
+    int picturesMade_ = 0;
+    int framesAlone_ = 0;
+};
+
+} // namespace pellorin

@@ -1,0 +1,225 @@
+#include "dock/CardEffect.h"
+#include "dock/DockCardStack.h"
+#include "dock/DockPanel.h"
+#include "dock/DockRootView.h"
+#include "dock/DockView.h"
+#include "features/hydration/HydrationWidget.h"
+#include "features/hydration/WaterLayer.h"
+#include "settings/SettingsWindowController.h"
+#include "shell/DockWindowController.h"
+#include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
+#include "support/StoreFixtures.h"
+
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace pellorin {
+namespace {
+
+using test::PaintRecorder;
+
+// Counts what would lay a widget of one window out again: moves, resizes and layout requests.
+class LayoutEvents : public QObject {
+public:
+    explicit LayoutEvents(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~LayoutEvents() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::LayoutRequest) && watched->isWidgetType()
+            && static_cast<QWidget*>(watched)->window() == window_)
+            ++count_;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    int count_ = 0;
+};
+
+// The dock with the hydration card between the clock and the notes, its next drink far off (no
+// alert ring), the pointer away from it.
+class HydrationGlassTest : public ::testing::Test {
+protected:
+    HydrationGlassTest() : harness(state()), settings(*harness.store), dock(*harness.store, settings)
+    {
+        AnimationClock::install();
+        dock.setPointerSource([] { return QPointF(-500, -500); });
+        dock.start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dock.panel()));
+    }
+
+    static AppState state()
+    {
+        AppState s = test::withCards({DockCard::clock, DockCard::hydration, DockCard::notes});
+        s.hydration.intervalMinutes = 45;
+        s.hydrationTimer.interval = 2700;
+        s.hydrationTimer.dueDate = test::localDate(2026, 3, 1).addingSeconds(2400);
+        return s;
+    }
+
+    AppStore& store() { return *harness.store; }
+    // A new scale builds the dock's views anew.
+    HydrationWidget* card() const
+    {
+        return static_cast<HydrationWidget*>(dock.rootView().dockView().stack().cardView(DockCard::hydration));
+    }
+    WaterLayer& layer() const { return card()->waterLayer(); }
+
+    // Waits until the card stands at rest and its glass paints frames on its own.
+    void framesAlone()
+    {
+        ASSERT_TRUE(test::animationsAtRest());
+        const int before = layer().framesAlone();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() >= before + 2; }, 10000));
+    }
+
+    // The card's pixels as the window holds them.
+    QImage shown() const
+    {
+        const QRect at(card()->mapTo(&dock.panel(), QPoint()), card()->size());
+        return dock.panel()
+            .screen()
+            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    test::StoreHarness harness;
+    SettingsWindowController settings;
+    DockWindowController dock;
+};
+
+TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
+{
+    framesAlone();
+    // Every other widget of the dock's window: the window, the column's layers, the stack, the
+    // cards, their outlines and the button.
+    std::vector<std::unique_ptr<PaintRecorder>> others;
+    std::vector<QWidget*> watched{&dock.panel()};
+    for (QWidget* widget : dock.panel().findChildren<QWidget*>())
+        if (widget != &layer())
+            watched.push_back(widget);
+    for (QWidget* widget : watched)
+        others.push_back(std::make_unique<PaintRecorder>(widget));
+    PaintRecorder frames(&layer());
+    const LayoutEvents layouts(&dock.panel());
+    const int pictures = layer().picturesMade();
+
+    // The water moves on with the time.
+    for (int frame = 0; frame < 4; ++frame) {
+        const int before = layer().framesAlone();
+        harness.clock.advance(0.05);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > before; }, 10000));
+    }
+    ASSERT_FALSE(frames.regions().empty());
+    for (const QRegion& region : frames.regions())
+        EXPECT_EQ(region, QRegion(layer().rect()));
+    for (std::size_t i = 0; i < watched.size(); ++i)
+        EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted during water frames";
+    EXPECT_EQ(layouts.count(), 0) << "a frame lays nothing out";
+    EXPECT_EQ(layer().picturesMade(), pictures) << "frames make no new picture of what lies below";
+}
+
+TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainForEachChangeOfLookSizeAndHover)
+{
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"look", [this] { store().setTheme(ThemeChoice::glass); }},
+        {"another look", [this] { store().setTheme(ThemeChoice::light); }},
+        {"size", [this] { store().setDockScale(0.5); }},
+        {"hover",
+         [this] {
+             QEvent enter(QEvent::Enter);
+             QCoreApplication::sendEvent(card(), &enter);
+             ASSERT_TRUE(test::animationsAtRest());
+             // A swollen card is drawn through its effect, its glass with it.
+             EXPECT_TRUE(card()->cardEffect()->isEnabled());
+             const int before = layer().framesAlone();
+             test::waitPast(200);
+             EXPECT_EQ(layer().framesAlone(), before) << "no frame on its own over a swollen card";
+             QEvent leave(QEvent::Leave);
+             QCoreApplication::sendEvent(card(), &leave);
+         }},
+    };
+    framesAlone();
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        const QPointer<WaterLayer> before(&layer());
+        const int made = layer().picturesMade();
+        change.make();
+        framesAlone();
+        // A card built anew (for a new scale) makes its own.
+        if (before == &layer())
+            EXPECT_GT(layer().picturesMade(), made);
+        else
+            EXPECT_GE(layer().picturesMade(), 1);
+        const int after = layer().picturesMade();
+        framesAlone();
+        EXPECT_EQ(layer().picturesMade(), after) << "frames alone make none";
+    }
+}
+
+// The pixels that differ between two pictures of the card.
+int differing(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    return count;
+}
+
+TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEveryLook)
+{
+    for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat, ThemeChoice::flatWhite,
+                                   ThemeChoice::glass, ThemeChoice::flatGlass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        store().setTheme(look);
+        framesAlone();
+        // The window painted whole, then frames on their own, the water moving on; each frame
+        // is what the window painted whole shows at that moment.
+        // (Right after a change of look, in the dark and light looks, the window painted whole
+        // a few times over still changes a few hundred pixels around the cards, frames or none;
+        // it is painted whole until it paints alike.)
+        dock.panel().repaint();
+        QImage settled = shown();
+        bool alike = false;
+        for (int again = 0; again < 20 && !alike; ++again) {
+            dock.panel().repaint();
+            const QImage next = shown();
+            alike = differing(settled, next) == 0;
+            settled = next;
+        }
+        ASSERT_TRUE(alike);
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            harness.clock.advance(0.3);
+            const int alone = layer().framesAlone();
+            layer().frame();
+            ASSERT_EQ(layer().framesAlone(), alone + 1);
+            const QImage throughFrames = shown();
+            dock.panel().repaint();
+            EXPECT_EQ(differing(throughFrames, shown()), 0) << "the window painted whole differs";
+        }
+    }
+}
+
+} // namespace
+} // namespace pellorin
