@@ -2,6 +2,7 @@
 
 #include "dock/WholePixels.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QWidget>
 
@@ -37,13 +38,27 @@ QRect enclosing(const QRectF& rect)
 void place(QWidget* widget, const QRectF& rect)
 {
     QHash<const QWidget*, QRectF>& rects = placed();
+    bool moved = false;
     if (const auto found = rects.find(widget); found != rects.end()) {
+        moved = *found != rect;
         *found = rect;
     } else {
         rects.insert(widget, rect);
         QObject::connect(widget, &QObject::destroyed, [widget] { placed().remove(widget); });
     }
-    widget->setGeometry(enclosing(rect));
+    const QRect whole = enclosing(rect);
+    const bool samePixels = whole == widget->geometry();
+    widget->setGeometry(whole);
+    if (moved && samePixels) {
+        QEvent event(exactMoveEventType());
+        QCoreApplication::sendEvent(widget, &event);
+    }
+}
+
+QEvent::Type exactMoveEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 QRectF localRect(const QWidget* widget)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QEvent>
 #include <QRectF>
 
 class QWidget;
@@ -20,6 +21,10 @@ QRectF localRect(const QWidget* widget);
 
 // The exact rectangle in the coordinates of the widget's window.
 QRectF windowRect(const QWidget* widget);
+
+// The event type a widget receives when `place` moves its exact rectangle within the same whole
+// pixels, where Qt sends no move or resize event.
+QEvent::Type exactMoveEventType();
 
 // The smallest whole-pixel rectangle holding `rect`.
 QRect enclosing(const QRectF& rect);

@@ -286,14 +286,12 @@ bool SettingsHandle::event(QEvent* event)
         watchAncestors();
         publishFrame();
         break;
-    case QEvent::DynamicPropertyChange:
-        // ExactGeometry keeps the exact rectangle in a property, which may move within the
-        // same whole pixels.
-        publishFrame();
-        break;
     default:
         if (event->type() == ViewEnvironment::ChangeEvent::eventType())
             update();
+        // The exact rectangle may move within the same whole pixels.
+        if (event->type() == ExactGeometry::exactMoveEventType())
+            publishFrame();
         break;
     }
     return QAbstractButton::event(event);
