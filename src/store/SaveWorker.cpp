@@ -47,6 +47,12 @@ std::uint64_t SaveWorker::finishedCount() const
     return finished_;
 }
 
+bool SaveWorker::hasWaiting() const
+{
+    const std::lock_guard guard(lock_);
+    return waiting_.has_value();
+}
+
 void SaveWorker::run()
 {
     for (;;) {

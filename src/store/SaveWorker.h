@@ -37,6 +37,8 @@ public:
     void waitUntilIdle();
     // Saves the worker has finished (written or refused).
     std::uint64_t finishedCount() const;
+    // Whether a copy waits for the worker (neither under way nor dropped yet).
+    bool hasWaiting() const;
 
 private:
     void run();

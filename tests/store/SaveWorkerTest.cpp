@@ -81,9 +81,12 @@ TEST(SaveWorker, WritesInOrderOneAtATimeAndTheLastSaveWaitsForTheOneUnderWay)
         // While 1 is being written, 2 waits and 3 replaces it: only the newest is worth writing.
         worker.submit(withTasks(2));
         worker.submit(withTasks(3));
-        // The last save (at quit) waits for the one under way, then writes on this thread.
+        // The last save (at quit) waits for the one under way, then writes on this thread. The
+        // gate opens once the last save has dropped the waiting copy: opened earlier, the worker
+        // could finish 1 and write 3 before the last save was asked for.
         std::thread opener([&] {
-            persistence.waitForWrites(1);
+            while (worker.hasWaiting())
+                std::this_thread::yield();
             persistence.open();
         });
         worker.saveNow(withTasks(4));
