@@ -13,6 +13,7 @@
 #include "support/AnimationRest.h"
 #include "support/StoreFixtures.h"
 #include "support/WaitPast.h"
+#include "support/WindowEvents.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -21,27 +22,6 @@
 
 namespace pellorin {
 namespace {
-
-// Counts the paint events of every widget of one window.
-class WindowPaints : public QObject {
-public:
-    explicit WindowPaints(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~WindowPaints() override { qApp->removeEventFilter(this); }
-    int count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == window_)
-            ++count_;
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    int count_ = 0;
-};
 
 // Every card on the dock with everything that moves at rest moving: the seeded task's title
 // scrolls, the focus timer runs (its figures roll each second), the hydration reminder is due
@@ -105,7 +85,7 @@ TEST_F(HiddenDockTest, WhileHiddenNoViewPaintsAndNothingMoves)
     // The animations move only when the test moves their clock.
     const test::StillAnimations still;
     // On the screen, the dock moves at rest.
-    WindowPaints paints(&dock.panel());
+    test::WindowEvents paints(&dock.panel(), {QEvent::Paint});
     tick();
     still.advance(100);
     ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count() > 0; }, 10000));

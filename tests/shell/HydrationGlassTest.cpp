@@ -10,6 +10,7 @@
 #include "support/AnimationRest.h"
 #include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
+#include "support/WindowEvents.h"
 
 #include <QPointer>
 #include <QScreen>
@@ -25,28 +26,6 @@ namespace pellorin {
 namespace {
 
 using test::PaintRecorder;
-
-// Counts what would lay a widget of one window out again: moves, resizes and layout requests.
-class LayoutEvents : public QObject {
-public:
-    explicit LayoutEvents(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
-    ~LayoutEvents() override { qApp->removeEventFilter(this); }
-    int count() const { return count_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        const QEvent::Type type = event->type();
-        if ((type == QEvent::Move || type == QEvent::Resize || type == QEvent::LayoutRequest) && watched->isWidgetType()
-            && static_cast<QWidget*>(watched)->window() == window_)
-            ++count_;
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    int count_ = 0;
-};
 
 // The dock with the hydration card between the clock and the notes, its next drink far off (no
 // alert ring), the pointer away from it.
@@ -114,7 +93,8 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
     for (QWidget* widget : watched)
         others.push_back(std::make_unique<PaintRecorder>(widget));
     PaintRecorder frames(&layer());
-    const LayoutEvents layouts(&dock.panel());
+    // What would lay a widget of the window out again.
+    const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
     const int pictures = layer().picturesMade();
 
     // The water moves on with the time.
