@@ -3,9 +3,7 @@
 #include "platform/HostStatistics.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
-
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
+#include "store/WorkerResult.h"
 
 #include <algorithm>
 
@@ -140,17 +138,13 @@ void SystemMonitor::scheduleDiskRead()
     if (!readers_.disk)
         return;
     const quint64 generation = ++diskGeneration_;
-    auto* watcher = new QFutureWatcher<std::optional<DiskReading>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        const std::optional<DiskReading> disk = watcher->result();
+    runOnWorker(this, readers_.disk, [this, generation](const std::optional<DiskReading>& disk) {
         if (generation != diskGeneration_ || !disk || reading_.disk == disk)
             return;
         SystemReading next = reading_;
         next.disk = disk;
         publish(next);
     });
-    watcher->setFuture(QtConcurrent::run(readers_.disk));
 }
 
 void SystemMonitor::publish(const SystemReading& reading)
