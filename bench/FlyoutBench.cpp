@@ -1,13 +1,17 @@
 // Opening the task flyout over a long task list: the flyout made, laid out, shown and
-// painted once, on the offscreen platform.
+// painted once, on the offscreen platform. And the entrance every flyout comes in with: its
+// start (the pictures and the shadow taken) and one frame of it.
 
 #include "features/focus/TaskListFlyout.h"
+#include "features/notes/NotesFlyout.h"
+#include "flyout/FlyoutEntrance.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/AppState.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -81,5 +85,64 @@ void BM_OpenTaskBoard(benchmark::State& run)
     openTaskFlyout(run, TaskLayout::board);
 }
 BENCHMARK(BM_OpenTaskBoard)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A flyout on a stage with room for its shadow: the notes flyout over 100 notes.
+struct EntranceStage {
+    std::unique_ptr<AppStore> store;
+    QWidget stage;
+    NotesFlyout* flyout = nullptr;
+
+    EntranceStage()
+    {
+        AppState state = AppState::defaultState(kNow);
+        for (int i = 0; i < 100; ++i) {
+            Note note;
+            note.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x02);
+            note.text = QStringLiteral("Note %1 with a few words to wrap").arg(i);
+            note.createdAt = kNow.addingSeconds(-60.0 * (i + 1));
+            note.updatedAt = note.createdAt;
+            state.notes.push_back(std::move(note));
+        }
+        auto persistence = std::make_unique<InMemoryStatePersistence>();
+        persistence->save(state);
+        store = std::make_unique<AppStore>(std::move(persistence), [] { return kNow; });
+        flyout = new NotesFlyout(*store, &stage);
+        flyout->move(60, 60);
+        flyout->resize(flyout->sizeHint());
+        stage.resize(flyout->width() + 120, flyout->height() + 120);
+        stage.show();
+        QCoreApplication::processEvents();
+    }
+};
+
+// The entrance's start, as each opening and closing of a flyout pays it: the pictures of the
+// bubble and its content and the shadow of the bubble (the same flyout opened again).
+void BM_FlyoutEntranceStart(benchmark::State& run)
+{
+    EntranceStage scene;
+    for (auto _ : run) {
+        FlyoutEntrance entrance(scene.flyout, &scene.stage, false, DockEdge::left);
+        entrance.setShown(true, DockEdge::left);
+    }
+}
+BENCHMARK(BM_FlyoutEntranceStart)->Unit(benchmark::kMillisecond);
+
+// One frame of the entrance a quarter of the way in (the pictures drawn moved, scaled, faded
+// and blurred), as every frame of every opening draws it.
+void BM_FlyoutEntranceFrame(benchmark::State& run)
+{
+    EntranceStage scene;
+    FlyoutEntrance entrance(scene.flyout, &scene.stage, false, DockEdge::left);
+    entrance.setShown(true, DockEdge::left);
+    while (entrance.progress() < 0.25)
+        QCoreApplication::processEvents();
+    QImage image(scene.stage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        image.fill(Qt::transparent);
+        entrance.render(&image);
+    }
+    run.counters["progress"] = entrance.progress();
+}
+BENCHMARK(BM_FlyoutEntranceFrame)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,9 +1,11 @@
 // Heavy records on the main thread (offscreen, its own main): the stickies card and a stickies
 // tile painted with a pinned sticky of 10 MB of styled text, the stickies flyout opened on it
 // (and followed until its editor shows the whole),
-// and one tick of the calendar card
-// over a day of 20,000 events, with an ordinary title and with a title of 1 MB.
+// one tick of the calendar card
+// over a day of 20,000 events, with an ordinary title and with a title of 1 MB, and the calendar
+// flyout opened and closed over that day.
 
+#include "features/calendar/CalendarFlyout.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarWidget.h"
 #include "features/stickies/StickyFlyout.h"
@@ -167,12 +169,30 @@ private:
     std::uint64_t ticket_ = 0;
 };
 
-// One tick of the calendar card over 20,000 events of today, one every two seconds from two
-// hours after the clock's 6:00, each an hour long; the first (the one the card shows) with a
-// title `titleLength` characters long.
+// 20,000 events of today, one every two seconds from two hours after the clock's 6:00, each an
+// hour long; the first with a title `firstTitleLength` characters long.
+QList<CalendarFileEvent> busyDay(const QDateTime& morning, qsizetype firstTitleLength)
+{
+    QList<CalendarFileEvent> events;
+    for (int i = 0; i < 20000; ++i) {
+        const QDateTime start = morning.addSecs(7200 + qint64(i) * 2);
+        const QString title = i == 0 ? QString(firstTitleLength, QLatin1Char('t')) : QStringLiteral("Busy %1").arg(i);
+        events.append({QStringLiteral("/c/work/busy-%1").arg(i), title, start, start.addSecs(3600), false,
+                       QStringLiteral("/c/work"), QString()});
+    }
+    return events;
+}
+
+QDateTime benchMorning()
+{
+    return QDateTime(kNow.toQDateTime().toLocalTime().date(), QTime(6, 0));
+}
+
+// One tick of the calendar card over the busy day, the first event (the one the card shows)
+// with a title `titleLength` characters long.
 void BM_CalendarCardTick(benchmark::State& run)
 {
-    const QDateTime morning(kNow.toQDateTime().toLocalTime().date(), QTime(6, 0));
+    const QDateTime morning = benchMorning();
     Date now = Date::fromSecondsSinceEpoch(double(morning.toSecsSinceEpoch()));
     AppState state = AppState::defaultState(now);
     auto memory = std::make_unique<InMemoryStatePersistence>();
@@ -180,13 +200,7 @@ void BM_CalendarCardTick(benchmark::State& run)
     AppStore store(std::move(memory), [&now] { return now; }, false);
     ReadyCalendarStore files;
     files.reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
-    const qsizetype titleLength = run.range(0);
-    for (int i = 0; i < 20000; ++i) {
-        const QDateTime start = morning.addSecs(7200 + qint64(i) * 2);
-        const QString title = i == 0 ? QString(titleLength, QLatin1Char('t')) : QStringLiteral("Busy %1").arg(i);
-        files.reading.events.append({QStringLiteral("/c/work/busy-%1").arg(i), title, start, start.addSecs(3600),
-                                     false, QStringLiteral("/c/work"), QString()});
-    }
+    files.reading.events = busyDay(morning, run.range(0));
     CalendarService service(store, files, nullptr);
     service.setFlyoutOpen(true);
     service.refresh(true);
@@ -203,5 +217,44 @@ void BM_CalendarCardTick(benchmark::State& run)
     }
 }
 BENCHMARK(BM_CalendarCardTick)->ArgName("title")->Arg(12)->Arg(1 << 20)->Unit(benchmark::kMillisecond);
+
+// The calendar flyout over the busy day: made, shown and its posted events processed (open:
+// 0), or hidden and deleted (close: 1), each timed alone.
+void BM_CalendarFlyout(benchmark::State& run)
+{
+    const QDateTime morning = benchMorning();
+    const Date now = Date::fromSecondsSinceEpoch(double(morning.toSecsSinceEpoch()));
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(AppState::defaultState(now));
+    AppStore store(std::move(memory), [now] { return now; }, false);
+    ReadyCalendarStore files;
+    files.reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
+    files.reading.events = busyDay(morning, 12);
+    CalendarService service(store, files, nullptr);
+    service.setFlyoutOpen(true);
+    service.refresh(true);
+    while (!service.hasLoaded())
+        QApplication::processEvents();
+    const bool closing = run.range(0) == 1;
+    for (auto _ : run) {
+        if (closing)
+            run.PauseTiming();
+        auto window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(new CalendarFlyout(store, service, window.get()));
+        window->show();
+        QApplication::processEvents();
+        if (closing)
+            run.ResumeTiming();
+        else
+            run.PauseTiming();
+        window->hide();
+        window.reset();
+        QApplication::processEvents();
+        if (!closing)
+            run.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CalendarFlyout)->ArgName("close")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

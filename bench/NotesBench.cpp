@@ -96,7 +96,9 @@ void BM_StickyKeystroke(benchmark::State& state)
 }
 BENCHMARK(BM_StickyKeystroke)->Unit(benchmark::kMillisecond);
 
-// The flyout made, shown and laid out once: what its opening holds the main thread for.
+// The flyout made, shown and laid out once over 5,000, 100,000 and 5 notes: what its opening
+// holds the main thread for (over 5 notes, the cost of the flyout itself; run last, so the
+// first opening's one-time costs fall on the others).
 void BM_NotesFlyoutOpen(benchmark::State& state)
 {
     const auto store = heavyStore(static_cast<int>(state.range(0)));
@@ -108,7 +110,7 @@ void BM_NotesFlyoutOpen(benchmark::State& state)
         QApplication::processEvents();
     }
 }
-BENCHMARK(BM_NotesFlyoutOpen)->Arg(kNotes)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_NotesFlyoutOpen)->Arg(kNotes)->Arg(100000)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A note of 10 MB (lines of 80) opened for typing: its row made and shown, and its text field
 // made (the start shown; the whole built on a worker, not counted).

@@ -7,6 +7,7 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutKit.h"
 
+#include <QByteArray>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -90,17 +91,55 @@ QImage shadowOf(const QImage& picture, int r)
     return shadow;
 }
 
-// A cheap blur of `radius` logical pixels: the picture shrunk and drawn back at full size.
-QPixmap blurred(const QPixmap& picture, double radius)
+// shadowOf() for the pictures of the last few flyouts: a flyout's picture keeps its shape from
+// the opening to its rest and its closing, and from one opening to the next, so the blur is
+// made once per shape. Keyed by the picture's alpha channel (all the shadow reads of it).
+QImage cachedShadowOf(const QImage& picture, int r)
 {
-    if (radius < 0.3 || picture.isNull())
-        return picture;
+    struct Entry {
+        QSize size;
+        double ratio;
+        int radius;
+        QByteArray alpha;
+        QImage shadow;
+    };
+    static std::vector<Entry> cache;
+    constexpr std::size_t kKept = 2;
+    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QByteArray alpha(qsizetype(source.width()) * source.height(), Qt::Uninitialized);
+    char* out = alpha.data();
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        for (int x = 0; x < source.width(); ++x)
+            *out++ = char(qAlpha(line[x]));
+    }
+    for (auto entry = cache.begin(); entry != cache.end(); ++entry) {
+        if (entry->size == source.size() && entry->ratio == source.devicePixelRatio() && entry->radius == r &&
+            entry->alpha == alpha) {
+            std::rotate(cache.begin(), entry, entry + 1);
+            return cache.front().shadow;
+        }
+    }
+    QImage shadow = shadowOf(source, r);
+    cache.insert(cache.begin(), {source.size(), source.devicePixelRatio(), r, std::move(alpha), shadow});
+    if (cache.size() > kKept)
+        cache.pop_back();
+    return shadow;
+}
+
+// A cheap blur of `radius` logical pixels: `picture` shrunk, and drawn back at its full size
+// at `at` by the painter's smooth scaling (a picture the size of the flyout is never made again
+// per frame, only the small one).
+void drawBlurred(QPainter& painter, const QPointF& at, const QPixmap& picture, double radius)
+{
+    if (radius < 0.3 || picture.isNull()) {
+        painter.drawPixmap(at, picture);
+        return;
+    }
     const double factor = 1.0 / (1.0 + radius * 0.6);
     const QSize small(std::max(1, int(picture.width() * factor)), std::max(1, int(picture.height() * factor)));
-    QPixmap result = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                         .scaled(picture.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    result.setDevicePixelRatio(picture.devicePixelRatio());
-    return result;
+    const QPixmap shrunk = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    painter.drawPixmap(QRectF(at, picture.deviceIndependentSize()), shrunk, QRectF(shrunk.rect()));
 }
 
 } // namespace
@@ -250,7 +289,7 @@ void FlyoutEntrance::takeSnapshot()
     const double dpr = snapshot_.devicePixelRatio();
     const double radius = scaled(ViewEnvironment::of(this).flyoutSize, kShadowRadius);
     const int boxRadius = std::max(1, int(std::lround(radius / 2 * dpr)));
-    shadow_ = shadowOf(snapshot_.toImage(), boxRadius);
+    shadow_ = cachedShadowOf(snapshot_.toImage(), boxRadius);
     shadowOrigin_ = QPointF(-3 * boxRadius / dpr, -3 * boxRadius / dpr);
 }
 
@@ -364,14 +403,14 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     if (atRest)
         return;
     const double blur = (1 - std::min(p, 1.0)) * kHiddenBlur;
-    painter.drawPixmap(targetRect.topLeft(), blurred(snapshot_, blur));
+    drawBlurred(painter, targetRect.topLeft(), snapshot_, blur);
     // The content where the live content stands now, at its own opacity.
     QWidget* content = card_ ? card_->shownContent() : nullptr;
     const double contentShown = card_ ? card_->contentAppearance() : 0;
     if (content && !contentSnapshot_.isNull() && contentShown > 0) {
         painter.setOpacity(opacity * contentShown);
-        painter.drawPixmap(targetRect.topLeft() + QPointF(content->mapTo(target_, QPoint(0, 0))),
-                           blurred(contentSnapshot_, blur));
+        drawBlurred(painter, targetRect.topLeft() + QPointF(content->mapTo(target_, QPoint(0, 0))), contentSnapshot_,
+                    blur);
     }
 }
 

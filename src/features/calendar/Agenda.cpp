@@ -51,9 +51,12 @@ Agenda::Agenda(const QList<AgendaEvent>& events, const std::set<QString>& hidden
                const QTimeZone& zone)
     : now(moment)
 {
-    const QDateTime startToday = agendaDayStart(moment, zone);
-    const QDateTime startTomorrow = agendaNextDay(startToday, zone);
-    const QDateTime startDayAfter = agendaNextDay(startTomorrow, zone);
+    // The bounds as UTC moments, compared with every event (cheap against events in UTC).
+    const QDateTime zonedToday = agendaDayStart(moment, zone);
+    const QDateTime zonedTomorrow = agendaNextDay(zonedToday, zone);
+    const QDateTime startToday = zonedToday.toUTC();
+    const QDateTime startTomorrow = zonedTomorrow.toUTC();
+    const QDateTime startDayAfter = agendaNextDay(zonedTomorrow, zone).toUTC();
     for (const AgendaEvent& event : events) {
         if (hidden.contains(event.calendarID))
             continue;

@@ -59,8 +59,10 @@ QList<AgendaEvent> agendaEvents(const CalendarFilesReading& reading)
     events.reserve(reading.events.size());
     for (const CalendarFileEvent& e : reading.events) {
         AgendaEvent event;
-        event.start = e.start;
-        event.end = e.end.isValid() ? e.end : e.start;
+        // The same moments in UTC: a local time is turned into a moment anew (mktime) at every
+        // comparison, and an agenda compares every event several times.
+        event.start = e.start.toUTC();
+        event.end = (e.end.isValid() ? e.end : e.start).toUTC();
         event.id = agendaEventID(e.itemIdentifier, event.start);
         // What the views show of the texts: a title of a megabyte is laid out as its start.
         event.title = e.title.isEmpty() ? QCoreApplication::translate("CalendarService", "Untitled")

@@ -12,6 +12,7 @@
 #include "flyout/LazyColumnPlacement.h"
 #include "store/AppStore.h"
 
+#include <QDeadlineTimer>
 #include <QScrollArea>
 #include <QSet>
 #include <QScrollBar>
@@ -25,10 +26,12 @@ namespace pellorin {
 namespace {
 
 constexpr std::size_t kScrollFrom = 5;
-// How long the main thread measures note rows at a time, and how many of the newest it
-// measures at once however long they take (more than a list shows).
+// How long the main thread measures note rows at a time.
 constexpr int kMeasureSliceMs = 15;
-constexpr std::size_t kAlwaysMeasured = 64;
+// The scrolling list's height, in points.
+constexpr double kListHeight = 300;
+// Rows measured at once beyond those the list can show at its shortest rows.
+constexpr std::size_t kMeasuredBeyondView = 4;
 // Out of a scrolling list the column shows every row it holds (four at most).
 constexpr double kWholeColumn = 1e6;
 
@@ -175,7 +178,7 @@ double NotesFlyout::estimateOf(const Note& note, int width, Date now)
     return note.detail.isEmpty() ? estimatePlain_ : estimateDetailed_;
 }
 
-double NotesFlyout::heightOf(const Note& note, int width, Date now, const QDeadlineTimer& measuring, bool& estimated)
+double NotesFlyout::heightOf(const Note& note, int width, Date now, bool measure, bool& estimated)
 {
     const auto found = measured_.find(note.id);
     const bool hasDetail = !note.detail.isEmpty();
@@ -184,7 +187,7 @@ double NotesFlyout::heightOf(const Note& note, int width, Date now, const QDeadl
         estimated = false;
         return found->height;
     }
-    if (measuring.hasExpired()) {
+    if (!measure) {
         estimated = true;
         return estimateOf(note, width, now);
     }
@@ -205,13 +208,14 @@ void NotesFlyout::pushItems(Date now)
     order.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         order.push_back(shownNote(i).id);
-    // The newest notes, at the bottom where the list opens, are measured first; what one
-    // slice leaves is estimated and measured in the slices after.
-    const QDeadlineTimer slice(kMeasureSliceMs);
-    const QDeadlineTimer always(QDeadlineTimer::Forever);
+    // The newest notes that can show as the list opens, at its bottom, are measured now; the
+    // rest are estimated and measured in the slices after (an opening waits for no more).
+    const double shortest = std::max(1.0, estimateOf(Note{}, width, now));
+    const std::size_t alwaysMeasured =
+        static_cast<std::size_t>(std::ceil(kit::scaled(this, kListHeight) / shortest)) + kMeasuredBeyondView;
     for (std::size_t i = count; i-- > 0;) {
         bool guessed = false;
-        heights[i] = heightOf(shownNote(i), width, now, count - i <= kAlwaysMeasured ? always : slice, guessed);
+        heights[i] = heightOf(shownNote(i), width, now, count - i <= alwaysMeasured, guessed);
         estimated[i] = guessed;
     }
     estimated_ = std::move(estimated);
@@ -255,7 +259,7 @@ void NotesFlyout::measureSlice()
         if (i >= shownCount())
             continue;
         bool guessed = false;
-        const double height = heightOf(shownNote(i), width, now, QDeadlineTimer(QDeadlineTimer::Forever), guessed);
+        const double height = heightOf(shownNote(i), width, now, true, guessed);
         estimated_[i] = 0;
         changed = changed || height != heights[i];
         heights[i] = height;
@@ -312,7 +316,7 @@ void NotesFlyout::setScrolling(bool scrolling, bool rebuild)
     const bool isScrolling = scroll_ != nullptr;
     if (scrolling == isScrolling && !rebuild)
         return;
-    kit::placeLazyColumn(column_, scroll_, bodyLayout_, 1, scrolling, kit::scaled(this, 300), true);
+    kit::placeLazyColumn(column_, scroll_, bodyLayout_, 1, scrolling, kit::scaled(this, kListHeight), true);
 }
 
 void NotesFlyout::submit()

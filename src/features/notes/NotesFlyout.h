@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QPointer>
 #include <QUuid>
-#include <QDeadlineTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -79,9 +78,9 @@ private:
     QWidget* makeRow(QWidget* parent);
     void bindRow(QWidget* made, std::size_t index);
     void pushItems(Date now);
-    // The row height of a note: measured when known or while `measuring` has time left,
-    // else estimated (and `estimated` set).
-    double heightOf(const Note& note, int width, Date now, const QDeadlineTimer& measuring, bool& estimated);
+    // The row height of a note: as measured before, else measured now with `measure`, else
+    // estimated (and `estimated` set).
+    double heightOf(const Note& note, int width, Date now, bool measure, bool& estimated);
     double estimateOf(const Note& note, int width, Date now);
     // Measures the next notes that were only estimated, within one slice, and hands the
     // column their heights, keeping what is in view where it is.

@@ -128,20 +128,33 @@ std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<Stic
 std::vector<StickyRun> runsWithin(const QString& text, const std::vector<StickyRun>& runs, qsizetype from,
                                   qsizetype length)
 {
-    StickyNote model;
-    model.text = text;
-    model.runs = runs;
-    const qsizetype to = from + length;
+    // The runs walked in place, as StickyNote::slices() lays them over the text, and only as
+    // far as the stretch: a preview of a long sticky's start reads a few of its many runs.
+    const qsizetype size = text.size();
+    const qsizetype to = std::min(from + length, size);
     std::vector<StickyRun> result;
     bool styled = false;
-    for (const StickySlice& slice : model.slices()) {
-        const qsizetype start = std::max(slice.start, from);
-        const qsizetype end = std::min(slice.start + slice.length, to);
+    const auto add = [&](qsizetype start, qsizetype end, bool bold, bool italic, bool underline) {
+        start = std::max(start, from);
+        end = std::min(end, to);
         if (end <= start)
+            return;
+        styled = styled || bold || italic || underline;
+        result.push_back({end - start, bold, italic, underline});
+    };
+    qsizetype start = 0;
+    for (const StickyRun& run : runs) {
+        if (start >= to)
+            break;
+        if (run.length < 1)
             continue;
-        styled = styled || slice.bold || slice.italic || slice.underline;
-        result.push_back({end - start, slice.bold, slice.italic, slice.underline});
+        const qsizetype end = start + static_cast<qsizetype>(std::min<std::int64_t>(run.length, size - start));
+        if (end <= start)
+            break;
+        add(start, end, run.bold, run.italic, run.underline);
+        start = end;
     }
+    add(start, size, false, false, false);
     if (!styled)
         result.clear();
     return result;

@@ -113,3 +113,40 @@ TEST(StickyRichText, SelectionStyleIsWhatEveryCharacterHas)
     EXPECT_EQ(select(1, 4), StickyStyle{});
     EXPECT_EQ(select(2, 2), StickyStyle{});
 }
+
+TEST(StickyRichText, RunsWithinAStretchAreTheSlicesItCuts)
+{
+    // Each stretch of each text against the model's slices cut to it.
+    const std::vector<Case> cases{
+        {"plain", "hello", {}},
+        {"styled middle", "hello world", {{3, false, false, false}, {4, true, false, false}, {4, false, false, true}}},
+        {"runs short of the text", "hello world", {{2, true, false, false}}},
+        {"runs past the text", "hi", {{1, false, true, false}, {5, true, false, false}}},
+        {"zero and negative", "hello", {{0, true, false, false}, {-3, false, true, false}, {2, false, false, true}}},
+        {"plain runs only", "hello", {{2, false, false, false}, {3, false, false, false}}},
+    };
+    for (const Case& test : cases) {
+        StickyNote model;
+        model.text = test.text;
+        model.runs = test.runs;
+        const std::vector<StickySlice> slices = model.slices();
+        for (qsizetype from = 0; from <= test.text.size(); ++from) {
+            for (qsizetype length = 0; from + length <= test.text.size() + 1; ++length) {
+                std::vector<StickyRun> expected;
+                bool styled = false;
+                for (const StickySlice& slice : slices) {
+                    const qsizetype start = std::max(slice.start, from);
+                    const qsizetype end = std::min(slice.start + slice.length, from + length);
+                    if (end > start) {
+                        expected.push_back({end - start, slice.bold, slice.italic, slice.underline});
+                        styled = styled || slice.bold || slice.italic || slice.underline;
+                    }
+                }
+                if (!styled)
+                    expected.clear();
+                EXPECT_EQ(StickyRichText::runsWithin(test.text, test.runs, from, length), expected)
+                    << test.name << " from " << from << " length " << length;
+            }
+        }
+    }
+}
