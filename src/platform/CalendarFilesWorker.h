@@ -26,7 +26,14 @@ public:
     {
         if (ticket < *newest)
             return;
-        emit done(ticket, files_.read(from, to));
+        CalendarFilesReading reading = files_.read(from, to);
+        // The same moments in UTC, turned once here: the agenda on the main thread compares
+        // every event several times, and a local time costs a mktime at each comparison.
+        for (CalendarFileEvent& event : reading.events) {
+            event.start = event.start.toUTC();
+            event.end = event.end.toUTC();
+        }
+        emit done(ticket, reading);
     }
 
     std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
