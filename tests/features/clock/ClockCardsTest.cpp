@@ -173,6 +173,8 @@ TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
     test::PaintRecorder paints(face);
     world.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
+    // The window's first paint.
+    QTRY_VERIFY(!paints.regions().empty());
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(card, &leave);
     ASSERT_TRUE(test::animationsAtRest());
