@@ -43,10 +43,11 @@ public:
     explicit TextRecorder(QSize size, qreal ratio = 1) : size_(size), ratio_(ratio), engine_(std::make_unique<Engine>(this)) {}
 
     // Renders `widget` (and its children) and returns the texts painted, in painting order.
-    static std::vector<PaintedText> of(QWidget& widget)
+    // Only `area` of it, as a paint event for that area paints it, when one is given.
+    static std::vector<PaintedText> of(QWidget& widget, const QRegion& area = QRegion())
     {
         TextRecorder device(widget.size(), widget.devicePixelRatioF());
-        widget.render(&device, QPoint(), QRegion(), QWidget::DrawChildren);
+        widget.render(&device, QPoint(), area, QWidget::DrawChildren);
         return device.texts_;
     }
 

@@ -125,6 +125,31 @@ AnalogClockFace::AnalogClockFace(QWidget* parent) : QWidget(parent), second_(new
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
+    // The second hand's spring repaints where the hand was and where it goes, and only as its
+    // tip moves by a device pixel: a step of 6° is a few pixels of travel.
+    second_->setRepaintArea([this] { return secondHandArea(paintedSecond_) | secondHandArea(second_->value()); });
+    second_->setRepaintStep([this] { return secondStep_; });
+}
+
+QRectF AnalogClockFace::faceRect() const
+{
+    const QRectF area = ExactGeometry::localRect(this);
+    const double side = std::min(area.width(), area.height());
+    return {area.left() + (area.width() - side) / 2, area.top() + (area.height() - side) / 2, side, side};
+}
+
+QRect AnalogClockFace::secondHandArea(double angle) const
+{
+    if (!showsSeconds_)
+        return {};
+    const QRectF face = faceRect();
+    const double radius = face.width() / 2;
+    const QPainterPath hand =
+        handPath(face.center(), radius, kSecondHand.length, kSecondHand.tail, kSecondHand.width, angle);
+    // The shadow's blur reaches as far as paintShadow's margin; two pixels more for antialiasing.
+    const bool glass = DockPalette(ViewEnvironment::of(this).dockTheme).isGlass();
+    const double margin = (glass ? std::ceil(std::max(kSecondHand.shadow * radius, 1.0) * 2 + 2) : 0) + 2;
+    return hand.boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
 }
 
 void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSeconds)
@@ -137,6 +162,9 @@ void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSecond
     angles_ = angles;
     showsSeconds_ = showsSeconds;
     hasTime_ = true;
+    // One device pixel at the second hand's tip, in degrees.
+    const double tip = faceRect().width() / 2 * kSecondHand.length * devicePixelRatioF();
+    secondStep_ = tip > 1 ? 180 / (M_PI * tip) : 0.0;
     if (springs)
         second_->animateTo(angles.second, springDurationMs(kSecondResponse, kSecondDamping),
                            springCurve(kSecondResponse, kSecondDamping));
@@ -187,11 +215,10 @@ void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side,
 void AnalogClockFace::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRectF area = ExactGeometry::localRect(this);
-    const double side = std::min(area.width(), area.height());
-    const QPointF topLeft(area.left() + (area.width() - side) / 2, area.top() + (area.height() - side) / 2);
-    paintFace(painter, topLeft, side, DockPalette(ViewEnvironment::of(this).dockTheme), angles_, drawnSecondAngle(),
-              showsSeconds_);
+    const QRectF face = faceRect();
+    paintedSecond_ = drawnSecondAngle();
+    paintFace(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme), angles_,
+              paintedSecond_, showsSeconds_);
 }
 
 } // namespace pellorin

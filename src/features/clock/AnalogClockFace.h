@@ -51,10 +51,19 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the face is drawn: a square centred in the widget.
+    QRectF faceRect() const;
+    // What the second hand (with its shadow) covers at `angle`, in whole pixels.
+    QRect secondHandArea(double angle) const;
+
     HandAngles angles_;
     bool showsSeconds_ = true;
     bool hasTime_ = false;
     AnimatedValue* second_;
+    // The second hand's angle as last painted.
+    double paintedSecond_ = 0;
+    // How far the second hand turns before a frame of its spring repaints it.
+    double secondStep_ = 0;
 };
 
 } // namespace pellorin

@@ -89,9 +89,18 @@ void AnalogClockWidget::paintContent(QPainter& painter, const QRectF& card)
         return;
     const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF face = ExactGeometry::localRect(face_).translated(face_->pos());
+    const double top = face.bottom() + kColumnSpacing * scale;
+    // The face's own frames (its second hand) repaint the card under the face alone: the date
+    // line below it is left as it stands. A quarter of a line to spare for glyphs that reach
+    // past the font's ascent or descent.
+    const double height = ClockDateLine::height(scale);
+    const QRectF line(card.left(), top - height / 4, card.width(), height * 1.5);
+    const QRect exposed = exposedRect();
+    if (!exposed.isEmpty() && !exposed.intersects(line.toAlignedRect()))
+        return;
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale,
-                         face.bottom() + kColumnSpacing * scale, card.width() - 2 * kSidePadding * scale, scale,
+    ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale, top,
+                         card.width() - 2 * kSidePadding * scale, scale,
                          DockPalette(ViewEnvironment::of(this).dockTheme));
 }
 

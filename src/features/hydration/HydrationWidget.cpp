@@ -330,6 +330,28 @@ bool HydrationWidget::event(QEvent* event)
     return DockCardView::event(event);
 }
 
+const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
+{
+    const double scale = environment().dockScale;
+    const DockFont face = environment().dockFont;
+    CountdownFace& kept = countdownFace_;
+    if (kept.scale != scale || kept.face != face || kept.font == QFont()) {
+        kept.scale = scale;
+        kept.face = face;
+        kept.font = dockFontFace(face, kCountdownSize * scale);
+        const QFontMetricsF metrics(kept.font);
+        kept.ascent = metrics.ascent();
+        kept.descent = metrics.descent();
+        kept.measured = false;
+    }
+    if (!kept.measured || kept.text != countdown_->text()) {
+        kept.measured = true;
+        kept.text = countdown_->text();
+        kept.advance = QFontMetricsF(kept.font).horizontalAdvance(kept.text);
+    }
+    return kept;
+}
+
 void HydrationWidget::paintGlassFrame(QPainter& painter)
 {
     // As the card's paint of the whole card clips and sets up its painter (the shortcut for a
@@ -337,8 +359,19 @@ void HydrationWidget::paintGlassFrame(QPainter& painter)
     const double scale = environment().dockScale;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, QRect());
-    liquid(time()).paint(painter, glassRect(), scale);
+    // The water is clipped to its glass; where the glass lies inside the card's outline with a
+    // pixel to spare, the card's clip leaves every pixel of it as it is and is left out.
+    const QRectF card = cardRect();
+    const QRectF glass = glassRect();
+    if (glassInside_.card != card || glassInside_.glass != glass || glassInside_.scale != scale) {
+        const double radius = CardSurface::cornerRadius * scale;
+        glassInside_ = {card, glass, scale,
+                        continuousRoundedRect(card.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0))
+                            .contains(LiquidView::glassShape(glass, scale))};
+    }
+    if (!glassInside_.inside)
+        ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
+    liquid(time()).paint(painter, glass, scale);
 }
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
@@ -359,13 +392,12 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     // A figure on its way in or out may reach above and below the row.
     if (exposed.isEmpty() || exposed.intersects(row.toAlignedRect())
         || (countdown_->isMoving() && exposed.intersects(countdownArea()))) {
-    const QFont font = dockFontFace(environment().dockFont, kCountdownSize * scale);
-    const QFontMetricsF metrics(font);
-    const QString& text = countdown_->text();
+    const CountdownFace& face = countdownFace();
     countdown_->paint(painter,
-                      QPointF(row.center().x() - metrics.horizontalAdvance(text) / 2,
-                              row.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
-                      font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse), 0.5 * kCountdownSize * scale);
+                      QPointF(row.center().x() - face.advance / 2,
+                              row.center().y() - (face.ascent + face.descent) / 2 + face.ascent),
+                      face.font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
+                      0.5 * kCountdownSize * scale);
     }
 
     // The glass, over what its layer keeps of what lies below it.

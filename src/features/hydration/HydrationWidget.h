@@ -4,8 +4,11 @@
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/WaterLayer.h"
 #include "features/hydration/model/LiquidMotion.h"
+#include "store/model/DockFont.h"
 
+#include <QFont>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
@@ -80,6 +83,19 @@ private:
     void layOut();
     // The glass as a frame paints it into its rectangle.
     void paintGlassFrame(QPainter& painter);
+    // The countdown's face and the width of its text, kept while the text, scale and face stay:
+    // its figures repaint several times a second as they roll.
+    struct CountdownFace {
+        QString text;
+        double scale = 0;
+        DockFont face{};
+        QFont font;
+        double advance = 0;
+        double ascent = 0;
+        double descent = 0;
+        bool measured = false;
+    };
+    const CountdownFace& countdownFace() const;
 
     AppStore& store_;
     std::function<void()> onOpen_;
@@ -93,6 +109,15 @@ private:
     QPointer<WaterLayer> layer_;
     QTimer glassTimer_;
     QTimer urgencyTimer_;
+    mutable CountdownFace countdownFace_;
+    // Whether the glass lies inside the card's outline, for the card and glass it was found for.
+    struct GlassInside {
+        QRectF card;
+        QRectF glass;
+        double scale = 0;
+        bool inside = false;
+    };
+    GlassInside glassInside_;
 };
 
 } // namespace pellorin

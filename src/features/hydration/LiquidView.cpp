@@ -19,13 +19,13 @@ constexpr double kGlassRadius = 35;
 constexpr double kBackLayerRise = 7;
 constexpr double kWaterStop = 0.908654;
 
-// A rectangle with square top corners and continuous bottom corners of `radius`.
-QPainterPath glassShape(const QRectF& rect, double radius)
-{
-    return continuousRoundedRect(rect, 0, radius);
-}
-
 } // namespace
+
+QPainterPath LiquidView::glassShape(const QRectF& rect, double scale)
+{
+    // Square top corners, continuous bottom corners.
+    return continuousRoundedRect(rect, 0, kGlassRadius * scale);
+}
 
 QPainterPath WaveShape::path(const QRectF& r) const
 {
@@ -64,7 +64,7 @@ void LiquidView::paint(QPainter& painter, const QRectF& rect, double scale) cons
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipPath(glassShape(rect, kGlassRadius * scale), Qt::IntersectClip);
+    painter.setClipPath(glassShape(rect, scale), Qt::IntersectClip);
 
     const WaveShape back{surfaceY - kBackLayerRise * scale, amplitude * 0.9, rect.width() * 0.9,
                          phase * 0.85 + 1.4, tiltOffset, rockOffset};

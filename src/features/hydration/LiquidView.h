@@ -22,6 +22,8 @@ struct LiquidView {
 
     // Draws in `rect` at the dock scale `scale`.
     void paint(QPainter& painter, const QRectF& rect, double scale) const;
+    // The glass the water is clipped to, in `rect` at the dock scale `scale`.
+    static QPainterPath glassShape(const QRectF& rect, double scale);
 };
 
 // A wave surface closed along the bottom of its rectangle.

@@ -146,11 +146,15 @@ bool WaterLayer::alone()
         const QRect inParent(card_->mapTo(parent, part.topLeft()), part.size());
         const QObjectList& siblings = parent->children();
         for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
-            const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
-            if (!over || over == this || over->isWindow() || !over->isVisible())
+            QObject* sibling = siblings.at(i);
+            if (!sibling->isWidgetType())
                 continue;
-            const QRegion shape = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask();
-            if (shape.translated(over->pos()).intersects(inParent))
+            const auto* over = static_cast<const QWidget*>(sibling);
+            // Most stand elsewhere: their rectangle tells before their mask is made.
+            if (over == this || over->isWindow() || !over->isVisible() || !over->geometry().intersects(inParent))
+                continue;
+            const QRegion mask = over->mask();
+            if (mask.isEmpty() || mask.translated(over->pos()).intersects(inParent))
                 return false;
         }
     }

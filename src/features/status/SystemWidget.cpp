@@ -54,7 +54,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
-        bars_[i]->setRepaintArea([this] { return rowsArea(); });
+        bars_[i]->setRepaintArea([this, i] { return rowArea(i); });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] {
             const double width = (cardRect().width()
@@ -63,9 +63,9 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             return width > 1 ? 1 / width : 0.0;
         });
         fills_[i] = new AnimatedValue(this, 1);
-        fills_[i]->setRepaintArea([this] { return rowsArea(); });
+        fills_[i]->setRepaintArea([this, i] { return rowArea(i); });
         figures_[i] = new RollingText(this, 0.4, 1.0);
-        figures_[i]->setRepaintArea([this] { return rowsArea(); });
+        figures_[i]->setRepaintArea([this, i] { return rowArea(i); });
         // A figure rolls by whole device pixels.
         figures_[i]->setRepaintStep([this] {
             const double travel = textMetrics().figureTravel * devicePixelRatioF();
@@ -163,14 +163,18 @@ bool SystemWidget::event(QEvent* event)
 
 SystemWidget::TextMetrics SystemWidget::textMetrics() const
 {
-    const double s = ViewEnvironment::of(this).dockScale;
-    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const MetricsKey key{environment().dockScale, environment().dockFont, shown_.size()};
+    if (metrics_ && metrics_->first == key)
+        return metrics_->second;
+    const double s = key.scale;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(key.rows);
     const QFontMetricsF label(kit::systemFont(rows.labelSize * s));
-    const QFontMetricsF figure(dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s));
+    const QFontMetricsF figure(dockFontFace(key.font, rows.figureSize * s));
     const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
                                            : std::max(label.ascent(), figure.ascent())
             + std::max(label.descent(), figure.descent());
-    return {textHeight, figure.height() * 0.6};
+    metrics_.emplace(key, TextMetrics{textHeight, figure.height() * 0.6});
+    return metrics_->second;
 }
 
 QRect SystemWidget::rowsArea() const
@@ -192,9 +196,34 @@ QRect SystemWidget::rowsArea() const
         .intersected(rect());
 }
 
+QRect SystemWidget::rowArea(std::size_t index) const
+{
+    const auto at = std::find_if(shown_.begin(), shown_.end(),
+                                 [index](SystemSettings::CardDetail detail) { return indexOf(detail) == index; });
+    if (at == shown_.end())
+        return rowsArea();
+    const double s = ViewEnvironment::of(this).dockScale;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const TextMetrics metrics = textMetrics();
+    const QRectF card = cardRect();
+    const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
+    const double total = rowHeight * static_cast<double>(shown_.size())
+        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
+    const double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2
+        + static_cast<double>(at - shown_.begin()) * (rowHeight + rows.rowGap * s);
+    // As rowsArea: a figure's travel above and below, and a pixel to spare each side.
+    const double spare = 2;
+    return QRectF(card.left() + rows.horizontalPadding * s - spare, top - metrics.figureTravel - spare,
+                  card.width() - 2 * rows.horizontalPadding * s + 2 * spare,
+                  rowHeight + 2 * metrics.figureTravel + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 void SystemWidget::refresh(bool animated)
 {
     const QRect before = rowsArea();
+    const bool reshaped = store_.state().system.shownDetails() != shown_;
     shown_ = store_.state().system.shownDetails();
     const SystemReading& reading = shownReading();
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
@@ -202,18 +231,19 @@ void SystemWidget::refresh(bool animated)
         const std::size_t i = indexOf(detail);
         const std::optional<double> share = fraction(detail, reading);
         const double target = share ? std::clamp(*share, 0.0, 1.0) : 0.0;
-        if (animated)
+        // A row not shown takes its values at once.
+        const bool rolls = animated && std::find(shown_.begin(), shown_.end(), detail) != shown_.end();
+        if (rolls)
             bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
         else
             bars_[i]->setValue(target);
-        figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, animated ? 400 : 0,
-                             QEasingCurve::OutCubic);
+        figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, rolls ? 400 : 0, QEasingCurve::OutCubic);
         const int next = level(share);
         if (next != toLevel_[i]) {
-            fromLevel_[i] = animated ? toLevel_[i] : next;
+            fromLevel_[i] = rolls ? toLevel_[i] : next;
             toLevel_[i] = next;
             fills_[i]->setValue(0);
-            fills_[i]->animateTo(1, animated ? 300 : 0, QEasingCurve::OutCubic);
+            fills_[i]->animateTo(1, rolls ? 300 : 0, QEasingCurve::OutCubic);
         }
     }
     const QString spoken = accessibilityText(shown_, reading);
@@ -222,11 +252,12 @@ void SystemWidget::refresh(bool animated)
         if (!ViewEnvironment::of(this).widgetPreview)
             debugLog(QStringLiteral("system card ") + spoken);
     }
-    // A new sample changes the rows alone.
-    if (animated)
-        update(before | rowsArea());
-    else
+    // A new sample moves the rows that changed, each repainting its own row as it moves; other
+    // rows, and the line of rows while it stays, are left as they are.
+    if (!animated)
         update();
+    else if (reshaped)
+        update(before | rowsArea());
 }
 
 void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
@@ -249,8 +280,16 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
     const double width = card.width() - 2 * rows.horizontalPadding * s;
     double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
 
+    const QRect exposed = exposedRect();
+    const double travel = textMetrics().figureTravel;
     for (SystemSettings::CardDetail detail : shown_) {
         const std::size_t i = indexOf(detail);
+        // A row that moves repaints its own area: the others are left as they stand.
+        const QRectF area(left - 2, top - travel - 2, width + 4, rowHeight + 2 * travel + 4);
+        if (!exposed.isEmpty() && !exposed.intersects(area.toAlignedRect())) {
+            top += rowHeight + rows.rowGap * s;
+            continue;
+        }
         const std::optional<double> share = fraction(detail, reading);
         const QString figureText = figures_[i]->text();
         QFont figureFont = baseFigureFont;

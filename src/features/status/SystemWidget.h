@@ -3,6 +3,7 @@
 #include "dock/DockCardView.h"
 #include "features/status/model/SystemReading.h"
 #include "features/status/model/SystemSettings.h"
+#include "store/model/DockFont.h"
 
 #include <QColor>
 
@@ -66,11 +67,14 @@ private:
     void refresh(bool animated);
     // Where the rows stand, with room for a rolling figure's travel: all that moves.
     QRect rowsArea() const;
+    // The same for the row of one detail (its index): all that its bar, colour and figure move.
+    QRect rowArea(std::size_t index) const;
     // How tall a row's text is, and how far a figure rolls.
     struct TextMetrics {
         double textHeight;
         double figureTravel;
     };
+    // Kept per scale, face and row count: the rows' animations ask for them at every step.
     TextMetrics textMetrics() const;
 
     AppStore& store_;
@@ -82,6 +86,13 @@ private:
     std::array<int, 3> fromLevel_{};
     std::array<int, 3> toLevel_{};
     std::vector<SystemSettings::CardDetail> shown_;
+    struct MetricsKey {
+        double scale = 0;
+        DockFont font{};
+        std::size_t rows = 0;
+        bool operator==(const MetricsKey&) const = default;
+    };
+    mutable std::optional<std::pair<MetricsKey, TextMetrics>> metrics_;
 };
 
 } // namespace pellorin

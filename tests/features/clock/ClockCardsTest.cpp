@@ -11,6 +11,7 @@
 #include "features/clock/WorldClockWidget.h"
 #include "support/AnimationRest.h"
 #include "support/PaintRecorder.h"
+#include "support/TextRecorder.h"
 
 #include <QTest>
 
@@ -150,6 +151,52 @@ TEST(AnalogClockWidget, ShowsTheFaceAndTheDateLineAsChosen)
     // Alone the face is centred in the square card.
     const QRect face = card.face()->geometry();
     EXPECT_NEAR(face.center().y(), card.rect().center().y(), 1);
+}
+
+TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
+{
+    ClockWorld world;
+    auto* card = new AnalogClockWidget(world.app(), [] {}, &world.window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    AnalogClockFace* face = card->face();
+    ASSERT_FALSE(card->dateText().isEmpty());
+
+    // What the card paints under its face (as the face's frames repaint it) holds no date line.
+    const QRegion underFace(face->geometry());
+    for (const PaintedText& text : TextRecorder::of(*card, underFace))
+        EXPECT_NE(text.text, card->dateText()) << "the date line is drawn for a frame of the face";
+    bool dated = false;
+    for (const PaintedText& text : TextRecorder::of(*card))
+        dated = dated || text.text == card->dateText();
+    EXPECT_TRUE(dated);
+
+    test::PaintRecorder paints(face);
+    world.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
+    // The window's first paint.
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    paints.clear();
+
+    // A new second: the face repaints whole once (the hour and minute hands move on), then its
+    // second hand springs 6° forward, a few pixels of travel at its tip: it repaints as the tip
+    // moves a pixel, not on every frame, and only around the hand.
+    const double before = face->drawnSecondAngle();
+    world.tick();
+    QTRY_COMPARE(face->drawnSecondAngle(), before + 6);
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    ASSERT_FALSE(paints.regions().empty());
+    EXPECT_EQ(paints.regions().front().boundingRect(), face->rect());
+    EXPECT_LT(paints.regions().size(), 15u);
+    for (std::size_t i = 1; i < paints.regions().size(); ++i)
+        EXPECT_LT(paints.regions()[i].boundingRect().width() * paints.regions()[i].boundingRect().height(),
+                  face->width() * face->height() / 2)
+            << "frame " << i << " repaints " << paints.regions()[i].boundingRect().width() << " x "
+            << paints.regions()[i].boundingRect().height();
 }
 
 TEST(ClockHero, WeeksFollowIsoNumbering)

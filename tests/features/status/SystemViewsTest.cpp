@@ -10,9 +10,13 @@
 #include "flyout/ChoiceRows.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
+#include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
+#include "support/TextRecorder.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +109,45 @@ TEST(SystemWidget, RowsFollowTheSettingsAndShowADashUntilRead)
 
     ViewEnvironment::setWidgetPreview(&card, true);
     EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", "23%"}, {"Memory", "61%"}, {"Disk", "57%"}}));
+}
+
+TEST(SystemWidget, ASampleThatMovesOneRowRepaintsThatRowAlone)
+{
+    Rig rig;
+    QWidget window;
+    window.resize(400, 400);
+    ViewEnvironment::setDockScale(&window, 1);
+    auto* card = new SystemWidget(*rig.harness.store, *rig.monitor, [] {}, &window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
+    test::PaintRecorder paints(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // The window's first paint.
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(test::animationsAtRest());
+    // The CPU row as the card draws it: its label.
+    QRectF cpuLabel;
+    for (const test::PaintedText& text : test::TextRecorder::of(*card))
+        if (text.text == QStringLiteral("CPU"))
+            cpuLabel = text.box();
+    ASSERT_FALSE(cpuLabel.isEmpty());
+    paints.flush();
+    paints.clear();
+
+    // Memory goes from 50 % to 75 %: its figures roll and its bar grows; the CPU row stands.
+    rig.memory = MemoryReading{.app = 10, .wired = 2, .compressed = 0, .total = 16};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
+    QTRY_VERIFY(!paints.regions().empty());
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("75%"));
+    EXPECT_FALSE(paints.painted().intersects(cpuLabel.toAlignedRect()))
+        << "repainted from y " << paints.painted().boundingRect().top() << ", the CPU label ends at y "
+        << cpuLabel.bottom();
 }
 
 TEST(SystemFlyout, BeforeTheFirstSample)
