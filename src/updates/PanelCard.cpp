@@ -8,6 +8,7 @@
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/X11Window.h"
+#include "store/DebugLog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -132,6 +133,7 @@ void PanelCard::finishEntrance()
         return;
     effect_ = nullptr;
     setGraphicsEffect(nullptr);
+    debugLog(QStringLiteral("panel entrance ended"));
 }
 
 bool PanelCard::event(QEvent* event)

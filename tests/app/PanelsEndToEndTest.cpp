@@ -1,18 +1,33 @@
-// The panels of the built program on small screens, without and with a compositor: the
-// expenses flyout with a full day and its month picker stand wholly on the screen (the
-// flyout's body scrolls), and no window of the program shows black, or anything else than what
-// is below it, around the body it paints (the flyout's margins, the hydration callout's box,
-// the dock's margins, the picker's corners).
+// The panels of the built program on small screens, without and with a compositor:
+// - flyouts come in whole: the frames of each entrance show the content long before the
+//   spring ends (never an empty bubble), and the last frame of the entrance is the live
+//   flyout that takes over from it (nothing pops in at the hand-over);
+// - the expenses flyout with a full day and its month picker stand wholly on the screen (the
+//   flyout's body scrolls);
+// - no window of the program shows black, or anything else than what is below it, around the
+//   body it paints (the flyout's margins, the hydration callout's box, the dock's margins, the
+//   picker's corners);
+// - Settings → What's New lists every note, and the list stays painted as it scrolls.
+// The harness fails the run on any painting warning in the program's output.
 //
 // Each screen size and compositor runs in a child on an X server of its own.
 
 #include "ProgramChild.h"
+#include "SettingsReplica.h"
 
+#include "dock/AnimationClock.h"
 #include "features/money/model/Expense.h"
+#include "flyout/FlyoutScrollList.h"
 #include "platform/X11Window.h"
+#include "settings/SettingsButton.h"
+#include "settings/UpdatesSection.h"
 #include "support/StoreFixtures.h"
+#include "updates/WhatsNewController.h"
+#include "updates/WhatsNewView.h"
+#include "updates/model/ReleaseNote.h"
 
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -24,7 +39,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -73,6 +90,68 @@ class Desktop : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktopColour); }
 };
+
+// How far `colour` lies from the desktop's colour darkened or brightened by any amount (the
+// shadow of a flyout over it): what a panel adds to the desktop where it is drawn, however
+// transparent. The panels' own colours are neutral greys, far from that green.
+double apartFromTheDesktop(QRgb colour)
+{
+    const double r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
+    const double dr = kDesktopColour.red(), dg = kDesktopColour.green(), db = kDesktopColour.blue();
+    const double along = (r * dr + g * dg + b * db) / (dr * dr + dg * dg + db * db);
+    return std::hypot(r - along * dr, g - along * dg, b - along * db);
+}
+
+// The spread (standard deviation) of the lightness over `area` of `image`: none for a plain
+// fill, much where text and controls are drawn over it.
+double lightnessSpread(const QImage& image, const QRect& area)
+{
+    const QRect inside = area.intersected(image.rect());
+    double sum = 0;
+    double squares = 0;
+    const double count = double(inside.width()) * inside.height();
+    if (count <= 0)
+        return 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const double lightness = qGray(line[x]);
+            sum += lightness;
+            squares += lightness * lightness;
+        }
+    }
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+// The share of the pixels of `area` where `a` and `b` differ by more than a rounding, in any
+// channel.
+double differingShare(const QImage& a, const QImage& b, const QRect& area)
+{
+    const QRect inside = area.intersected(a.rect()).intersected(b.rect());
+    if (inside.isEmpty())
+        return 1;
+    qint64 differing = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto* one = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* other = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (std::abs(qRed(one[x]) - qRed(other[x])) > 32 || std::abs(qGreen(one[x]) - qGreen(other[x])) > 32
+                || std::abs(qBlue(one[x]) - qBlue(other[x])) > 32)
+                ++differing;
+        }
+    }
+    return double(differing) / (double(inside.width()) * inside.height());
+}
+
+// The flyouts whose entrances are watched, one of each sort: a grid of days (habits), a text
+// field (focus) and a tall body that scrolls (expenses, with its full day; it stays open).
+const std::vector<QString> kEntranceFlyouts{QStringLiteral("habits"), QStringLiteral("focus"),
+                                            QStringLiteral("expenses")};
+
+// A flyout comes in from 93 % of its size, 18 points towards the dock (on the left here).
+constexpr double kHiddenScale = 0.93;
+constexpr double kHiddenSlide = 18;
 
 class PanelsEndToEndChild : public ProgramChild {
 public:
@@ -125,6 +204,189 @@ protected:
         }
     }
 
+    // Sends the hook that opens the flyout `kind`, or closes it when it is open.
+    void toggleFlyout(const QString& kind)
+    {
+        QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
+                                                       QStringLiteral("app.pellorin.Pellorin"),
+                                                       QStringLiteral("PellorinOpenFlyout"));
+        hook << kind;
+        ASSERT_TRUE(test.send(hook));
+    }
+
+    // What one entrance of a flyout showed.
+    struct Entrance {
+        // The flyout's window, and its content within: the window less its margins.
+        QRect panel;
+        QRect content;
+        // Of each picture taken before the flyout said it had settled, in order: where the
+        // bubble's edge away from the dock stood on the content's middle row (-1 where no
+        // bubble showed there) and the spread of the lightness inside the bubble.
+        std::vector<std::pair<int, double>> frames;
+        // The last of those pictures, and the flyout at rest, once its live widgets stand in.
+        QImage lastFrame;
+        QImage live;
+    };
+
+    // The picture of the flyout's window at `panel` now.
+    static QImage panelShot(const QRect& panel) { return shot(panel).convertToFormat(QImage::Format_RGB32); }
+
+    // Inside the bubble however far it has come in: it grows from 93 % of its size about the
+    // middle of its side at the dock, moved towards the dock. `content` in the panel's picture.
+    static QRect alwaysInTheBubble(const QRect& content)
+    {
+        const int inset = 24;
+        const int grown = int(std::ceil((1 - kHiddenScale) / 2 * content.height()));
+        return QRect(QPoint(content.left() + inset, content.top() + grown + inset),
+                     QPoint(content.left() + int(kHiddenScale * content.width() - kHiddenSlide) - inset,
+                            content.bottom() - grown - inset));
+    }
+
+    // Where the bubble's edge away from the dock stands on the middle row of `content` in the
+    // panel's picture: the last pixel from the left that the bubble tints; -1 where none.
+    static int farEdge(const QImage& image, const QRect& content)
+    {
+        const int row = content.center().y();
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+        for (int x = std::min(image.width() - 1, content.right() + 4); x >= content.left(); --x) {
+            if (apartFromTheDesktop(line[x]) >= 10)
+                return x;
+        }
+        return -1;
+    }
+
+    // The debug log's length now, and whether it has gained `line` since it was `from` long:
+    // read from there on, not whole, to keep up with an entrance's frames.
+    qint64 logLength() const { return QFileInfo(logPath()).size(); }
+    bool loggedSince(qint64 from, const QString& line) const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        // Cut when it grew too long: the new lines stand at its start.
+        if (file.size() >= from)
+            file.seek(from);
+        return QString::fromUtf8(file.readAll()).contains(line);
+    }
+    QString logPath() const { return home.path() + QStringLiteral("/state/Pellorin/debug.log"); }
+
+    // Opens the flyout `kind` (closing any other), takes pictures of its window as fast as the
+    // screen gives them until it says it has settled, then one of it at rest; it stays open.
+    Entrance watchEntrance(const QString& kind)
+    {
+        Entrance entrance;
+        const qint64 before = logLength();
+        toggleFlyout(kind);
+        const QString shownLine = QStringLiteral("flyout show frame=");
+        if (!QTest::qWaitFor([&] { return loggedSince(before, shownLine); }, kProgramTimeoutMs)) {
+            ADD_FAILURE() << "the " << kind.toStdString() << " flyout did not show: " << debugLog().toStdString();
+            return entrance;
+        }
+        entrance.panel = loggedFlyoutPanel().value_or(QRect());
+        entrance.content = QRect(QPoint(), entrance.panel.size()).adjusted(80, 80, -80, -80);
+        const QRect inside = alwaysInTheBubble(entrance.content);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < kProgramTimeoutMs) {
+            QImage frame = panelShot(entrance.panel);
+            if (loggedSince(before, QStringLiteral("flyout settled")))
+                break;
+            entrance.frames.emplace_back(farEdge(frame, entrance.content), lightnessSpread(frame, inside));
+            entrance.lastFrame = std::move(frame);
+        }
+        // Once at rest where the program put it, two pictures in a row alike (a clock in it may
+        // still tick).
+        if (flyoutAtRest() != entrance.panel) {
+            ADD_FAILURE() << "the " << kind.toStdString() << " flyout did not come to rest where it showed";
+            return entrance;
+        }
+        QImage last;
+        (void)QTest::qWaitFor(
+            [&] {
+                QImage now = panelShot(entrance.panel);
+                const bool same = now == last;
+                last = std::move(now);
+                return same;
+            },
+            2000);
+        entrance.live = std::move(last);
+        return entrance;
+    }
+
+    // The flyout `kind` comes in with its content: the pictures of its entrance show the
+    // content coming in while the bubble still grows, well in sight before the bubble stands
+    // still, never an empty bubble; and the last one before the hand-over is the live flyout.
+    // Judged only when the screen gave a picture of the bubble late in its growth (a busy
+    // machine draws few frames). Opened once only: a flyout opened again at once may lose the
+    // focus the window manager hands on late from its last showing, and close.
+    void expectTheEntranceShowsTheContent(const QString& kind)
+    {
+        const Entrance entrance = watchEntrance(kind);
+        if (entrance.live.isNull() || entrance.frames.empty())
+            return;
+        const QRect inside = alwaysInTheBubble(entrance.content);
+        const int restingEdge = farEdge(entrance.live, entrance.content);
+        const double restingSpread = lightnessSpread(entrance.live, inside);
+        ASSERT_GT(restingEdge, entrance.content.center().x()) << kind.toStdString() << ": no bubble at rest";
+        ASSERT_GT(restingSpread, 4) << kind.toStdString() << ": no content at rest";
+        // How far the bubble has come in (0 hidden, 1 at rest) by where its far edge stands.
+        const double travel = (1 - kHiddenScale) * (restingEdge - entrance.content.left()) + kHiddenSlide;
+        const auto progress = [&](int edge) { return edge < 0 ? 0.0 : 1 - (restingEdge - edge) / travel; };
+        constexpr double kAtRest = 0.985;
+
+        // The entrance from its first picture of a small bubble on: the pictures before show
+        // what stood there before (the flyout that closed for it, going).
+        const auto start = std::find_if(entrance.frames.begin(), entrance.frames.end(), [&](const auto& frame) {
+            return progress(frame.first) > 0 && progress(frame.first) < 0.7;
+        });
+        const std::vector<std::pair<int, double>> moving(start, entrance.frames.end());
+        std::string frames;
+        bool lateInItsGrowth = false;
+        std::optional<double> contentFrom;
+        bool grownFirst = false;
+        for (const auto& [edge, spread] : moving) {
+            const double p = progress(edge);
+            const double content = spread / restingSpread;
+            frames += QStringLiteral(" %1/%2").arg(p, 0, 'f', 2).arg(content, 0, 'f', 2).toStdString();
+            if (p >= 0.7 && p < kAtRest)
+                lateInItsGrowth = true;
+            if (p >= kAtRest && !contentFrom)
+                grownFirst = true;
+            // A trace of the content: an empty bubble shows none at all.
+            if (content >= 0.05 && p > 0 && !contentFrom)
+                contentFrom = p;
+        }
+        if (!lateInItsGrowth) {
+            std::cout << kind.toStdString() << ": the screen showed too few frames of its entrance to judge (way "
+                      << "in/content shown:" << frames << ")" << std::endl;
+            return;
+        }
+        std::cout << kind.toStdString() << ": " << moving.size()
+                  << " frames before the hand-over (bubble's way in/content shown:" << frames << ")" << std::endl;
+        EXPECT_TRUE(contentFrom && !grownFirst)
+            << kind.toStdString() << ": no content in the bubble while it grows";
+        for (const auto& [edge, spread] : moving) {
+            if (progress(edge) >= 0.9) {
+                EXPECT_GE(spread / restingSpread, 0.25)
+                    << kind.toStdString() << ": a bubble " << int(progress(edge) * 100) << " % of the way in "
+                    << "shows little of its content";
+            }
+        }
+        // The hand-over: the content inside the bubble as the entrance last drew it is the
+        // live one (the last picture may come a moment before the content's last step).
+        if (progress(entrance.frames.back().first) >= kAtRest) {
+            const double differing = differingShare(entrance.lastFrame, entrance.live, inside);
+            std::cout << kind.toStdString() << ": the hand-over changes " << int(differing * 1000) / 10.0
+                      << " % of the bubble's inside" << std::endl;
+            EXPECT_LE(differing, 0.06) << kind.toStdString()
+                                       << ": the live flyout is not the last frame of its entrance";
+        }
+    }
+
+    // Settings → What's New: the panel lists every note, painted, and stays painted while the
+    // wheel scrolls the list to its end.
+    void expectWhatsNewShowsEveryNote();
+
     Desktop desktop;
     QProcess compositor;
 };
@@ -147,7 +409,7 @@ void PanelsEndToEndChild::TestBody()
     }
 
     // Expenses with a full day, and a drink due: the hydration callout is up.
-    AppState state = withCards({DockCard::expenses, DockCard::hydration, DockCard::habits});
+    AppState state = withCards({DockCard::expenses, DockCard::hydration, DockCard::habits, DockCard::focus});
     state.expenseLog.clear();
     for (const char* amount : {"12.5", "3", "48", "7.25", "19", "5"}) {
         Expense expense;
@@ -164,13 +426,17 @@ void PanelsEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows().size() >= 2; }, kProgramTimeoutMs)) << output();
     expectCornersShowTheDesktop("the dock and its callout");
 
-    QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                   QStringLiteral("app.pellorin.Pellorin"),
-                                                   QStringLiteral("PellorinOpenFlyout"));
-    hook << QStringLiteral("expenses");
-    ASSERT_TRUE(test.send(hook));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastFlyout().has_value(); }, kProgramTimeoutMs))
-        << debugLog().toStdString() << output();
+    // Each flyout comes in whole. The pointer rests on the dock's last card, away from the
+    // flyouts: a flyout that loses the focus with the pointer over none of the program's
+    // windows takes it for a click elsewhere, and the window manager may move the focus late
+    // as the last flyout goes.
+    moveTo(cardCentre(QStringLiteral("expenses"), 0.8));
+    for (const QString& kind : kEntranceFlyouts)
+        expectTheEntranceShowsTheContent(kind);
+
+    // The expenses flyout, opened last, is up.
+    ASSERT_TRUE(debugLog().contains(QStringLiteral("toggleFlyout expenses"))) << debugLog().toStdString();
+    flyoutAtRest();
     // Wholly inside the available area: the header above and the budget's controls below.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     std::optional<QRectF> content;
@@ -214,6 +480,118 @@ void PanelsEndToEndChild::TestBody()
         << picker->x() << "," << picker->y() << " " << picker->width() << "x" << picker->height() << " on "
         << available.width() << "x" << available.height();
     expectCornersShowTheDesktop("the month picker");
+    key(QStringLiteral("Escape"));
+
+    expectWhatsNewShowsEveryNote();
+}
+
+void PanelsEndToEndChild::expectWhatsNewShowsEveryNote()
+{
+    AnimationClock::setFinishing(true);
+    // Settings from a second launch, on its Updates page; where its controls are comes from the
+    // same window laid out here.
+    SettingsReplica settings(statePath());
+    QProcess opener;
+    launch(opener, {QStringLiteral("--open-settings")});
+    ASSERT_TRUE(opener.waitForFinished(kProgramTimeoutMs));
+    const auto windowNamed = [&](const QString& name) {
+        const QStringList ids = visibleWindows(QStringLiteral("^") + name + QStringLiteral("$"));
+        return ids.isEmpty() ? std::optional<quint32>() : std::optional<quint32>(ids.constFirst().toUInt());
+    };
+    // Placed: taken in by the window manager, its frame the same twice in a row.
+    const auto placed = [&](const QString& name) {
+        std::optional<QRect> last;
+        std::optional<QRect> frame;
+        const bool settled = QTest::qWaitFor(
+            [&] {
+                const std::optional<quint32> id = windowNamed(name);
+                frame = id ? X11Window::geometryOnScreen(*id) : std::nullopt;
+                const bool same = frame && frame == last && X11Window::stackingOrder().contains(*id);
+                last = frame;
+                return same;
+            },
+            kProgramTimeoutMs);
+        return settled ? frame : std::nullopt;
+    };
+    const std::optional<QRect> window = placed(QStringLiteral("Pellorin Settings"));
+    ASSERT_TRUE(window) << debugLog().toStdString() << output();
+    const QString pageLine = QStringLiteral("settings page updates");
+    const qsizetype pages = debugLog().count(pageLine);
+    click(QPointF(window->topLeft() + settings.centre(settings.view->row(SettingsPage::updates))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(pageLine) > pages; }, kProgramTimeoutMs))
+        << debugLog().toStdString();
+    settings.view->selectPage(SettingsPage::updates);
+    const auto* updates = settings.view->pageBody()->findChild<UpdatesSection*>();
+    ASSERT_NE(updates, nullptr);
+
+    // Every note, from the first release on.
+    const QString running = WhatsNewController::runningVersion();
+    const std::vector<ReleaseNote> notes = ReleaseNote::notes(running);
+    ASSERT_GE(notes.size(), 2U) << "version " << running.toStdString() << " has too few notes to scroll";
+    QStringList versions;
+    for (const ReleaseNote& note : notes)
+        versions.append(note.version);
+    const QString panelLine = QStringLiteral("what's new panel ");
+    const QString enteredLine = QStringLiteral("panel entrance ended");
+    const qsizetype panels = debugLog().count(panelLine);
+    const qsizetype entered = debugLog().count(enteredLine);
+    click(QPointF(window->topLeft() + settings.centre(updates->whatsNew())));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(panelLine) > panels; }, kProgramTimeoutMs))
+        << debugLog().toStdString() << output();
+    EXPECT_TRUE(debugLog().contains(panelLine + versions.join(QLatin1Char(' ')) + QLatin1Char('\n')))
+        << "not every note: " << versions.join(QLatin1Char(' ')).toStdString();
+    const std::optional<QRect> panel = placed(QStringLiteral("What's New"));
+    ASSERT_TRUE(panel) << debugLog().toStdString() << output();
+    // Its entrance ends: the list is drawn live from then on.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().count(enteredLine) > entered; }, kProgramTimeoutMs))
+        << "the panel's entrance did not end";
+
+    // The list, as the same panel lays it out here; its middle, away from the edge fades and
+    // the scroll bar.
+    WhatsNewView replica(notes, running, {});
+    replica.fit();
+    const FlyoutScrollList* list = replica.scrollList();
+    ASSERT_NE(list, nullptr) << "every note fits without scrolling";
+    const QRect listArea(panel->topLeft() + list->mapTo(&replica, QPoint()), list->size());
+    const QRect middle(8, listArea.height() / 6, listArea.width() - 28, listArea.height() * 2 / 3);
+    const auto listShot = [&] { return shot(listArea).convertToFormat(QImage::Format_RGB32).copy(middle); };
+    // Text over the panel's plain fill; a blank list is that fill alone.
+    constexpr double kPainted = 8;
+    QImage seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            seen = listShot();
+            return lightnessSpread(seen, seen.rect()) >= kPainted;
+        },
+        kProgramTimeoutMs))
+        << "the list is blank (lightness spread " << lightnessSpread(seen, seen.rect()) << ")";
+
+    // Three notches at a time, until the wheel moves it no further.
+    moveTo(QPointF(listArea.center()));
+    int steps = 0;
+    bool atTheEnd = false;
+    while (!atTheEnd && steps < 30) {
+        runTool(QStringLiteral("xdotool"),
+                {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")});
+        QImage now;
+        atTheEnd = !QTest::qWaitFor([&] { return (now = listShot()) != seen; }, 2000);
+        if (atTheEnd)
+            break;
+        ++steps;
+        // Until it stands still.
+        (void)QTest::qWaitFor([&] {
+            QImage later = listShot();
+            const bool same = later == now;
+            now = std::move(later);
+            return same;
+        }, 2000);
+        EXPECT_GE(lightnessSpread(now, now.rect()), kPainted) << "the list went blank after " << steps * 3 << " notches";
+        seen = std::move(now);
+    }
+    EXPECT_GE(steps, 2) << "the list did not scroll";
+    EXPECT_TRUE(atTheEnd) << "the list never reached its end";
+    std::cout << "What's New: " << notes.size() << " notes, scrolled to the end in " << steps * 3 << " notches"
+              << std::endl;
 }
 
 } // namespace

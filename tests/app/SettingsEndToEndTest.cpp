@@ -9,23 +9,17 @@
 // the same state: the layout is the program's own.
 
 #include "ProgramChild.h"
+#include "SettingsReplica.h"
 
 #include "dock/AnimationClock.h"
-#include "dock/DockDropState.h"
 #include "platform/Autostart.h"
 #include "platform/X11Window.h"
 #include "settings/DataLocationSection.h"
 #include "settings/DockPage.h"
-#include "settings/LoginItem.h"
 #include "settings/SettingsButton.h"
-#include "settings/SettingsView.h"
-#include "settings/SettingsWindowController.h"
 #include "settings/StartupSection.h"
 #include "settings/WidgetsPage.h"
-#include "shell/CardSwitch.h"
-#include "store/AppStore.h"
 #include "store/coding/EnumCoding.h"
-#include "updates/Updater.h"
 
 #include <QCheckBox>
 #include <QDBusMessage>
@@ -49,40 +43,6 @@ TEST(SettingsEndToEndTest, TheSettingsWindowChangesTheDockAndItsCards)
     runProgramChild(kSettingsChildVariable, "SettingsEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
 }
-
-// The Settings window laid out off the screen over a copy of the program's state.
-class Replica {
-public:
-    explicit Replica(const QString& statePath) : store(std::make_unique<FileStatePersistence>(statePath))
-    {
-        SettingsWindowController::Services services;
-        services.loginItem = &loginItem;
-        services.updater = &updater;
-        services.dropState = &drop;
-        services.reveal = [](const QString&) {};
-        controller = std::make_unique<SettingsWindowController>(store, services);
-        controller->setCardFactory(
-            [](AppStore& cardStore, DockCard card, QWidget* host) { return makeCardView(cardStore, card, {}, host); });
-        view = std::make_unique<SettingsView>(
-            store, [this](SettingsPage page, QWidget* parent) { return controller->pageFor(page, parent); },
-            std::function<void()>{});
-        view->setAttribute(Qt::WA_DontShowOnScreen);
-        view->resize(720, 520);
-        view->show();
-    }
-
-    // The centre of `widget` in the window.
-    QPoint centre(const QWidget* widget) const { return widget->mapTo(view.get(), widget->rect().center()); }
-
-    // Over the program's own file, for the same path on the Data page; it never writes.
-    AppStore store;
-    QTemporaryDir folder;
-    LoginItem loginItem{folder.filePath(QStringLiteral("entry.desktop")), QStringLiteral("pellorin")};
-    Updater updater;
-    DockDropState drop;
-    std::unique_ptr<SettingsWindowController> controller;
-    std::unique_ptr<SettingsView> view;
-};
 
 class SettingsEndToEndChild : public ProgramChild {
 public:
@@ -182,7 +142,7 @@ void SettingsEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
     // The program's home, so the Data page shows the same path.
     qputenv("HOME", home.path().toUtf8());
-    Replica replica(statePath());
+    SettingsReplica replica(statePath());
 
     launch(pellorin, {QStringLiteral("--open-settings")});
     ASSERT_TRUE(pellorin.waitForStarted(kSettingsTimeoutMs));

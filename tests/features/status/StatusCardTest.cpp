@@ -167,6 +167,9 @@ TEST(StatusWidget, FourLayoutsAndHoverSwaps)
 // The status card draws straight over the dock's column. After the battery goes, the parts
 // repainted for the change show what a fresh render of the whole dock shows there: the column's
 // wash runs on through them as through the rest, with no lighter box where the card stands.
+// The X server keeps the window's last frame and Qt repaints only what changed over it; the
+// offscreen platform of the tests repaints the whole window, so the partial repaint is made
+// here: the status card's rectangle alone, painted over the frame before the change.
 TEST(StatusWidget, AfterTheBatteryGoesTheCardsAreaEqualsAFreshRender)
 {
     test::StoreHarness harness(test::withCards({DockCard::battery, DockCard::status, DockCard::system}));
@@ -191,18 +194,21 @@ TEST(StatusWidget, AfterTheBatteryGoesTheCardsAreaEqualsAFreshRender)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_TRUE(status);
     ASSERT_TRUE(test::animationsAtRest());
+    QPixmap frame = window.grab();
 
     sources->setBattery(std::nullopt);
     ASSERT_FALSE(battery.state().isPresent);
     ASSERT_TRUE(test::animationsAtRest());
-    // What the window shows of the card's area: its last paints, as they stand.
-    const auto shown = [&] {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-        const QRect area(status->mapTo(&window, QPoint()), status->size());
-        return window.screen()->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height()).toImage();
-    };
-    const QImage left = shown();
-    window.repaint();
-    EXPECT_EQ(left, shown());
+    const QRect area(status->mapTo(&window, QPoint()), status->size());
+    window.render(&frame, area.topLeft(), QRegion(area));
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage repainted = frame.toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect pixels(area.topLeft() * frame.devicePixelRatio(), area.size() * frame.devicePixelRatio());
+    int differing = 0;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            differing += repainted.pixel(x, y) != fresh.pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "of the " << pixels.width() * pixels.height()
+                            << " pixels of the card's area, repainted alone";
 }
