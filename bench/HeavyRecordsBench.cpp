@@ -6,6 +6,7 @@
 // flyout opened and closed over that day.
 
 #include "features/calendar/CalendarFlyout.h"
+#include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarWidget.h"
 #include "features/stickies/StickyFlyout.h"
@@ -21,6 +22,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QPainter>
 #include <QThread>
 #include <QVBoxLayout>
@@ -149,6 +153,103 @@ void BM_StickyEditorLoadsWhole(benchmark::State& run)
     run.counters["longest_turn_ms"] = longest;
 }
 BENCHMARK(BM_StickyEditorLoadsWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The store of the heavy home: the 10 MB sticky pinned and 100,000 notes beside it (every
+// change of the state copies and compares them).
+std::unique_ptr<AppStore> heavyStore(const StickyNote& sticky)
+{
+    AppState state = AppState::defaultState(kNow);
+    state.stickies.push_back(sticky);
+    state.pinnedStickyID = sticky.id;
+    state.notes.reserve(100000);
+    for (int index = 0; index < 100000; ++index) {
+        Note note;
+        note.id = makeUuid();
+        note.text = QStringLiteral("Note %1 with a few words to wrap").arg(index);
+        note.createdAt = kNow.addingSeconds(-60.0 * (index + 1));
+        note.updatedAt = note.createdAt;
+        state.notes.push_back(std::move(note));
+    }
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(state);
+    return std::make_unique<AppStore>(std::move(memory), [] { return kNow; }, false);
+}
+
+// One typed character in the editor of the 10 MB sticky once it shows the whole text, beside
+// 100,000 notes: the key handled, the change written to the store and the views following it
+// (the save the change schedules is left to the save benchmarks).
+void BM_StickyTypingKey(benchmark::State& run)
+{
+    const auto store = heavyStore(sharedSticky());
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new StickyFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    StickyTextEdit* view = flyout->sheet()->textView();
+    while (view->showsPreview()) {
+        QApplication::processEvents();
+        QThread::msleep(1);
+    }
+    QApplication::processEvents();
+    // Typing in the middle of the text, as after a look down the sticky.
+    QTextCursor caret = view->textCursor();
+    caret.setPosition(view->document()->characterCount() / 2);
+    view->setTextCursor(caret);
+    double keyMs = 0;
+    double restMs = 0;
+    // Returns how long the key itself took.
+    const auto type = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+        QElapsedTimer part;
+        part.start();
+        QApplication::sendEvent(view, &press);
+        QApplication::sendEvent(view, &release);
+        const double key = part.nsecsElapsed() / 1e6;
+        part.restart();
+        QApplication::processEvents();
+        restMs += part.nsecsElapsed() / 1e6;
+        return key;
+    };
+    // The first keys may copy the whole text once; the timing is of the keys after them.
+    double firstKeys = 0;
+    for (int i = 0; i < 3; ++i)
+        firstKeys = std::max(firstKeys, type());
+    restMs = 0;
+    for (auto _ : run)
+        keyMs += type();
+    // The key itself (the edit and the store's write, with the views that follow the store), and
+    // what the turn of the event loop after it did (the editor's repaint, the save when due).
+    run.counters["key_ms"] = benchmark::Counter(keyMs, benchmark::Counter::kAvgIterations);
+    run.counters["after_ms"] = benchmark::Counter(restMs, benchmark::Counter::kAvgIterations);
+    run.counters["first_keys_max_ms"] = firstKeys;
+    // Every key reached the store (three before the timed ones).
+    run.counters["text_grew"] = double(store->state().stickies.front().text.size() - sharedSticky().text.size());
+}
+BENCHMARK(BM_StickyTypingKey)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The calendars' reading arriving with 20,000 events today (one every four seconds from midnight,
+// a minute each): what the main thread does with it before the card shows it, the events made
+// from the reading and the day's agenda sorted.
+void BM_CalendarReadingArrives(benchmark::State& run)
+{
+    const QDateTime midnight(kNow.toQDateTime().toLocalTime().date(), QTime(0, 0));
+    CalendarFilesReading reading;
+    reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
+    for (int i = 0; i < 20000; ++i) {
+        const QDateTime start = midnight.addSecs(qint64(i) * 4).toUTC();
+        reading.events.append({QStringLiteral("/c/work/busy-%1").arg(i), QStringLiteral("Busy %1").arg(i), start,
+                               start.addSecs(60), false, QStringLiteral("/c/work"), QString()});
+    }
+    const QDateTime now = midnight.addSecs(6 * 3600);
+    for (auto _ : run) {
+        const QList<AgendaEvent> events = agendaEvents(reading);
+        const Agenda agenda(events, {}, now, QTimeZone::systemTimeZone());
+        benchmark::DoNotOptimize(agenda.today.size());
+    }
+}
+BENCHMARK(BM_CalendarReadingArrives)->Unit(benchmark::kMillisecond);
 
 // A calendar store that answers every load at once with its reading.
 class ReadyCalendarStore final : public CalendarStore {

@@ -173,9 +173,8 @@ StickySheet* StickyFlyout::sheetFor(const StickyNote& sticky, bool pinned)
     }
     const QUuid id = sticky.id;
     StickySheet::Actions actions;
-    actions.onText = [this, id](const QString& text) { store_.updateSticky(id, text, std::nullopt, std::nullopt); };
-    actions.onRuns = [this, id](const std::vector<StickyRun>& runs) {
-        store_.updateSticky(id, std::nullopt, std::nullopt, runs);
+    actions.onEdit = [this, id](const QString& text, const std::vector<StickyRun>& runs) {
+        store_.updateSticky(id, text, std::nullopt, runs);
     };
     actions.onColor = [this, id](std::int64_t index) { store_.updateSticky(id, std::nullopt, index, std::nullopt); };
     actions.onPin = [this, id] { store_.togglePinnedSticky(id); };

@@ -313,6 +313,91 @@ void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat
     cursor.insertText(withoutObjectMarks(text), format);
 }
 
+QString textWithin(const QTextDocument& document, int from, int to)
+{
+    QString result;
+    if (to <= from)
+        return result;
+    result.reserve(to - from);
+    for (QTextBlock block = document.findBlock(from); block.isValid() && block.position() < to;
+         block = block.next()) {
+        const int start = block.position();
+        const QString text = block.text();
+        const int sliceFrom = std::max(from, start) - start;
+        const int sliceTo = std::min<int>(to - start, int(text.size()));
+        if (sliceTo > sliceFrom)
+            result += QStringView(text).sliced(sliceFrom, sliceTo - sliceFrom);
+        // The separator after the block, when the stretch reaches it and another block follows.
+        const int separator = start + int(text.size());
+        if (separator >= from && separator < to && block.next().isValid())
+            result += u'\n';
+    }
+    return result;
+}
+
+std::vector<StickyRun> runsWithin(const QTextDocument& document, int from, int to)
+{
+    std::vector<StickyRun> result;
+    for (const Stretch& stretch : stretches(document, from, to)) {
+        const StickyStyle traits = style(stretch.format);
+        if (!result.empty() && result.back().bold == traits.bold && result.back().italic == traits.italic
+            && result.back().underline == traits.underline) {
+            result.back().length += stretch.length;
+            continue;
+        }
+        result.push_back({stretch.length, traits.bold, traits.italic, traits.underline});
+    }
+    return result;
+}
+
+std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype length, qsizetype position,
+                               qsizetype removed, const std::vector<StickyRun>& inserted)
+{
+    std::vector<StickyRun> result;
+    result.reserve(runs.size() + inserted.size() + 2);
+    bool styled = false;
+    const auto append = [&](const StickyRun& run, qsizetype runLength) {
+        if (runLength <= 0)
+            return;
+        styled = styled || run.bold || run.italic || run.underline;
+        if (!result.empty() && result.back().bold == run.bold && result.back().italic == run.italic
+            && result.back().underline == run.underline) {
+            result.back().length += runLength;
+            return;
+        }
+        result.push_back({runLength, run.bold, run.italic, run.underline});
+    };
+    // The old runs before the stretch, the new ones, then the old ones after it; a text without
+    // runs is one plain run.
+    const std::vector<StickyRun> plain{{length, false, false, false}};
+    const std::vector<StickyRun>& old = runs.empty() ? plain : runs;
+    const qsizetype end = position + removed;
+    qsizetype at = 0;
+    bool insertedYet = false;
+    for (const StickyRun& run : old) {
+        const qsizetype runEnd = std::min(at + run.length, length);
+        if (!insertedYet && runEnd > position) {
+            append(run, position - at);
+            for (const StickyRun& added : inserted)
+                append(added, added.length);
+            insertedYet = true;
+        }
+        if (insertedYet)
+            append(run, runEnd - std::max(at, end));
+        else
+            append(run, runEnd - at);
+        at = runEnd;
+        if (at >= length)
+            break;
+    }
+    if (!insertedYet)
+        for (const StickyRun& added : inserted)
+            append(added, added.length);
+    if (!styled)
+        result.clear();
+    return result;
+}
+
 std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs)
 {
     StickyNote model;

@@ -93,6 +93,19 @@ void insertReduced(QTextCursor& cursor, const QTextDocument& source);
 // The same for plain text, in `style`; object replacement characters are left out.
 void insertPlain(QTextCursor& cursor, const QString& text, const QTextCharFormat& format);
 
+// The text of the stretch [from, to) of the document, block separators as line feeds.
+QString textWithin(const QTextDocument& document, int from, int to);
+
+// The runs of the document's styling over [from, to), laid end to end from `from`, equal
+// neighbours joined; plain stretches included.
+std::vector<StickyRun> runsWithin(const QTextDocument& document, int from, int to);
+
+// The runs of a text of `length` code units (`runs` in canonical form) after its stretch
+// [position, position + removed) was replaced by one styled as `inserted` (runs laid end to end
+// over the new stretch), in canonical form. Costs one walk over the runs.
+std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype length, qsizetype position,
+                               qsizetype removed, const std::vector<StickyRun>& inserted);
+
 // The runs written in canonical form: lengths summing to the text's length, no two equal
 // neighbours, none at all when nothing is styled.
 std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs);

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pellorin {
 
@@ -99,13 +100,11 @@ StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppe
         kSwatch, false, look.ink, true, this);
     OverhangItem::insert(column_, -1, swatches_, StickySwatches::overhang(), Qt::AlignLeft);
 
-    connect(text_, &StickyTextEdit::textEdited, this, [this](const QString& text) {
-        if (actions_.onText)
-            actions_.onText(text);
-    });
+    connect(text_, &StickyTextEdit::textEdited, this, [this](const QString& text) { editedText_ = text; });
     connect(text_, &StickyTextEdit::runsEdited, this, [this](const std::vector<StickyRun>& runs) {
-        if (actions_.onRuns)
-            actions_.onRuns(runs);
+        const QString text = std::exchange(editedText_, QString());
+        if (actions_.onEdit)
+            actions_.onEdit(text, runs);
     });
     connect(pin_, &QAbstractButton::clicked, this, [this] {
         if (actions_.onPin)

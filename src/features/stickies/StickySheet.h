@@ -32,8 +32,8 @@ class StickySheet final : public QWidget {
     Q_OBJECT
 public:
     struct Actions {
-        std::function<void(const QString&)> onText;
-        std::function<void(const std::vector<StickyRun>&)> onRuns;
+        // The whole text and the whole runs after an edit, in one write.
+        std::function<void(const QString&, const std::vector<StickyRun>&)> onEdit;
         std::function<void(std::int64_t)> onColor;
         std::function<void()> onPin;
         std::function<void()> onDelete;
@@ -76,6 +76,8 @@ private:
     Actions actions_;
     StickyEditor* editor_;
     StickyTextEdit* text_;
+    // The text of the edit under way: the view hands the text, then the runs.
+    QString editedText_;
     std::vector<StickyInkButton*> styleButtons_;
     StickyInkButton* pin_;
     StickyInkButton* delete_;

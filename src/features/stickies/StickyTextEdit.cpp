@@ -45,6 +45,10 @@ qsizetype previewCut(const QString& text, qsizetype length)
 
 struct StickyTextEdit::Built {
     std::unique_ptr<QTextDocument> document;
+    // Two copies of the text, ours alone and with room to grow, for live_'s text and spare: the
+    // edits once the whole shows are made in them (their memory is touched here, not at a key).
+    QString text;
+    QString spare;
 };
 
 StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
@@ -66,6 +70,7 @@ StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     document()->setDocumentMargin(0);
     setFont(StickyRichText::font(size_));
     setCurrentCharFormat(StickyRichText::format({}));
+    follow(document());
     connect(this, &QPlainTextEdit::textChanged, this, &StickyTextEdit::documentChanged);
     const auto refresh = [this] {
         if (editor_ && !updating_)
@@ -147,6 +152,7 @@ void StickyTextEdit::keepingSelection(Change change)
     }
     matchedRevision_ = document()->revision();
     updating_ = false;
+    mirrorModel();
     if (editor_)
         editor_->refreshStyle();
 }
@@ -158,6 +164,7 @@ void StickyTextEdit::render()
         // echo of the view's own change in another form.
         if (!preview_ && rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
             matchedRevision_ = document()->revision();
+            mirrorModel();
             return;
         }
         renderPreview();
@@ -166,6 +173,7 @@ void StickyTextEdit::render()
     cancelBuild();
     if (!preview_ && rendered_ && StickyRichText::matches(*document(), text_, runs_)) {
         matchedRevision_ = document()->revision();
+        mirrorModel();
         return;
     }
     preview_ = false;
@@ -222,6 +230,14 @@ void StickyTextEdit::startBuild()
             for (QTextBlock block = built->document->begin(); block.isValid(); block = block.next())
                 block.layout();
             built->document->moveToThread(home);
+            const auto copy = [&text] {
+                QString made;
+                made.reserve(text.size() + std::max<qsizetype>(4096, text.size() / 16));
+                made.append(text);
+                return made;
+            };
+            built->text = copy();
+            built->spare = copy();
         }
         return built;
     }));
@@ -240,6 +256,7 @@ void StickyTextEdit::adopt(QTextDocument* next)
     next->setParent(this);
     next->setDocumentMargin(0);
     setDocument(next);
+    follow(next);
     if (next->defaultFont() != font())
         next->setDefaultFont(font());
     if (before && before != next && before->parent() == this)
@@ -272,6 +289,10 @@ void StickyTextEdit::buildFinished(const std::shared_ptr<Built>& built)
     QTextDocument* whole = built->document.release();
     // The document held the start of the whole text: positions in it stand as they were.
     keepingSelection([this, whole] { adopt(whole); });
+    // The same text as text_, in buffers of the view's own.
+    live_.text = std::move(built->text);
+    live_.spare = std::move(built->spare);
+    live_.behind.clear();
     preview_ = false;
     source_.clear();
     restRuns_.clear();
@@ -281,27 +302,90 @@ void StickyTextEdit::buildFinished(const std::shared_ptr<Built>& built)
     emit wholeTextShown();
 }
 
+void StickyTextEdit::follow(QTextDocument* followed)
+{
+    connect(followed, &QTextDocument::contentsChange, this, [this, followed](int position, int removed, int added) {
+        if (followed == document())
+            contentsChanged(position, removed, added);
+    });
+}
+
+void StickyTextEdit::mirrorModel()
+{
+    live_ = {text_, StickyRichText::canonical(text_, runs_), true, {}, {}};
+}
+
+void StickyTextEdit::applyToText(Edit edit)
+{
+    if (!live_.text.isDetached() && !live_.spare.isNull() && live_.spare.isDetached()) {
+        // The spare is ours alone: bring it up to date and make it the text.
+        for (const Edit& earlier : live_.behind)
+            live_.spare.replace(earlier.position, earlier.removed, earlier.inserted);
+        live_.behind.clear();
+        std::swap(live_.spare, live_.text);
+    } else if (!live_.text.isDetached()) {
+        // Shared, and no free spare: the text is copied once, the one shared kept as the spare.
+        live_.spare = live_.text;
+        live_.behind.clear();
+    }
+    // An edit made where the spare is behind is one it will need; a spare far behind goes.
+    if (live_.behind.size() >= 64) {
+        live_.spare = QString();
+        live_.behind.clear();
+    }
+    if (!live_.spare.isNull())
+        live_.behind.push_back(edit);
+    live_.text.replace(edit.position, edit.removed, edit.inserted);
+}
+
+void StickyTextEdit::contentsChanged(int position, int removed, int added)
+{
+    // The view's own replacements set live_ afresh when they end.
+    if (updating_ || !live_.valid)
+        return;
+    // The document holds the start of live_'s text (all of it unless a preview shows); a change
+    // reported past its end is cut to it, and one that does not add up is read whole instead.
+    const qsizetype rest = preview_ ? source_.size() - previewed_ : 0;
+    const qsizetype shownBefore = live_.text.size() - rest;
+    const qsizetype shownAfter = document()->characterCount() - 1;
+    const qsizetype from = position;
+    const qsizetype gone = std::min<qsizetype>(removed, shownBefore - from);
+    const qsizetype come = std::min<qsizetype>(added, shownAfter - from);
+    if (from < 0 || gone < 0 || come < 0 || shownBefore - gone + come != shownAfter) {
+        live_.valid = false;
+        return;
+    }
+    const int to = int(from + come);
+    live_.runs = StickyRichText::spliced(live_.runs, live_.text.size(), from, gone,
+                                         StickyRichText::runsWithin(*document(), position, to));
+    applyToText({from, gone, StickyRichText::textWithin(*document(), position, to)});
+}
+
 void StickyTextEdit::documentChanged()
 {
     if (updating_)
         return;
-    QString text = StickyRichText::text(*document());
-    std::vector<StickyRun> runs = StickyRichText::runs(*document());
-    if (preview_) {
-        // The start as the user left it, then the rest of the text as it came.
-        if (runs.empty() && !restRuns_.empty())
-            runs.push_back({text.size(), false, false, false});
-        runs.insert(runs.end(), restRuns_.begin(), restRuns_.end());
-        text += QStringView(source_).sliced(previewed_);
-        runs = StickyRichText::canonical(text, runs);
+    if (!live_.valid) {
+        // Read the document whole.
+        QString text = StickyRichText::text(*document());
+        std::vector<StickyRun> runs = StickyRichText::runs(*document());
+        if (preview_) {
+            // The start as the user left it, then the rest of the text as it came.
+            if (runs.empty() && !restRuns_.empty())
+                runs.push_back({text.size(), false, false, false});
+            runs.insert(runs.end(), restRuns_.begin(), restRuns_.end());
+            text += QStringView(source_).sliced(previewed_);
+            runs = StickyRichText::canonical(text, runs);
+        }
+        live_ = {std::move(text), std::move(runs), true, {}, {}};
     }
     writing_ = true;
-    emit textEdited(text);
-    emit runsEdited(runs);
+    emit textEdited(live_.text);
+    emit runsEdited(live_.runs);
     writing_ = false;
     // What went out is what the view shows: the store's echo of it changes nothing.
-    text_ = std::move(text);
-    runs_ = std::move(runs);
+    text_ = live_.text;
+    runs_ = live_.runs;
     matchedRevision_ = document()->revision();
     if (editor_)
         editor_->refreshStyle();

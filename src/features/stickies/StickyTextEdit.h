@@ -92,6 +92,11 @@ private:
     // document's contents.
     template <class Change>
     void keepingSelection(Change change);
+    // Follows the view's document: its changes are applied to live_ as they come.
+    void follow(QTextDocument* document);
+    void contentsChanged(int position, int removed, int added);
+    // live_ set to the model (text_ and runs_), which the document now shows.
+    void mirrorModel();
     void documentChanged();
     std::optional<StickyStyle::Trait> traitFor(const QKeyEvent* event) const;
 
@@ -118,6 +123,28 @@ private:
     QString buildText_;
     std::vector<StickyRun> buildRuns_;
     std::shared_ptr<std::atomic_bool> cancelled_;
+    // One change of the text: the stretch [position, position + removed) replaced by `inserted`.
+    struct Edit {
+        qsizetype position = 0;
+        qsizetype removed = 0;
+        QString inserted;
+    };
+    // The whole text and canonical runs the view shows (the rest of a long text after its start
+    // included), kept up to date change by change so that a typed key costs the change rather
+    // than a reading of the whole document; `valid` false when a change could not be followed.
+    struct Live {
+        QString text;
+        std::vector<StickyRun> runs;
+        bool valid = false;
+        // An earlier text, with the edits that make the current one of it: once the store has let
+        // go of it, the next edit is made in it rather than in a copy of the whole text (which
+        // the store and the save may share).
+        QString spare;
+        std::vector<Edit> behind;
+    };
+    // Makes `edit` in live_.text, in place when nothing shares it or the spare is free.
+    void applyToText(Edit edit);
+    Live live_;
 };
 
 } // namespace pellorin

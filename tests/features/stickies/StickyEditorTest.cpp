@@ -314,3 +314,76 @@ TEST(StickyEditor, ALongTextChangedElsewhereWhileItsStartShowsEndsAsTheNewText)
     EXPECT_FALSE(harness.view->showsPreview());
     EXPECT_EQ(StickyRichText::text(*harness.view->document()), "short");
 }
+
+// The view follows its document change by change rather than reading it whole: after every kind
+// of edit, in a short text and in a long one once it shows whole, what it writes is what reading
+// the document whole gives.
+TEST(StickyEditor, EveryEditWritesWhatTheDocumentHolds)
+{
+    const auto [longText, longRuns] = longSticky();
+    const struct {
+        const char* name;
+        QString text;
+        std::vector<StickyRun> runs;
+    } stickies[] = {
+        {"short", QStringLiteral("first line of it\nsecond line\n\nfourth, after an empty one\nlast"),
+         {{6, false, false, false}, {20, true, false, false}, {4, false, true, false}, {30, false, false, false}}},
+        {"long", longText, longRuns},
+    };
+    const struct {
+        const char* name;
+        std::function<void(EditorHarness&)> edit;
+    } edits[] = {
+        {"typing inside a run", [](EditorHarness& h) {
+             h.select(25, 25);
+             QTest::keyClicks(h.view, "xy");
+         }},
+        {"a new line", [](EditorHarness& h) {
+             h.select(40, 40);
+             QTest::keyClick(h.view, Qt::Key_Return);
+         }},
+        {"joining two lines", [](EditorHarness& h) {
+             h.select(17, 17);
+             QTest::keyClick(h.view, Qt::Key_Backspace);
+         }},
+        {"bold over lines", [](EditorHarness& h) {
+             h.select(3, 45);
+             h.editor.toggle(Trait::bold);
+         }},
+        {"typing over a selection", [](EditorHarness& h) {
+             h.select(10, 30);
+             QTest::keyClicks(h.view, "Z");
+         }},
+        {"pasted rich text", [](EditorHarness& h) {
+             h.select(5, 5);
+             QMimeData pasted;
+             pasted.setHtml(QStringLiteral("<b>bold</b> plain<br><u>under</u><p>para</p>"));
+             h.view->insertFromMimeData(&pasted);
+         }},
+        {"undone twice", [](EditorHarness& h) {
+             QTest::keyClick(h.view, Qt::Key_Z, Qt::ControlModifier);
+             QTest::keyClick(h.view, Qt::Key_Z, Qt::ControlModifier);
+         }},
+        {"typing at the end", [](EditorHarness& h) {
+             h.view->moveCursor(QTextCursor::End);
+             QTest::keyClicks(h.view, "end");
+         }},
+        {"everything deleted", [](EditorHarness& h) {
+             h.view->selectAll();
+             QTest::keyClick(h.view, Qt::Key_Delete);
+         }},
+        {"typing into nothing", [](EditorHarness& h) { QTest::keyClicks(h.view, "new"); }},
+    };
+    for (const auto& sticky : stickies) {
+        EditorHarness harness(sticky.text, sticky.runs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return showsWhole(harness); }, 60000)) << sticky.name;
+        for (const auto& edit : edits) {
+            const std::size_t writesBefore = harness.writes.size();
+            edit.edit(harness);
+            EXPECT_GT(harness.writes.size(), writesBefore) << sticky.name << ", " << edit.name;
+            const QTextDocument& document = *harness.view->document();
+            EXPECT_EQ(harness.text, StickyRichText::text(document)) << sticky.name << ", " << edit.name;
+            EXPECT_EQ(harness.runs, StickyRichText::runs(document)) << sticky.name << ", " << edit.name;
+        }
+    }
+}

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 using namespace pellorin;
 
 namespace {
@@ -147,6 +149,97 @@ TEST(StickyRichText, RunsWithinAStretchAreTheSlicesItCuts)
                 EXPECT_EQ(StickyRichText::runsWithin(test.text, test.runs, from, length), expected)
                     << test.name << " from " << from << " length " << length;
             }
+        }
+    }
+}
+
+namespace {
+
+// The traits of each character of a text of `length` under `runs` (canonical or not).
+std::vector<StickyStyle> perCharacter(qsizetype length, const std::vector<StickyRun>& runs)
+{
+    std::vector<StickyStyle> styles;
+    for (const StickyRun& run : runs)
+        for (qsizetype i = 0; i < run.length && qsizetype(styles.size()) < length; ++i)
+            styles.push_back({run.bold, run.italic, run.underline});
+    styles.resize(std::size_t(length));
+    return styles;
+}
+
+std::vector<StickyRun> fromCharacters(const std::vector<StickyStyle>& styles)
+{
+    std::vector<StickyRun> runs;
+    for (const StickyStyle& style : styles)
+        runs.push_back({1, style.bold, style.italic, style.underline});
+    return StickyRichText::canonical(QString(qsizetype(styles.size()), QLatin1Char('x')), runs);
+}
+
+} // namespace
+
+// Splicing the runs of a stretch into the runs of a text gives what styling the new text
+// character by character gives, in canonical form.
+TEST(StickyRichText, SplicedRunsAreThoseOfTheEditedText)
+{
+    const StickyRun plain{1, false, false, false};
+    const StickyRun bold{1, true, false, false};
+    const StickyRun italic{1, false, true, false};
+    const auto run = [](StickyRun style, qsizetype length) {
+        style.length = length;
+        return style;
+    };
+    const struct {
+        const char* name;
+        qsizetype length;
+        std::vector<StickyRun> runs;
+        qsizetype position;
+        qsizetype removed;
+        std::vector<StickyRun> inserted;
+    } cases[] = {
+        {"plain into plain", 10, {}, 4, 0, {run(plain, 2)}},
+        {"bold into plain", 10, {}, 4, 0, {run(bold, 2)}},
+        {"plain into a bold run", 10, {run(plain, 3), run(bold, 5), run(plain, 2)}, 5, 0, {run(plain, 1)}},
+        {"bold at a bold run's end", 10, {run(plain, 3), run(bold, 5), run(plain, 2)}, 8, 0, {run(bold, 1)}},
+        {"removed across runs", 10, {run(plain, 3), run(bold, 5), run(plain, 2)}, 2, 7, {}},
+        {"the bold removed", 10, {run(plain, 3), run(bold, 5), run(plain, 2)}, 3, 5, {}},
+        {"replaced across runs", 10, {run(bold, 3), run(italic, 5), run(bold, 2)}, 1, 8, {run(plain, 1), run(italic, 2)}},
+        {"at the start", 4, {run(bold, 4)}, 0, 0, {run(italic, 3)}},
+        {"at the end", 4, {run(bold, 4)}, 4, 0, {run(bold, 3)}},
+        {"everything replaced", 6, {run(bold, 2), run(plain, 4)}, 0, 6, {run(plain, 5)}},
+        {"into an empty text", 0, {}, 0, 0, {run(italic, 2)}},
+        {"everything removed", 5, {run(bold, 5)}, 0, 5, {}},
+        {"a format over a stretch", 9, {run(plain, 9)}, 2, 4, {run(bold, 4)}},
+    };
+    for (const auto& c : cases) {
+        std::vector<StickyStyle> expected = perCharacter(c.length, c.runs);
+        const std::vector<StickyStyle> inserted =
+            perCharacter(std::accumulate(c.inserted.begin(), c.inserted.end(), qsizetype(0),
+                                         [](qsizetype sum, const StickyRun& r) { return sum + r.length; }),
+                         c.inserted);
+        expected.erase(expected.begin() + c.position, expected.begin() + c.position + c.removed);
+        expected.insert(expected.begin() + c.position, inserted.begin(), inserted.end());
+        const std::vector<StickyRun> canonicalRuns =
+            StickyRichText::canonical(QString(c.length, QLatin1Char('x')), c.runs);
+        EXPECT_EQ(StickyRichText::spliced(canonicalRuns, c.length, c.position, c.removed, c.inserted),
+                  fromCharacters(expected))
+            << c.name;
+    }
+}
+
+// The text and runs of a stretch of a document read as reading the whole and cutting it would.
+TEST(StickyRichText, AStretchOfADocumentReadsAsTheWholeCut)
+{
+    const QString text = QStringLiteral("ab\ncd\n\nefg");
+    const std::vector<StickyRun> runs{{2, true, false, false}, {3, false, false, true}, {5, false, false, false}};
+    QTextDocument document;
+    StickyRichText::render(document, text, runs);
+    for (int from = 0; from <= text.size(); ++from) {
+        for (int to = from; to <= text.size(); ++to) {
+            EXPECT_EQ(StickyRichText::textWithin(document, from, to), text.sliced(from, to - from)) << from << to;
+            // The whole text's runs cut to the stretch, plain stretches kept.
+            const std::vector<StickyRun> cut = StickyRichText::runsWithin(text, runs, from, to - from);
+            const std::vector<StickyRun> expected =
+                cut.empty() && to > from ? std::vector<StickyRun>{{to - from, false, false, false}} : cut;
+            EXPECT_EQ(StickyRichText::runsWithin(document, from, to), expected) << from << to;
         }
     }
 }
