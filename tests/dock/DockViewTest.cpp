@@ -374,10 +374,15 @@ TEST_F(DockViewTest, MovingTheDockSwellsItWithAnAccentBorder)
     auto* effect = dock.graphicsEffect();
     ASSERT_NE(effect, nullptr);
     EXPECT_FALSE(effect->isEnabled());
+    // The swell is stepped on the stood-still animation clock: it is on from its first step and
+    // off once the dock stands, however late the test runs.
+    const test::StillAnimations still;
     dropState.setMovingDock(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return effect->isEnabled(); }));
+    still.advance(50);
+    EXPECT_TRUE(effect->isEnabled());
     dropState.setMovingDock(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !effect->isEnabled(); }, 2000));
+    ASSERT_TRUE(still.settle());
+    EXPECT_FALSE(effect->isEnabled());
 }
 
 TEST_F(DockViewTest, AMovingDockPaintsItsSwollenAndSunkenCardsInPlace)

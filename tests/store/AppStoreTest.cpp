@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 using namespace pellorin;
 using namespace pellorin::test;
 
@@ -50,19 +53,26 @@ TEST(AppStore, ABurstOfChangesIsSavedOnceAfterTheLastChange)
     StoreHarness harness;
     AppStore& store = *harness.store;
     const bool before = store.state().battery.showsPercentage;
-    QElapsedTimer elapsed;
-    for (int i = 0; i < 4; ++i) {
+    // Each change after the first comes from a timer of half the delay, started just before the
+    // change before it: that timer is due before the save the change schedules, so the event
+    // loop fires it first however late it runs, and the change it makes must start the delay
+    // again. (Waiting for half the delay and then changing would not do: a test paused longer
+    // than the delay rightly gets a save in between.)
+    constexpr std::size_t kChanges = 4;
+    std::vector<int> savesBeforeEachChange;
+    QElapsedTimer sinceLastChange;
+    std::function<void()> change = [&] {
+        savesBeforeEachChange.push_back(harness.persistence->saves);
+        if (savesBeforeEachChange.size() < kChanges)
+            QTimer::singleShot(AppStore::kSaveDelayMs / 2, Qt::PreciseTimer, change);
+        sinceLastChange.start(); // before the save's timer starts: it reads no less than the delay
         store.toggleBatteryDetail(BatterySettings::CardDetail::percentage);
-        elapsed.start();
-        // Half the delay runs out (on a timer that fires before the save's, however busy the
-        // machine) before the next change starts the delay again.
-        bool half = false;
-        QTimer::singleShot(AppStore::kSaveDelayMs / 2, Qt::PreciseTimer, [&half] { half = true; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return half; }, 30000));
-        EXPECT_EQ(harness.persistence->saves, 0);
-    }
+    };
+    change();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return savesBeforeEachChange.size() == kChanges; }, 30000));
+    EXPECT_EQ(savesBeforeEachChange, std::vector<int>(kChanges, 0));
     QTRY_COMPARE_WITH_TIMEOUT(harness.persistence->saves, 1, 30000);
-    EXPECT_GE(elapsed.elapsed(), AppStore::kSaveDelayMs);
+    EXPECT_GE(sinceLastChange.elapsed(), AppStore::kSaveDelayMs);
     EXPECT_FALSE(store.hasPendingSave());
     waitPast(AppStore::kSaveDelayMs);
     EXPECT_EQ(harness.persistence->saves, 1);

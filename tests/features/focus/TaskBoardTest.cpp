@@ -150,7 +150,10 @@ TEST(TaskBoard, ClicksAndTheStatusButtonMoveCards)
     shown.clickAt(shown.centre(0));
     EXPECT_EQ(shown.tasks.at(0).status, TaskStatus::doing);
     EXPECT_EQ(shown.board->flying(), todo);
-    QTRY_VERIFY(!shown.board->flying());
+    // The lift ends on its own timer, while the Doing card it landed above still moves down a
+    // row (a ripple step later): the clicks below land on the cards drawn at their targets only
+    // once every card has come to rest.
+    shown.waitForRest();
 
     // A click on a Done card does nothing.
     const std::vector<FocusTask> before = store.state().tasks;
