@@ -200,6 +200,9 @@ void SettingsEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().contains(QStringLiteral("settings view size=720x1000")); }, kSettingsTimeoutMs))
         << debugLog().toStdString();
+    // The window manager may still move the taller window to keep it on the screen.
+    lastFrame_.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return placed(windows.first()); }, kSettingsTimeoutMs));
     at = origin(windows.first());
     replica.view->resize(720, 1000);
     QCoreApplication::processEvents();

@@ -179,21 +179,7 @@ SystemWidget::TextMetrics SystemWidget::textMetrics() const
 
 QRect SystemWidget::rowsArea() const
 {
-    const double s = ViewEnvironment::of(this).dockScale;
-    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
-    const TextMetrics metrics = textMetrics();
-    const QRectF card = cardRect();
-    const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
-    const double total = rowHeight * static_cast<double>(shown_.size())
-        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
-    const double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
-    // A pixel to spare each side for the text's antialiasing.
-    const double spare = 2;
-    return QRectF(card.left() + rows.horizontalPadding * s - spare, top - metrics.figureTravel - spare,
-                  card.width() - 2 * rows.horizontalPadding * s + 2 * spare,
-                  total + 2 * metrics.figureTravel + 2 * spare)
-        .toAlignedRect()
-        .intersected(rect());
+    return rowsBand(0, shown_.size());
 }
 
 QRect SystemWidget::rowArea(std::size_t index) const
@@ -202,20 +188,28 @@ QRect SystemWidget::rowArea(std::size_t index) const
                                  [index](SystemSettings::CardDetail detail) { return indexOf(detail) == index; });
     if (at == shown_.end())
         return rowsArea();
+    return rowsBand(static_cast<std::size_t>(at - shown_.begin()), 1);
+}
+
+// The band of `count` shown rows from the `first`, with a figure's travel above and below and a
+// pixel to spare each side for the text's antialiasing.
+QRect SystemWidget::rowsBand(std::size_t first, std::size_t count) const
+{
     const double s = ViewEnvironment::of(this).dockScale;
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const TextMetrics metrics = textMetrics();
     const QRectF card = cardRect();
     const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
-    const double total = rowHeight * static_cast<double>(shown_.size())
-        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
-    const double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2
-        + static_cast<double>(at - shown_.begin()) * (rowHeight + rows.rowGap * s);
-    // As rowsArea: a figure's travel above and below, and a pixel to spare each side.
+    const auto span = [&](std::size_t n) {
+        return rowHeight * static_cast<double>(n)
+            + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(n, 1) - 1);
+    };
+    const double top = card.top() + (std::min(card.height(), kCardSide * s) - span(shown_.size())) / 2
+        + static_cast<double>(first) * (rowHeight + rows.rowGap * s);
     const double spare = 2;
     return QRectF(card.left() + rows.horizontalPadding * s - spare, top - metrics.figureTravel - spare,
                   card.width() - 2 * rows.horizontalPadding * s + 2 * spare,
-                  rowHeight + 2 * metrics.figureTravel + 2 * spare)
+                  span(count) + 2 * metrics.figureTravel + 2 * spare)
         .toAlignedRect()
         .intersected(rect());
 }

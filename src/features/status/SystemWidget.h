@@ -69,6 +69,8 @@ private:
     QRect rowsArea() const;
     // The same for the row of one detail (its index): all that its bar, colour and figure move.
     QRect rowArea(std::size_t index) const;
+    // The same for `count` shown rows from the `first`.
+    QRect rowsBand(std::size_t first, std::size_t count) const;
     // How tall a row's text is, and how far a figure rolls.
     struct TextMetrics {
         double textHeight;

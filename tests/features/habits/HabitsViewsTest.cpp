@@ -95,6 +95,30 @@ TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
     EXPECT_EQ(card.dotAt(QPointF(0, 0)), -1);
 }
 
+namespace {
+
+// The largest size one dot of the grid was painted at.
+class PopAtPaints : public QObject {
+public:
+    PopAtPaints(ActivityGridWidget* card, int index) : card_(card), index_(index) { card->installEventFilter(this); }
+    double largest() const { return largest_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == card_ && event->type() == QEvent::Paint)
+            largest_ = std::max(largest_, card_->popScale(index_));
+        return false;
+    }
+
+private:
+    ActivityGridWidget* card_;
+    int index_;
+    double largest_ = 1;
+};
+
+} // namespace
+
 TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
 {
     AnimationClock::install();
@@ -105,11 +129,12 @@ TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
     world.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
 
-    // Two changes inside the hold: both pops end, the dot grown by neither.
+    // Two changes inside the hold: both pops end, the dot grown by neither. The pop's size is
+    // read at each paint it causes, so a test paused through the whole pop still sees its top.
+    PopAtPaints popped(card, 35);
     world.finish(QStringLiteral("A"), 0);
     world.finish(QStringLiteral("B"), 0);
-    double largest = 1;
-    QTRY_VERIFY((largest = std::max(largest, card->popScale(35))) > 1.3);
+    QTRY_VERIFY(popped.largest() > 1.3);
     EXPECT_DOUBLE_EQ(card->popScale(34), 1);
     ASSERT_TRUE(animationsAtRest());
     EXPECT_DOUBLE_EQ(card->popScale(35), 1);
