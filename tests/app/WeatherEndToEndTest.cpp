@@ -273,6 +273,14 @@ void WeatherLocationEndToEndChild::TestBody()
     EXPECT_TRUE(server.requests().back().target.startsWith("/v1/forecast?latitude=52.52&longitude=13.405&"))
         << server.requests().back().target.toStdString();
     EXPECT_FALSE(savedState()->weatherReport.has_value());
+    // The flyout grows to show the sentence; the next click waits until it has.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QString log = debugLog();
+            return log.lastIndexOf(QStringLiteral("flyout relayout frame=")) > log.lastIndexOf(failure);
+        },
+        kProgramTimeoutMs))
+        << debugLog().toStdString();
 
     // The server answers again: the next click fetches the forecast, which the state file keeps.
     server.serve("/v1/forecast", {.body = forecastAnswer(17.4)});
