@@ -248,6 +248,20 @@ protected:
             scheduleSave();
     }
 
+    // The same pattern for a change known to alter the state, made where the state stands
+    // rather than on a copy: for changes written at every key of a record that may be large.
+    template <class Change>
+    void applyKnownChange(Change&& change)
+    {
+        const Date now = clock_();
+        accrueFocus(now);
+        change(state_, now);
+        // Moved out and back (no copy) to be published as any new state is.
+        setState(std::move(state_));
+        flushFocus(now);
+        scheduleSave();
+    }
+
 private:
     void startTicker();
 

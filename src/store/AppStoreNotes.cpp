@@ -131,23 +131,18 @@ void AppStore::updateSticky(const QUuid& id, std::optional<QString> text, std::o
         || (runs && *runs != found->runs);
     if (!changes)
         return;
-    // Written at each key of the sticky editor, so the change is made where the state stands
-    // rather than on a copy (a long sticky beside many notes would copy them all at every key);
-    // the steps are the change pattern's, and the state is known to change.
-    const Date now = clock_();
-    accrueFocus(now);
-    StickyNote& sticky = *found;
-    if (text)
-        sticky.text = std::move(*text);
-    if (colorIndex)
-        sticky.colorIndex = *colorIndex;
-    if (runs)
-        sticky.runs = std::move(*runs);
-    sticky.updatedAt = now;
-    // Moved out and back (no copy) to be published as any new state is.
-    setState(std::move(state_));
-    flushFocus(now);
-    scheduleSave();
+    // Written at each key of the sticky editor: a long sticky beside many notes would copy them
+    // all at every key.
+    applyKnownChange([&](AppState& state, Date now) {
+        StickyNote& sticky = *findById(state.stickies, id);
+        if (text)
+            sticky.text = std::move(*text);
+        if (colorIndex)
+            sticky.colorIndex = *colorIndex;
+        if (runs)
+            sticky.runs = std::move(*runs);
+        sticky.updatedAt = now;
+    });
 }
 
 void AppStore::deleteSticky(const QUuid& id)
