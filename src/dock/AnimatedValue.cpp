@@ -3,32 +3,40 @@
 #include "dock/AnimationClock.h"
 #include "dock/WindowOnScreen.h"
 
-#include <QTimer>
+#include <QPauseAnimation>
+#include <QSequentialAnimationGroup>
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
 
 AnimatedValue::AnimatedValue(QWidget* widget, double initial)
-    : QObject(widget), widget_(widget), repainted_(initial), animation_(new QVariantAnimation(this)), value_(initial),
+    : QObject(widget), widget_(widget), repainted_(initial), motion_(new QSequentialAnimationGroup(this)),
+      delay_(new QPauseAnimation(motion_)), animation_(new QVariantAnimation(motion_)), value_(initial),
       target_(initial)
 {
+    // The delay is a pause on the same clock as every animation, not a timer beside it: a busy
+    // machine that runs the clock late runs it late for all of them alike, so values started
+    // together keep their distance.
+    motion_->addAnimation(delay_);
+    motion_->addAnimation(animation_);
     connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         // Setting up a stopped animation makes Qt report a value of its own; only a running
         // animation moves the value.
         if (animation_->state() == QAbstractAnimation::Running)
             apply(value.toDouble());
     });
-    connect(animation_, &QAbstractAnimation::stateChanged, this, [this] { updateBusy(); });
+    connect(motion_, &QAbstractAnimation::stateChanged, this, [this] { updateBusy(); });
     // A movement that ran its course ends exactly on its target, whatever its curve's last step.
-    connect(animation_, &QAbstractAnimation::finished, this, [this] { settleAt(target_); });
+    connect(motion_, &QAbstractAnimation::finished, this, [this] { settleAt(target_); });
 }
 
 bool AnimatedValue::isRunning() const
 {
-    return animation_->state() == QAbstractAnimation::Running;
+    return motion_->state() == QAbstractAnimation::Running;
 }
 
 void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs)
@@ -36,43 +44,24 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     if (target == target_ && (isRunning() || value_ == target))
         return;
     target_ = target;
-    const int generation = ++generation_;
-    animation_->stop();
+    motion_->stop();
     // In a stowed window nothing moves.
-    if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
+    if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_) || milliseconds <= 0 || value_ == target) {
         settleAt(target);
         return;
     }
-    const auto start = [this, target, milliseconds, curve, generation] {
-        if (generation != generation_)
-            return;
-        if (milliseconds <= 0 || value_ == target || WindowOnScreen::isStowed(widget_)) {
-            settleAt(target);
-            return;
-        }
-        animation_->setStartValue(value_);
-        animation_->setEndValue(target);
-        animation_->setDuration(milliseconds);
-        animation_->setEasingCurve(curve);
-        animation_->start();
-    };
-    if (delayMs <= 0) {
-        start();
-        return;
-    }
-    ++pendingDelays_;
-    updateBusy();
-    QTimer::singleShot(delayMs, this, [this, start] {
-        --pendingDelays_;
-        start();
-        updateBusy();
-    });
+    delay_->setDuration(std::max(0, delayMs));
+    animation_->setStartValue(value_);
+    animation_->setEndValue(target);
+    animation_->setDuration(milliseconds);
+    animation_->setEasingCurve(curve);
+    motion_->start();
 }
 
 void AnimatedValue::updateBusy()
 {
-    // A delay, or the animation, counts as running on the animation clock.
-    if (pendingDelays_ > 0 || isRunning()) {
+    // The movement, its delay included, counts as running on the animation clock.
+    if (isRunning()) {
         if (!busy_)
             busy_ = std::make_unique<AnimationClock::Delay>();
     } else {
@@ -82,8 +71,7 @@ void AnimatedValue::updateBusy()
 
 void AnimatedValue::setValue(double value)
 {
-    ++generation_;
-    animation_->stop();
+    motion_->stop();
     target_ = value;
     settleAt(value);
 }

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QPauseAnimation;
+class QSequentialAnimationGroup;
 class QVariantAnimation;
 class QWidget;
 
@@ -57,11 +59,12 @@ private:
     std::function<QRect()> area_;
     std::function<double()> step_;
     double repainted_ = 0;
+    // The delay, then the movement, in one group on the animation clock.
+    QSequentialAnimationGroup* motion_;
+    QPauseAnimation* delay_;
     QVariantAnimation* animation_;
     double value_;
     double target_;
-    int generation_ = 0;
-    int pendingDelays_ = 0;
     std::unique_ptr<AnimationClock::Delay> busy_;
 };
 

@@ -29,9 +29,9 @@ void setStandingStill(bool still);
 // time on by `milliseconds` and steps every running animation to that time.
 void advance(int milliseconds);
 
-// Counts as a running animation while it lives: an AnimatedValue's delay, which runs on a
-// timer, and its animation from the moment it starts (Qt's animations reach the clock a turn
-// later).
+// Counts as a running animation while it lives: a wait on a timer before an animation starts,
+// and an AnimatedValue's animation from the moment it starts (Qt's animations reach the clock
+// a turn later).
 class Delay {
 public:
     Delay();

@@ -339,7 +339,13 @@ protected:
         const auto start = std::find_if(entrance.frames.begin(), entrance.frames.end(), [&](const auto& frame) {
             return progress(frame.first) > 0 && progress(frame.first) < 0.7;
         });
-        const std::vector<std::pair<int, double>> moving(start, entrance.frames.end());
+        std::vector<std::pair<int, double>> moving(start, entrance.frames.end());
+        // Without a compositor the screen can be read while the program is still putting a
+        // frame on it: the bubble's edge already new, its inside still the frame before. Such a
+        // picture is finished by the next one, so each picture's content counts as the more of
+        // its own and the next one's (an empty bubble stays empty in both).
+        for (std::size_t i = 0; i + 1 < moving.size(); ++i)
+            moving[i].second = std::max(moving[i].second, moving[i + 1].second);
         std::string frames;
         bool lateInItsGrowth = false;
         std::optional<double> contentFrom;
