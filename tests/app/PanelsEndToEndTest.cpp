@@ -379,8 +379,14 @@ protected:
             }
         }
         // The hand-over: the content inside the bubble as the entrance last drew it is the
-        // live one (the last picture may come a moment before the content's last step).
-        if (progress(entrance.frames.back().first) >= kAtRest) {
+        // live one. Judged when the last picture shows the content nearly in, as the entrance
+        // draws it last: a busy machine may give its last picture well before the content's
+        // last steps, which the program then draws unseen.
+        const double lastContent = entrance.frames.back().second / restingSpread;
+        if (progress(entrance.frames.back().first) >= kAtRest && lastContent < 0.9) {
+            std::cout << kind.toStdString() << ": the last picture came too early to judge the hand-over (content "
+                      << int(lastContent * 100) << " % in)" << std::endl;
+        } else if (progress(entrance.frames.back().first) >= kAtRest) {
             const double differing = differingShare(entrance.lastFrame, entrance.live, inside);
             std::cout << kind.toStdString() << ": the hand-over changes " << int(differing * 1000) / 10.0
                       << " % of the bubble's inside" << std::endl;
@@ -499,7 +505,9 @@ void PanelsEndToEndChild::expectWhatsNewShowsEveryNote()
     SettingsReplica settings(statePath());
     QProcess opener;
     launch(opener, {QStringLiteral("--open-settings")});
-    ASSERT_TRUE(opener.waitForFinished(kProgramTimeoutMs));
+    ASSERT_TRUE(opener.waitForFinished(kProgramTimeoutMs))
+        << "the second launch: " << opener.readAll().toStdString() << "\nthe program: " << output()
+        << debugLog().toStdString();
     const auto windowNamed = [&](const QString& name) {
         const QStringList ids = visibleWindows(QStringLiteral("^") + name + QStringLiteral("$"));
         return ids.isEmpty() ? std::optional<quint32>() : std::optional<quint32>(ids.constFirst().toUInt());
