@@ -67,6 +67,14 @@ void FloatingPanel::outlinesChanged()
         reshape_.start();
 }
 
+void FloatingPanel::reshapeNow()
+{
+    if (!opaque_)
+        return;
+    reshape_.stop();
+    reshape();
+}
+
 void FloatingPanel::followCompositor(bool present)
 {
     if (opaque_ == !present)
@@ -151,6 +159,7 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         && windowHandle()->isExposed()) {
         shownButNotMapped_ = false;
         applyStatesAndShapes();
+        emit cameOnScreen();
     }
     return QWidget::eventFilter(watched, event);
 }

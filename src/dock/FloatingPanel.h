@@ -73,6 +73,17 @@ public:
     bool opaque() const { return opaque_; }
     // An outline of the content changed: the shape is read again before the next frame.
     void outlinesChanged();
+    // The same at once (PanelOutline::changedNow).
+    void reshapeNow();
+
+    // The window system has shown the panel since it was last shown: mapped and exposed, its
+    // first frame drawn once the Expose is handled.
+    bool onScreen() const { return isVisible() && !shownButNotMapped_; }
+
+signals:
+    // The panel came on the screen after a show (onScreen() turned true), sent as the window
+    // system exposes it, before its first frame is drawn.
+    void cameOnScreen();
 
 protected:
     // What a kind of panel is to the window manager.

@@ -48,6 +48,10 @@ public:
     // Asks the panel or window shape (WindowShape) holding `widget` (if any) to read its
     // outlines again, soon.
     static void changed(QWidget* widget);
+    // The same at once, for an outline that changes with every frame (a flyout's entrance): a
+    // panel holding `widget` sends its new shape before the frame is drawn, so the shape never
+    // lags what is drawn by a frame. Elsewhere as changed().
+    static void changedNow(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -600,6 +600,9 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
 // The type of the client messages that mark the stream of events.
 const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
 
+// How many watches ask for raw presses now.
+int rawPressWatchers = 0;
+
 uint32_t rootStackingMaskBefore = 0;
 bool rootStackingSelected = false;
 
@@ -610,6 +613,10 @@ bool selectRawPresses(bool on)
     xcb_connection_t* c = connection();
     if (!c || !xinputOpcode(c))
         return false;
+    rawPressWatchers = std::max(0, rawPressWatchers + (on ? 1 : -1));
+    // Only the first start and the last stop change what the server sends.
+    if (rawPressWatchers != (on ? 1 : 0))
+        return true;
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;

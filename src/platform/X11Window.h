@@ -136,7 +136,8 @@ QWindow* ownWindowUnderPointer();
 // Watching the whole screen while the privacy covers are up.
 
 // Asks the X server for the raw key and button presses of every master device (XInput 2
-// raw events on the default root window), wherever they go, or stops asking.
+// raw events on the default root window), wherever they go, or stops asking. Counted: the
+// presses come until every call asking for them has been matched by one that stops.
 bool selectRawPresses(bool on);
 // Asks for the root window's substructure notifications (windows mapped, moved or
 // restacked), or stops asking; the program's other root events are kept.
