@@ -43,12 +43,12 @@ void PanelOutline::changed(QWidget* widget)
         shape->outlinesChanged();
 }
 
-void PanelOutline::changedNow(QWidget* widget)
+void PanelOutline::changedWithFrame(QWidget* widget)
 {
     if (!widget)
         return;
     if (auto* panel = qobject_cast<FloatingPanel*>(widget->window()))
-        panel->reshapeNow();
+        panel->outlinesChangeWithFrame();
     else
         changed(widget);
 }

@@ -195,9 +195,9 @@ void FlyoutEntrance::setProgress(double progress)
 {
     progress_ = progress;
     // Without a compositor the window shows what the layer draws: the shape moves with the
-    // drawing, sent before the frame that draws it.
+    // drawing, sent with the frame that draws it.
     if (covering_)
-        PanelOutline::changedNow(this);
+        PanelOutline::changedWithFrame(this);
     update();
 }
 

@@ -13,7 +13,6 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutEntrance.h"
-
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
@@ -35,7 +34,10 @@
 
 #include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace pellorin;
 
@@ -85,6 +87,29 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t id_ = XCB_WINDOW_NONE;
+};
+
+// Reads something of a widget's window each time the widget is painted, as that frame is drawn
+// (after the window's own paint, before the widget's).
+template <class Reading>
+class FramePainted : public QObject {
+public:
+    FramePainted(QWidget* widget, std::function<Reading()> read) : read_(std::move(read))
+    {
+        widget->installEventFilter(this);
+    }
+    std::vector<Reading> frames;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            frames.push_back(read_());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<Reading()> read_;
 };
 
 // The flyout's content: a solid body with a text field.
@@ -181,10 +206,9 @@ void FlyoutWindowChild::TestBody()
     }
 
     // Without a compositor the window shows only the bubble the entrance draws, and its shape
-    // moves with the drawing: each step of the spring sends the shape of the bubble it is about
-    // to draw, from 93 % of the bubble's size 18 points towards the dock to the bubble at rest,
-    // before the frame is drawn (a shape a frame late shows a strip of the last frame's bubble
-    // beside the new one).
+    // moves with the drawing: each frame of the spring is painted with the shape of the bubble
+    // it draws, from 93 % of the bubble's size 18 points towards the dock to the bubble at rest
+    // (a shape a frame late shows a strip of the last frame's bubble beside the new one).
     {
         test::StillAnimations still;
         FlyoutController carded(store, [](FlyoutController&) { return new FlyoutCard(300, new Body); });
@@ -194,20 +218,29 @@ void FlyoutWindowChild::TestBody()
         FlyoutPanel* panel = carded.panel();
         ASSERT_TRUE(panel->opaque()) << "no compositor runs";
         const auto* host = panel->findChild<FlyoutChromeHost*>();
-        const FlyoutEntrance& entrance = host->entrance();
+        FlyoutEntrance& entrance = host->entrance();
         const QRectF atRest(QPointF(host->mapTo(panel, QPoint(0, 0))), QSizeF(host->size()));
+        // The entrance's progress and the panel's shape as each frame is drawn.
+        FramePainted<std::pair<double, QRect>> painted(&entrance, [&] {
+            return std::pair(entrance.progress(), panel->boundingShape().boundingRect());
+        });
         int steps = 0;
         while (entrance.covering() && steps < 40) {
+            const std::size_t before = painted.frames.size();
             still.advance(20);
             ++steps;
             if (!entrance.covering())
                 break;
-            const double p = entrance.progress();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.frames.size() > before; }, 5000));
+            const auto [p, shape] = painted.frames.back();
+            SCOPED_TRACE("at " + std::to_string(p));
+            if (p <= 0) {
+                EXPECT_FALSE(shape.intersects(panel->rect())) << "nothing drawn, nothing shown";
+                continue;
+            }
             const double scale = 0.93 + 0.07 * p;
             const QRectF drawn(atRest.left() - 18 * (1 - p), atRest.center().y() - scale * atRest.height() / 2,
                                scale * atRest.width(), scale * atRest.height());
-            const QRect shape = panel->boundingShape().boundingRect();
-            SCOPED_TRACE("at " + std::to_string(p));
             EXPECT_LE(std::abs(shape.left() - drawn.left()), 2);
             EXPECT_LE(std::abs(shape.right() + 1 - drawn.right()), 2);
             EXPECT_LE(std::abs(shape.top() - drawn.top()), 2);
