@@ -67,6 +67,12 @@ void FloatingPanel::outlinesChanged()
         reshape_.start();
 }
 
+void FloatingPanel::outlinesChangeWithFrame()
+{
+    if (opaque_)
+        reshapeWithFrame_ = true;
+}
+
 void FloatingPanel::followCompositor(bool present)
 {
     if (opaque_ == !present)
@@ -83,6 +89,17 @@ void FloatingPanel::paintEvent(QPaintEvent* event)
 {
     if (!opaque_)
         return;
+    // An outline that moves with every frame: the shape goes out with the frame painted now
+    // (queued behind this paint's requests), and the backdrop below follows it.
+    if (reshapeWithFrame_) {
+        reshapeWithFrame_ = false;
+        reshape_.stop();
+        const QRegion shape = readShape(true);
+        if (shape != boundingShape_) {
+            boundingShape_ = shape;
+            X11Window::setBoundingShape(windowHandle(), shape, X11Window::Send::withNextRequests);
+        }
+    }
     // The neutral backdrop under every painted body, so that translucent fills show the
     // colours they would over a plain desktop rather than over black.
     QPainter painter(this);
@@ -151,6 +168,7 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         && windowHandle()->isExposed()) {
         shownButNotMapped_ = false;
         applyStatesAndShapes();
+        emit cameOnScreen();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -202,7 +220,7 @@ void FloatingPanel::reshape()
     X11Window::setBoundingShape(windowHandle(), shape);
 }
 
-QRegion FloatingPanel::readShape()
+QRegion FloatingPanel::readShape(bool painting)
 {
     QRegion shape;
     std::vector<Body> bodies;
@@ -237,7 +255,8 @@ QRegion FloatingPanel::readShape()
         for (const Body& body : bodies)
             changed += body.pixels;
         bodies_ = std::move(bodies);
-        update(changed);
+        if (!painting)
+            update(changed);
     }
     return shape;
 }

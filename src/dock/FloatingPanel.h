@@ -73,6 +73,18 @@ public:
     bool opaque() const { return opaque_; }
     // An outline of the content changed: the shape is read again before the next frame.
     void outlinesChanged();
+    // The same for outlines that change with every frame (PanelOutline::changedWithFrame): read
+    // as the next frame is painted, the shape is sent with that frame's pixels.
+    void outlinesChangeWithFrame();
+
+    // The window system has shown the panel since it was last shown: mapped and exposed, its
+    // first frame drawn once the Expose is handled.
+    bool onScreen() const { return isVisible() && !shownButNotMapped_; }
+
+signals:
+    // The panel came on the screen after a show (onScreen() turned true), sent as the window
+    // system exposes it, before its first frame is drawn.
+    void cameOnScreen();
 
 protected:
     // What a kind of panel is to the window manager.
@@ -107,8 +119,9 @@ private:
     // The bounding shape again, sent only when it changed.
     void reshape();
     // Reads the outlines: the bounding shape they make (empty for none) and the bodies the
-    // backdrop goes under.
-    QRegion readShape();
+    // backdrop goes under, repainting where a backdrop came or went unless `painting` (the
+    // frame being painted covers it).
+    QRegion readShape(bool painting = false);
     void followCompositor(bool present);
 
     QWidget* content_;
@@ -129,6 +142,7 @@ private:
     };
     std::vector<Body> bodies_;
     QTimer reshape_;
+    bool reshapeWithFrame_ = false;
 };
 
 } // namespace pellorin

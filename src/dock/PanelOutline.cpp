@@ -43,6 +43,16 @@ void PanelOutline::changed(QWidget* widget)
         shape->outlinesChanged();
 }
 
+void PanelOutline::changedWithFrame(QWidget* widget)
+{
+    if (!widget)
+        return;
+    if (auto* panel = qobject_cast<FloatingPanel*>(widget->window()))
+        panel->outlinesChangeWithFrame();
+    else
+        changed(widget);
+}
+
 bool PanelOutline::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {

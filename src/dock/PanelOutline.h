@@ -48,6 +48,10 @@ public:
     // Asks the panel or window shape (WindowShape) holding `widget` (if any) to read its
     // outlines again, soon.
     static void changed(QWidget* widget);
+    // The same for an outline that changes with every frame (a flyout's entrance): a panel
+    // holding `widget` reads it as it paints its next frame and sends the new shape with that
+    // frame, so the shape never runs before or after what is drawn. Elsewhere as changed().
+    static void changedWithFrame(QWidget* widget);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

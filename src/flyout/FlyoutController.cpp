@@ -6,7 +6,6 @@
 #include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
-#include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
@@ -17,7 +16,6 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <QWindow>
 
 #include <cmath>
 #include <optional>
@@ -71,6 +69,7 @@ FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObj
     // A change of the flyout size re-measures the open flyout; the size current now does not.
     followState(store_, this, [](const AppState& state) { return state.appearance.flyoutSize; },
                 &FlyoutController::setNeedsRelayout);
+    connect(&globalMonitor_, &ScreenInputWatch::pressed, this, &FlyoutController::pressedElsewhere);
 }
 
 FlyoutController::~FlyoutController()
@@ -100,6 +99,15 @@ void FlyoutController::buildPanel()
     kit::retellEnvironment(root);
     host_ = root;
     panel_ = new FlyoutPanel(root);
+    // Drawn hidden first; the entrance's clock starts once that first frame is on the screen,
+    // however long the window system takes to show the panel, so that no part of the entrance
+    // runs unseen.
+    connect(panel_, &FloatingPanel::cameOnScreen, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            if (presented_ && panel_ && panel_->onScreen())
+                chrome_.setShown(true);
+        });
+    });
 }
 
 void FlyoutController::show()
@@ -109,8 +117,9 @@ void FlyoutController::show()
     chrome_.setArrowEdge(anchor.edge);
     if (!panel_)
         buildPanel();
-    const bool wasVisible = panel_->isVisible();
-    if (!wasVisible)
+    // Shown and on the screen, coming back from its exit: it turns back at once.
+    const bool onScreen = panel_->onScreen();
+    if (!onScreen)
         chrome_.setShown(false);
     presented_ = true;
     relayout();
@@ -121,22 +130,14 @@ void FlyoutController::show()
     host_->setFocus(Qt::OtherFocusReason);
     removeMonitors();
     installMonitors();
-    lastFocus_ = QGuiApplication::focusWindow();
-    if (wasVisible) {
+    if (onScreen)
         chrome_.setShown(true);
-    } else {
-        // Drawn hidden first, then animated in.
-        QTimer::singleShot(0, this, [this] {
-            if (presented_)
-                chrome_.setShown(true);
-        });
-    }
     debugLog(QStringLiteral("flyout show frame=%1 visible=%2 key=%3")
                  .arg(FlyoutGeometry::logRect(QRectF(panel_->geometry())), boolText(panel_->isVisible()),
                       boolText(panel_->isActiveWindow())));
     // Shown already and at rest: the entrance does not run again.
     if (const auto* chromeHost = host_->findChild<FlyoutChromeHost*>();
-        wasVisible && chromeHost != nullptr && !chromeHost->entrance().moving() && !chromeHost->entrance().covering())
+        onScreen && chromeHost != nullptr && !chromeHost->entrance().moving() && !chromeHost->entrance().covering())
         debugLog(QStringLiteral("flyout settled"));
 }
 
@@ -249,7 +250,7 @@ void FlyoutController::installMonitors()
 {
     qApp->installEventFilter(this);
     localMonitor_ = true;
-    globalMonitor_ = connect(qApp, &QGuiApplication::focusWindowChanged, this, &FlyoutController::focusWindowChanged);
+    globalMonitor_.start();
 }
 
 void FlyoutController::removeMonitors()
@@ -257,31 +258,13 @@ void FlyoutController::removeMonitors()
     if (localMonitor_)
         qApp->removeEventFilter(this);
     localMonitor_ = false;
-    if (globalMonitor_)
-        disconnect(globalMonitor_);
-    globalMonitor_ = {};
+    globalMonitor_.stop();
 }
 
-void FlyoutController::focusWindowChanged(QWindow* window)
+void FlyoutController::pressedElsewhere(int press)
 {
-    // No window of the program has the focus. With the pointer outside the program's other
-    // windows, another application took it, with a click or its keyboard equivalent. With the
-    // pointer over another of our windows, the focus went with a press there: the window system
-    // reports the focus gone before or after that press, and the local monitor judges the press
-    // whenever it comes (a press in the dock, which toggles flyouts itself, keeps the flyout).
-    // The window under the pointer is the one the server gives a press there: the panel's
-    // transparent margin passes presses to the window below it.
-    const QPointer<QWindow> lost = lastFocus_;
-    lastFocus_ = window;
-    if (window || !presented_)
-        return;
-    // The news may come late, of a window that has gone since (the flyout shown before this
-    // one): nothing took the focus from this flyout.
-    if (!lost || !lost->isVisible())
-        return;
-    const QWindow* under = X11Window::ownWindowUnderPointer();
-    if (!under || (panel_ && under == panel_->windowHandle()))
-        dismiss(QStringLiteral("global click type=1"));
+    if (press == ScreenInputWatch::leftButton || press == ScreenInputWatch::rightButton)
+        dismiss(QStringLiteral("global click type=") + QString::number(press));
 }
 
 bool FlyoutController::eventFilter(QObject* watched, QEvent* event)

@@ -4,10 +4,10 @@
 #include "flyout/FlyoutChrome.h"
 #include "flyout/FlyoutGeometry.h"
 #include "flyout/FlyoutThemeRoot.h"
+#include "platform/ScreenInputWatch.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QEasingCurve>
-#include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -16,7 +16,6 @@
 #include <vector>
 
 class QWidget;
-class QWindow;
 
 namespace pellorin {
 
@@ -32,8 +31,13 @@ class AppStore;
 // away from the dock with the content's near edge on the anchor, its content (not its margins)
 // kept inside the primary screen's available geometry, the arrow moved to still point at the
 // anchor. While shown, Esc in the flyout, a press in another of the program's windows (the dock
-// excepted: it toggles flyouts itself) and the flyout losing the focus to another application
-// dismiss it; the exit runs 0.18 s, then the panel is hidden, dropped, and deleted 0.5 s later.
+// excepted: it toggles flyouts itself) and a left or right press in another application's
+// window or on the desktop dismiss it; the exit runs 0.18 s, then the panel is hidden, dropped,
+// and deleted 0.5 s later. Each press is judged where the X server delivers it (through input
+// shapes: a press in the panel's transparent margin belongs to the window below), never by
+// where the keyboard focus went, so the order in which the window system reports the press and
+// any focus change (a flyout that goes as another comes, a window manager's late focus move)
+// never matters.
 //
 // The panel re-measures when the flyout size setting changes and on setNeedsRelayout(), which
 // owners connect their own relayout triggers to. Main thread only.
@@ -94,7 +98,8 @@ private:
     void installMonitors();
     void removeMonitors();
     void orderOut();
-    void focusWindowChanged(QWindow* window);
+    // A press that the X server gave another program's window, or none.
+    void pressedElsewhere(int press);
     void applyFrame(const QRect& frame, double arrowOffset);
 
     AppStore& store_;
@@ -102,15 +107,13 @@ private:
     QPointer<FlyoutPanel> panel_;
     QPointer<FlyoutThemeRoot> host_;
     bool localMonitor_ = false;
-    QMetaObject::Connection globalMonitor_;
+    ScreenInputWatch globalMonitor_{ScreenInputWatch::Scope::buttons};
     FlyoutChrome chrome_;
     QTimer hideTimer_;
     bool presented_ = false;
     bool relayoutPending_ = false;
     std::function<FlyoutAnchor()> anchor_;
     std::function<QWidget*()> ownerWindow_;
-    // The program's focus window as last heard of while presented.
-    QPointer<QWindow> lastFocus_;
 };
 
 } // namespace pellorin

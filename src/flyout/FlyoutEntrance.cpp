@@ -194,6 +194,10 @@ void FlyoutEntrance::setShown(bool shown, DockEdge edge)
 void FlyoutEntrance::setProgress(double progress)
 {
     progress_ = progress;
+    // Without a compositor the window shows what the layer draws: the shape moves with the
+    // drawing, sent with the frame that draws it.
+    if (covering_)
+        PanelOutline::changedWithFrame(this);
     update();
 }
 

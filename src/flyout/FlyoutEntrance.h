@@ -33,7 +33,8 @@ class FlyoutCard;
 // and the content have settled the layer goes under the target, hands over to the live widgets
 // (which look as its last frame did) and draws only the shadow, so a text field takes typing
 // the moment the entrance ends. The layer never takes the pointer. Where no compositor runs,
-// the window shows what the layer draws (its PanelOutline), not the bubble at rest.
+// the window shows what the layer draws (its PanelOutline), not the bubble at rest: each frame
+// of the move sends the shape of the bubble it draws along with its pixels.
 class FlyoutEntrance : public QWidget {
     Q_OBJECT
 

@@ -56,7 +56,12 @@ void FlyoutRowCard::setSelected(bool selected)
     if (selected_ == selected)
         return;
     selected_ = selected;
-    selection_->animateTo(selected ? 1 : 0, 150, QEasingCurve::OutQuad);
+    // A row not yet shown (a view being built) has nothing to move from: it shows its state at
+    // once, also in the picture a flyout's entrance takes of it before it is ever on the screen.
+    if (!isVisible())
+        selection_->setValue(selected ? 1 : 0);
+    else
+        selection_->animateTo(selected ? 1 : 0, 150, QEasingCurve::OutQuad);
 }
 
 void FlyoutRowCard::setHovered(bool hovered)

@@ -9,7 +9,7 @@
 
 namespace pellorin {
 
-ScreenInputWatch::ScreenInputWatch(QObject* parent) : QObject(parent) {}
+ScreenInputWatch::ScreenInputWatch(Scope scope, QObject* parent) : QObject(parent), scope_(scope) {}
 
 ScreenInputWatch::~ScreenInputWatch()
 {
@@ -23,13 +23,25 @@ bool ScreenInputWatch::start()
         return true;
     if (!X11Window::available())
         return false;
-    modifiers_ = X11Window::modifierKeycodes();
+    const bool everything = scope_ == Scope::everything;
+    if (everything)
+        modifiers_ = X11Window::modifierKeycodes();
     if (markWindow_ == 0)
         markWindow_ = X11Window::createMarkWindow();
     const bool presses = X11Window::selectRawPresses(true);
-    X11Window::selectRootStacking(true);
+    if (everything)
+        X11Window::selectRootStacking(true);
     qGuiApp->installNativeEventFilter(this);
     watching_ = true;
+    // Another watch may have asked for the presses before, so some made before this one began
+    // may still be on their way (a click in another program that opened a flyout through it):
+    // the button presses that come before this mark are not this watch's.
+    startMark_ = 0;
+    if (!everything) {
+        const quint32 mark = ++nextMark_;
+        if (X11Window::sendMark(markWindow_, mark))
+            startMark_ = mark;
+    }
     return presses;
 }
 
@@ -41,7 +53,8 @@ void ScreenInputWatch::stop()
     // Marks still under way find nothing waiting.
     pendingKeys_.clear();
     X11Window::selectRawPresses(false);
-    X11Window::selectRootStacking(false);
+    if (scope_ == Scope::everything)
+        X11Window::selectRootStacking(false);
     if (qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
 }
@@ -121,6 +134,9 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     if (!watching_ || eventType != QByteArrayLiteral("xcb_generic_event_t"))
         return false;
     const X11Window::NativeNote note = X11Window::readNative(message);
+    if (scope_ == Scope::buttons && note.kind != X11Window::NativeNote::Kind::buttonPress
+        && note.kind != X11Window::NativeNote::Kind::mark)
+        return false;
     switch (note.kind) {
     case X11Window::NativeNote::Kind::none:
         return false;
@@ -150,11 +166,16 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
     case X11Window::NativeNote::Kind::mark:
         if (note.window != markWindow_)
             return false;
-        marked(note.detail);
+        if (startMark_ != 0 && note.detail == startMark_)
+            startMark_ = 0;
+        else
+            marked(note.detail);
         return true;
     case X11Window::NativeNote::Kind::buttonPress:
+        if (startMark_ != 0)
+            emit dropped(buttonPress(note.detail), QStringLiteral("made before the watch began"));
         // A press in a window of ours is that window's.
-        if (const QWindow* over = X11Window::ownWindowUnderPointer())
+        else if (const QWindow* over = X11Window::ownWindowUnderPointer())
             emit dropped(buttonPress(note.detail), QStringLiteral("over our window %1").arg(over->winId()));
         else
             report(buttonPress(note.detail));

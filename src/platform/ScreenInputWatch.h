@@ -9,14 +9,17 @@
 
 namespace pellorin {
 
-// While the privacy covers are up: every press anywhere on the screen (XInput 2 raw key
-// and button presses on the root window, keeping only the fact of the press and its kind),
-// and every window mapped or restacked by others, so the covers can stay on top. Presses
-// that land in the program's own windows are left to those windows. No keyboard or pointer
-// grab is taken. Touchpad swipes are seen only over the program's own windows (the covers
-// span every screen): X11 has no raw gesture event, and XInput 2.4 delivers gesture events
-// only to the window under the pointer or to a client that grabs them, which would take them
-// from their program. Off the xcb platform it reports nothing. Main thread only.
+// Every press anywhere on the screen (XInput 2 raw key and button presses on the root window,
+// keeping only the fact of the press and its kind) and, for the privacy covers, every window
+// mapped or restacked by others, so the covers can stay on top. Presses that land in the
+// program's own windows are left to those windows: a button press belongs to the window the
+// X server puts under the pointer, with input shapes respected (a press in a panel's
+// input-transparent margin belongs to the window below it). No keyboard or pointer grab is
+// taken; any number of watches may run at once. Touchpad swipes are seen only over the
+// program's own windows (the covers span every screen): X11 has no raw gesture event, and
+// XInput 2.4 delivers gesture events only to the window under the pointer or to a client that
+// grabs them, which would take them from their program. Off the xcb platform it reports
+// nothing. Main thread only.
 //
 // Where a key goes is the X server's decision at the press, which no later question answers
 // surely (the focus may have moved since, and Qt's focus window lags the server's). So each
@@ -30,7 +33,11 @@ public:
     // The numbers of the kinds of press, as the covers' reasons name them.
     enum Press { leftButton = 1, rightButton = 3, keyDown = 10, scroll = 22, otherButton = 25 };
 
-    explicit ScreenInputWatch(QObject* parent = nullptr);
+    // What a watch reports: every press and restacking (the covers), or only button presses
+    // (a flyout, which a click in another program closes).
+    enum class Scope { everything, buttons };
+
+    explicit ScreenInputWatch(Scope scope = Scope::everything, QObject* parent = nullptr);
     ~ScreenInputWatch() override;
 
     // Starts or stops watching; whether the server offers what is needed.
@@ -70,12 +77,15 @@ private:
     void keyDelivered(quint32 window, quint32 time);
     void marked(quint32 mark);
 
+    Scope scope_;
     bool watching_ = false;
     bool restackQueued_ = false;
     QList<quint32> modifiers_;
     std::function<bool(quint32)> ignored_;
     quint32 markWindow_ = 0;
     quint32 nextMark_ = 0;
+    // The mark sent as a button watch started, until it comes back; 0 for none.
+    quint32 startMark_ = 0;
     std::deque<PendingKey> pendingKeys_;
 };
 

@@ -174,7 +174,7 @@ QRegion devicePixels(const QWindow* window, const QRegion& region)
     return QTransform::fromScale(ratio, ratio).map(region);
 }
 
-bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region)
+bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region, Send send = Send::now)
 {
     xcb_connection_t* c = connection();
     const xcb_window_t id = nativeWindow(window);
@@ -191,7 +191,8 @@ bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region)
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                              static_cast<uint32_t>(rectangles.size()), rectangles.data());
     }
-    xcb_flush(c);
+    if (send == Send::now)
+        xcb_flush(c);
     return true;
 }
 
@@ -310,9 +311,9 @@ bool setInputShape(QWindow* window, const QRect& rect)
     return setShape(window, XCB_SHAPE_SK_INPUT, QRegion(rect));
 }
 
-bool setBoundingShape(QWindow* window, const QRegion& region)
+bool setBoundingShape(QWindow* window, const QRegion& region, Send send)
 {
-    return setShape(window, XCB_SHAPE_SK_BOUNDING, region);
+    return setShape(window, XCB_SHAPE_SK_BOUNDING, region, send);
 }
 
 namespace {
@@ -600,6 +601,9 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
 // The type of the client messages that mark the stream of events.
 const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
 
+// How many watches ask for raw presses now.
+int rawPressWatchers = 0;
+
 uint32_t rootStackingMaskBefore = 0;
 bool rootStackingSelected = false;
 
@@ -610,6 +614,10 @@ bool selectRawPresses(bool on)
     xcb_connection_t* c = connection();
     if (!c || !xinputOpcode(c))
         return false;
+    rawPressWatchers = std::max(0, rawPressWatchers + (on ? 1 : -1));
+    // Only the first start and the last stop change what the server sends.
+    if (rawPressWatchers != (on ? 1 : 0))
+        return true;
     struct {
         xcb_input_event_mask_t head;
         uint32_t mask;

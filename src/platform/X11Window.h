@@ -57,10 +57,15 @@ bool setBelow(QWindow* window, bool below);
 // elsewhere fall through to the window below. A null rect takes input everywhere again;
 // an empty one nowhere.
 bool setInputShape(QWindow* window, const QRect& rect);
+// When a request goes to the X server: at once, or with the program's next requests (a
+// shape set while a frame is painted goes out just before that frame's pixels, so the server
+// applies both back to back).
+enum class Send { now, withNextRequests };
+
 // Limits what of the window shows on the screen at all to `region` (a bounding shape),
 // for windows whose transparent margins would show black without a compositor. An empty
 // region shows the whole window again.
-bool setBoundingShape(QWindow* window, const QRegion& region);
+bool setBoundingShape(QWindow* window, const QRegion& region, Send send = Send::now);
 
 // A compositing manager runs on the window's X screen (or the default one): the
 // selection _NET_WM_CM_S<n> has an owner, so translucent pixels blend with what is below.
@@ -136,7 +141,8 @@ QWindow* ownWindowUnderPointer();
 // Watching the whole screen while the privacy covers are up.
 
 // Asks the X server for the raw key and button presses of every master device (XInput 2
-// raw events on the default root window), wherever they go, or stops asking.
+// raw events on the default root window), wherever they go, or stops asking. Counted: the
+// presses come until every call asking for them has been matched by one that stops.
 bool selectRawPresses(bool on);
 // Asks for the root window's substructure notifications (windows mapped, moved or
 // restacked), or stops asking; the program's other root events are kept.

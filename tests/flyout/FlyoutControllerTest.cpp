@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -87,10 +88,10 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_TRUE(controller.presented());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(builds, 1);
-    // Drawn hidden first, shown on the next turn.
+    // Drawn hidden first, shown once that frame is on the screen.
     EXPECT_FALSE(controller.chrome().shown());
-    nextTurn();
-    EXPECT_TRUE(controller.chrome().shown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+    EXPECT_TRUE(panel->windowHandle()->isExposed());
 
     // The content (the panel less its 80-point margins) has its left edge on the anchor and is
     // centred on it; only the content takes the pointer.
@@ -199,27 +200,20 @@ TEST_F(FlyoutControllerTest, PressesOutsideTheFlyoutAndTheDockDismiss)
     ASSERT_EQ(dismissed.size(), 1);
     EXPECT_EQ(dismissed.at(0).at(0).toString(), "local click in QWidget");
 
-    // The focus leaving the program (a click in another application, away from every window of
-    // the program) dismisses too, once.
+    // The focus leaving the program without a press in it (another application took it, or the
+    // window system tells late of the focus a flyout gone since had) dismisses nothing: only a
+    // press does, the local one here, another application's under a real X server
+    // (FlyoutWindowTest).
     controller.show();
-    controller.show();
-    QCursor::setPos(-5000, -5000);
-    emit qApp->focusWindowChanged(nullptr);
-    EXPECT_FALSE(controller.presented());
-    ASSERT_EQ(dismissed.size(), 2);
-    EXPECT_EQ(dismissed.at(1).at(0).toString(), "global click type=1");
-
-    // With the pointer over another of the program's windows, the focus went with a press there,
-    // which decides however late the window system delivers it: a local click, once.
-    controller.show();
-    QCursor::setPos(settings.geometry().center());
-    emit qApp->focusWindowChanged(nullptr);
-    test::waitPast(100);
-    EXPECT_TRUE(controller.presented()) << "the press in the other window decides";
+    for (const QPoint pointer : {QPoint(-5000, -5000), settings.geometry().center()}) {
+        QCursor::setPos(pointer);
+        emit qApp->focusWindowChanged(nullptr);
+        EXPECT_TRUE(controller.presented());
+    }
     QTest::mouseClick(&settings, Qt::LeftButton);
     EXPECT_FALSE(controller.presented());
-    ASSERT_EQ(dismissed.size(), 3);
-    EXPECT_EQ(dismissed.at(2).at(0).toString(), "local click in QWidget");
+    ASSERT_EQ(dismissed.size(), 2);
+    EXPECT_EQ(dismissed.at(1).at(0).toString(), "local click in QWidget");
 }
 
 TEST_F(FlyoutControllerTest, AFlyoutSizeChangeRelaysOutOnceOnALaterTurn)

@@ -1,7 +1,7 @@
 // A flyout under a real X server and window manager (openbox): it opens beside its anchor,
-// takes the keyboard focus, closes on Esc and on a click in another window, and lets clicks
-// in its transparent margins through to the window below, whichever comes first of the press
-// and the news of the lost focus.
+// takes the keyboard focus, closes on Esc and on a click in another window, its own program's
+// or another's, and lets clicks in its transparent margins through to the window below; where
+// the focus goes, and when the program hears of it, decides nothing.
 //
 // The test program runs on the offscreen platform, so the checks run in a child: this same
 // program under xvfb-run on an X server of its own, with the xcb platform and only
@@ -9,6 +9,10 @@
 
 #include "flyout/FlyoutController.h"
 
+#include "dock/FlyoutPanel.h"
+#include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutEntrance.h"
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
@@ -23,12 +27,17 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
+#include <cmath>
 #include <csignal>
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace pellorin;
 
@@ -78,6 +87,29 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t id_ = XCB_WINDOW_NONE;
+};
+
+// Reads something of a widget's window each time the widget is painted, as that frame is drawn
+// (after the window's own paint, before the widget's).
+template <class Reading>
+class FramePainted : public QObject {
+public:
+    FramePainted(QWidget* widget, std::function<Reading()> read) : read_(std::move(read))
+    {
+        widget->installEventFilter(this);
+    }
+    std::vector<Reading> frames;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            frames.push_back(read_());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<Reading()> read_;
 };
 
 // The flyout's content: a solid body with a text field.
@@ -140,6 +172,91 @@ void FlyoutWindowChild::TestBody()
     });
     controller.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
     QSignalSpy dismissed(&controller, &FlyoutController::dismissed);
+
+    // The entrance waits for the panel's first frame on the screen: while the window manager is
+    // held the panel is not mapped, and however long that lasts the flyout has not begun to come
+    // in (a busy machine would otherwise show it whole at once); it comes in from its start once
+    // the panel shows.
+    {
+        test::StillAnimations still;
+        FlyoutController held(store, [](FlyoutController&) { return new Body; });
+        held.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
+        ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
+        held.show();
+        QCoreApplication::processEvents();
+        // Longer than the whole entrance.
+        still.advance(3000);
+        const bool shownUnmapped = held.chrome().shown();
+        const double progressUnmapped = held.panel()->findChild<FlyoutChromeHost*>()->entrance().progress();
+        ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGCONT), 0);
+        EXPECT_FALSE(shownUnmapped);
+        EXPECT_EQ(progressUnmapped, 0) << "the entrance ran before the panel was on the screen";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.chrome().shown(); }, 5000));
+        EXPECT_TRUE(held.panel()->windowHandle()->isExposed());
+        const FlyoutEntrance& entrance = held.panel()->findChild<FlyoutChromeHost*>()->entrance();
+        EXPECT_EQ(entrance.progress(), 0);
+        still.advance(100);
+        EXPECT_GT(entrance.progress(), 0);
+        EXPECT_LT(entrance.progress(), 1) << "it comes in on its spring";
+        ASSERT_TRUE(still.settle());
+        EXPECT_EQ(entrance.progress(), 1);
+        held.dismiss(QStringLiteral("programmatic"));
+        ASSERT_TRUE(still.settle());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.panel() == nullptr; }, 5000));
+    }
+
+    // Without a compositor the window shows only the bubble the entrance draws, and its shape
+    // moves with the drawing: each frame of the spring is painted with the shape of the bubble
+    // it draws, from 93 % of the bubble's size 18 points towards the dock to the bubble at rest
+    // (a shape a frame late shows a strip of the last frame's bubble beside the new one).
+    {
+        test::StillAnimations still;
+        FlyoutController carded(store, [](FlyoutController&) { return new FlyoutCard(300, new Body); });
+        carded.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
+        carded.show();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.chrome().shown(); }, 5000));
+        FlyoutPanel* panel = carded.panel();
+        ASSERT_TRUE(panel->opaque()) << "no compositor runs";
+        const auto* host = panel->findChild<FlyoutChromeHost*>();
+        FlyoutEntrance& entrance = host->entrance();
+        const QRectF atRest(QPointF(host->mapTo(panel, QPoint(0, 0))), QSizeF(host->size()));
+        // The entrance's progress and the panel's shape as each frame is drawn.
+        FramePainted<std::pair<double, QRect>> painted(&entrance, [&] {
+            return std::pair(entrance.progress(), panel->boundingShape().boundingRect());
+        });
+        int steps = 0;
+        while (entrance.covering() && steps < 40) {
+            const std::size_t before = painted.frames.size();
+            still.advance(20);
+            ++steps;
+            if (!entrance.covering())
+                break;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.frames.size() > before; }, 5000));
+            const auto [p, shape] = painted.frames.back();
+            SCOPED_TRACE("at " + std::to_string(p));
+            if (p <= 0) {
+                EXPECT_FALSE(shape.intersects(panel->rect())) << "nothing drawn, nothing shown";
+                continue;
+            }
+            const double scale = 0.93 + 0.07 * p;
+            const QRectF drawn(atRest.left() - 18 * (1 - p), atRest.center().y() - scale * atRest.height() / 2,
+                               scale * atRest.width(), scale * atRest.height());
+            EXPECT_LE(std::abs(shape.left() - drawn.left()), 2);
+            EXPECT_LE(std::abs(shape.right() + 1 - drawn.right()), 2);
+            EXPECT_LE(std::abs(shape.top() - drawn.top()), 2);
+            EXPECT_LE(std::abs(shape.bottom() + 1 - drawn.bottom()), 2);
+        }
+        EXPECT_GE(steps, 5) << "the entrance moves in steps";
+        ASSERT_TRUE(still.settle());
+        // The live bubble at rest, read on the next turn.
+        const auto restingShape = [&] {
+            return QRectF(panel->boundingShape().boundingRect()).adjusted(-2, -2, 2, 2).contains(atRest);
+        };
+        EXPECT_TRUE(QTest::qWaitFor(restingShape, 5000));
+        carded.dismiss(QStringLiteral("programmatic"));
+        ASSERT_TRUE(still.settle());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.panel() == nullptr; }, 5000));
+    }
 
     // Opens beside the anchor, takes the focus, and its field takes typing once it settles.
     controller.show();
@@ -232,10 +349,42 @@ void FlyoutWindowChild::TestBody()
     ASSERT_TRUE(next.panel());
     ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
-    ASSERT_TRUE(test::click(margin));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !nextDismissed.isEmpty(); }, 5000));
-    EXPECT_EQ(nextDismissed.at(0).at(0).toString(),
-              QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
+
+    // Where the focus goes decides nothing, only presses do: another program taking the focus
+    // with the pointer away from the program's windows (as a window manager may, late, when the
+    // flyout before this one goes) leaves the flyout open.
+    foreign.takeFocus();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000))
+        << "the program hears of the lost focus";
+    EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
+
+    // A left or right press in another program's window or on the bare desktop closes it, and
+    // so does the click through its margin to the program's own window below.
+    struct Press {
+        QPoint at;
+        const char* button;
+        QString reason;
+    };
+    const QPoint foreignWindow(1915, 1075);
+    const QPoint desktop(1500, 1000);
+    const QString local = QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className());
+    for (const Press& press : {Press{foreignWindow, "1", QStringLiteral("global click type=1")},
+                               Press{foreignWindow, "3", QStringLiteral("global click type=3")},
+                               Press{desktop, "1", QStringLiteral("global click type=1")}, Press{margin, "1", local}}) {
+        SCOPED_TRACE(press.reason.toStdString() + " at " + std::to_string(press.at.x()));
+        if (!next.presented()) {
+            next.show();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+            ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
+        }
+        const qsizetype before = nextDismissed.size();
+        ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(press.at.x()),
+                                   QString::number(press.at.y()), QStringLiteral("click"),
+                                   QLatin1String(press.button)}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nextDismissed.size() > before; }, 5000));
+        EXPECT_EQ(nextDismissed.at(before).at(0).toString(), press.reason);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.panel() == nullptr; }, 5000));
+    }
 }
 
 } // namespace

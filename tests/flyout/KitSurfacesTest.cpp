@@ -250,6 +250,23 @@ TEST(FlyoutRowCard, FollowsThePointerUnlessTheRowDecides)
     QTRY_COMPARE(row.hoverProgress(), 1.0);
 }
 
+TEST(FlyoutRowCard, ARowSelectedBeforeItShowsIsPicturedSelected)
+{
+    // A flyout's entrance pictures its content before it is first on the screen: a row made
+    // selected (the habits flyout's day row) shows selected in that picture, not on its way
+    // there, so nothing changes when the live row takes over. A shown row moves.
+    FlyoutRowCard row;
+    row.resize(200, 40);
+    row.setSelected(true);
+    EXPECT_EQ(row.selectionProgress(), 1.0);
+    const QImage pictured = kit::picture(&row).toImage();
+    row.show();
+    EXPECT_EQ(kit::picture(&row).toImage(), pictured);
+    row.setSelected(false);
+    EXPECT_EQ(row.selectionProgress(), 1.0) << "a shown row moves to its new state";
+    QTRY_COMPARE(row.selectionProgress(), 0.0);
+}
+
 TEST(HoverReveal, ControlsArriveThirtyFiveMillisecondsApart)
 {
     EXPECT_EQ(HoverReveal::insertionDelayMs(0), 0);

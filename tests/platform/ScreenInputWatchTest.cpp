@@ -1,5 +1,6 @@
-// The privacy cover's watch of presses going to other programs, on an X server of the test's
-// own: XInput 2 raw presses, their kinds, and modifiers alone left out by the server's map.
+// The watch of presses going to other programs (the privacy covers', a flyout's), on an X
+// server of the test's own: XInput 2 raw presses, their kinds, modifiers alone left out by
+// the server's map, and watches side by side.
 
 #include "platform/ScreenInputWatch.h"
 #include "support/PrivateDisplay.h"
@@ -63,6 +64,18 @@ public:
         ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("b")}));
         EXPECT_TRUE(laterPressed.wait(10000));
         EXPECT_TRUE(pressed.isEmpty());
+
+        // Watches run side by side (a flyout's beside the covers'): one for buttons only reports
+        // a click and not the key before it, and goes on when the other stops.
+        ScreenInputWatch buttons(ScreenInputWatch::Scope::buttons);
+        ASSERT_TRUE(buttons.start());
+        QSignalSpy buttonPressed(&buttons, &ScreenInputWatch::pressed);
+        later.stop();
+        ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("c")}));
+        ASSERT_TRUE(xdotool({QStringLiteral("mousemove"), QStringLiteral("400"), QStringLiteral("300"),
+                             QStringLiteral("click"), QStringLiteral("3")}));
+        ASSERT_TRUE(buttonPressed.wait(10000)) << "the buttons watch stopped with the other";
+        EXPECT_EQ(buttonPressed.takeFirst().at(0).toInt(), int(ScreenInputWatch::rightButton));
     }
 };
 
