@@ -317,8 +317,7 @@ protected:
     // content coming in while the bubble still grows, well in sight before the bubble stands
     // still, never an empty bubble; and the last one before the hand-over is the live flyout.
     // Judged only when the screen gave a picture of the bubble late in its growth (a busy
-    // machine draws few frames). Opened once only: a flyout opened again at once may lose the
-    // focus the window manager hands on late from its last showing, and close.
+    // machine draws few frames).
     void expectTheEntranceShowsTheContent(const QString& kind)
     {
         const Entrance entrance = watchEntrance(kind);
@@ -439,9 +438,7 @@ void PanelsEndToEndChild::TestBody()
     expectCornersShowTheDesktop("the dock and its callout");
 
     // Each flyout comes in whole. The pointer rests on the dock's last card, away from the
-    // flyouts: a flyout that loses the focus with the pointer over none of the program's
-    // windows takes it for a click elsewhere, and the window manager may move the focus late
-    // as the last flyout goes.
+    // flyouts, so no row under it takes a hover that only the live widgets show.
     moveTo(cardCentre(QStringLiteral("expenses"), 0.8));
     for (const QString& kind : kEntranceFlyouts)
         expectTheEntranceShowsTheContent(kind);
