@@ -1,10 +1,10 @@
-# Unity builds: each library and test program compiles its sources in batches of eight, one
-# compiler run per batch, which parses the shared headers once per batch instead of once per
-# file. Files whose file-local helpers clash with another file's of the same target (the same
-# name in an anonymous namespace, overloads that become ambiguous) are listed below and
-# compiled on their own; a new clash shows as a compile error in the unity build, and its
-# file joins the list. -DPELLORIN_UNITY=OFF builds every file on its own.
-option(PELLORIN_UNITY "Compile each library and test program in batches of files" ON)
+# Unity builds: each library and test program, and the gallery, compiles its sources in
+# batches of eight, one compiler run per batch, which parses the shared headers once per batch
+# instead of once per file. Files whose file-local helpers clash with another file's of the
+# same target (the same name in an anonymous namespace, overloads that become ambiguous) are
+# listed below and compiled on their own; a new clash shows as a compile error in the unity
+# build, and its file joins the list. -DPELLORIN_UNITY=OFF builds every file on its own.
+option(PELLORIN_UNITY "Compile each library, test program and the gallery in batches of files" ON)
 
 set(PELLORIN_UNITY_SKIP
     src/app/StatusMenu.cpp
@@ -77,6 +77,16 @@ set(PELLORIN_UNITY_SKIP
     tests/store/LenientRecordsTest.cpp
     tests/store/StateFixturesTest.cpp
     tests/store/model/AppearanceSettingsTest.cpp
+    tools/gallery/entries/AssetsEntries.cpp
+    tools/gallery/entries/BatteryEntries.cpp
+    tools/gallery/entries/ClockEntries.cpp
+    tools/gallery/entries/FocusCardEntries.cpp
+    tools/gallery/entries/HabitsHydrationEntries.cpp
+    tools/gallery/entries/NotesEntries.cpp
+    tools/gallery/entries/StatusEntries.cpp
+    tools/gallery/entries/StickyEntries.cpp
+    tools/gallery/entries/SystemEntries.cpp
+    tools/gallery/entries/TaskFlyoutEntries.cpp
 )
 
 function(pellorin_unity target)

@@ -30,8 +30,9 @@ if [[ -f "$build/CMakeCache.txt" ]] && ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*c
 fi
 say "building state_decoder_fuzz in ${build#"$root"/}"
 log="$probe/build.log"
+# Line tables only (-g1): a report keeps every frame's file and line, and the build is quicker.
 if ! CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_CXX_FLAGS_DEBUG="-g -O1" -DPELLORIN_FUZZ=ON -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF >"$log" 2>&1 ||
+    -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DPELLORIN_FUZZ=ON -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF >"$log" 2>&1 ||
     ! cmake --build "$build" --target state_decoder_fuzz >>"$log" 2>&1; then
     cat "$log" >&2
     say "the fuzz target did not build" >&2

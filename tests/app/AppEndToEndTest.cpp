@@ -221,7 +221,7 @@ void AppEndToEndChild::TestBody()
     // in the first, without a taskbar entry (the stored default).
     QProcess second;
     launch(second, {QStringLiteral("--open-settings")});
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs)) << second.readAll().toStdString() << output();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
     if (!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()) {
@@ -278,7 +278,7 @@ void AppEndToEndChild::TestBody()
     // and as SIGTERM does), with status 0 and the state on disk.
     QProcess quit;
     launch(quit, {QStringLiteral("--quit")});
-    ASSERT_TRUE(quit.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(quit.waitForFinished(kTimeoutMs)) << quit.readAll().toStdString() << output();
     EXPECT_EQ(quit.exitCode(), 0);
     ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
     EXPECT_EQ(pellorin.exitStatus(), QProcess::NormalExit) << output();

@@ -160,7 +160,7 @@ void DockEndToEndChild::TestBody()
     // A later launch asks for the weather flyout.
     QProcess second;
     launch(second, {QStringLiteral("--open-flyout=weather")});
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(second.waitForFinished(kTimeoutMs)) << second.readAll().toStdString() << output();
     EXPECT_EQ(second.exitCode(), 0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("toggleFlyout weather")) == 1; }, kTimeoutMs))
         << debugLog().toStdString() << output();

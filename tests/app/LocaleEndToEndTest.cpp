@@ -148,7 +148,7 @@ protected:
 
         QProcess quit;
         launch(quit, {QStringLiteral("--quit")});
-        ASSERT_TRUE(quit.waitForFinished(kProgramTimeoutMs));
+        ASSERT_TRUE(quit.waitForFinished(kProgramTimeoutMs)) << quit.readAll().toStdString() << output();
         EXPECT_EQ(quit.exitCode(), 0);
         ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs)) << output();
         EXPECT_EQ(pellorin.exitCode(), 0) << output();
