@@ -102,8 +102,11 @@ Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
         painter.fillPath(shape(card, scale), Qt::black);
     }
     QImage shadows = alphaImage(area.size(), dpr);
+    // One picture for each layer's cast in turn.
+    QImage cast = alphaImage(area.size(), dpr);
     for (const ShadowLayer& layer : kShadowLayers) {
-        QImage cast = alphaImage(area.size(), dpr);
+        if (&layer != kShadowLayers.data())
+            cast.fill(0);
         {
             QPainter painter(&cast);
             painter.drawImage(QPointF(0, layer.dy * scale), caster);

@@ -4,6 +4,7 @@
 #include "updates/engine/UpdateEngine.h"
 #include "updates/model/ReleaseVersion.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -45,6 +46,13 @@ QByteArray encodedRequired(const Updater::RequiredUpdate& required)
 }
 
 } // namespace
+
+Updater::Updater(QObject* parent) : QObject(parent)
+{
+    writes_.setMaxThreadCount(1);
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &Updater::finishSettingsWrites);
+}
 
 Updater& Updater::shared()
 {
@@ -115,11 +123,19 @@ void Updater::recordCheck()
     // A check asked for from now on starts afresh rather than joining this one.
     debugLog(QStringLiteral("update check ended"));
     const Date now = clock_();
-    if (!settingsPath_.isEmpty())
-        QSettings(settingsPath_, QSettings::IniFormat).setValue(lastCheckKey, QString::fromStdString(now.isoText()));
+    if (!settingsPath_.isEmpty()) {
+        writes_.start([path = settingsPath_, text = QString::fromStdString(now.isoText())] {
+            QSettings(path, QSettings::IniFormat).setValue(lastCheckKey, text);
+        });
+    }
     setLastCheck(now);
     if (dailyCheck_)
         dailyCheck_->start();
+}
+
+void Updater::finishSettingsWrites()
+{
+    writes_.waitForDone();
 }
 
 void Updater::setRequired(std::optional<RequiredUpdate> required)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <functional>
@@ -53,7 +54,9 @@ public:
         bool operator==(const Outcome&) const = default;
     };
 
-    using QObject::QObject;
+    // Made while the application runs, it finishes its settings file's writes when the
+    // application quits.
+    explicit Updater(QObject* parent = nullptr);
 
     // The program's updater, made on first use.
     static Updater& shared();
@@ -109,6 +112,11 @@ public:
     // announced, and the build may be announced again.
     void handleInstallFailed(const QString& build, const UpdateError& error);
 
+    // Waits until the settings file holds what was recorded in it so far: each check's time is
+    // written off the main thread (the file is flushed to the disk as it is written). Done when
+    // the application quits and when the updater goes away.
+    void finishSettingsWrites();
+
     // The sentence Settings shows for the outcome of the last check; none while idle.
     std::optional<QString> statusText() const { return statusText(outcome_); }
     static std::optional<QString> statusText(const Outcome& outcome);
@@ -146,6 +154,9 @@ private:
     QPointer<UpdateEngine> engine_;
     QTimer* dailyCheck_ = nullptr;
     std::function<Date()> clock_ = [] { return Date::now(); };
+    // One thread: the settings file's writes, in the order they were asked for. Its end waits
+    // for them.
+    QThreadPool writes_;
 };
 
 } // namespace pellorin

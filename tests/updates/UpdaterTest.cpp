@@ -2,6 +2,7 @@
 
 #include "updates/engine/UpdateEngine.h"
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -254,9 +255,27 @@ TEST_F(UpdaterTest, RecordsEachCheckAndChecksAgainAfterTheInterval)
     updater.startDailyChecks(20);
     QTRY_VERIFY(checks.size() >= 3);
     EXPECT_EQ(updater.lastCheck(), Date::fromSecondsSinceEpoch(1.7e9));
+    updater.finishSettingsWrites();
     EXPECT_EQ(stored("LastUpdateCheck").toString(), QString::fromStdString(Date::fromSecondsSinceEpoch(1.7e9).isoText()));
 
     Updater restarted;
     restarted.restore(path(), "41");
     EXPECT_EQ(restarted.lastCheck(), Date::fromSecondsSinceEpoch(1.7e9));
+}
+
+// The check's time is written off the main thread: a quit in the same turn as the check's end
+// still leaves it in the file once the event loop has ended.
+TEST_F(UpdaterTest, ACheckEndingJustBeforeQuittingIsWritten)
+{
+    Updater updater;
+    updater.restore(path(), "41");
+    updater.setClock([] { return Date::fromSecondsSinceEpoch(1.7e9); });
+    UpdateEngine engine(UpdateEngineSetup{}); // the check ends at once: not set up
+    updater.setEngine(&engine);
+    // After the updater's own handling of the ending.
+    QObject::connect(&engine, &UpdateEngine::aborted, qApp, [] { QCoreApplication::quit(); });
+
+    engine.check(UpdateCheckKind::quiet);
+    QCoreApplication::exec();
+    EXPECT_EQ(stored("LastUpdateCheck").toString(), QString::fromStdString(Date::fromSecondsSinceEpoch(1.7e9).isoText()));
 }
