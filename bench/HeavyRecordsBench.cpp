@@ -33,6 +33,8 @@
 
 #include <memory>
 
+#include <time.h>
+
 using namespace pellorin;
 
 namespace {
@@ -70,6 +72,14 @@ std::unique_ptr<AppStore> stickyStore(const StickyNote& sticky)
     auto memory = std::make_unique<InMemoryStatePersistence>();
     memory->save(state);
     return std::make_unique<AppStore>(std::move(memory), [] { return kNow; }, false);
+}
+
+// The main thread's CPU time so far: on a loaded machine a turn's wall time is mostly waiting.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 const StickyNote& sharedSticky()
@@ -123,11 +133,13 @@ BENCHMARK(BM_StickyFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The same opening followed until the editor shows the whole sticky and two seconds more (its
 // layout steps): the time until the whole shows, and the longest turn of the event loop on the
-// way (`longest_turn_ms`, the main thread's longest task).
+// way (`longest_turn_ms`, the main thread's longest task, and `longest_turn_cpu_ms`, the most CPU
+// time one turn took).
 void BM_StickyEditorLoadsWhole(benchmark::State& run)
 {
     const auto store = stickyStore(sharedSticky());
     double longest = 0;
+    double longestCpu = 0;
     for (auto _ : run) {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
@@ -141,8 +153,10 @@ void BM_StickyEditorLoadsWhole(benchmark::State& run)
         while (settled < 0 || since.elapsed() < settled + 2000) {
             QElapsedTimer turn;
             turn.start();
+            const double cpuBefore = threadCpuMs();
             QApplication::processEvents();
             longest = std::max(longest, turn.nsecsElapsed() / 1e6);
+            longestCpu = std::max(longestCpu, threadCpuMs() - cpuBefore);
             if (settled < 0 && !view->showsPreview())
                 settled = since.elapsed();
             if (turn.elapsed() < 1)
@@ -151,6 +165,7 @@ void BM_StickyEditorLoadsWhole(benchmark::State& run)
         run.SetIterationTime(static_cast<double>(settled) / 1000);
     }
     run.counters["longest_turn_ms"] = longest;
+    run.counters["longest_turn_cpu_ms"] = longestCpu;
 }
 BENCHMARK(BM_StickyEditorLoadsWhole)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -229,23 +244,59 @@ void BM_StickyTypingKey(benchmark::State& run)
 }
 BENCHMARK(BM_StickyTypingKey)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// A calendar store that answers a load only when told to, with a reading prepared as the
+// program's store prepares it on its reader's thread.
+class HeldCalendarStore final : public CalendarStore {
+public:
+    CalendarFilesReading reading;
+
+    Access access() const override { return Access::allowed; }
+    void requestAccess() override { emit accessRequestFinished(); }
+    std::uint64_t load(const QDateTime&, const QDateTime&) override { return ++ticket_; }
+    QString unreadablePath() const override { return {}; }
+    void setPreparation(CalendarReadingPreparation preparation) override { preparation_ = std::move(preparation); }
+
+    // What the reader's thread does before handing the reading over.
+    void prepare()
+    {
+        if (preparation_)
+            reading.prepared = preparation_(reading);
+    }
+    void answer() { emit loaded(ticket_, reading); }
+
+private:
+    std::uint64_t ticket_ = 0;
+    CalendarReadingPreparation preparation_;
+};
+
 // The calendars' reading arriving with 20,000 events today (one every four seconds from midnight,
-// a minute each): what the main thread does with it before the card shows it, the events made
-// from the reading and the day's agenda sorted.
+// a minute each): what the main thread does with it before the card shows it, the reading taken
+// over by the calendar service and the day's agenda made (what the reader's thread prepares is
+// made outside the timing).
 void BM_CalendarReadingArrives(benchmark::State& run)
 {
     const QDateTime midnight(kNow.toQDateTime().toLocalTime().date(), QTime(0, 0));
-    CalendarFilesReading reading;
-    reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
+    const QDateTime now = midnight.addSecs(6 * 3600);
+    auto memory = std::make_unique<InMemoryStatePersistence>();
+    memory->save(AppState::defaultState(Date::fromSecondsSinceEpoch(double(now.toSecsSinceEpoch()))));
+    AppStore store(std::move(memory), [&now] { return Date::fromSecondsSinceEpoch(double(now.toSecsSinceEpoch())); },
+                   false);
+    HeldCalendarStore files;
+    files.reading.calendars = {{QStringLiteral("/c/work"), QStringLiteral("Work"), QString(), 0x336699}};
     for (int i = 0; i < 20000; ++i) {
         const QDateTime start = midnight.addSecs(qint64(i) * 4).toUTC();
-        reading.events.append({QStringLiteral("/c/work/busy-%1").arg(i), QStringLiteral("Busy %1").arg(i), start,
-                               start.addSecs(60), false, QStringLiteral("/c/work"), QString()});
+        files.reading.events.append({QStringLiteral("/c/work/busy-%1").arg(i), QStringLiteral("Busy %1").arg(i), start,
+                                     start.addSecs(60), false, QStringLiteral("/c/work"), QString()});
     }
-    const QDateTime now = midnight.addSecs(6 * 3600);
+    CalendarService service(store, files, nullptr);
+    service.setFlyoutOpen(true);
+    files.prepare();
     for (auto _ : run) {
-        const QList<AgendaEvent> events = agendaEvents(reading);
-        const Agenda agenda(events, {}, now, QTimeZone::systemTimeZone());
+        run.PauseTiming();
+        service.refresh(true);
+        run.ResumeTiming();
+        files.answer();
+        const Agenda agenda = service.agenda({}, now);
         benchmark::DoNotOptimize(agenda.today.size());
     }
 }

@@ -5,6 +5,7 @@
 
 #include "features/notes/NoteRow.h"
 #include "features/notes/NotesFlyout.h"
+#include "flyout/FlyoutScrollList.h"
 #include "features/stickies/StickyFlyout.h"
 #include "features/stickies/StickySheet.h"
 #include "features/stickies/StickyTextEdit.h"
@@ -15,6 +16,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <benchmark/benchmark.h>
@@ -130,6 +133,33 @@ void BM_HugeNoteEditorOpen(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HugeNoteEditorOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The notes list scrolled to the middle of 5,000 notes, so both its edges fade, and painted
+// again: one row (a hover, a caret's blink) with `whole` 0, the whole list with `whole` 1.
+void BM_NotesListRepaint(benchmark::State& state)
+{
+    const auto store = heavyStore();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new NotesFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    QApplication::processEvents();
+    FlyoutScrollList* list = flyout->scrollList();
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    QApplication::processEvents();
+    const std::vector<NoteRow*> rows = flyout->rows();
+    NoteRow* middle = rows.at(rows.size() / 2);
+    const bool whole = state.range(0) == 1;
+    for (auto _ : state) {
+        if (whole)
+            list->repaint();
+        else
+            middle->repaint();
+    }
+}
+BENCHMARK(BM_NotesListRepaint)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_NotesKeystroke(benchmark::State& state)
 {

@@ -2,11 +2,11 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/EdgeFadeEffect.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/SlimScrollBar.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
@@ -91,20 +91,6 @@ private:
     FlyoutScrollList* list_;
 };
 
-// The mask over the list extended by the overhang: an edge with more beyond it is clear over
-// the overhang and fades in over the next 20 points; an edge with nothing beyond is opaque.
-double maskAt(double y, double total, bool above, bool below)
-{
-    const double band = FlyoutScrollList::overhang();
-    double top = 1;
-    if (above)
-        top = std::clamp((y - band) / fadeLength, 0.0, 1.0);
-    double bottom = 1;
-    if (below)
-        bottom = std::clamp((total - band - y) / fadeLength, 0.0, 1.0);
-    return std::min(top, bottom);
-}
-
 } // namespace
 
 FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorBottom, QWidget* parent)
@@ -167,7 +153,8 @@ ScrollListGeometry FlyoutScrollList::geometryNow() const
 double FlyoutScrollList::maskOpacityAt(double y) const
 {
     const ScrollListGeometry now = geometryNow();
-    return maskAt(y, height_ + 2 * overhang(), now.moreAbove(), now.moreBelow());
+    return EdgeFadeEffect::opacityAt(y, height_ + 2 * overhang(), overhang(), fadeLength, now.moreAbove(),
+                                     now.moreBelow());
 }
 
 QRectF FlyoutScrollList::thumbRect() const
@@ -236,7 +223,7 @@ void FlyoutScrollList::applyMask()
 {
     const ScrollListGeometry now = geometryNow();
     QWidget* viewport = area_->viewport();
-    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(viewport->graphicsEffect());
+    auto* effect = qobject_cast<EdgeFadeEffect*>(viewport->graphicsEffect());
     // The fade is switched off rather than deleted: this runs from resize events, which Qt
     // also sends while it walks the viewport's children to show them, the fade among them.
     if (!now.moreAbove() && !now.moreBelow()) {
@@ -245,22 +232,13 @@ void FlyoutScrollList::applyMask()
         return;
     }
     if (effect == nullptr) {
-        effect = new QGraphicsOpacityEffect(viewport);
-        effect->setOpacity(1);
+        // The viewport is the list extended by the overhang on every side: an edge with more
+        // beyond it is clear over the overhang and fades in over the next 20 points.
+        effect = new EdgeFadeEffect(viewport, overhang(), fadeLength);
         viewport->setGraphicsEffect(effect);
     }
     effect->setEnabled(true);
-    // The viewport is the list extended by the overhang on every side.
-    const double total = std::max(1.0, static_cast<double>(viewport->height()));
-    const double band = overhang();
-    QLinearGradient mask(0, 0, 0, total);
-    const auto stop = [&](double y) {
-        const double opacity = maskAt(y, total, now.moreAbove(), now.moreBelow());
-        mask.setColorAt(std::clamp(y / total, 0.0, 1.0), QColor::fromRgbF(0, 0, 0, static_cast<float>(opacity)));
-    };
-    for (const double y : {0.0, band, band + fadeLength, total - band - fadeLength, total - band, total})
-        stop(y);
-    effect->setOpacityMask(mask);
+    effect->setEdges(now.moreAbove(), now.moreBelow());
 }
 
 bool FlyoutScrollList::event(QEvent* event)

@@ -6,9 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <any>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -44,7 +46,14 @@ struct CalendarFilesReading {
     QStringList watchedPaths;
     // The first source or calendar folder that exists but cannot be read; empty when all can.
     QString unreadablePath;
+    // What the store's preparation made of this reading on the reader's thread; empty without one.
+    std::any prepared;
 };
+
+// What a user of the readings makes of each one, run on the reader's worker thread before the
+// reading is handed over, so the main thread only takes over what it made. It must touch
+// nothing the main thread uses.
+using CalendarReadingPreparation = std::function<std::any(const CalendarFilesReading&)>;
 
 // Reads the calendars a user keeps as iCalendar files and expands their events' occurrences
 // (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled ones left out) in a window.

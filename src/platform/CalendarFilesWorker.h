@@ -33,8 +33,12 @@ public:
             event.start = event.start.toUTC();
             event.end = event.end.toUTC();
         }
+        if (preparation_)
+            reading.prepared = preparation_(reading);
         emit done(ticket, reading);
     }
+
+    void setPreparation(CalendarReadingPreparation preparation) { preparation_ = std::move(preparation); }
 
     std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
 
@@ -43,6 +47,7 @@ signals:
 
 private:
     CalendarFiles files_;
+    CalendarReadingPreparation preparation_;
 };
 
 } // namespace pellorin

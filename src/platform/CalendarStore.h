@@ -29,6 +29,9 @@ public:
     virtual std::uint64_t load(const QDateTime& from, const QDateTime& to) = 0;
     // The folder that could not be read when access is refused; empty otherwise.
     virtual QString unreadablePath() const = 0;
+    // Has every later reading prepared off the main thread (its `prepared`); a store that reads
+    // on the main thread, or has no worker, leaves `prepared` empty.
+    virtual void setPreparation(CalendarReadingPreparation) {}
 
 signals:
     void accessRequestFinished();

@@ -146,6 +146,14 @@ std::uint64_t FileCalendarStore::load(const QDateTime& from, const QDateTime& to
     return ticket;
 }
 
+void FileCalendarStore::setPreparation(CalendarReadingPreparation preparation)
+{
+    // Queued to the worker, so it reaches the worker's thread before any later read.
+    QMetaObject::invokeMethod(
+        worker_, [worker = worker_, preparation = std::move(preparation)] { worker->setPreparation(preparation); },
+        Qt::QueuedConnection);
+}
+
 void FileCalendarStore::finished(std::uint64_t ticket, const CalendarFilesReading& reading)
 {
     if (ticket != lastTicket_)

@@ -40,6 +40,7 @@ public:
     void requestAccess() override;
     std::uint64_t load(const QDateTime& from, const QDateTime& to) override;
     QString unreadablePath() const override;
+    void setPreparation(CalendarReadingPreparation preparation) override;
 
 private:
     void finished(std::uint64_t ticket, const CalendarFilesReading& reading);

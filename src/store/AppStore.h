@@ -151,7 +151,7 @@ public:
     const StickyNote* dockSticky() const;
     QUuid addSticky(const QString& text, std::optional<std::int64_t> colorIndex);
     void updateSticky(const QUuid& id, std::optional<QString> text, std::optional<std::int64_t> colorIndex,
-                      std::optional<std::vector<StickyRun>> runs);
+                      std::optional<QList<StickyRun>> runs);
     void deleteSticky(const QUuid& id);
     void togglePinnedSticky(const QUuid& id);
 

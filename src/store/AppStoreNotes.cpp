@@ -120,7 +120,7 @@ QUuid AppStore::addSticky(const QString& text, std::optional<std::int64_t> color
 }
 
 void AppStore::updateSticky(const QUuid& id, std::optional<QString> text, std::optional<std::int64_t> colorIndex,
-                            std::optional<std::vector<StickyRun>> runs)
+                            std::optional<QList<StickyRun>> runs)
 {
     const auto found = findById(state_.stickies, id);
     if (found == state_.stickies.end())

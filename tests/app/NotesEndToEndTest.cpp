@@ -56,7 +56,7 @@ bool hasBoldSticky(const std::optional<AppState>& state)
 {
     return state && state->stickies.size() == 1 && state->stickies.front().text == QStringLiteral("hello world")
         && state->stickies.front().runs
-        == std::vector<StickyRun>{{5, false, false, false}, {6, true, false, false}};
+        == QList<StickyRun>{{5, false, false, false}, {6, true, false, false}};
 }
 
 void NotesEndToEndChild::TestBody()

@@ -429,6 +429,55 @@ TEST(FlyoutScrollList, DrawsItsRowsWhereverItStandsAndFadesOnlyTheEdgesWithMoreB
     EXPECT_NEAR(half.green(), (40 + 255) / 2, 12) << half.name().toStdString();
 }
 
+namespace {
+
+// A row that counts its paints.
+class CountingRow final : public QWidget {
+public:
+    CountingRow() { setFixedHeight(40); }
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        ++paints;
+        QPainter(this).fillRect(rect(), QColor(40, 120, 200));
+    }
+};
+
+} // namespace
+
+// The fade is drawn where it lies: a row between the fades painted again costs that row, not
+// a picture of the whole list.
+TEST(FlyoutScrollList, ARowBetweenTheFadesRepaintsAlone)
+{
+    auto* content = new QWidget;
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    std::vector<CountingRow*> rows;
+    for (int index = 0; index < 30; ++index) {
+        rows.push_back(new CountingRow);
+        layout->addWidget(rows.back());
+    }
+    FlyoutScrollList list(300, content);
+    list.resize(220, list.sizeHint().height());
+    list.show();
+    QTRY_COMPARE(list.thumbOpacity(), 1.0);
+    ASSERT_TRUE(list.geometryNow().moreBelow());
+    ASSERT_LT(list.maskOpacityAt(list.height() - FlyoutScrollList::overhang() - 1), 1.0) << "the bottom edge fades";
+    QCoreApplication::processEvents();
+    CountingRow* middle = rows.at(3); // 120 to 160 points into the list
+    for (CountingRow* row : rows)
+        row->paints = 0;
+    middle->repaint();
+    EXPECT_EQ(middle->paints, 1);
+    int others = 0;
+    for (const CountingRow* row : rows)
+        others += row == middle ? 0 : row->paints;
+    EXPECT_EQ(others, 0);
+}
+
 TEST(FlyoutScrollList, ThumbMovesOnAnEaseOutAndFadesIn)
 {
     auto* content = new QWidget;

@@ -76,6 +76,39 @@ TEST(FileCalendarStore, AsksOnceThenLoadsAndReportsChanges)
     QTRY_VERIFY(!changed.isEmpty());
 }
 
+TEST(FileCalendarStore, PreparesEachReadingOnItsReaderThreadBeforeHandingItOver)
+{
+    QTemporaryDir home;
+    const QString calendars = home.path() + "/calendars";
+    const QString settingsFile = home.path() + "/Pellorin.conf";
+    {
+        QSettings settings(settingsFile, QSettings::IniFormat);
+        settings.setValue("calendar/sources", QStringList{calendars});
+        settings.setValue("calendar/access", "allowed");
+    }
+    writeEventFile(calendars + "/work/a.ics", "a");
+    writeEventFile(calendars + "/work/b.ics", "b");
+
+    struct Prepared {
+        QThread* thread = nullptr;
+        qsizetype events = 0;
+    };
+    FileCalendarStore store(settingsFile);
+    store.setPreparation([](const CalendarFilesReading& reading) {
+        return std::any(Prepared{QThread::currentThread(), reading.events.size()});
+    });
+    QSignalSpy loaded(&store, &CalendarStore::loaded);
+    const QDateTime from(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+    store.load(from, from.addDays(2));
+    QTRY_COMPARE(loaded.size(), 1);
+    const auto reading = loaded[0][1].value<CalendarFilesReading>();
+    const auto* prepared = std::any_cast<Prepared>(&reading.prepared);
+    ASSERT_NE(prepared, nullptr);
+    EXPECT_EQ(prepared->events, 2);
+    EXPECT_NE(prepared->thread, nullptr);
+    EXPECT_NE(prepared->thread, QThread::currentThread());
+}
+
 TEST(FileCalendarStore, FindsASourceCreatedLater)
 {
     QTemporaryDir home;

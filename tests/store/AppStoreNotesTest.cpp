@@ -273,23 +273,23 @@ TEST(StoreStickies, UpdatingChangesOnlyWhatIsGivenAndDiffers)
     StickyNote stored = sticky("Plan", 0);
     stored.runs = {{4, true, false, false}};
     const StickyNote other = sticky("Other", 3);
-    const std::vector<StickyRun> runs = {{2, false, true, false}, {2, false, false, false}};
+    const QList<StickyRun> runs = {{2, false, true, false}, {2, false, false, false}};
     const struct {
         const char* name;
         std::optional<QString> text;
         std::optional<std::int64_t> colour;
-        std::optional<std::vector<StickyRun>> runs;
+        std::optional<QList<StickyRun>> runs;
         QString expectedText;
         std::int64_t expectedColour;
-        std::vector<StickyRun> expectedRuns;
+        QList<StickyRun> expectedRuns;
     } changes[] = {
         {"text, untrimmed", QString(" Plan B "), std::nullopt, std::nullopt, " Plan B ", 0, stored.runs},
         {"colour 10 wraps to 1", std::nullopt, 10, std::nullopt, "Plan", 1, stored.runs},
         {"colour -1", std::nullopt, -1, std::nullopt, "Plan", -1, stored.runs},
         {"runs", std::nullopt, std::nullopt, runs, "Plan", 0, runs},
         {"a run that differs only in underline", std::nullopt, std::nullopt,
-         std::vector<StickyRun>{{4, true, false, true}}, "Plan", 0, {{4, true, false, true}}},
-        {"no runs", std::nullopt, std::nullopt, std::vector<StickyRun>{}, "Plan", 0, {}},
+         QList<StickyRun>{{4, true, false, true}}, "Plan", 0, {{4, true, false, true}}},
+        {"no runs", std::nullopt, std::nullopt, QList<StickyRun>{}, "Plan", 0, {}},
         {"the same text with a new colour", QString("Plan"), 2, std::nullopt, "Plan", 2, stored.runs},
     };
     for (const auto& row : changes) {
@@ -314,7 +314,7 @@ TEST(StoreStickies, UpdatingChangesOnlyWhatIsGivenAndDiffers)
         QUuid id;
         std::optional<QString> text;
         std::optional<std::int64_t> colour;
-        std::optional<std::vector<StickyRun>> runs;
+        std::optional<QList<StickyRun>> runs;
     } noChanges[] = {
         {"nothing given", stored.id, std::nullopt, std::nullopt, std::nullopt},
         {"colour 9 wraps to the current 0", stored.id, std::nullopt, 9, std::nullopt},

@@ -36,7 +36,7 @@ void sortInAgendaOrder(QList<AgendaEvent>& events)
     QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(events.begin(), events.end(), [&](const AgendaEvent& a, const AgendaEvent& b) {
+    const auto before = [&](const AgendaEvent& a, const AgendaEvent& b) {
         if (a.isAllDay != b.isAllDay)
             return a.isAllDay;
         if (a.start != b.start)
@@ -44,7 +44,12 @@ void sortInAgendaOrder(QList<AgendaEvent>& events)
         if (a.end != b.end)
             return a.end < b.end;
         return collator.compare(a.title, b.title) < 0;
-    });
+    };
+    // The service's events come in this order already, and so does every day taken from them:
+    // one look along the list, without sorting (or detaching) it again.
+    if (std::is_sorted(std::as_const(events).begin(), std::as_const(events).end(), before))
+        return;
+    std::stable_sort(events.begin(), events.end(), before);
 }
 
 Agenda::Agenda(const QList<AgendaEvent>& events, const std::set<QString>& hidden, const QDateTime& moment,

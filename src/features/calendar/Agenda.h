@@ -50,7 +50,7 @@ private:
 };
 
 // All-day events first, then by start, by end, and by title as the file manager orders names
-// (case-insensitive, digits by value); stable.
+// (case-insensitive, digits by value); stable. A list already in that order is left as it is.
 void sortInAgendaOrder(QList<AgendaEvent>& events);
 
 // "All day"; "9:30 – 10:15 AM" or "11:30 AM–12:15 PM" on the 12-hour clock; "09:30–10:15".

@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <any>
 
 namespace pellorin {
 
@@ -81,6 +82,26 @@ QList<AgendaEvent> agendaEvents(const CalendarFilesReading& reading)
     return events;
 }
 
+namespace {
+
+// A reading as the views see it, made on the reader's thread.
+struct AgendaReading {
+    QList<AgendaCalendar> calendars;
+    QList<AgendaEvent> events;
+};
+
+AgendaReading agendaReading(const CalendarFilesReading& reading)
+{
+    AgendaReading made{agendaCalendars(reading), {}};
+    if (!made.calendars.isEmpty()) {
+        made.events = agendaEvents(reading);
+        sortInAgendaOrder(made.events);
+    }
+    return made;
+}
+
+} // namespace
+
 CalendarService::CalendarService(AppStore& store, CalendarStore& calendarStore, SystemEvents* systemEvents,
                                  QObject* parent)
     : QObject(parent)
@@ -90,6 +111,9 @@ CalendarService::CalendarService(AppStore& store, CalendarStore& calendarStore, 
     , access_(calendarAccessOf(calendarStore.access()))
 {
     connect(&calendarStore_, &CalendarStore::loaded, this, &CalendarService::loaded);
+    // The events of a reading made and put in agenda order where it is read: a day of many
+    // events is taken over here, not copied and sorted.
+    calendarStore_.setPreparation([](const CalendarFilesReading& reading) { return std::any(agendaReading(reading)); });
     connect(&calendarStore_, &CalendarStore::accessRequestFinished, this, [this] { refresh(true); });
 }
 
@@ -185,8 +209,14 @@ void CalendarService::loaded(std::uint64_t ticket, const CalendarFilesReading& r
     if (ticket == 0 || ticket != ticket_ || access_ != CalendarAccess::allowed)
         return;
     ticket_ = 0;
-    calendars_ = agendaCalendars(reading);
-    events_ = calendars_.isEmpty() ? QList<AgendaEvent>{} : agendaEvents(reading);
+    if (const auto* prepared = std::any_cast<AgendaReading>(&reading.prepared)) {
+        calendars_ = prepared->calendars;
+        events_ = prepared->events;
+    } else {
+        AgendaReading made = agendaReading(reading);
+        calendars_ = std::move(made.calendars);
+        events_ = std::move(made.events);
+    }
     ++generation_;
     loadedDay_ = loadingDay_;
     loadingDay_.reset();

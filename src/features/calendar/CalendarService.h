@@ -35,6 +35,7 @@ public:
     static CalendarService& shared();
 
     CalendarAccess access() const { return access_; }
+    // In agenda order (sortInAgendaOrder).
     const QList<AgendaEvent>& events() const { return events_; }
     // Ordered by account, then title (plain comparison).
     const QList<AgendaCalendar>& calendars() const { return calendars_; }

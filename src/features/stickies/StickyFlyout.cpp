@@ -173,7 +173,7 @@ StickySheet* StickyFlyout::sheetFor(const StickyNote& sticky, bool pinned)
     }
     const QUuid id = sticky.id;
     StickySheet::Actions actions;
-    actions.onEdit = [this, id](const QString& text, const std::vector<StickyRun>& runs) {
+    actions.onEdit = [this, id](const QString& text, const QList<StickyRun>& runs) {
         store_.updateSticky(id, text, std::nullopt, runs);
     };
     actions.onColor = [this, id](std::int64_t index) { store_.updateSticky(id, std::nullopt, index, std::nullopt); };

@@ -79,7 +79,7 @@ const QTextCharFormat& Formats::operator[](const StickyStyle& style) const
 namespace {
 
 // render() with its formats given, stopping (true) when `cancelled` turns true.
-bool renderWith(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs,
+bool renderWith(QTextDocument& document, const QString& text, const QList<StickyRun>& runs,
                 const Formats& formats, const std::atomic_bool* cancelled)
 {
     StickyNote model;
@@ -108,12 +108,12 @@ bool renderWith(QTextDocument& document, const QString& text, const std::vector<
 
 } // namespace
 
-void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs)
+void render(QTextDocument& document, const QString& text, const QList<StickyRun>& runs)
 {
     renderWith(document, text, runs, Formats(), nullptr);
 }
 
-std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<StickyRun>& runs, const QFont& font,
+std::unique_ptr<QTextDocument> build(const QString& text, const QList<StickyRun>& runs, const QFont& font,
                                      const Formats& formats, const std::atomic_bool& cancelled)
 {
     auto document = std::make_unique<QTextDocument>();
@@ -125,14 +125,14 @@ std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<Stic
     return document;
 }
 
-std::vector<StickyRun> runsWithin(const QString& text, const std::vector<StickyRun>& runs, qsizetype from,
-                                  qsizetype length)
+QList<StickyRun> runsWithin(const QString& text, const QList<StickyRun>& runs, qsizetype from,
+                            qsizetype length)
 {
     // The runs walked in place, as StickyNote::slices() lays them over the text, and only as
     // far as the stretch: a preview of a long sticky's start reads a few of its many runs.
     const qsizetype size = text.size();
     const qsizetype to = std::min(from + length, size);
-    std::vector<StickyRun> result;
+    QList<StickyRun> result;
     bool styled = false;
     const auto add = [&](qsizetype start, qsizetype end, bool bold, bool italic, bool underline) {
         start = std::max(start, from);
@@ -167,9 +167,9 @@ QString text(const QTextDocument& document)
     return raw;
 }
 
-std::vector<StickyRun> runs(const QTextDocument& document)
+QList<StickyRun> runs(const QTextDocument& document)
 {
-    std::vector<StickyRun> result;
+    QList<StickyRun> result;
     bool styled = false;
     forEachStretch(document, [&](int, int length, const QTextCharFormat& format) {
         const StickyStyle traits = style(format);
@@ -189,7 +189,7 @@ std::vector<StickyRun> runs(const QTextDocument& document)
     return result;
 }
 
-bool matches(const QTextDocument& document, const QString& wanted, const std::vector<StickyRun>& wantedRuns)
+bool matches(const QTextDocument& document, const QString& wanted, const QList<StickyRun>& wantedRuns)
 {
     if (document.characterCount() != wanted.size() + 1 || text(document) != wanted)
         return false;
@@ -335,9 +335,9 @@ QString textWithin(const QTextDocument& document, int from, int to)
     return result;
 }
 
-std::vector<StickyRun> runsWithin(const QTextDocument& document, int from, int to)
+QList<StickyRun> runsWithin(const QTextDocument& document, int from, int to)
 {
-    std::vector<StickyRun> result;
+    QList<StickyRun> result;
     for (const Stretch& stretch : stretches(document, from, to)) {
         const StickyStyle traits = style(stretch.format);
         if (!result.empty() && result.back().bold == traits.bold && result.back().italic == traits.italic
@@ -350,10 +350,10 @@ std::vector<StickyRun> runsWithin(const QTextDocument& document, int from, int t
     return result;
 }
 
-std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype length, qsizetype position,
-                               qsizetype removed, const std::vector<StickyRun>& inserted)
+QList<StickyRun> spliced(const QList<StickyRun>& runs, qsizetype length, qsizetype position, qsizetype removed,
+                         const QList<StickyRun>& inserted)
 {
-    std::vector<StickyRun> result;
+    QList<StickyRun> result;
     result.reserve(runs.size() + inserted.size() + 2);
     bool styled = false;
     const auto append = [&](const StickyRun& run, qsizetype runLength) {
@@ -369,8 +369,8 @@ std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype len
     };
     // The old runs before the stretch, the new ones, then the old ones after it; a text without
     // runs is one plain run.
-    const std::vector<StickyRun> plain{{length, false, false, false}};
-    const std::vector<StickyRun>& old = runs.empty() ? plain : runs;
+    const QList<StickyRun> plain{{length, false, false, false}};
+    const QList<StickyRun>& old = runs.empty() ? plain : runs;
     const qsizetype end = position + removed;
     qsizetype at = 0;
     bool insertedYet = false;
@@ -398,24 +398,56 @@ std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype len
     return result;
 }
 
-std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs)
+QList<StickyRun> canonical(const QString& text, const QList<StickyRun>& runs)
 {
-    StickyNote model;
-    model.text = text;
-    model.runs = runs;
-    std::vector<StickyRun> result;
+    // The runs walked in place, as StickyNote::slices() lays them over the text. Runs already in
+    // canonical form (as the editor and the store keep them) come back shared, not copied.
+    const qsizetype size = text.size();
+    const auto sameStyle = [](const StickyRun& a, const StickyRun& b) {
+        return a.bold == b.bold && a.italic == b.italic && a.underline == b.underline;
+    };
+    QList<StickyRun> result;
     bool styled = false;
-    for (const StickySlice& slice : model.slices()) {
-        styled = styled || slice.bold || slice.italic || slice.underline;
-        if (!result.empty() && result.back().bold == slice.bold && result.back().italic == slice.italic
-            && result.back().underline == slice.underline) {
-            result.back().length += slice.length;
+    bool unchanged = true;
+    qsizetype kept = 0;
+    const auto add = [&](const StickyRun& run) {
+        styled = styled || run.bold || run.italic || run.underline;
+        if (unchanged) {
+            if (kept < runs.size() && runs.at(kept) == run && (kept == 0 || !sameStyle(runs.at(kept - 1), run))) {
+                ++kept;
+                return;
+            }
+            // The first difference: what matched so far is copied once.
+            unchanged = false;
+            result = runs.first(kept);
+        }
+        if (!result.isEmpty() && sameStyle(result.back(), run)) {
+            result.back().length += run.length;
+            return;
+        }
+        result.push_back(run);
+    };
+    qsizetype start = 0;
+    for (const StickyRun& run : runs) {
+        if (run.length < 1) {
+            if (unchanged) {
+                unchanged = false;
+                result = runs.first(kept);
+            }
             continue;
         }
-        result.push_back({slice.length, slice.bold, slice.italic, slice.underline});
+        const qsizetype end = start + static_cast<qsizetype>(std::min<std::int64_t>(run.length, size - start));
+        if (end <= start)
+            break;
+        add({end - start, run.bold, run.italic, run.underline});
+        start = end;
     }
+    if (start < size)
+        add({size - start, false, false, false});
     if (!styled)
-        result.clear();
+        return {};
+    if (unchanged)
+        return kept == runs.size() ? runs : runs.first(kept);
     return result;
 }
 

@@ -48,18 +48,18 @@ private:
 // Replaces the document's contents with `text`, all plain, then every run's stretch in its
 // style, in one edit block (one undo step). Runs of length zero or less are skipped; runs past
 // the text are cut at its end.
-void render(QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs);
+void render(QTextDocument& document, const QString& text, const QList<StickyRun>& runs);
 
 // A new document holding what render() would, in `font` without a margin and with no undo
 // steps, built on any thread from formats made beforehand. Null when `cancelled` turns true
 // on the way.
-std::unique_ptr<QTextDocument> build(const QString& text, const std::vector<StickyRun>& runs, const QFont& font,
+std::unique_ptr<QTextDocument> build(const QString& text, const QList<StickyRun>& runs, const QFont& font,
                                      const Formats& formats, const std::atomic_bool& cancelled);
 
 // The runs of the stretch [from, from + length) of the text, laid end to end from `from`; none
 // when nothing in it is styled.
-std::vector<StickyRun> runsWithin(const QString& text, const std::vector<StickyRun>& runs, qsizetype from,
-                                  qsizetype length);
+QList<StickyRun> runsWithin(const QString& text, const QList<StickyRun>& runs, qsizetype from,
+                            qsizetype length);
 
 // The document's text with its block separators as line feeds; every other character, the
 // no-break space included, as it stands.
@@ -67,11 +67,11 @@ QString text(const QTextDocument& document);
 
 // The runs of the document's styling: one for each stretch of equal traits, covering the whole
 // text; none when nothing is bold, italic or underlined.
-std::vector<StickyRun> runs(const QTextDocument& document);
+QList<StickyRun> runs(const QTextDocument& document);
 
 // Whether the document holds exactly `text` in the formats render() would give it, checked
 // without building another document.
-bool matches(const QTextDocument& document, const QString& text, const std::vector<StickyRun>& runs);
+bool matches(const QTextDocument& document, const QString& text, const QList<StickyRun>& runs);
 
 // The style of the cursor's selection: each trait set only when every character in it has it;
 // all off for an empty selection (the caller reads the typing format then).
@@ -98,17 +98,17 @@ QString textWithin(const QTextDocument& document, int from, int to);
 
 // The runs of the document's styling over [from, to), laid end to end from `from`, equal
 // neighbours joined; plain stretches included.
-std::vector<StickyRun> runsWithin(const QTextDocument& document, int from, int to);
+QList<StickyRun> runsWithin(const QTextDocument& document, int from, int to);
 
 // The runs of a text of `length` code units (`runs` in canonical form) after its stretch
 // [position, position + removed) was replaced by one styled as `inserted` (runs laid end to end
 // over the new stretch), in canonical form. Costs one walk over the runs.
-std::vector<StickyRun> spliced(const std::vector<StickyRun>& runs, qsizetype length, qsizetype position,
-                               qsizetype removed, const std::vector<StickyRun>& inserted);
+QList<StickyRun> spliced(const QList<StickyRun>& runs, qsizetype length, qsizetype position, qsizetype removed,
+                         const QList<StickyRun>& inserted);
 
 // The runs written in canonical form: lengths summing to the text's length, no two equal
-// neighbours, none at all when nothing is styled.
-std::vector<StickyRun> canonical(const QString& text, const std::vector<StickyRun>& runs);
+// neighbours, none at all when nothing is styled. Runs in that form already come back shared.
+QList<StickyRun> canonical(const QString& text, const QList<StickyRun>& runs);
 
 } // namespace StickyRichText
 

@@ -101,7 +101,7 @@ StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppe
     OverhangItem::insert(column_, -1, swatches_, StickySwatches::overhang(), Qt::AlignLeft);
 
     connect(text_, &StickyTextEdit::textEdited, this, [this](const QString& text) { editedText_ = text; });
-    connect(text_, &StickyTextEdit::runsEdited, this, [this](const std::vector<StickyRun>& runs) {
+    connect(text_, &StickyTextEdit::runsEdited, this, [this](const QList<StickyRun>& runs) {
         const QString text = std::exchange(editedText_, QString());
         if (actions_.onEdit)
             actions_.onEdit(text, runs);

@@ -33,7 +33,7 @@ class StickySheet final : public QWidget {
 public:
     struct Actions {
         // The whole text and the whole runs after an edit, in one write.
-        std::function<void(const QString&, const std::vector<StickyRun>&)> onEdit;
+        std::function<void(const QString&, const QList<StickyRun>&)> onEdit;
         std::function<void(std::int64_t)> onColor;
         std::function<void()> onPin;
         std::function<void()> onDelete;

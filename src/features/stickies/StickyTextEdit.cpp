@@ -92,7 +92,7 @@ StickyEditor* StickyTextEdit::editor() const
     return editor_;
 }
 
-void StickyTextEdit::setModel(const QString& text, const std::vector<StickyRun>& runs)
+void StickyTextEdit::setModel(const QString& text, const QList<StickyRun>& runs)
 {
     // A change of our own is being written: the store shows the text before the runs arrive.
     if (writing_)
@@ -178,7 +178,7 @@ void StickyTextEdit::render()
     }
     preview_ = false;
     source_.clear();
-    restRuns_.clear();
+    sourceRuns_.clear();
     keepingSelection([this] {
         // A long document goes whole rather than being emptied step by step.
         if (document()->characterCount() > 2 * previewLength())
@@ -198,7 +198,7 @@ void StickyTextEdit::renderPreview()
     preview_ = true;
     source_ = text_;
     previewed_ = cut;
-    restRuns_ = StickyRichText::runsWithin(text_, runs_, cut, text_.size() - cut);
+    sourceRuns_ = runs_;
     startBuild();
 }
 
@@ -295,7 +295,7 @@ void StickyTextEdit::buildFinished(const std::shared_ptr<Built>& built)
     live_.behind.clear();
     preview_ = false;
     source_.clear();
-    restRuns_.clear();
+    sourceRuns_.clear();
     buildText_.clear();
     buildRuns_.clear();
     debugLog(QStringLiteral("sticky editor shows the whole text"));
@@ -368,12 +368,14 @@ void StickyTextEdit::documentChanged()
     if (!live_.valid) {
         // Read the document whole.
         QString text = StickyRichText::text(*document());
-        std::vector<StickyRun> runs = StickyRichText::runs(*document());
+        QList<StickyRun> runs = StickyRichText::runs(*document());
         if (preview_) {
             // The start as the user left it, then the rest of the text as it came.
-            if (runs.empty() && !restRuns_.empty())
+            const QList<StickyRun> rest =
+                StickyRichText::runsWithin(source_, sourceRuns_, previewed_, source_.size() - previewed_);
+            if (runs.empty() && !rest.empty())
                 runs.push_back({text.size(), false, false, false});
-            runs.insert(runs.end(), restRuns_.begin(), restRuns_.end());
+            runs.append(rest);
             text += QStringView(source_).sliced(previewed_);
             runs = StickyRichText::canonical(text, runs);
         }

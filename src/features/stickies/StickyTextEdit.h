@@ -39,7 +39,7 @@ public:
     StickyEditor* editor() const;
 
     // Shows the model; see above.
-    void setModel(const QString& text, const std::vector<StickyRun>& runs);
+    void setModel(const QString& text, const QList<StickyRun>& runs);
     void setInk(const QColor& ink);
     void setTextSize(double size);
     double textSize() const { return size_; }
@@ -64,7 +64,7 @@ public:
 signals:
     // The user changed the text or its styling: the whole text first, then the whole runs.
     void textEdited(const QString& text);
-    void runsEdited(const std::vector<StickyRun>& runs);
+    void runsEdited(const QList<StickyRun>& runs);
     // The document of a long text took the place of its start.
     void wholeTextShown();
 
@@ -102,7 +102,7 @@ private:
 
     QPointer<StickyEditor> editor_;
     QString text_;
-    std::vector<StickyRun> runs_;
+    QList<StickyRun> runs_;
     QColor ink_;
     double size_ = 13;
     bool updating_ = false;
@@ -113,15 +113,16 @@ private:
     bool focusOnAppear_ = false;
     bool appeared_ = false;
     // While the document holds only the start of text_: its first previewed_ code units of
-    // source_ were shown, and what the user made of them stands before the rest of source_.
+    // source_ (styled by sourceRuns_) were shown, and what the user made of them stands before
+    // the rest of source_.
     bool preview_ = false;
     QString source_;
+    QList<StickyRun> sourceRuns_;
     qsizetype previewed_ = 0;
-    std::vector<StickyRun> restRuns_;
     // The build of a whole document under way, of buildText_ and buildRuns_.
     bool building_ = false;
     QString buildText_;
-    std::vector<StickyRun> buildRuns_;
+    QList<StickyRun> buildRuns_;
     std::shared_ptr<std::atomic_bool> cancelled_;
     // One change of the text: the stretch [position, position + removed) replaced by `inserted`.
     struct Edit {
@@ -134,7 +135,7 @@ private:
     // than a reading of the whole document; `valid` false when a change could not be followed.
     struct Live {
         QString text;
-        std::vector<StickyRun> runs;
+        QList<StickyRun> runs;
         bool valid = false;
         // An earlier text, with the edits that make the current one of it: once the store has let
         // go of it, the next edit is made in it rather than in a copy of the whole text (which

@@ -117,6 +117,38 @@ TEST(CalendarService, TheSharedAgendaFollowsEventsHiddenCalendarsAndTheDay)
     EXPECT_TRUE(world.service.agenda({}, now.addSecs(3 * 3600), berlin).today.isEmpty());
 }
 
+// The service has its store prepare each reading where it is read and takes over what was
+// prepared; from a store that prepares nothing it makes the same itself. Either way the events
+// come in agenda order.
+TEST(CalendarService, TakesOverTheReadingItsStorePreparedAndPublishesEventsInAgendaOrder)
+{
+    for (const bool prepared : {false, true}) {
+        CalendarWorld world;
+        ASSERT_TRUE(world.calendars.preparation) << "the service asks its store to prepare readings";
+        world.calendars.status = CalendarStore::Access::allowed;
+        world.service.setFlyoutOpen(true);
+        world.service.refresh(false);
+        const QDateTime nine(QDate(2026, 1, 10), QTime(9, 0), QTimeZone::utc());
+        world.calendars.reading.events = {
+            {"/c/b/late", "Late", nine.addSecs(3600), nine.addSecs(7200), false, "/c/b", {}},
+            {"/c/b/day", "Day", nine.addSecs(-9 * 3600), nine.addSecs(15 * 3600), true, "/c/b", {}},
+            {"/c/a/early", "Early", nine, nine.addSecs(600), false, "/c/a", {}},
+        };
+        if (prepared) {
+            world.calendars.prepare();
+            // What arrives is what was prepared, not made again from the events.
+            world.calendars.reading.events.clear();
+        }
+        world.calendars.answer();
+        QStringList titles;
+        for (const AgendaEvent& event : world.service.events())
+            titles.append(event.title);
+        EXPECT_EQ(titles, (QStringList{"Day", "Early", "Late"})) << "prepared " << prepared;
+        ASSERT_EQ(world.service.calendars().size(), 2);
+        EXPECT_EQ(world.service.events().at(1).calendarTitle, QStringLiteral("Home")) << "prepared " << prepared;
+    }
+}
+
 // What a view lays out of a calendar's text: its start, a surrogate pair never split.
 TEST(CalendarText, ShownTextIsTheStartUpToTheBound)
 {

@@ -20,6 +20,7 @@ public:
     CalendarFilesReading reading;
     QList<Load> loads;
     int requests = 0;
+    CalendarReadingPreparation preparation;
 
     Access access() const override { return status; }
     void requestAccess() override
@@ -34,6 +35,14 @@ public:
         return lastTicket_;
     }
     QString unreadablePath() const override { return {}; }
+    void setPreparation(CalendarReadingPreparation made) override { preparation = std::move(made); }
+
+    // What the program's store does on its reader's thread: `reading` prepared as set.
+    void prepare()
+    {
+        if (preparation)
+            reading.prepared = preparation(reading);
+    }
 
     // Answers the newest load with `reading`.
     void answer() { emit loaded(loads.last().ticket, reading); }

@@ -21,7 +21,7 @@ namespace {
 
 // A text view over one model, as a sheet wires it: every write goes back into the model.
 struct EditorHarness {
-    EditorHarness(const QString& startText, std::vector<StickyRun> startRuns)
+    EditorHarness(const QString& startText, QList<StickyRun> startRuns)
         : text(startText), runs(std::move(startRuns))
     {
         view = new StickyTextEdit(&editor, &window);
@@ -35,7 +35,7 @@ struct EditorHarness {
             // The store publishes at once: the view is shown the new text with the old runs.
             view->setModel(this->text, this->runs);
         });
-        QObject::connect(view, &StickyTextEdit::runsEdited, view, [this](const std::vector<StickyRun>& written) {
+        QObject::connect(view, &StickyTextEdit::runsEdited, view, [this](const QList<StickyRun>& written) {
             writes.push_back("runs");
             this->runs = written;
             view->setModel(this->text, this->runs);
@@ -61,7 +61,7 @@ struct EditorHarness {
     StickyTextEdit* view;
     QLineEdit* other;
     QString text;
-    std::vector<StickyRun> runs;
+    QList<StickyRun> runs;
     std::vector<std::string> writes;
 };
 
@@ -75,12 +75,12 @@ TEST(StickyEditor, TogglingASelectionFollowsWhatItHas)
     EXPECT_EQ(harness.editor.style(), (StickyStyle{true, true, false}));
     harness.editor.toggle(Trait::bold); // bold throughout: unbolds, italic stays
     EXPECT_EQ(harness.runs,
-              (std::vector<StickyRun>{{2, false, true, false}, {2, false, false, true}, {2, false, false, false}}));
+              (QList<StickyRun>{{2, false, true, false}, {2, false, false, true}, {2, false, false, false}}));
     EXPECT_EQ(harness.editor.style(), (StickyStyle{false, true, false}));
 
     harness.select(1, 4); // partly italic, partly underlined: bold everywhere, the rest stays
     harness.editor.toggle(Trait::bold);
-    EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{1, false, true, false},
+    EXPECT_EQ(harness.runs, (QList<StickyRun>{{1, false, true, false},
                                                      {1, true, true, false},
                                                      {2, true, false, true},
                                                      {2, false, false, false}}));
@@ -102,7 +102,7 @@ TEST(StickyEditor, CtrlBAtTheEndThenTypingGivesABoldRun)
     EXPECT_TRUE(harness.writes.empty()); // the typing style is the view's own
     QTest::keyClicks(harness.view, " world");
     EXPECT_EQ(harness.text, "hello world");
-    EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{5, false, false, false}, {6, true, false, false}}));
+    EXPECT_EQ(harness.runs, (QList<StickyRun>{{5, false, false, false}, {6, true, false, false}}));
     EXPECT_EQ(harness.editor.style(), (StickyStyle{true, false, false}));
 }
 
@@ -144,7 +144,7 @@ TEST(StickyEditor, AModelUpdateKeepsTheSelectionClampedAndWritesNothing)
     EXPECT_EQ(harness.view->textCursor().selectionStart(), 5);
     EXPECT_EQ(harness.view->textCursor().selectionEnd(), 5);
     EXPECT_EQ(StickyRichText::runs(*harness.view->document()),
-              (std::vector<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
+              (QList<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
     // The same model again changes nothing, not even the selection.
     harness.select(1, 3);
     harness.view->setModel("hello", {{2, true, false, false}});
@@ -220,7 +220,7 @@ TEST(StickyEditor, UndoReachesTypingBeforeAPaperOrSizeChange)
         EXPECT_TRUE(harness.view->document()->isUndoAvailable()) << c.name;
         QTest::keyClick(harness.view, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(harness.text, "note") << c.name;
-        EXPECT_EQ(harness.runs, (std::vector<StickyRun>{{4, true, false, false}})) << c.name;
+        EXPECT_EQ(harness.runs, (QList<StickyRun>{{4, true, false, false}})) << c.name;
         // The change itself stands.
         EXPECT_EQ(harness.view->palette().color(QPalette::Text), harness.view->ink()) << c.name;
         EXPECT_DOUBLE_EQ(harness.view->document()->defaultFont().pointSizeF(),
@@ -233,14 +233,14 @@ namespace {
 
 // A text three times as long as the view shows at once, in lines of 80, with a run every 50
 // characters, alternately plain and bold.
-std::pair<QString, std::vector<StickyRun>> longSticky()
+std::pair<QString, QList<StickyRun>> longSticky()
 {
     const qsizetype length = 3 * StickyTextEdit::previewLength() + 7;
     QString text;
     text.reserve(length);
     while (text.size() < length)
         text += text.size() % 80 == 79 ? QLatin1Char('\n') : QLatin1Char('a' + char(text.size() % 26));
-    std::vector<StickyRun> runs;
+    QList<StickyRun> runs;
     for (qsizetype at = 0; at < length; at += 50)
         runs.push_back({std::min<qsizetype>(50, length - at), (at / 50) % 2 == 1, false, false});
     return {text, runs};
@@ -279,7 +279,7 @@ TEST(StickyEditor, EditsToTheStartOfALongTextBeforeTheWholeShowsAreKept)
     QTest::keyClicks(harness.view, "Hi ");
     // The edit goes out with the rest of the text after it, styled as it was.
     EXPECT_EQ(harness.text, "Hi " + text);
-    std::vector<StickyRun> shifted = runs;
+    QList<StickyRun> shifted = runs;
     shifted.front().length += 3;
     EXPECT_EQ(harness.runs, shifted);
     // Bold over the whole start: its runs change, the rest keeps its own.
@@ -287,7 +287,7 @@ TEST(StickyEditor, EditsToTheStartOfALongTextBeforeTheWholeShowsAreKept)
     harness.editor.toggle(Trait::bold);
     EXPECT_EQ(harness.text, "Hi " + text);
     EXPECT_EQ(StickyRichText::runsWithin(harness.text, harness.runs, 0, 10),
-              (std::vector<StickyRun>{{10, true, false, false}}));
+              (QList<StickyRun>{{10, true, false, false}}));
     EXPECT_EQ(StickyRichText::runsWithin(harness.text, harness.runs, 3 + 100, text.size() - 100),
               StickyRichText::runsWithin(text, runs, 100, text.size() - 100));
     // The whole document, when it comes, holds the edits, and the selection stays.
@@ -324,7 +324,7 @@ TEST(StickyEditor, EveryEditWritesWhatTheDocumentHolds)
     const struct {
         const char* name;
         QString text;
-        std::vector<StickyRun> runs;
+        QList<StickyRun> runs;
     } stickies[] = {
         {"short", QStringLiteral("first line of it\nsecond line\n\nfourth, after an empty one\nlast"),
          {{6, false, false, false}, {20, true, false, false}, {4, false, true, false}, {30, false, false, false}}},

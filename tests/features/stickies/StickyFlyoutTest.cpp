@@ -194,7 +194,7 @@ TEST(StickySheet, WritesStylesPinsAndRecolours)
     view->setFocus();
     view->selectAll();
     sheet->styleButton(0)->click();
-    EXPECT_EQ(shown.stickies().front().runs, (std::vector<StickyRun>{{8, true, false, false}}));
+    EXPECT_EQ(shown.stickies().front().runs, (QList<StickyRun>{{8, true, false, false}}));
     EXPECT_TRUE(sheet->styleButton(0)->isActive());
 
     sheet->pinButton()->click();

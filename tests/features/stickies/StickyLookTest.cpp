@@ -137,7 +137,7 @@ TEST(StickyText, TheOpeningOfAStickyKeepsTheRunsOverItsStart)
         int paragraphs;
         qsizetype characters;
         QString text;
-        std::size_t runs;
+        qsizetype runs;
     } rows[] = {
         {1, 100, QStringLiteral("one"), 3},
         {2, 100, QStringLiteral("one\ntwo"), 4},

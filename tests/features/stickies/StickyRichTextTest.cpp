@@ -14,7 +14,7 @@ namespace {
 struct Case {
     const char* name;
     QString text;
-    std::vector<StickyRun> runs;
+    QList<StickyRun> runs;
 };
 
 } // namespace
@@ -41,6 +41,7 @@ TEST(StickyRichText, CanonicalRunsComeBackIdentical)
         EXPECT_EQ(StickyRichText::text(document), test.text) << test.name;
         EXPECT_EQ(StickyRichText::runs(document), test.runs) << test.name;
         EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs)) << test.name;
+        EXPECT_EQ(StickyRichText::canonical(test.text, test.runs), test.runs) << test.name;
     }
 }
 
@@ -52,25 +53,33 @@ TEST(StickyRichText, OtherRunListsComeBackCanonical)
         {"zero and negative", "hello", {{0, true, false, false}, {-3, false, true, false}, {1, false, false, true}}},
         {"equal neighbours", "hello", {{2, true, false, false}, {3, true, false, false}}},
         {"one plain run", "hello", {{5, false, false, false}}},
+        // Canonical up to a point, then not.
+        {"equal neighbours after a canonical start", "hello",
+         {{1, true, false, false}, {1, false, false, false}, {3, false, false, false}}},
+        {"runs past the text", "hi", {{1, true, false, false}, {1, false, false, false}, {4, true, false, false}}},
+        {"last run cut by the text", "hello", {{1, true, false, false}, {9, false, true, false}}},
+        {"empty run after a canonical start", "hello",
+         {{2, true, false, false}, {0, false, true, false}, {3, false, false, false}}},
+        {"canonical start, plain rest", "hello", {{1, false, false, false}, {2, true, false, false}}},
     };
     for (const Case& test : cases) {
         QTextDocument document;
         StickyRichText::render(document, test.text, test.runs);
-        const std::vector<StickyRun> expected = StickyRichText::canonical(test.text, test.runs);
+        const QList<StickyRun> expected = StickyRichText::canonical(test.text, test.runs);
         EXPECT_EQ(StickyRichText::runs(document), expected) << test.name;
         // The document matches the model as given and as written back.
         EXPECT_TRUE(StickyRichText::matches(document, test.text, test.runs)) << test.name;
         EXPECT_TRUE(StickyRichText::matches(document, test.text, expected)) << test.name;
     }
     EXPECT_EQ(StickyRichText::canonical("hello", {{2, true, false, false}}),
-              (std::vector<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
+              (QList<StickyRun>{{2, true, false, false}, {3, false, false, false}}));
     EXPECT_TRUE(StickyRichText::canonical("hello", {{5, false, false, false}}).empty());
 }
 
 TEST(StickyRichText, MatchesSeesEveryDifference)
 {
     QTextDocument document;
-    const std::vector<StickyRun> runs{{3, true, false, false}, {2, false, false, false}};
+    const QList<StickyRun> runs{{3, true, false, false}, {2, false, false, false}};
     StickyRichText::render(document, "hello", runs);
     EXPECT_FALSE(StickyRichText::matches(document, "hellO", runs));
     EXPECT_FALSE(StickyRichText::matches(document, "hello", {}));
@@ -134,7 +143,7 @@ TEST(StickyRichText, RunsWithinAStretchAreTheSlicesItCuts)
         const std::vector<StickySlice> slices = model.slices();
         for (qsizetype from = 0; from <= test.text.size(); ++from) {
             for (qsizetype length = 0; from + length <= test.text.size() + 1; ++length) {
-                std::vector<StickyRun> expected;
+                QList<StickyRun> expected;
                 bool styled = false;
                 for (const StickySlice& slice : slices) {
                     const qsizetype start = std::max(slice.start, from);
@@ -156,7 +165,7 @@ TEST(StickyRichText, RunsWithinAStretchAreTheSlicesItCuts)
 namespace {
 
 // The traits of each character of a text of `length` under `runs` (canonical or not).
-std::vector<StickyStyle> perCharacter(qsizetype length, const std::vector<StickyRun>& runs)
+std::vector<StickyStyle> perCharacter(qsizetype length, const QList<StickyRun>& runs)
 {
     std::vector<StickyStyle> styles;
     for (const StickyRun& run : runs)
@@ -166,9 +175,9 @@ std::vector<StickyStyle> perCharacter(qsizetype length, const std::vector<Sticky
     return styles;
 }
 
-std::vector<StickyRun> fromCharacters(const std::vector<StickyStyle>& styles)
+QList<StickyRun> fromCharacters(const std::vector<StickyStyle>& styles)
 {
-    std::vector<StickyRun> runs;
+    QList<StickyRun> runs;
     for (const StickyStyle& style : styles)
         runs.push_back({1, style.bold, style.italic, style.underline});
     return StickyRichText::canonical(QString(qsizetype(styles.size()), QLatin1Char('x')), runs);
@@ -190,10 +199,10 @@ TEST(StickyRichText, SplicedRunsAreThoseOfTheEditedText)
     const struct {
         const char* name;
         qsizetype length;
-        std::vector<StickyRun> runs;
+        QList<StickyRun> runs;
         qsizetype position;
         qsizetype removed;
-        std::vector<StickyRun> inserted;
+        QList<StickyRun> inserted;
     } cases[] = {
         {"plain into plain", 10, {}, 4, 0, {run(plain, 2)}},
         {"bold into plain", 10, {}, 4, 0, {run(bold, 2)}},
@@ -217,7 +226,7 @@ TEST(StickyRichText, SplicedRunsAreThoseOfTheEditedText)
                          c.inserted);
         expected.erase(expected.begin() + c.position, expected.begin() + c.position + c.removed);
         expected.insert(expected.begin() + c.position, inserted.begin(), inserted.end());
-        const std::vector<StickyRun> canonicalRuns =
+        const QList<StickyRun> canonicalRuns =
             StickyRichText::canonical(QString(c.length, QLatin1Char('x')), c.runs);
         EXPECT_EQ(StickyRichText::spliced(canonicalRuns, c.length, c.position, c.removed, c.inserted),
                   fromCharacters(expected))
@@ -229,16 +238,16 @@ TEST(StickyRichText, SplicedRunsAreThoseOfTheEditedText)
 TEST(StickyRichText, AStretchOfADocumentReadsAsTheWholeCut)
 {
     const QString text = QStringLiteral("ab\ncd\n\nefg");
-    const std::vector<StickyRun> runs{{2, true, false, false}, {3, false, false, true}, {5, false, false, false}};
+    const QList<StickyRun> runs{{2, true, false, false}, {3, false, false, true}, {5, false, false, false}};
     QTextDocument document;
     StickyRichText::render(document, text, runs);
     for (int from = 0; from <= text.size(); ++from) {
         for (int to = from; to <= text.size(); ++to) {
             EXPECT_EQ(StickyRichText::textWithin(document, from, to), text.sliced(from, to - from)) << from << to;
             // The whole text's runs cut to the stretch, plain stretches kept.
-            const std::vector<StickyRun> cut = StickyRichText::runsWithin(text, runs, from, to - from);
-            const std::vector<StickyRun> expected =
-                cut.empty() && to > from ? std::vector<StickyRun>{{to - from, false, false, false}} : cut;
+            const QList<StickyRun> cut = StickyRichText::runsWithin(text, runs, from, to - from);
+            const QList<StickyRun> expected =
+                cut.empty() && to > from ? QList<StickyRun>{{to - from, false, false, false}} : cut;
             EXPECT_EQ(StickyRichText::runsWithin(document, from, to), expected) << from << to;
         }
     }

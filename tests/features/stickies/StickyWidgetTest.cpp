@@ -66,7 +66,7 @@ TEST(StickyWidget, ShowsThePinnedOrTheLatestStickyWithText)
     store.updateSticky(second, QStringLiteral("latest"), std::nullopt, std::nullopt);
     EXPECT_EQ(shown.card->shownText(), "latest");
     const QImage plain = shown.picture();
-    store.updateSticky(second, std::nullopt, std::nullopt, std::vector<StickyRun>{{3, true, false, false}});
+    store.updateSticky(second, std::nullopt, std::nullopt, QList<StickyRun>{{3, true, false, false}});
     EXPECT_NE(shown.picture(), plain) << "the bold run shows on the card";
 
     QTest::mouseClick(shown.card, Qt::LeftButton, {}, shown.card->rect().center());
@@ -138,7 +138,7 @@ TEST(StickyWidget, KeptTextFollowsTheStickyTheLookTheScaleAndTheSize)
     QImage before = kept.picture();
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"text", [&] { store.updateSticky(id, QStringLiteral("Buy bread"), std::nullopt, std::nullopt); }},
-        {"runs", [&] { store.updateSticky(id, std::nullopt, std::nullopt, std::vector<StickyRun>{{3, true, false, false}}); }},
+        {"runs", [&] { store.updateSticky(id, std::nullopt, std::nullopt, QList<StickyRun>{{3, true, false, false}}); }},
         {"paper", [&] { store.updateSticky(id, std::nullopt, 3, std::nullopt); }},
         {"look", [&] { ViewEnvironment::setDockTheme(&kept.window, DockTheme::light); }},
         {"scale", [&] { ViewEnvironment::setDockScale(&kept.window, 0.8); }},

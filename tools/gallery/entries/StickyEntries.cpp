@@ -22,7 +22,7 @@ const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class Stickies { none, styled, followsLook, long_, pinnedEmpty, many };
 
-StickyNote sticky(const QString& text, std::int64_t colorIndex, std::vector<StickyRun> runs, double age)
+StickyNote sticky(const QString& text, std::int64_t colorIndex, QList<StickyRun> runs, double age)
 {
     StickyNote made;
     made.id = makeUuid();
@@ -57,7 +57,7 @@ std::unique_ptr<AppStore> storeWith(Stickies which)
     case Stickies::many:
         for (int index = 0; index < 7; ++index)
             app.stickies.push_back(sticky(index == 2 ? QString() : QStringLiteral("Sticky number %1\nwith a second line").arg(index + 1),
-                                          index % 9, index == 0 ? std::vector<StickyRun>{{6, true, false, false}} : std::vector<StickyRun>{},
+                                          index % 9, index == 0 ? QList<StickyRun>{{6, true, false, false}} : QList<StickyRun>{},
                                           600 - index * 60));
         app.pinnedStickyID = app.stickies[1].id;
         break;

@@ -103,7 +103,11 @@ StickyNote StickyNote::fromJson(const Json& value)
     note.text = coding::readString(coding::required(value, "text"));
     note.colorIndex = coding::valueOr(value, "colorIndex", std::int64_t(0), coding::readInt64);
     if (const Json* runs = coding::member(value, "runs")) {
-        note.runs = coding::readArray(*runs, StickyRun::fromJson);
+        if (!runs->is_array())
+            throw DecodingError("expected an array");
+        note.runs.reserve(static_cast<qsizetype>(runs->size()));
+        for (const Json& run : *runs)
+            note.runs.push_back(StickyRun::fromJson(run));
     } else {
         StickyRun whole;
         whole.length = note.text.size();
@@ -124,7 +128,10 @@ Json StickyNote::toJson() const
     result["id"] = coding::writeUuid(id);
     result["text"] = coding::writeString(text);
     result["colorIndex"] = colorIndex;
-    result["runs"] = coding::writeArray(runs, [](const StickyRun& run) { return run.toJson(); });
+    Json written = Json::array();
+    for (const StickyRun& run : runs)
+        written.push_back(run.toJson());
+    result["runs"] = std::move(written);
     result["createdAt"] = coding::writeDate(createdAt);
     result["updatedAt"] = coding::writeDate(updatedAt);
     return result;

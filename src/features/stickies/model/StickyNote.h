@@ -3,6 +3,7 @@
 #include "store/coding/Date.h"
 #include "store/coding/Json.h"
 
+#include <QList>
 #include <QString>
 #include <QUuid>
 
@@ -53,7 +54,9 @@ struct StickyNote {
     // -1 follows the dock's look; 0 to 8 name a paper; any other value is kept as stored
     // and wrapped where it is used.
     std::int64_t colorIndex = 0;
-    std::vector<StickyRun> runs; // laid end to end from the first code unit of `text`
+    // Laid end to end from the first code unit of `text`. Shared by copies: a sticky of many runs
+    // costs nothing to hand around until one of them changes.
+    QList<StickyRun> runs;
     Date createdAt;
     Date updatedAt;
 

@@ -62,7 +62,7 @@ TEST(StickyNote, OnlyTheBlackPaperTakesLightInk)
 TEST(StickyNote, RoundTripsAndKeepsAnUnwrappedIndex)
 {
     const StickyNote sticky = StickyNote::fromJson(sampleSticky());
-    EXPECT_EQ(sticky.runs, (std::vector<StickyRun>{{2, true, false, true}}));
+    EXPECT_EQ(sticky.runs, (QList<StickyRun>{{2, true, false, true}}));
     EXPECT_EQ(sticky.toJson(), sampleSticky());
     EXPECT_EQ(StickyNote::fromJson(parseJson(dumpJson(sticky.toJson()))), sticky);
 
@@ -78,7 +78,7 @@ TEST(StickyNote, OlderStyleKeysGiveOneRunOnlyWithoutRuns)
 {
     struct Case {
         Json value;
-        std::vector<StickyRun> runs;
+        QList<StickyRun> runs;
     };
     Json emptyRunsButBold = sampleSticky();
     emptyRunsButBold["runs"] = Json::array();
@@ -130,7 +130,7 @@ TEST(StickyNote, SlicesFollowTheRunsAndEndPlain)
 {
     struct Case {
         const char* text;
-        std::vector<StickyRun> runs;
+        QList<StickyRun> runs;
         std::vector<StickySlice> slices;
     };
     const Case cases[] = {
