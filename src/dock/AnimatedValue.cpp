@@ -28,7 +28,7 @@ AnimatedValue::AnimatedValue(QWidget* widget, double initial)
 
 bool AnimatedValue::isRunning() const
 {
-    return animation_->state() == QAbstractAnimation::Running;
+    return steps_.running || animation_->state() == QAbstractAnimation::Running;
 }
 
 void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs)
@@ -38,6 +38,8 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     target_ = target;
     const int generation = ++generation_;
     animation_->stop();
+    steps_.running = false;
+    updateBusy();
     // In a stowed window nothing moves.
     if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
         settleAt(target);
@@ -48,6 +50,11 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
             return;
         if (milliseconds <= 0 || value_ == target || WindowOnScreen::isStowed(widget_)) {
             settleAt(target);
+            return;
+        }
+        if (stepped_) {
+            steps_ = {AnimationClock::now(), milliseconds, curve, value_, true};
+            updateBusy();
             return;
         }
         animation_->setStartValue(value_);
@@ -69,6 +76,30 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     });
 }
 
+void AnimatedValue::step()
+{
+    if (!steps_.running)
+        return;
+    const qint64 elapsed = AnimationClock::now() - steps_.startMs;
+    if (elapsed >= steps_.milliseconds || AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
+        finish();
+        return;
+    }
+    // As Qt's animation of a number interpolates it.
+    const double progress = steps_.curve.valueForProgress(static_cast<double>(elapsed) / steps_.milliseconds);
+    apply(steps_.from + (target_ - steps_.from) * progress);
+}
+
+void AnimatedValue::finish()
+{
+    if (!isRunning())
+        return;
+    animation_->stop();
+    steps_.running = false;
+    settleAt(target_);
+    updateBusy();
+}
+
 void AnimatedValue::updateBusy()
 {
     // A delay, or the animation, counts as running on the animation clock.
@@ -84,8 +115,12 @@ void AnimatedValue::setValue(double value)
 {
     ++generation_;
     animation_->stop();
+    const bool stepping = steps_.running;
+    steps_.running = false;
     target_ = value;
     settleAt(value);
+    if (stepping)
+        updateBusy();
 }
 
 void AnimatedValue::settleAt(double value)

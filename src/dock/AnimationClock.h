@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace pellorin {
 
 // The clock the views' animations run on: Qt's animations (QVariantAnimation,
@@ -15,6 +17,11 @@ namespace pellorin {
 // it, for tests that check how views move at the times they step to, however late the test
 // runs (an AnimatedValue's delay still runs on a real-time timer).
 namespace AnimationClock {
+
+// The time animations that their view steps itself (an AnimatedValue stepped at its view's own
+// frames) go by, in milliseconds from an arbitrary start: real time, or while the clock stands
+// still the time `advance` moves on.
+qint64 now();
 
 void install();
 // Whether the installed clock runs any of Qt's animations now, or an AnimatedValue waits out
