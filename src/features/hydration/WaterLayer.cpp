@@ -1,7 +1,6 @@
 #include "features/hydration/WaterLayer.h"
 
 #include "dock/DockCardView.h"
-#include "platform/X11Window.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -9,7 +8,6 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QWindow>
 
 namespace pellorin {
 
@@ -175,32 +173,11 @@ void WaterLayer::frame()
         card_->update(part_.rect());
         return;
     }
-    if (putFrame()) {
-        ++framesAlone_;
-        ++framesPut_;
-        return;
-    }
     framing_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     repaint();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     framing_ = false;
-}
-
-bool WaterLayer::putFrame()
-{
-    QWindow* window = card_->window()->windowHandle();
-    if (!window || !X11Window::available())
-        return false;
-    // In the form of the window's pixels, which the picture of what lies below was taken from.
-    if (frame_.size() != key_.pixels.size() || frame_.format() != picture_.format())
-        frame_ = QImage(key_.pixels.size(), picture_.format());
-    frame_.setDevicePixelRatio(key_.ratio);
-    {
-        QPainter painter(&frame_);
-        paintFrame(painter);
-    }
-    return X11Window::putImage(window, frame_, key_.pixels.topLeft());
 }
 
 void WaterLayer::paintEvent(QPaintEvent*)
@@ -209,12 +186,6 @@ void WaterLayer::paintEvent(QPaintEvent*)
     if (!framing_ || !card_ || picture_.isNull())
         return;
     QPainter painter(this);
-    paintFrame(painter);
-    ++framesAlone_;
-}
-
-void WaterLayer::paintFrame(QPainter& painter)
-{
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), picture_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -225,6 +196,7 @@ void WaterLayer::paintFrame(QPainter& painter)
     painter.restore();
     // As it lies over the whole card.
     card_->paintOverlay(painter, QRect());
+    ++framesAlone_;
 }
 
 } // namespace pellorin

@@ -26,12 +26,6 @@ class DockCardView;
 // one size, place, look, hover state and pixel ratio; without one for how things stand now a
 // frame is the card's own repaint of the part, which takes one.
 //
-// On X the frame goes to the window's pixels at once, past Qt's backing store (X11Window::
-// putImage): Qt's own repaint would first wait for the X server to have read the last frame's
-// pixels from their shared memory, a round trip that wakes its reader thread as well, 24 times
-// a second. Qt's backing store keeps the glass as the card last painted it; whatever Qt repaints
-// there goes through the card, which paints the glass as it stands then.
-//
 // Qt paints a widget on its own only when it is opaque, drawn through no graphics effect and
 // with nothing over it: the layer is a child of the nearest ancestor of the card outside every
 // widget with an effect (the card has one of its own), stacked over the rest, and opaque for its
@@ -66,8 +60,6 @@ public:
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
     int framesAlone() const { return framesAlone_; }
-    // Of those, the frames put into the window's pixels past Qt's backing store.
-    int framesPut() const { return framesPut_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
 protected:
@@ -86,21 +78,14 @@ private:
     bool follow();
     // Whether a frame can be painted on its own now.
     bool alone();
-    // Paints a frame (the picture, the part and the card's overlay) in the layer's coordinates.
-    void paintFrame(QPainter& painter);
-    // Puts a frame into the window's pixels at once; whether it could.
-    bool putFrame();
 
     QPointer<DockCardView> card_;
     Part part_;
     QImage picture_;
-    // The frame put into the window's pixels.
-    QImage frame_;
     Key key_;
     bool framing_ = false;
     int picturesMade_ = 0;
     int framesAlone_ = 0;
-    int framesPut_ = 0;
 };
 
 } // namespace pellorin
