@@ -36,7 +36,7 @@ AnimatedValue::AnimatedValue(QWidget* widget, double initial)
 
 bool AnimatedValue::isRunning() const
 {
-    return motion_->state() == QAbstractAnimation::Running;
+    return steps_.running || motion_->state() == QAbstractAnimation::Running;
 }
 
 void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurve& curve, int delayMs)
@@ -45,9 +45,17 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
         return;
     target_ = target;
     motion_->stop();
+    steps_.running = false;
+    updateBusy();
     // In a stowed window nothing moves.
     if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_) || milliseconds <= 0 || value_ == target) {
         settleAt(target);
+        return;
+    }
+    if (stepped_) {
+        // The delay, too, runs on the clock its widget's frames go by.
+        steps_ = {AnimationClock::now() + std::max(0, delayMs), milliseconds, curve, value_, true};
+        updateBusy();
         return;
     }
     delay_->setDuration(std::max(0, delayMs));
@@ -56,6 +64,32 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     animation_->setDuration(milliseconds);
     animation_->setEasingCurve(curve);
     motion_->start();
+}
+
+void AnimatedValue::step()
+{
+    if (!steps_.running)
+        return;
+    const qint64 elapsed = AnimationClock::now() - steps_.startMs;
+    if (elapsed < 0)
+        return;
+    if (elapsed >= steps_.milliseconds || AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
+        finish();
+        return;
+    }
+    // As Qt's animation of a number interpolates it.
+    const double progress = steps_.curve.valueForProgress(static_cast<double>(elapsed) / steps_.milliseconds);
+    apply(steps_.from + (target_ - steps_.from) * progress);
+}
+
+void AnimatedValue::finish()
+{
+    if (!isRunning())
+        return;
+    motion_->stop();
+    steps_.running = false;
+    settleAt(target_);
+    updateBusy();
 }
 
 void AnimatedValue::updateBusy()
@@ -72,8 +106,12 @@ void AnimatedValue::updateBusy()
 void AnimatedValue::setValue(double value)
 {
     motion_->stop();
+    const bool stepping = steps_.running;
+    steps_.running = false;
     target_ = value;
     settleAt(value);
+    if (stepping)
+        updateBusy();
 }
 
 void AnimatedValue::settleAt(double value)

@@ -42,6 +42,16 @@ public:
     // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:
     // every step repaints.
     void setRepaintStep(std::function<double()> step) { step_ = std::move(step); }
+    // Moves only at its widget's own frames, each a call of `step()`, instead of on Qt's
+    // animation timer (60 Hz): a value that moves beside a part with frames of its own wakes the
+    // program once for both, and only as often as those frames. Its time is the AnimationClock's
+    // (`now`); the widget steps it while it runs and ends it (`finish`) when its frames stop.
+    void setSteppedByWidget(bool stepped) { stepped_ = stepped; }
+    // A frame of the widget: a stepped movement takes the value its curve has reached now, and
+    // ends on its target once its time has run.
+    void step();
+    // Ends a movement at once on its target.
+    void finish();
 
 signals:
     void changed(double value);
@@ -63,6 +73,17 @@ private:
     QSequentialAnimationGroup* motion_;
     QPauseAnimation* delay_;
     QVariantAnimation* animation_;
+    // A movement stepped by the widget: its start (AnimationClock::now), length, curve and
+    // first value.
+    struct Stepped {
+        qint64 startMs = 0;
+        int milliseconds = 0;
+        QEasingCurve curve;
+        double from = 0;
+        bool running = false;
+    };
+    bool stepped_ = false;
+    Stepped steps_;
     double value_;
     double target_;
     std::unique_ptr<AnimationClock::Delay> busy_;

@@ -3,6 +3,7 @@
 #include <QAbstractAnimation>
 #include <QBasicTimer>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimerEvent>
 
 namespace pellorin {
@@ -82,6 +83,35 @@ private:
     bool standingStill_ = false;
 };
 
+// The time of stepped animations: real time shifted by `shift`, or `standing` while the clock
+// stands still.
+struct SteppedTime {
+    QElapsedTimer real;
+    qint64 shift = 0;
+    qint64 standing = 0;
+    bool still = false;
+
+    SteppedTime() { real.start(); }
+    qint64 now() const { return still ? standing : real.elapsed() + shift; }
+    void setStill(bool standStill)
+    {
+        if (standStill == still)
+            return;
+        // The time goes on from where it stood, either way.
+        if (standStill)
+            standing = now();
+        else
+            shift = standing - real.elapsed();
+        still = standStill;
+    }
+};
+
+SteppedTime& steppedTime()
+{
+    static SteppedTime time;
+    return time;
+}
+
 Driver*& installed()
 {
     static Driver* driver = nullptr;
@@ -93,6 +123,11 @@ int pendingDelays = 0;
 } // namespace
 
 namespace AnimationClock {
+
+qint64 now()
+{
+    return steppedTime().now();
+}
 
 void install()
 {
@@ -137,6 +172,7 @@ void setStandingStill(bool still)
 {
     install();
     installed()->setStandingStill(still);
+    steppedTime().setStill(still);
 }
 
 void advance(int milliseconds)
@@ -146,6 +182,8 @@ void advance(int milliseconds)
     // in answer to an event still queued (a change it hears of a turn later, a pointer move).
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
+    if (steppedTime().still)
+        steppedTime().standing += milliseconds;
     installed()->step(milliseconds);
 }
 

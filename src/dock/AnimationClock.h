@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 namespace pellorin {
 
 // The clock the views' animations run on: Qt's animations (QVariantAnimation,
@@ -13,12 +15,17 @@ namespace pellorin {
 // too) takes its target at once, for tests that check where views end rather than how they move.
 // With `setStandingStill(true)` the time of Qt's animations stands still until `advance` moves
 // it, for tests that check how views move at the times they step to, however late the test
-// runs (an AnimatedValue's delay still runs on a real-time timer).
+// runs (an AnimatedValue's delay too: it is a pause on the same clock).
 namespace AnimationClock {
 
+// The time animations that their view steps itself (an AnimatedValue stepped at its view's own
+// frames) go by, in milliseconds from an arbitrary start: real time, or while the clock stands
+// still the time `advance` moves on.
+qint64 now();
+
 void install();
-// Whether the installed clock runs any of Qt's animations now, or an AnimatedValue waits out
-// its delay (false when not installed).
+// Whether the installed clock runs any of Qt's animations now, or any AnimatedValue moves or
+// waits out its delay (false when not installed).
 bool running();
 bool finishing();
 void setFinishing(bool finishing);

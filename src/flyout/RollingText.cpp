@@ -26,6 +26,21 @@ void RollingText::setRepaintStep(std::function<double()> step)
     progress_->setRepaintStep(std::move(step));
 }
 
+void RollingText::setSteppedByWidget(bool stepped)
+{
+    progress_->setSteppedByWidget(stepped);
+}
+
+void RollingText::step()
+{
+    progress_->step();
+}
+
+void RollingText::finish()
+{
+    progress_->finish();
+}
+
 void RollingText::setText(const QString& text, bool animated)
 {
     if (!animated) {

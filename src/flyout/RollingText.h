@@ -40,6 +40,11 @@ public:
     // While moving, repaints only once the figures have gone `step` more of their way (0 ... 1),
     // and at its end: one device pixel of their travel moves them a pixel (see AnimatedValue).
     void setRepaintStep(std::function<double()> step);
+    // Rolls only at its widget's own frames, each a call of `step()`, rather than on Qt's
+    // animation timer; `finish()` ends a roll at once (see AnimatedValue).
+    void setSteppedByWidget(bool stepped);
+    void step();
+    void finish();
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
     // changing character travels `travel` points, clipped to the line's box (the font's ascent

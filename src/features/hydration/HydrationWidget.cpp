@@ -75,7 +75,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
                    return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
                },
                [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
-    connect(&glassTimer_, &QTimer::timeout, layer_, &WaterLayer::frame);
+    connect(&glassTimer_, &QTimer::timeout, this, &HydrationWidget::frame);
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // The level drains and the countdown runs with the time; a drink or a new interval moves them.
     followState(store_, this,
@@ -99,6 +99,8 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
         const double travel = 0.5 * kCountdownSize * environment().dockScale * devicePixelRatioF();
         return travel > 1 ? 1 / travel : 0.0;
     });
+    // It rolls at the glass's frames, which run whenever it can roll: one wake for both.
+    countdown_->setSteppedByWidget(true);
     layOut();
     refresh();
 }
@@ -222,6 +224,8 @@ void HydrationWidget::updateTimers()
     if (!live) {
         glassTimer_.stop();
         urgencyTimer_.stop();
+        // Its frames stop: a roll under way ends where it was going.
+        countdown_->finish();
         return;
     }
     const int glass = motion_ && motion_->isActive(time()) ? kFillIntervalMs : kRestIntervalMs;
@@ -233,6 +237,15 @@ void HydrationWidget::updateTimers()
     } else {
         urgencyTimer_.stop();
     }
+}
+
+void HydrationWidget::frame()
+{
+    // The countdown's roll first: its repaint goes out before the glass's frame, which paints
+    // over a picture of what lies below it as it stands then.
+    countdown_->step();
+    if (layer_)
+        layer_->frame();
 }
 
 QRectF HydrationWidget::waterRect() const

@@ -30,7 +30,8 @@ class WindowOnScreen;
 //
 // Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
 // every 50 ms while urgent; all stop while the card is hidden, a preview, or its window stands
-// off the screens. A tick repaints the countdown's row alone. A glass frame at rest repaints the
+// off the screens. The countdown's figures roll at the glass's frames (one wake for both),
+// not on Qt's 60 Hz animation timer. A tick repaints the countdown's row alone. A glass frame at rest repaints the
 // glass alone as a layer of its own (WaterLayer), over a picture of what lies below it; while
 // anything else is drawn over the glass (the alert ring, the button, a swollen card) the card
 // repaints the glass's rectangle itself. Every time `t` is read from the store's clock.
@@ -80,6 +81,8 @@ private:
     void startFill();
     void setWaterHovered(bool hovered);
     void updateTimers();
+    // A frame of the glass, and a step of the countdown's roll.
+    void frame();
     void layOut();
     // The glass as a frame paints it into its rectangle.
     void paintGlassFrame(QPainter& painter);

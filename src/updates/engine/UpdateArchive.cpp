@@ -1,6 +1,7 @@
 #include "updates/engine/UpdateArchive.h"
 
 #include <QCoreApplication>
+#include <QLibrary>
 #include <QStringList>
 
 #include <archive.h>
@@ -15,16 +16,73 @@ namespace pellorin {
 
 namespace {
 
+// libarchive's functions this needs. The library (and what it loads: libxml2, nettle, the
+// compressors) is loaded when an update is first unpacked, so that a dock which never installs
+// one does not map it.
+#define PELLORIN_ARCHIVE_FUNCTIONS(F) \
+    F(archive_entry_filetype) \
+    F(archive_entry_hardlink) \
+    F(archive_entry_pathname) \
+    F(archive_entry_pathname_utf8) \
+    F(archive_entry_perm) \
+    F(archive_entry_set_hardlink_utf8) \
+    F(archive_entry_set_pathname_utf8) \
+    F(archive_entry_set_perm) \
+    F(archive_entry_size) \
+    F(archive_entry_symlink) \
+    F(archive_read_data_block) \
+    F(archive_read_free) \
+    F(archive_read_new) \
+    F(archive_read_next_header) \
+    F(archive_read_open_filename) \
+    F(archive_read_support_filter_bzip2) \
+    F(archive_read_support_filter_gzip) \
+    F(archive_read_support_filter_xz) \
+    F(archive_read_support_filter_zstd) \
+    F(archive_read_support_format_tar) \
+    F(archive_write_close) \
+    F(archive_write_data_block) \
+    F(archive_write_disk_new) \
+    F(archive_write_disk_set_options) \
+    F(archive_write_finish_entry) \
+    F(archive_write_free) \
+    F(archive_write_header)
+
+struct ArchiveLibrary {
+#define PELLORIN_ARCHIVE_MEMBER(name) decltype(&::name) name = nullptr;
+    PELLORIN_ARCHIVE_FUNCTIONS(PELLORIN_ARCHIVE_MEMBER)
+#undef PELLORIN_ARCHIVE_MEMBER
+};
+
+// Null when the library or one of its functions is missing.
+const ArchiveLibrary* archiveLibrary()
+{
+    static const ArchiveLibrary loaded = [] {
+        QLibrary library(QStringLiteral("archive"), 13);
+        if (!library.load())
+            return ArchiveLibrary{};
+        ArchiveLibrary found;
+        bool complete = true;
+#define PELLORIN_ARCHIVE_RESOLVE(name)                                                       \
+    found.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));              \
+    complete = complete && found.name;
+        PELLORIN_ARCHIVE_FUNCTIONS(PELLORIN_ARCHIVE_RESOLVE)
+#undef PELLORIN_ARCHIVE_RESOLVE
+        return complete ? found : ArchiveLibrary{};
+    }();
+    return loaded.archive_read_new ? &loaded : nullptr;
+}
+
 QString archiveText(const char* text)
 {
     return QCoreApplication::translate("UpdateArchive", text);
 }
 
 struct ReaderClose {
-    void operator()(archive* reader) const { archive_read_free(reader); }
+    void operator()(archive* reader) const { archiveLibrary()->archive_read_free(reader); }
 };
 struct WriterClose {
-    void operator()(archive* writer) const { archive_write_free(writer); }
+    void operator()(archive* writer) const { archiveLibrary()->archive_write_free(writer); }
 };
 
 // The entry's path with "." steps and a leading "./" dropped, none when it is absolute, empty
@@ -111,11 +169,11 @@ bool everyLinkStaysBeneath(const fs::path& root)
     return !error;
 }
 
-QString entryName(archive_entry* entry)
+QString entryName(const ArchiveLibrary& lib, archive_entry* entry)
 {
-    const char* name = archive_entry_pathname_utf8(entry);
+    const char* name = lib.archive_entry_pathname_utf8(entry);
     if (!name)
-        name = archive_entry_pathname(entry);
+        name = lib.archive_entry_pathname(entry);
     return name ? QString::fromUtf8(name) : QString();
 }
 
@@ -126,18 +184,22 @@ std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QSt
     const QString unreadable = archiveText("The update archive could not be unpacked.");
     const QString unsafe = archiveText("The update archive holds an entry outside its own folder.");
 
-    std::unique_ptr<archive, ReaderClose> reader(archive_read_new());
-    std::unique_ptr<archive, WriterClose> writer(archive_write_disk_new());
+    const ArchiveLibrary* library = archiveLibrary();
+    if (!library)
+        return unreadable;
+    const ArchiveLibrary& lib = *library;
+    std::unique_ptr<archive, ReaderClose> reader(lib.archive_read_new());
+    std::unique_ptr<archive, WriterClose> writer(lib.archive_write_disk_new());
     if (!reader || !writer)
         return unreadable;
-    archive_read_support_format_tar(reader.get());
-    archive_read_support_filter_gzip(reader.get());
-    archive_read_support_filter_xz(reader.get());
-    archive_read_support_filter_zstd(reader.get());
-    archive_read_support_filter_bzip2(reader.get());
-    archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME
+    lib.archive_read_support_format_tar(reader.get());
+    lib.archive_read_support_filter_gzip(reader.get());
+    lib.archive_read_support_filter_xz(reader.get());
+    lib.archive_read_support_filter_zstd(reader.get());
+    lib.archive_read_support_filter_bzip2(reader.get());
+    lib.archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_PERM | ARCHIVE_EXTRACT_TIME
             | ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT | ARCHIVE_EXTRACT_NO_OVERWRITE);
-    if (archive_read_open_filename(reader.get(), archivePath.toLocal8Bit().constData(), 64 * 1024) != ARCHIVE_OK)
+    if (lib.archive_read_open_filename(reader.get(), archivePath.toLocal8Bit().constData(), 64 * 1024) != ARCHIVE_OK)
         return unreadable;
 
     std::error_code rootError;
@@ -147,53 +209,53 @@ std::optional<QString> unpackUpdateArchive(const QString& archivePath, const QSt
     const QString base = QString::fromStdString(root.string()) + QLatin1Char('/');
     archive_entry* entry = nullptr;
     for (;;) {
-        const int next = archive_read_next_header(reader.get(), &entry);
+        const int next = lib.archive_read_next_header(reader.get(), &entry);
         if (next == ARCHIVE_EOF)
             break;
         if (next != ARCHIVE_OK)
             return unreadable;
 
-        const std::optional<QString> path = insidePath(entryName(entry));
+        const std::optional<QString> path = insidePath(entryName(lib, entry));
         if (!path)
             return unsafe;
         if (path->isEmpty()) // the folder itself
             continue;
-        const auto type = archive_entry_filetype(entry);
+        const auto type = lib.archive_entry_filetype(entry);
         if (type == AE_IFLNK) {
-            const char* target = archive_entry_symlink(entry);
+            const char* target = lib.archive_entry_symlink(entry);
             if (!target || !linkStaysInside(*path, QString::fromUtf8(target))
                 || !resolvesBeneath(root, (root / path->toStdString()).parent_path() / target))
                 return unsafe;
-        } else if (const char* hardlink = archive_entry_hardlink(entry)) {
+        } else if (const char* hardlink = lib.archive_entry_hardlink(entry)) {
             const std::optional<QString> linked = insidePath(QString::fromUtf8(hardlink));
             if (!linked || linked->isEmpty() || !hardLinkTargetIsPlain(root / linked->toStdString()))
                 return unsafe;
-            archive_entry_set_hardlink_utf8(entry, (base + *linked).toUtf8().constData());
+            lib.archive_entry_set_hardlink_utf8(entry, (base + *linked).toUtf8().constData());
         } else if (type != AE_IFREG && type != AE_IFDIR) {
             return unsafe;
         }
-        archive_entry_set_pathname_utf8(entry, (base + *path).toUtf8().constData());
-        archive_entry_set_perm(entry, archive_entry_perm(entry) & 0777);
+        lib.archive_entry_set_pathname_utf8(entry, (base + *path).toUtf8().constData());
+        lib.archive_entry_set_perm(entry, lib.archive_entry_perm(entry) & 0777);
 
-        if (archive_write_header(writer.get(), entry) != ARCHIVE_OK)
+        if (lib.archive_write_header(writer.get(), entry) != ARCHIVE_OK)
             return unreadable;
-        if (archive_entry_size(entry) > 0) {
+        if (lib.archive_entry_size(entry) > 0) {
             const void* block = nullptr;
             size_t size = 0;
             la_int64_t offset = 0;
             for (;;) {
-                const int read = archive_read_data_block(reader.get(), &block, &size, &offset);
+                const int read = lib.archive_read_data_block(reader.get(), &block, &size, &offset);
                 if (read == ARCHIVE_EOF)
                     break;
                 if (read != ARCHIVE_OK
-                    || archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
+                    || lib.archive_write_data_block(writer.get(), block, size, offset) != ARCHIVE_OK)
                     return unreadable;
             }
         }
-        if (archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
+        if (lib.archive_write_finish_entry(writer.get()) != ARCHIVE_OK)
             return unreadable;
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK)
+    if (lib.archive_write_close(writer.get()) != ARCHIVE_OK)
         return unreadable;
     if (!everyLinkStaysBeneath(root))
         return unsafe;

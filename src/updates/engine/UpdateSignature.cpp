@@ -1,6 +1,7 @@
 #include "updates/engine/UpdateSignature.h"
 
 #include <QFile>
+#include <QLibrary>
 
 #include <optional>
 
@@ -10,10 +11,22 @@ namespace pellorin {
 
 namespace {
 
-bool sodiumReady()
+// libsodium's check of a signature, loaded at the first check, so that a dock which never
+// checks an update does not map the library. Null when it is missing or does not start.
+using VerifyDetached = decltype(&crypto_sign_verify_detached);
+VerifyDetached verifyDetached()
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    static const VerifyDetached loaded = []() -> VerifyDetached {
+        QLibrary library(QStringLiteral("sodium"), 23);
+        if (!library.load())
+            return nullptr;
+        const auto init = reinterpret_cast<decltype(&sodium_init)>(library.resolve("sodium_init"));
+        const auto verify = reinterpret_cast<VerifyDetached>(library.resolve("crypto_sign_verify_detached"));
+        if (!init || !verify || init() < 0)
+            return nullptr;
+        return verify;
+    }();
+    return loaded;
 }
 
 std::optional<QByteArray> decodedSignature(const QByteArray& base64)
@@ -40,12 +53,13 @@ QByteArray UpdateSignature::keyFromBase64(const QByteArray& base64)
 
 bool UpdateSignature::verifies(const QByteArray& message, const QByteArray& signatureBase64) const
 {
-    if (!isSetUp() || !sodiumReady())
+    const VerifyDetached verify = isSetUp() ? verifyDetached() : nullptr;
+    if (!verify)
         return false;
     const auto signature = decodedSignature(signatureBase64);
     if (!signature)
         return false;
-    return crypto_sign_verify_detached(reinterpret_cast<const unsigned char*>(signature->constData()),
+    return verify(reinterpret_cast<const unsigned char*>(signature->constData()),
                reinterpret_cast<const unsigned char*>(message.constData()),
                static_cast<unsigned long long>(message.size()),
                reinterpret_cast<const unsigned char*>(publicKey_.constData()))

@@ -15,6 +15,9 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 
+#include <QAbstractAnimation>
+#include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -369,4 +372,53 @@ TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheWaterItsGlassNeverTheWh
         EXPECT_TRUE((region - allowed).isEmpty()) << region.boundingRect().x() << "," << region.boundingRect().y() << " "
                                                  << region.boundingRect().width() << "x"
                                                  << region.boundingRect().height();
+}
+
+TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
+{
+    HydrationWorld world;
+    world.dueIn(2700);
+    auto* card = new HydrationWidget(world.app(), [] {});
+    PaintRecorder paints(card);
+    world.show(card);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    const StillAnimations still;
+    const QRect row = card->countdownArea();
+    // The window's pixels of the countdown's row.
+    const auto shown = [&] {
+        const QRect at(card->mapTo(&world.window, row.topLeft()), row.size());
+        return world.window.screen()->grabWindow(world.window.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    const QSignalSpy frames(&card->glassTimer(), &QTimer::timeout);
+    for (const QString& text : {QStringLiteral("44:59"), QStringLiteral("44:58"), QStringLiteral("44:57")}) {
+        SCOPED_TRACE(text.toStdString());
+        world.tick();
+        ASSERT_EQ(card->countdownText(), text);
+        // It rolls without Qt's animation timer, which would wake the program 60 times a second
+        // beside the glass's frames.
+        for (const QAbstractAnimation* animation : card->findChildren<QAbstractAnimation*>())
+            EXPECT_NE(animation->state(), QAbstractAnimation::Running);
+        // Its figures move on as the time goes on, at the glass's frames.
+        paints.flush();
+        paints.clear();
+        still.advance(120);
+        const qsizetype before = frames.count();
+        QTRY_VERIFY(frames.count() > before && paints.painted().intersects(row));
+        EXPECT_TRUE(AnimationClock::running()) << "still rolling";
+        // Its time run, the next frame ends it on the new second, as a whole repaint shows it.
+        still.advance(1000);
+        QTRY_VERIFY(!AnimationClock::running());
+        paints.flush();
+        const QImage framed = shown();
+        world.window.repaint();
+        EXPECT_EQ(framed, shown());
+    }
+    // Hidden while its figures roll, the card ends the roll at once and runs nothing on.
+    world.tick();
+    ASSERT_TRUE(AnimationClock::running());
+    card->hide();
+    EXPECT_FALSE(AnimationClock::running());
+    EXPECT_FALSE(card->glassTimer().isActive());
 }
