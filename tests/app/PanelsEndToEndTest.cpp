@@ -340,11 +340,19 @@ protected:
         });
         std::vector<std::pair<int, double>> moving(start, entrance.frames.end());
         // Without a compositor the screen can be read while the program is still putting a
-        // frame on it: the bubble's edge already new, its inside still the frame before. Such a
-        // picture is finished by the next one, so each picture's content counts as the more of
-        // its own and the next one's (an empty bubble stays empty in both).
-        for (std::size_t i = 0; i + 1 < moving.size(); ++i)
-            moving[i].second = std::max(moving[i].second, moving[i + 1].second);
+        // frame on it: the bubble's edge already new, its inside still the frame before, and a
+        // starved program may leave it so for a few pictures. Such a frame is finished by a
+        // later picture of the same bubble or by the next frame, so each picture's content
+        // counts as the most that the pictures of its bubble and the one after them show (an
+        // empty bubble stays empty in all of them).
+        for (std::size_t i = 0; i < moving.size(); ++i) {
+            std::size_t j = i;
+            while (j + 1 < moving.size() && moving[j + 1].first == moving[i].first)
+                ++j;
+            const std::size_t last = std::min(j + 1, moving.size() - 1);
+            for (std::size_t k = i + 1; k <= last; ++k)
+                moving[i].second = std::max(moving[i].second, moving[k].second);
+        }
         std::string frames;
         bool lateInItsGrowth = false;
         std::optional<double> contentFrom;

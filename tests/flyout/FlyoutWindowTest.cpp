@@ -282,7 +282,8 @@ void FlyoutWindowChild::TestBody()
 
     // A click in the transparent margin reaches the window below, which closes the flyout.
     controller.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
     const QPoint margin(240, 240);
     ASSERT_TRUE(test::click(margin));
@@ -309,8 +310,8 @@ void FlyoutWindowChild::TestBody()
         SCOPED_TRACE(focusFirst ? "the focus goes before the press" : "the press comes first");
         const qsizetype before = dismissed.size();
         controller.show();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
         ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
         ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(margin.x()),
                                    QString::number(margin.y())}));
@@ -337,7 +338,8 @@ void FlyoutWindowChild::TestBody()
     next.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
     QSignalSpy nextDismissed(&next, &FlyoutController::dismissed);
     controller.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
     ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("1000")}));
     ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
     next.show();
@@ -347,7 +349,8 @@ void FlyoutWindowChild::TestBody()
     ASSERT_TRUE(heard) << "the program hears of the lost focus";
     EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
     ASSERT_TRUE(next.panel());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
 
     // Where the focus goes decides nothing, only presses do: another program taking the focus
@@ -374,7 +377,8 @@ void FlyoutWindowChild::TestBody()
         SCOPED_TRACE(press.reason.toStdString() + " at " + std::to_string(press.at.x()));
         if (!next.presented()) {
             next.show();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
             ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
         }
         const qsizetype before = nextDismissed.size();
