@@ -349,7 +349,7 @@ TEST(FlyoutEntrance, TheContentShowsLongBeforeTheSpringEndsAndNothingPopsAtTheEn
         if (flyout.card->contentAppearance() > 0 || entrance.progress() < 0.5) {
             AnimationClock::advance(16);
         } else {
-            // The content's short delay runs in real time: the clock creeps on until it ends.
+            // The content comes in a short moment after the bubble: the clock creeps on until it does.
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] {
                     AnimationClock::advance(1);
@@ -360,19 +360,18 @@ TEST(FlyoutEntrance, TheContentShowsLongBeforeTheSpringEndsAndNothingPopsAtTheEn
         seenAt = entrance.progress();
         seenEarly = swatchPixels(panel->grab().toImage()) > whole / 2;
     }
-    AnimationClock::setStandingStill(false);
     EXPECT_TRUE(seenEarly) << "the content showed only at the end";
     EXPECT_LT(seenAt, 0.99);
 
-    // The last frame the entrance draws, and the live flyout after it.
+    // The last frame the entrance draws, and the live flyout after it: the clock steps on
+    // until the entrance hands over, each frame taken while it still covers the flyout.
     QImage lastFrame;
-    QObject::connect(flyout.card, &FlyoutCard::contentMoved, panel, [&] {
-        if (entrance.covering() && !entrance.moving() && !flyout.card->contentMoving())
-            lastFrame = panel->grab().toImage();
-    });
-    QSignalSpy settled(&entrance, &FlyoutEntrance::settled);
-    ASSERT_TRUE(settled.wait(10000) || !entrance.covering());
-    // The content comes in a moment after the bubble, so it comes to rest after it too.
+    for (int step = 0; step < 1000 && entrance.covering(); ++step) {
+        lastFrame = panel->grab().toImage();
+        AnimationClock::advance(16);
+    }
+    AnimationClock::setStandingStill(false);
+    ASSERT_FALSE(entrance.covering()) << "the entrance hands over";
     ASSERT_FALSE(lastFrame.isNull());
     const QImage live = panel->grab().toImage();
     ASSERT_EQ(live.size(), lastFrame.size());
