@@ -98,6 +98,50 @@ void BM_ReloadAfterOneFileChanged(benchmark::State& state)
 }
 BENCHMARK(BM_ReloadAfterOneFileChanged)->Unit(benchmark::kMillisecond);
 
+// One file of 20,000 events all on the day read, one every four seconds from midnight, a minute
+// each: every event is an occurrence in the window, so the expansion's cost per occurrence shows.
+struct BusyDay {
+    QTemporaryDir root;
+    QString folder = root.path() + QStringLiteral("/busy");
+    QDateTime today = QDateTime(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+
+    BusyDay()
+    {
+        QDir().mkpath(folder);
+        QFile file(folder + QStringLiteral("/busy.ics"));
+        file.open(QIODevice::WriteOnly);
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//bench//EN\r\n");
+        for (int i = 0; i < 20000; ++i) {
+            const QDateTime start = today.addSecs(qint64(i) * 4);
+            file.write("BEGIN:VEVENT\r\nUID:busy-" + QByteArray::number(i) + "\r\nDTSTART:" + stamp(start) +
+                       "\r\nDTEND:" + stamp(start.addSecs(60)) + "\r\nSUMMARY:Busy " + QByteArray::number(i) +
+                       "\r\nEND:VEVENT\r\n");
+        }
+        file.write("END:VCALENDAR\r\n");
+    }
+    static BusyDay& shared()
+    {
+        static BusyDay day;
+        return day;
+    }
+};
+
+// The busy day read by a new reader, the window's ends local midnights as the program asks for
+// them (a day either side, so that every local zone holds the whole day).
+void BM_BusyDayLoad(benchmark::State& state)
+{
+    BusyDay& day = BusyDay::shared();
+    const QDateTime from(day.today.date().addDays(-1), QTime(0, 0));
+    for (auto _ : state) {
+        CalendarFiles files({day.root.path()});
+        const CalendarFilesReading reading = files.read(from, from.addDays(3));
+        if (reading.events.size() < 19000)
+            state.SkipWithError("the busy day's events were not all read");
+        benchmark::DoNotOptimize(reading);
+    }
+}
+BENCHMARK(BM_BusyDayLoad)->Unit(benchmark::kMillisecond);
+
 // One file of 100,000 events, each with a long description, about 50 MB.
 struct LargeFile {
     QTemporaryDir root;

@@ -270,6 +270,8 @@ void takeEvents(icalcomponent* calendar, const QString& path, CalendarFiles::Par
     file.zones.push_back(std::make_unique<EmbeddedZones>());
     EmbeddedZones& zones = *file.zones.back();
     zones.addFrom(calendar);
+    file.events.reserve(file.events.size() +
+                        std::size_t(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT)));
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
         if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED)
@@ -373,9 +375,16 @@ struct ExpansionBudget {
 
 class OccurrenceExpander {
 public:
-    OccurrenceExpander(const CalendarFileCalendar& calendar, QDateTime from, QDateTime to,
+    // The window's ends are kept as UTC moments: every occurrence is compared with them, and a
+    // local time is turned into a moment anew (mktime) at each comparison.
+    OccurrenceExpander(const CalendarFileCalendar& calendar, const QDateTime& from, const QDateTime& to,
                        QList<CalendarFileEvent>& out, ExpansionBudget& budget)
-        : calendar_(calendar), from_(std::move(from)), to_(std::move(to)), out_(out), budget_(budget)
+        : calendar_(calendar)
+        , itemPrefix_(calendar.id + QLatin1Char('/'))
+        , from_(from.toUTC())
+        , to_(to.toUTC())
+        , out_(out)
+        , budget_(budget)
     {
     }
 
@@ -420,8 +429,13 @@ private:
             return start.is_date ? QDateTime(occurrenceStart.date().addDays(lengthDays), QTime(0, 0))
                                  : occurrenceStart.addSecs(lengthSeconds);
         };
+        // The starts added, kept only for an event that can have more than one: a single one
+        // (most events) needs no set.
+        const bool recurs = !single && (!event.rules.isEmpty() || !event.rdates.isEmpty());
         QSet<qint64> added;
+        qsizetype addedCount = 0;
         const qsizetype firstAdded = out_.size();
+        const QString itemIdentifier = itemPrefix_ + event.uid;
         const auto add = [&](const QDateTime& occurrenceStart) {
             if (skipped.contains(occurrenceStart))
                 return true;
@@ -430,13 +444,15 @@ private:
                                   (occurrenceEnd > from_ || (occurrenceEnd == occurrenceStart && occurrenceStart >= from_));
             if (!overlaps)
                 return true;
-            if (added.contains(occurrenceStart.toMSecsSinceEpoch()))
+            if (recurs && added.contains(occurrenceStart.toMSecsSinceEpoch()))
                 return true;
-            if (added.size() >= CalendarFiles::kOccurrenceLimit)
+            if (addedCount >= CalendarFiles::kOccurrenceLimit)
                 return false;
-            added.insert(occurrenceStart.toMSecsSinceEpoch());
+            if (recurs)
+                added.insert(occurrenceStart.toMSecsSinceEpoch());
+            ++addedCount;
             CalendarFileEvent occurrence;
-            occurrence.itemIdentifier = calendar_.id + QLatin1Char('/') + event.uid;
+            occurrence.itemIdentifier = itemIdentifier;
             occurrence.title = event.title;
             occurrence.start = occurrenceStart;
             occurrence.end = occurrenceEnd;
@@ -536,6 +552,7 @@ private:
     }
 
     const CalendarFileCalendar& calendar_;
+    QString itemPrefix_;
     QDateTime from_;
     QDateTime to_;
     QList<CalendarFileEvent>& out_;

@@ -9,6 +9,7 @@
 #include "platform/X11Window.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QRegularExpression>
@@ -224,12 +225,19 @@ void CalendarFifoEndToEndChild::TestBody()
         QFile busy(work + "/busy.ics");
         ASSERT_TRUE(busy.open(QIODevice::WriteOnly));
         busy.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n");
-        const QDateTime dayStart(now.date(), QTime(0, 0), zone);
-        const auto utc = [](const QDateTime& t) { return t.toUTC().toString("yyyyMMdd'T'HHmmss'Z'").toLatin1(); };
+        const qint64 dayStart = QDateTime(now.date(), QTime(0, 0), zone).toSecsSinceEpoch();
+        // The UTC stamp of a moment, written out from its figures (a formatter per event
+        // would cost more than the program's reading of them).
+        const auto utc = [](qint64 seconds) {
+            const QDateTime t = QDateTime::fromSecsSinceEpoch(seconds, QTimeZone::utc());
+            const auto two = [](int value) { return QByteArray::number(value).rightJustified(2, '0'); };
+            return QByteArray::number(t.date().year()) + two(t.date().month()) + two(t.date().day()) + 'T' +
+                   two(t.time().hour()) + two(t.time().minute()) + two(t.time().second()) + 'Z';
+        };
         for (int i = 0; i < 20000; ++i) {
-            const QDateTime start = dayStart.addSecs(qint64(i) * 4);
+            const qint64 start = dayStart + qint64(i) * 4;
             busy.write("BEGIN:VEVENT\r\nUID:busy-" + QByteArray::number(i) + "\r\nDTSTART:" + utc(start) +
-                       "\r\nDTEND:" + utc(start.addSecs(60)) + "\r\nSUMMARY:Busy " + QByteArray::number(i) +
+                       "\r\nDTEND:" + utc(start + 60) + "\r\nSUMMARY:Busy " + QByteArray::number(i) +
                        "\r\nEND:VEVENT\r\n");
         }
         busy.write("END:VCALENDAR\r\n");
@@ -239,15 +247,15 @@ void CalendarFifoEndToEndChild::TestBody()
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(fifo, work + "/pipe.ics"));
 
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     ASSERT_NO_FATAL_FAILURE(start());
-    // The card shows the day's events: the reading got past the FIFO. Reading the busy day is
-    // the program's slowest reading and takes processor time that a busy machine stretches (in
-    // a sanitizer build 9 s from the card's first showing with eight cores loaded, 15 s on two):
-    // the bound is twice that of the other readings.
+    // The card shows the day's events: the reading got past the FIFO.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().contains(QRegularExpression(QStringLiteral("calendar card: [^\n]*more today"))); },
-        2 * kCalendarTimeoutMs))
+        kCalendarTimeoutMs))
         << debugLog().toStdString() << output();
+    std::printf("the busy day shown %lld ms after the start\n", static_cast<long long>(sinceStart.elapsed()));
 
     QProcess quit;
     launch(quit, {QStringLiteral("--quit")});

@@ -130,6 +130,9 @@ TEST_F(CalendarFilesTest, ExpandsOccurrencesInTheirZones)
                                      "DURATION:PT1H\n") +
                   vevent("floating", "SUMMARY:Floating\nDTSTART:20260310T100000\nDTEND:20260310T110000\n") +
                   vevent("extra", "SUMMARY:Extra\nDTSTART:20260305T100000Z\nRDATE:20260306T100000Z\n") +
+                  // Dates that repeat the start and a rule's occurrence count once.
+                  vevent("twice", "SUMMARY:Twice\nDTSTART:20260305T100000Z\nRRULE:FREQ=DAILY;COUNT=3\n"
+                                  "RDATE:20260305T100000Z\nRDATE:20260306T100000Z\n") +
                   vevent("cancelled", "SUMMARY:Off\nSTATUS:CANCELLED\nDTSTART:20260310T100000Z\n") +
                   vevent("old", "SUMMARY:Daily since 1990\nDTSTART:19900101T080000Z\nRRULE:FREQ=DAILY\n"
                                 "EXDATE:20260331T080000Z\n")));
@@ -158,6 +161,9 @@ TEST_F(CalendarFilesTest, ExpandsOccurrencesInTheirZones)
     EXPECT_EQ(eventsTitled(reading, "embedded").value(0).end, utcAt(3, 10, 5, 30));
     EXPECT_EQ(eventsTitled(reading, "floating").value(0).start, localAt(3, 10, 10));
     EXPECT_EQ(eventsTitled(reading, "extra").size(), 2);
+    const QList<Found> twice = eventsTitled(reading, "twice");
+    ASSERT_EQ(twice.size(), 3);
+    EXPECT_EQ(twice[2].start, utcAt(3, 7, 10));
     EXPECT_TRUE(eventsTitled(reading, "cancelled").isEmpty());
     EXPECT_EQ(eventsTitled(reading, "old").size(), 30);
     for (const CalendarFileEvent& e : reading.events)
