@@ -57,6 +57,10 @@ int main(int argc, char** argv)
         std::fputs(pellorin::LaunchOptions::usage().toLocal8Bit().constData(), stdout);
         return 0;
     }
+    // A later launch hands its command line to the running instance and leaves, before it
+    // connects to the display or loads anything of its own.
+    if (const auto handedOver = pellorin::SingleInstance::handOverToRunning(arguments))
+        return *handedOver == pellorin::SingleInstance::Role::forwarded ? 0 : 1;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellorin"));
@@ -71,8 +75,9 @@ int main(int argc, char** argv)
 
     const pellorin::LaunchOptions options = pellorin::LaunchOptions::parse(QCoreApplication::arguments());
 
-    // One Pellorin per session: a later launch hands its command line over and leaves,
-    // before it reads or writes any state.
+    // One Pellorin per session: a launch that finds the name taken after all (another one
+    // started meanwhile) hands its command line over and leaves, before it reads or writes any
+    // state.
     pellorin::SingleInstance singleInstance;
     switch (singleInstance.start(QCoreApplication::arguments())) {
     case pellorin::SingleInstance::Role::forwarded:

@@ -1,5 +1,6 @@
 #include "platform/SingleInstance.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
@@ -131,22 +132,48 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments)
                   qUtf8Printable(reply.error().message()));
         return role_ = Role::alone;
     }
-    return role_ = forward(arguments);
+    // Another instance took the name since; one that let it go again in the meantime is a
+    // holder that did not take the command line.
+    return role_ = handOverToRunning(arguments, connectionName_.isEmpty() ? bus.name() : connectionName_)
+                       .value_or(Role::forwardFailed);
 }
 
-SingleInstance::Role SingleInstance::forward(const QStringList& arguments)
+std::optional<SingleInstance::Role> SingleInstance::handOverToRunning(const QStringList& arguments,
+                                                                   const QString& connectionName)
 {
-    QDBusMessage call =
-        QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
-                                       QString::fromLatin1(interfaceName), QString::fromLatin1(methodName));
-    call << arguments;
-    // The wait runs the event loop, so an instance living in this same process can answer.
-    const QDBusMessage reply = connectionNamed(connectionName_).call(call, QDBus::BlockWithGui, kForwardTimeoutMs);
-    if (reply.type() == QDBusMessage::ReplyMessage)
-        return Role::forwarded;
-    qCWarning(shellLog, "Pellorin is already running but did not take the command line: %s",
-              qUtf8Printable(reply.errorMessage()));
-    return Role::forwardFailed;
+    // A connection of its own, made and closed here: the session bus connection Qt shares is
+    // made once the application object exists, which it does not yet.
+    const QString ownName = QStringLiteral("pellorin-hand-over");
+    std::optional<Role> role;
+    {
+        const QDBusConnection bus = connectionName.isEmpty()
+                                        ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, ownName)
+                                        : QDBusConnection(connectionName);
+        if (bus.isConnected()) {
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(QString::fromLatin1(serviceName), QString::fromLatin1(objectPath),
+                                               QString::fromLatin1(interfaceName), QString::fromLatin1(methodName));
+            call << arguments;
+            // Pellorin is started by launching it, never by the bus: without a holder the call
+            // fails at once.
+            call.setAutoStartService(false);
+            // With an application object the wait runs its event loop, so an instance living in
+            // this same process can answer.
+            const QDBus::CallMode mode = QCoreApplication::instance() ? QDBus::BlockWithGui : QDBus::Block;
+            const QDBusMessage reply = bus.call(call, mode, kForwardTimeoutMs);
+            if (reply.type() == QDBusMessage::ReplyMessage) {
+                role = Role::forwarded;
+            } else if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") &&
+                       reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) {
+                qCWarning(shellLog, "Pellorin is already running but did not take the command line: %s",
+                          qUtf8Printable(reply.errorMessage()));
+                role = Role::forwardFailed;
+            }
+        }
+    }
+    if (connectionName.isEmpty())
+        QDBusConnection::disconnectFromBus(ownName);
+    return role;
 }
 
 bool SingleInstance::acceptsCaller(const QString& sender) const

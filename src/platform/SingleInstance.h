@@ -40,6 +40,13 @@ public:
     // Takes the name or forwards `arguments` (the whole command line, program path included)
     // to its holder. Call once.
     Role start(const QStringList& arguments);
+
+    // For a launch that may be a later one, before it builds anything else (no application
+    // object, display or state needed): hands `arguments` to the instance that holds the name,
+    // on a connection of its own to the session bus, or on the connection `connectionName`.
+    // Gives forwarded or forwardFailed as start() would, none when no instance holds the name
+    // or there is no bus; the launch then goes on to start(), which takes the name.
+    static std::optional<Role> handOverToRunning(const QStringList& arguments, const QString& connectionName = {});
     Role role() const { return role_; }
 
     // Gives the name up (without waiting on the bus) so that a program started after
@@ -58,7 +65,6 @@ private:
     friend class SingleInstanceEndpoint;
 
     bool acceptsCaller(const QString& sender) const;
-    Role forward(const QStringList& arguments);
 
     QString connectionName_;
     UserLookup callerUser_;

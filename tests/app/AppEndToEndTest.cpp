@@ -218,9 +218,12 @@ void AppEndToEndChild::TestBody()
                                            << texts.join(QLatin1Char('|')).toStdString();
 
     // A later launch hands "--open-settings" over and leaves with status 0; Settings comes up
-    // in the first, without a taskbar entry (the stored default).
+    // in the first, without a taskbar entry (the stored default). The hand-over needs no
+    // display: it happens before the launch would connect to one.
     QProcess second;
-    launch(second, {QStringLiteral("--open-settings")});
+    QProcessEnvironment noDisplay = environment;
+    noDisplay.remove(QStringLiteral("DISPLAY"));
+    launch(second, {QStringLiteral("--open-settings")}, noDisplay);
     ASSERT_TRUE(second.waitForFinished(kTimeoutMs)) << second.readAll().toStdString() << output();
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();

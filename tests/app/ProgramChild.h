@@ -108,10 +108,12 @@ protected:
         return QString::fromUtf8(more).toStdString();
     }
 
-    void launch(QProcess& process, const QStringList& arguments)
+    // Starts the program with `arguments`, in the test's environment or in `in`.
+    void launch(QProcess& process, const QStringList& arguments) { launch(process, arguments, environment); }
+    void launch(QProcess& process, const QStringList& arguments, const QProcessEnvironment& in)
     {
         markReleaseNotesSeen();
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(in);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
     }

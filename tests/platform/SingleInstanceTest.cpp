@@ -46,6 +46,25 @@ TEST_F(SingleInstanceTest, ALaterLaunchHandsItsCommandLineToTheFirst)
     EXPECT_EQ(third.start({QStringLiteral("pellorin")}), SingleInstance::Role::forwarded);
     ASSERT_TRUE(received.count() == 1 || received.wait(5000));
     EXPECT_EQ(received.takeFirst().at(0).toStringList(), QStringList{QStringLiteral("pellorin")});
+
+    // The early hand-over, made before a launch builds anything, delivers the same way.
+    EXPECT_EQ(SingleInstance::handOverToRunning(relaunch, QStringLiteral("second")), SingleInstance::Role::forwarded);
+    ASSERT_TRUE(received.count() == 1 || received.wait(5000));
+    EXPECT_EQ(received.takeFirst().at(0).toStringList(), relaunch);
+}
+
+TEST_F(SingleInstanceTest, TheEarlyHandOverWithoutAnInstanceTakesNothing)
+{
+    // No holder: the launch goes on to take the name itself.
+    EXPECT_EQ(SingleInstance::handOverToRunning({QStringLiteral("pellorin")}, QStringLiteral("second")), std::nullopt);
+    EXPECT_FALSE(QDBusConnection(QStringLiteral("second"))
+                     .interface()
+                     ->isServiceRegistered(QString::fromLatin1(SingleInstance::serviceName)));
+    SingleInstance first(QStringLiteral("first"));
+    EXPECT_EQ(first.start({}), SingleInstance::Role::primary);
+    // Without a bus there is nothing to hand over to either.
+    EXPECT_EQ(SingleInstance::handOverToRunning({QStringLiteral("pellorin")}, QStringLiteral("no connection of this name")),
+              std::nullopt);
 }
 
 TEST_F(SingleInstanceTest, TheNameIsFreeAgainOnceTheFirstIsGone)
@@ -97,6 +116,8 @@ TEST_F(SingleInstanceTest, ANameHolderThatIsNotPellorinTakesNothing)
 
     SingleInstance launch(QStringLiteral("second"));
     EXPECT_EQ(launch.start({QStringLiteral("pellorin")}), SingleInstance::Role::forwardFailed);
+    EXPECT_EQ(SingleInstance::handOverToRunning({QStringLiteral("pellorin")}, QStringLiteral("second")),
+              SingleInstance::Role::forwardFailed);
 }
 
 TEST(SingleInstance, RunsAloneWithoutABus)
