@@ -1,10 +1,11 @@
 // Heavy records on the main thread (offscreen, its own main): the stickies card and a stickies
 // tile painted with a pinned sticky of 10 MB of styled text, the stickies flyout opened on it
-// (and followed until its editor shows the whole),
+// (and followed until its editor shows the whole), the caret's blink in its sheet,
 // one tick of the calendar card
 // over a day of 20,000 events, with an ordinary title and with a title of 1 MB, and the calendar
 // flyout opened and closed over that day.
 
+#include "dock/ViewEnvironment.h"
 #include "features/calendar/CalendarFlyout.h"
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
@@ -130,6 +131,26 @@ void BM_StickyFlyoutOpen(benchmark::State& run)
     }
 }
 BENCHMARK(BM_StickyFlyoutOpen)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The caret's blink in the open sheet on the dark look, which casts a shadow: the window
+// repaints the caret's few points (and whatever draws under them).
+void BM_StickySheetCaretBlink(benchmark::State& run)
+{
+    const auto store = stickyStore(sharedSticky());
+    QWidget window;
+    ViewEnvironment::setDockTheme(&window, DockTheme::dark);
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new StickyFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    QApplication::processEvents();
+    QWidget* text = flyout->sheet()->textView()->viewport();
+    for (auto _ : run) {
+        text->update(QRect(4, 4, 2, 16));
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_StickySheetCaretBlink)->Unit(benchmark::kMillisecond);
 
 // The same opening followed until the editor shows the whole sticky and two seconds more (its
 // layout steps): the time until the whole shows, and the longest turn of the event loop on the

@@ -10,6 +10,7 @@
 #include "platform/X11Window.h"
 #include "store/DebugLog.h"
 
+#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -23,6 +24,34 @@ namespace {
 constexpr double cardShadowOpacity = 0.35;
 constexpr double cardShadowSigma = 10;
 constexpr int cardShadowDrop = 8;
+// A few sizes of panel at a time: the panels come and go, their shadows stay.
+constexpr int mostShadows = 8;
+
+// The shadow under a body of `size` (the panel's whole size, the shadow's room included) with
+// corners of `corner`, blurred once for each size, corner and pixel ratio.
+QImage shadowPicture(QSize size, double corner, qreal dpr)
+{
+    static QHash<QString, QImage> made;
+    const QString key = QStringLiteral("%1x%2/%3/%4").arg(size.width()).arg(size.height()).arg(corner).arg(dpr);
+    if (const auto found = made.constFind(key); found != made.constEnd())
+        return *found;
+    if (made.size() >= mostShadows)
+        made.clear();
+    QImage shadow(size * dpr, QImage::Format_ARGB32_Premultiplied);
+    shadow.setDevicePixelRatio(dpr);
+    shadow.fill(Qt::transparent);
+    {
+        const QRectF body = QRectF(QPointF(0, 0), QSizeF(size))
+                                .adjusted(PanelCard::shadowMargin, PanelCard::shadowMargin,
+                                          -PanelCard::shadowMargin, -PanelCard::shadowMargin);
+        QPainter shade(&shadow);
+        shade.setRenderHint(QPainter::Antialiasing);
+        shade.fillPath(continuousRoundedRect(body, corner).translated(0, cardShadowDrop), QColor(0, 0, 0, 255));
+    }
+    blurAlpha(shadow, cardShadowSigma * dpr);
+    made.insert(key, shadow);
+    return shadow;
+}
 
 } // namespace
 
@@ -178,18 +207,8 @@ void PanelCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
 
-    if (shadow_.isNull() || shadow_.devicePixelRatio() != devicePixelRatioF()) {
-        const qreal dpr = devicePixelRatioF();
-        shadow_ = QImage(size() * dpr, QImage::Format_ARGB32_Premultiplied);
-        shadow_.setDevicePixelRatio(dpr);
-        shadow_.fill(Qt::transparent);
-        {
-            QPainter shade(&shadow_);
-            shade.setRenderHint(QPainter::Antialiasing);
-            shade.fillPath(body.translated(0, cardShadowDrop), QColor(0, 0, 0, 255));
-        }
-        blurAlpha(shadow_, cardShadowSigma * dpr);
-    }
+    if (shadow_.isNull() || shadow_.devicePixelRatio() != devicePixelRatioF())
+        shadow_ = shadowPicture(size(), cornerRadius(), devicePixelRatioF());
     painter.save();
     painter.setOpacity(cardShadowOpacity);
     // The shadow shows only around the body, never through its tint.

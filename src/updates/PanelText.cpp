@@ -30,6 +30,13 @@ QColor PanelText::colour(Tone tone, const DockPalette& palette)
     return palette.ink();
 }
 
+int PanelText::heightForWidth(int width) const
+{
+    if (width != measured_.width || font() != measured_.font || text() != measured_.text)
+        measured_ = {width, text(), font(), QLabel::heightForWidth(width)};
+    return measured_.height;
+}
+
 void PanelText::applyColour()
 {
     const QColor wanted = colour(tone_, kit::palette(this));

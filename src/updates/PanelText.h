@@ -29,6 +29,9 @@ public:
     Tone tone() const { return tone_; }
     static QColor colour(Tone tone, const DockPalette& palette);
 
+    // Measured once for each width, text and font: layouts ask for the same width many times.
+    int heightForWidth(int width) const override;
+
 protected:
     bool event(QEvent* event) override;
 
@@ -36,6 +39,13 @@ private:
     void applyColour();
 
     Tone tone_;
+    struct Measured {
+        int width = -1;
+        QString text;
+        QFont font;
+        int height = 0;
+    };
+    mutable Measured measured_;
 };
 
 } // namespace pellorin

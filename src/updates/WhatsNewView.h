@@ -1,7 +1,10 @@
 #pragma once
 
 #include "updates/PanelCard.h"
+#include "updates/WhatsNewLines.h"
 #include "updates/model/ReleaseNote.h"
+
+#include <QFont>
 
 #include <functional>
 #include <utility>
@@ -9,28 +12,16 @@
 
 namespace pellorin {
 
+class FlyoutLazyColumn;
 class FlyoutScrollList;
 class PanelButton;
 class PanelText;
 
-// One item of a release note: its symbol on an accent tile, the title and the detail, which
-// wraps onto as many lines as it needs.
-class WhatsNewRow final : public QWidget {
-    Q_OBJECT
-
-public:
-    explicit WhatsNewRow(const ReleaseNote::Item& item, QWidget* parent = nullptr);
-
-    const ReleaseNote::Item& item() const { return item_; }
-
-private:
-    ReleaseNote::Item item_;
-};
-
 // The What's New panel's content: the application's icon, "What's New" and the running
 // version over the notes given (each under a heading with its version and month when there are
 // two or more), scrolling in a 380-point list once they would stand taller, and "Continue".
-// 440 points wide.
+// 440 points wide. The notes' lines are made only where the list shows them; each line's
+// height is measured once for the list's width (and again when the figure face changes).
 class WhatsNewView final : public PanelCard {
     Q_OBJECT
 
@@ -44,24 +35,34 @@ public:
     static double estimatedListHeight(const std::vector<ReleaseNote>& notes);
 
     const std::vector<ReleaseNote>& notes() const { return notes_; }
+    // The notes' lines, headings and items, in order.
+    const std::vector<WhatsNewLine>& lines() const { return lines_; }
+    // The column of the lines, in the scrolling list or standing directly.
+    FlyoutLazyColumn* list() const { return list_; }
     // The scrolling list; null while the notes stand directly.
     FlyoutScrollList* scrollList() const { return scrollList_; }
-    QList<PanelText*> headings() const { return headings_; }
-    QList<WhatsNewRow*> rows() const { return rows_; }
+    // The version numbers of the headings made now, and the rows made now, in order.
+    QList<PanelText*> headings() const;
+    QList<WhatsNewRow*> rows() const;
     PanelButton* continueButton() const { return continue_; }
 
 protected:
     bool event(QEvent* event) override;
 
 private:
+    std::vector<double> measuredHeights();
+
     std::vector<ReleaseNote> notes_;
-    // The labels in the figure face with their sizes, set again when the face in the
-    // environment changes (the view is made before it joins its panel's root).
-    std::vector<std::pair<PanelText*, double>> figureLabels_;
+    std::vector<WhatsNewLine> lines_;
+    // The headings' figure face as the environment gives it.
+    QFont figures_;
+    // The running version's label, in the figure face.
+    PanelText* version_ = nullptr;
+    FlyoutLazyColumn* list_ = nullptr;
+    // A line never shown, bound to each line in turn to measure it.
+    WhatsNewLineView* measure_ = nullptr;
     FlyoutScrollList* scrollList_ = nullptr;
-    QList<PanelText*> headings_;
-    QList<WhatsNewRow*> rows_;
-    PanelButton* continue_;
+    PanelButton* continue_ = nullptr;
 };
 
 } // namespace pellorin

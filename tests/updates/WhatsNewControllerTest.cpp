@@ -150,7 +150,8 @@ TEST_F(WhatsNewControllerTest, AnOpenRequestReplacesTheWaitAndListsEveryNote)
     EXPECT_EQ(presence.running(), 0);
     ASSERT_NE(controller.view(), nullptr);
     EXPECT_EQ(controller.view()->notes().size(), 7u);
-    EXPECT_EQ(controller.view()->headings().size(), 7);
+    // A heading and the items of each note; the list makes the lines near its view.
+    EXPECT_EQ(controller.view()->lines().size(), 7u + 25u);
     EXPECT_EQ(controller.view()->headings()[0]->text(), QStringLiteral("1.7.1"));
     // Taller than 380 points: the notes scroll.
     ASSERT_NE(controller.view()->scrollList(), nullptr);

@@ -14,8 +14,8 @@
 #include "features/stickies/StickyTextEdit.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/ShadowUnder.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -34,7 +34,8 @@ constexpr double kSwatch = 12;
 
 const char* const kTraitSymbols[] = {"bold", "italic", "underline"};
 
-// The sheet's shadow by look: black at 30 % on dark, 16.5 % on light, none elsewhere.
+// The sheet's shadow by look: black at 30 % on dark, 16.5 % on light, none elsewhere. It falls
+// 5 points down, blurred with the corner radius as the blur's radius.
 double shadowOpacity(DockTheme theme)
 {
     switch (theme) {
@@ -62,6 +63,7 @@ StickySheet::StickySheet(const StickyNote& sticky, bool pinned, bool focusOnAppe
     , editor_(new StickyEditor(this))
     , fromLook_(StickyLook::of(sticky_.colorIndex, kit::palette(this).theme()))
     , recolour_(new AnimatedValue(this, 1))
+    , shadow_(new ShadowUnder(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::IBeamCursor);
@@ -171,18 +173,9 @@ void StickySheet::applyLook()
     pin_->setLabel(pinned_ ? tr("Unpin from the dock") : tr("Pin to the dock"));
     swatches_->setSelected(sticky_.colorIndex);
     const double opacity = shadowOpacity(kit::palette(this).theme());
-    if (opacity <= 0) {
-        setGraphicsEffect(nullptr);
-    } else {
-        auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
-        if (shadow == nullptr) {
-            shadow = new QGraphicsDropShadowEffect(this);
-            setGraphicsEffect(shadow);
-        }
-        shadow->setColor(QColor(0, 0, 0, rounded(255 * opacity)));
-        shadow->setBlurRadius(2 * StickySizes(kit::flyoutSize(this)).cornerRadius);
-        shadow->setOffset(0, 5);
-    }
+    const double corner = StickySizes(kit::flyoutSize(this)).cornerRadius;
+    if (shadow_)
+        shadow_->setLook({corner, corner, QPointF(0, 5), QColor(0, 0, 0, rounded(255 * opacity))});
 }
 
 void StickySheet::applyMetrics()

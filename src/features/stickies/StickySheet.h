@@ -1,10 +1,12 @@
 #pragma once
 
+#include "flyout/ShadowUnder.h"
 #include "flyout/StickyLook.h"
 
 #include "features/stickies/model/StickyNote.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <cstdint>
@@ -50,6 +52,7 @@ public:
     StickyEditor* editor() const { return editor_; }
     StickyTextEdit* textView() const { return text_; }
     StickyInkButton* styleButton(int index) const { return styleButtons_.at(static_cast<std::size_t>(index)); }
+    ShadowUnder* shadow() const { return shadow_; }
     StickyInkButton* pinButton() const { return pin_; }
     StickyInkButton* deleteButton() const { return delete_; }
     StickySwatches* swatches() const { return swatches_; }
@@ -88,6 +91,8 @@ private:
     AnimatedValue* recolour_; // 0 at the earlier look, 1 at the current one
     QImage glow_;
     QString glowKey_;
+    // Drawn beside the sheet, under it: the sheet cannot draw past its edges.
+    QPointer<ShadowUnder> shadow_;
 };
 
 } // namespace pellorin

@@ -13,6 +13,7 @@
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/ShadowUnder.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "support/AnimationRest.h"
@@ -21,6 +22,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -214,6 +216,40 @@ TEST(StickySheet, WritesStylesPinsAndRecolours)
     EXPECT_EQ(shown.stickies().front().text, "");
     EXPECT_TRUE(shown.stickies().front().runs.empty());
     EXPECT_EQ(shown.stickies().front().id, id);
+}
+
+// The sheet's shadow is a picture blurred once for its size and look, drawn under the sheet:
+// the sheet itself paints through no effect, which would blur again at every paint (a caret's
+// blink included).
+TEST(StickySheet, CastsTheLooksShadowWithoutAnEffect)
+{
+    const struct {
+        DockTheme theme;
+        int alpha;
+    } cases[] = {{DockTheme::dark, 77}, {DockTheme::light, 42}, {DockTheme::glass, 0}, {DockTheme::flat, 0}};
+    for (const auto& c : cases) {
+        ShownStickies shown(1);
+        ViewEnvironment::setDockTheme(&shown.window, c.theme);
+        StickySheet* sheet = shown.flyout->sheet();
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->graphicsEffect(), nullptr);
+        ShadowUnder* shadow = sheet->shadow();
+        ASSERT_NE(shadow, nullptr);
+        EXPECT_EQ(shadow->look().colour.alpha(), c.alpha) << int(c.theme);
+        EXPECT_EQ(shadow->isVisible(), c.alpha > 0) << int(c.theme);
+        if (c.alpha == 0)
+            continue;
+        EXPECT_EQ(shadow->parentWidget(), sheet->parentWidget());
+        EXPECT_TRUE(shadow->geometry().contains(sheet->geometry().adjusted(0, 0, 0, 5)));
+
+        // A new sticky opened in its place: the old sheet's shadow goes with it.
+        QPointer<ShadowUnder> old(shadow);
+        shown.flyout->addAndOpen();
+        ASSERT_NE(shown.flyout->sheet(), sheet);
+        QTRY_VERIFY(old.isNull());
+        ASSERT_NE(shown.flyout->sheet()->shadow(), nullptr);
+        EXPECT_TRUE(shown.flyout->sheet()->shadow()->isVisible());
+    }
 }
 
 TEST(StickyListRow, ShowsItsBadgeOrItsButtons)
