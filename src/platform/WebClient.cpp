@@ -1,5 +1,6 @@
 #include "platform/WebClient.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QObject>
 #include <QTimer>
@@ -26,7 +27,7 @@ public:
         QTimer::singleShot(0, &context_, [finished = std::move(handlers.finished)] {
             if (finished)
                 finished({.error = WebError::unavailable,
-                          .description = QObject::tr("The network could not be set up."),
+                          .description = QCoreApplication::translate("WebClient", "The network could not be set up."),
                           .url = {},
                           .status = 0});
         });
