@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
-#include <QSslCertificate>
 #include <QString>
 #include <QStringList>
 
@@ -47,11 +46,11 @@ public:
 
     // What this copy trusts for updates, as built into the program: the Base64 Ed25519 key
     // that signs feeds and archives, the feed's address ("UpdateFeedURL" in the user defaults
-    // takes its place) and certificate authorities trusted beside the system's.
+    // takes its place) and certificate authorities (PEM) trusted beside the system's.
     struct UpdateTrust {
         QByteArray publicKeyBase64;
         QString feedUrl;
-        QList<QSslCertificate> certificates;
+        QByteArray certificates;
     };
     void setUpdateTrust(UpdateTrust trust) { updateTrust_ = std::move(trust); }
     // Starts `program`, the build just put in place, instead of this process.

@@ -40,7 +40,7 @@ pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
 #ifdef PELLORIN_UPDATE_TEST_AUTHORITY
     QFile authority(QStringLiteral(PELLORIN_UPDATE_TEST_AUTHORITY));
     if (authority.open(QIODevice::ReadOnly))
-        trust.certificates = QSslCertificate::fromData(authority.readAll());
+        trust.certificates = authority.readAll();
 #endif
     return trust;
 }

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -24,6 +25,75 @@ namespace {
 Q_LOGGING_CATEGORY(calendarFilesLog, "calendar", QtInfoMsg)
 
 const QString kIcsSuffix = QStringLiteral("ics");
+
+// libical is loaded at the first calendar file parsed, so that a dock without the calendar
+// card does not map it. Each function used below is a pointer of the same name and type,
+// resolved then, which the calls in this namespace reach instead of the library's own.
+#define PELLORIN_ICAL_FUNCTIONS(X) \
+    X(icalcomponent_free) \
+    X(icalcomponent_get_first_component) \
+    X(icalcomponent_get_first_property) \
+    X(icalcomponent_get_location) \
+    X(icalcomponent_get_next_component) \
+    X(icalcomponent_get_next_property) \
+    X(icalcomponent_get_status) \
+    X(icalcomponent_get_summary) \
+    X(icalcomponent_get_uid) \
+    X(icalcomponent_isa) \
+    X(icalcomponent_new_clone) \
+    X(icaldurationtype_as_int) \
+    X(icalparameter_get_tzid) \
+    X(icalparser_parse_string) \
+    X(icalproperty_get_dtend) \
+    X(icalproperty_get_dtstart) \
+    X(icalproperty_get_duration) \
+    X(icalproperty_get_exdate) \
+    X(icalproperty_get_first_parameter) \
+    X(icalproperty_get_property_name) \
+    X(icalproperty_get_rdate) \
+    X(icalproperty_get_recurrenceid) \
+    X(icalproperty_get_tzid) \
+    X(icalproperty_get_value_as_string) \
+    X(icalrecur_iterator_free) \
+    X(icalrecur_iterator_new) \
+    X(icalrecur_iterator_next) \
+    X(icalrecur_iterator_set_start) \
+    X(icalrecurrencetype_from_string) \
+    X(icaltime_as_timet) \
+    X(icaltime_as_timet_with_zone) \
+    X(icaltime_from_timet_with_zone) \
+    X(icaltime_is_null_time) \
+    X(icaltime_is_utc) \
+    X(icaltime_is_valid_time) \
+    X(icaltime_null_time) \
+    X(icaltimezone_free) \
+    X(icaltimezone_get_builtin_timezone) \
+    X(icaltimezone_new) \
+    X(icaltimezone_set_component)
+
+#define PELLORIN_ICAL_POINTER(name) decltype(&::name) name = nullptr;
+PELLORIN_ICAL_FUNCTIONS(PELLORIN_ICAL_POINTER)
+#undef PELLORIN_ICAL_POINTER
+
+// Whether libical is loaded with every function above; tried once.
+bool icalLoaded()
+{
+    static const bool loaded = [] {
+        QLibrary library(QStringLiteral("ical"), 3);
+        if (!library.load()) {
+            qCWarning(calendarFilesLog) << "libical could not be loaded:" << library.errorString();
+            return false;
+        }
+        bool all = true;
+#define PELLORIN_ICAL_RESOLVE(name)                                               \
+    name = reinterpret_cast<decltype(name)>(library.resolve(#name));         \
+    all = all && name != nullptr;
+        PELLORIN_ICAL_FUNCTIONS(PELLORIN_ICAL_RESOLVE)
+#undef PELLORIN_ICAL_RESOLVE
+        return all;
+    }();
+    return loaded;
+}
 
 // Where a time's wall-clock fields are read: an embedded VTIMEZONE, a zone the system
 // knows, libical's own, UTC, or none (floating, read in the local zone).
@@ -588,6 +658,11 @@ const CalendarFiles::ParsedFile* CalendarFiles::parsed(const QString& path)
         return slot.get();
     }
     ++parsedCount_;
+    if (!icalLoaded()) {
+        qCWarning(calendarFilesLog) << "Skipped a calendar file that could not be parsed:" << path;
+        slot = std::move(file);
+        return slot.get();
+    }
     icalcomponent* component = icalparser_parse_string(reading.bytes.constData());
     const QList<icalcomponent*> calendars = calendarsOf(component);
     for (icalcomponent* calendar : calendars) {

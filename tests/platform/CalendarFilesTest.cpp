@@ -110,6 +110,22 @@ TEST_F(CalendarFilesTest, FindsVdirCalendarsWithTheirNamesColoursAndAccounts)
     EXPECT_TRUE(reading.watchedPaths.contains(home.path() + "/single.ics"));
 }
 
+// libical is mapped only once a calendar file is parsed: finding no calendar loads nothing.
+TEST_F(CalendarFilesTest, LoadsLibicalOnlyToParseAFile)
+{
+    const auto libicalMapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libical.so");
+    };
+    CalendarFiles files({root()});
+    EXPECT_TRUE(readMarch(files).calendars.isEmpty());
+    EXPECT_FALSE(libicalMapped());
+
+    writeCalendarFile(root() + "/work/a.ics", vcalendar(vevent("a", "DTSTART:20260310T100000Z\n")));
+    EXPECT_EQ(readMarch(files).events.size(), 1);
+    EXPECT_TRUE(libicalMapped());
+}
+
 TEST_F(CalendarFilesTest, ExpandsOccurrencesInTheirZones)
 {
     writeCalendarFile(

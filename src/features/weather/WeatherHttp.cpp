@@ -1,24 +1,19 @@
 #include "features/weather/WeatherHttp.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace pellorin {
 
 namespace {
 
-bool looksOffline(QNetworkReply::NetworkError error)
+bool looksOffline(WebError error)
 {
     switch (error) {
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
+    case WebError::hostNotFound:
     // Our own cancellations never reach the answer, so this is the transfer time-out.
-    case QNetworkReply::OperationCanceledError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
+    case WebError::timedOut:
+    case WebError::remoteClosed:
+    case WebError::temporaryFailure:
         return true;
     default:
         return false;
@@ -45,12 +40,12 @@ WeatherFailure tooLarge()
     return {.offline = false, .description = httpText("The answer of the weather service is too large.")};
 }
 
-// The platform's description of a failed request, without the request's query (what the user
+// The network's description of a failed request, without the request's query (what the user
 // typed, where the place is) should it quote the address.
-QString describedWithoutQuery(const QNetworkReply& reply)
+QString describedWithoutQuery(const WebEnd& end, const QUrl& requested)
 {
-    QString text = reply.errorString();
-    for (const QUrl& url : {reply.request().url(), reply.url()}) {
+    QString text = end.description;
+    for (const QUrl& url : {requested, end.url}) {
         const QString bare = url.adjusted(QUrl::RemoveQuery).toString();
         for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded())})
             text.replace(form, bare);
@@ -58,24 +53,23 @@ QString describedWithoutQuery(const QNetworkReply& reply)
     return text;
 }
 
-bool isSuccess(const QVariant& status)
+// A status that came and is not a success; 0 is none yet.
+bool isRefusal(int status)
 {
-    return status.toInt() >= 200 && status.toInt() <= 299;
+    return status != 0 && (status < 200 || status > 299);
 }
 
 } // namespace
 
-WeatherHttpRequest::WeatherHttpRequest(QNetworkAccessManager& network, const QUrl& url,
-                                       std::function<void(Result)> done, QObject* parent, Limits limits)
-    : QObject(parent), done_(std::move(done)), maxBodyBytes_(limits.maxBodyBytes)
+WeatherHttpRequest::WeatherHttpRequest(WebClient& client, const QUrl& url, std::function<void(Result)> done,
+                                       QObject* parent, Limits limits)
+    : QObject(parent), done_(std::move(done)), maxBodyBytes_(limits.maxBodyBytes), url_(url)
 {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(limits.transferTimeoutMs);
-    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Pellorin"));
-    reply_ = network.get(request);
-    connect(reply_, &QNetworkReply::metaDataChanged, this, &WeatherHttpRequest::headersArrived);
-    connect(reply_, &QNetworkReply::readyRead, this, &WeatherHttpRequest::bodyArrived);
-    connect(reply_, &QNetworkReply::finished, this, &WeatherHttpRequest::finished);
+    // The deadline is kept here, so that it answers as a time-out of the weather service.
+    request_ = client.get({.url = url, .userAgent = QByteArrayLiteral("Pellorin"), .transferTimeoutMs = limits.transferTimeoutMs},
+                          {.headers = [this](int status, qint64 length) { headersArrived(status, length); },
+                           .data = [this](const QByteArray& bytes) { bodyArrived(bytes); },
+                           .finished = [this](const WebEnd& end) { finished(end); }});
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, [this] { finish(timedOut()); });
     deadline_.start(limits.deadlineMs);
@@ -92,68 +86,49 @@ void WeatherHttpRequest::cancel()
     finish(Result{});
 }
 
-void WeatherHttpRequest::headersArrived()
+void WeatherHttpRequest::headersArrived(int status, qint64 length)
 {
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !isSuccess(status)) {
+    status_ = status;
+    if (isRefusal(status)) {
         // The body of a refusal is of no use: stop reading it.
         finish(badServerResponse());
         return;
     }
-    const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() > maxBodyBytes_)
+    if (length > maxBodyBytes_)
         finish(tooLarge());
 }
 
-void WeatherHttpRequest::bodyArrived()
+void WeatherHttpRequest::bodyArrived(const QByteArray& bytes)
 {
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !isSuccess(status))
+    if (isRefusal(status_))
         return; // answered already
-    // Read as it comes, so that no more than the limit is ever held.
-    body_ += reply_->read(maxBodyBytes_ + 1 - body_.size());
+    body_ += bytes;
     if (body_.size() > maxBodyBytes_)
         finish(tooLarge());
 }
 
-void WeatherHttpRequest::finished()
+void WeatherHttpRequest::finished(const WebEnd& end)
 {
-    const QNetworkReply::NetworkError error = reply_->error();
-    const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && !isSuccess(status)) {
+    if (isRefusal(end.status)) {
         finish(badServerResponse());
         return;
     }
-    if (error != QNetworkReply::NoError) {
-        finish(WeatherFailure{.offline = looksOffline(error), .description = describedWithoutQuery(*reply_)});
+    if (end.error != WebError::none) {
+        finish(WeatherFailure{.offline = looksOffline(end.error), .description = describedWithoutQuery(end, url_)});
         return;
     }
-    if (!status.isValid()) {
+    if (end.status == 0) {
         finish(badServerResponse());
         return;
     }
-    bodyArrived();
-    if (reply_)
-        finish(std::exchange(body_, {}));
+    finish(std::exchange(body_, {}));
 }
 
 void WeatherHttpRequest::finish(Result result)
 {
     deadline_.stop();
-    if (QNetworkReply* reply = reply_.data()) {
-        reply_ = nullptr;
-        reply->disconnect(this);
-        // Not aborted inside one of the reply's own signals: from the event loop, unless it has
-        // gone by then.
-        QMetaObject::invokeMethod(
-            reply,
-            [reply] {
-                if (reply->isRunning())
-                    reply->abort();
-                reply->deleteLater();
-            },
-            Qt::QueuedConnection);
-    }
+    // Destroying the request ends it without another call.
+    request_.reset();
     body_.clear();
     if (auto done = std::exchange(done_, nullptr))
         done(std::move(result));

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "features/weather/WeatherFailure.h"
+#include "platform/WebClient.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <variant>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 namespace pellorin {
 
@@ -33,25 +31,27 @@ public:
         qint64 maxBodyBytes = 1 << 20;
     };
 
-    WeatherHttpRequest(QNetworkAccessManager& network, const QUrl& url, std::function<void(Result)> done,
-                       QObject* parent, Limits limits);
+    WeatherHttpRequest(WebClient& client, const QUrl& url, std::function<void(Result)> done, QObject* parent,
+                       Limits limits);
     ~WeatherHttpRequest() override;
 
     // Drops the request without an answer.
     void cancel();
 
 private:
-    void headersArrived();
-    void bodyArrived();
-    void finished();
-    // Answers `result` and lets the reply go, aborted when it is still running.
+    void headersArrived(int status, qint64 length);
+    void bodyArrived(const QByteArray& bytes);
+    void finished(const WebEnd& end);
+    // Answers `result` and lets the request go, ended when it is still running.
     void finish(Result result);
 
-    QPointer<QNetworkReply> reply_;
     std::function<void(Result)> done_;
     QTimer deadline_;
     QByteArray body_;
     qint64 maxBodyBytes_ = 0;
+    QUrl url_;
+    int status_ = 0;
+    std::unique_ptr<WebRequest> request_;
 };
 
 } // namespace pellorin

@@ -13,7 +13,6 @@
 
 #include <QCoreApplication>
 #include <QLocale>
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 
@@ -84,14 +83,6 @@ WeatherService::~WeatherService()
         sharedService = nullptr;
     delete forecastRequest_;
     delete searchRequest_;
-}
-
-QNetworkAccessManager& WeatherService::network()
-{
-    // Made at the first request: a dock that never asks for weather sets up no network stack.
-    if (!network_)
-        network_ = new QNetworkAccessManager(this);
-    return *network_;
 }
 
 WeatherService* WeatherService::shared()
@@ -170,7 +161,7 @@ void WeatherService::fetch(bool force)
         return;
     }
     forecastRequest_ = new WeatherHttpRequest(
-        network(), forecastUrl(options_.endpoints.forecast, requested),
+        webClient(), forecastUrl(options_.endpoints.forecast, requested),
         [this, requested](WeatherHttpRequest::Result result) {
             if (forecastRequest_)
                 forecastRequest_->deleteLater();
@@ -301,7 +292,7 @@ void WeatherService::sendSearch()
         return;
     }
     searchRequest_ = new WeatherHttpRequest(
-        network(), searchUrl(options_.endpoints.search, pendingSearch_, options_.language),
+        webClient(), searchUrl(options_.endpoints.search, pendingSearch_, options_.language),
         [this, publish](WeatherHttpRequest::Result result) {
             if (searchRequest_)
                 searchRequest_->deleteLater();

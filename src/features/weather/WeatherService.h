@@ -16,7 +16,6 @@
 #include <optional>
 #include <vector>
 
-class QNetworkAccessManager;
 
 namespace pellorin {
 
@@ -115,9 +114,7 @@ private:
 
     AppStore& store_;
     Options options_;
-    QNetworkAccessManager& network();
 
-    QNetworkAccessManager* network_ = nullptr;
     QTimer refreshTimer_;
     QTimer searchTimer_;
     QPointer<WeatherHttpRequest> forecastRequest_;

@@ -1,14 +1,8 @@
 #include "updates/engine/UpdateDownload.h"
 
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
-#include <QSslConfiguration>
-#include <QTimer>
 
 #include <algorithm>
-#include <limits>
-#include <memory>
 
 namespace pellorin {
 
@@ -21,87 +15,92 @@ QString downloadText(const char* text)
 
 } // namespace
 
-QNetworkReply* startUpdateRequest(
-    QNetworkAccessManager& network, const QUrl& url, const QSslConfiguration& tls, int timeoutMs, qint64 deadlineMs)
+WebGet updateRequest(const QUrl& url, const QByteArray& extraAuthorities, int timeoutMs, qint64 deadlineMs)
 {
-    QNetworkRequest request(url);
-    request.setSslConfiguration(tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setTransferTimeout(timeoutMs);
-    QNetworkReply* reply = network.get(request);
-    // Aborted from its own timer, never inside one of the reply's signals; it then finishes as
-    // cancelled, which reads as the time-out.
-    auto* deadline = new QTimer(reply);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
-    QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-    deadline->start(static_cast<int>(std::clamp<qint64>(deadlineMs, 0, std::numeric_limits<int>::max())));
-    return reply;
+    return {.url = url,
+            .transferTimeoutMs = timeoutMs,
+            .deadlineMs = std::max<qint64>(deadlineMs, 1),
+            .noLessSafeRedirects = true,
+            .alwaysNetwork = true,
+            .extraAuthorities = extraAuthorities};
 }
 
-void readUpdateReply(QNetworkReply* reply, qint64 maxBytes, QObject* context,
-    std::function<void(const std::variant<QByteArray, UpdateError>&)> done)
+std::unique_ptr<WebRequest> readUpdateResource(
+    const WebGet& request, qint64 maxBytes, std::function<void(const std::variant<QByteArray, UpdateError>&)> done)
 {
-    struct Body {
+    struct Read {
         QByteArray bytes;
-        bool tooLong = false;
+        std::unique_ptr<WebRequest> request;
+        std::function<void(const std::variant<QByteArray, UpdateError>&)> done;
     };
-    auto body = std::make_shared<Body>();
-    const auto keep = [reply, maxBytes, body] {
-        if (body->tooLong || !reply->isOpen())
+    // Shared by the handlers and the handle given back, which ends the read when destroyed.
+    auto read = std::make_shared<Read>();
+    read->done = std::move(done);
+    const std::weak_ptr<Read> weak = read;
+    const auto answer = [weak](const std::variant<QByteArray, UpdateError>& result) {
+        const std::shared_ptr<Read> reading = weak.lock();
+        if (!reading)
             return;
-        body->bytes += reply->read(maxBytes + 1 - body->bytes.size());
-        if (body->bytes.size() > maxBytes) {
-            body->tooLong = true;
-            body->bytes.clear();
-            QTimer::singleShot(0, reply, &QNetworkReply::abort); // ends in finished
-        }
+        auto finished = std::move(reading->done);
+        reading->request.reset();
+        if (finished)
+            finished(result);
     };
-    QObject::connect(reply, &QNetworkReply::readyRead, context, keep);
-    QObject::connect(reply, &QNetworkReply::finished, context, [reply, body, keep, done = std::move(done)] {
-        reply->deleteLater();
-        keep();
-        if (body->tooLong)
-            done(UpdateError::failed(downloadText("The update server's answer is too long.")));
-        else if (const auto error = updateReplyError(*reply))
-            done(*error);
-        else
-            done(std::move(body->bytes));
-    });
+    read->request = webClient().get(request,
+        {.headers = {},
+         .data = [weak, maxBytes, answer](const QByteArray& bytes) {
+             const std::shared_ptr<Read> reading = weak.lock();
+             if (!reading)
+                 return;
+             reading->bytes += bytes;
+             if (reading->bytes.size() > maxBytes)
+                 answer(UpdateError::failed(downloadText("The update server's answer is too long.")));
+         },
+         .finished = [weak, answer](const WebEnd& end) {
+             const std::shared_ptr<Read> reading = weak.lock();
+             if (!reading)
+                 return;
+             if (const auto error = updateRequestError(end))
+                 answer(*error);
+             else
+                 answer(std::exchange(reading->bytes, {}));
+         }});
+    // The handle keeps the read alive; the read keeps the request.
+    struct Handle final : WebRequest {
+        std::shared_ptr<Read> read;
+    };
+    auto handle = std::make_unique<Handle>();
+    handle->read = std::move(read);
+    return handle;
 }
 
-std::optional<UpdateError> updateReplyError(const QNetworkReply& reply)
+std::optional<UpdateError> updateRequestError(const WebEnd& end)
 {
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && status.toInt() >= 300)
-        return UpdateError::failed(
-            downloadText("The update server answered with HTTP error %1.").arg(status.toInt()));
+    if (end.status >= 300)
+        return UpdateError::failed(downloadText("The update server answered with HTTP error %1.").arg(end.status));
 
-    switch (reply.error()) {
-    case QNetworkReply::NoError:
+    switch (end.error) {
+    case WebError::none:
         return std::nullopt;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::HostNotFoundError:
-    case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // how the transfer timeout ends a request
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-    case QNetworkReply::UnknownNetworkError:
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
+    case WebError::connectionRefused:
+    case WebError::hostNotFound:
+    case WebError::timedOut:
+    case WebError::temporaryFailure:
+    case WebError::unknownNetwork:
+    case WebError::proxy:
+    case WebError::unavailable:
         return UpdateError::unreachable(downloadText("The update server could not be reached."));
-    case QNetworkReply::SslHandshakeFailedError:
+    case WebError::tlsHandshake:
         return UpdateError::failed(downloadText("The update server's certificate is not trusted."));
-    case QNetworkReply::InsecureRedirectError:
-    case QNetworkReply::TooManyRedirectsError:
+    case WebError::insecureRedirect:
+    case WebError::tooManyRedirects:
         return UpdateError::failed(downloadText("The update server redirected to an address that is not safe."));
-    case QNetworkReply::RemoteHostClosedError:
+    case WebError::remoteClosed:
         return UpdateError::failed(downloadText("The update server closed the connection before it had answered."));
-    default:
-        return UpdateError::failed(downloadText("The update could not be downloaded."));
+    case WebError::other:
+        break;
     }
+    return UpdateError::failed(downloadText("The update could not be downloaded."));
 }
 
 } // namespace pellorin

@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -52,31 +50,13 @@ void UpdateEngine::tidyReleaseFolder()
         });
 }
 
-QNetworkAccessManager& UpdateEngine::network()
+WebGet UpdateEngine::request(const QUrl& url, qint64 deadlineMs) const
 {
-    // Made at the first request: a copy that never checks sets up no network stack.
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
-    return *network_;
+    return updateRequest(url, setup_.extraAuthorities, setup_.timeoutMs, deadlineMs);
 }
 
-const QSslConfiguration& UpdateEngine::tls()
-{
-    if (!tls_) {
-        tls_ = setup_.tls.value_or(QSslConfiguration::defaultConfiguration());
-        if (!setup_.extraAuthorities.isEmpty())
-            tls_->addCaCertificates(setup_.extraAuthorities);
-    }
-    return *tls_;
-}
-
-UpdateEngine::~UpdateEngine()
-{
-    if (download_) {
-        disconnect(download_, nullptr, this, nullptr);
-        download_->abort();
-    }
-}
+// Destroying the requests ends them without another call.
+UpdateEngine::~UpdateEngine() = default;
 
 void UpdateEngine::check(UpdateCheckKind kind)
 {
@@ -95,8 +75,8 @@ void UpdateEngine::check(UpdateCheckKind kind)
         return;
     }
 
-    QNetworkReply* reply = startUpdateRequest(network(), setup_.feedUrl, tls(), setup_.timeoutMs, setup_.deadlineMs);
-    readUpdateReply(reply, kFeedBodyLimit, this, [this](const std::variant<QByteArray, UpdateError>& feed) {
+    fetch_ = readUpdateResource(request(setup_.feedUrl, setup_.deadlineMs), kFeedBodyLimit,
+                                [this](const std::variant<QByteArray, UpdateError>& feed) {
         if (const auto* error = std::get_if<UpdateError>(&feed))
             abortWith(*error);
         else
@@ -106,9 +86,8 @@ void UpdateEngine::check(UpdateCheckKind kind)
 
 void UpdateEngine::fetchSignature(const QByteArray& feed)
 {
-    QNetworkReply* reply
-        = startUpdateRequest(network(), signatureUrl(setup_.feedUrl), tls(), setup_.timeoutMs, setup_.deadlineMs);
-    readUpdateReply(reply, kSignatureBodyLimit, this, [this, feed](const std::variant<QByteArray, UpdateError>& signature) {
+    fetch_ = readUpdateResource(request(signatureUrl(setup_.feedUrl), setup_.deadlineMs), kSignatureBodyLimit,
+                                [this, feed](const std::variant<QByteArray, UpdateError>& signature) {
         if (const auto* error = std::get_if<UpdateError>(&signature))
             abortWith(*error);
         else
@@ -185,40 +164,32 @@ void UpdateEngine::install(const UpdateItem& item)
     // A large archive may take longer, but not for ever.
     const qint64 seconds = item.size / std::max<qint64>(setup_.slowestArchiveBytesPerSecond, 1);
     const qint64 deadlineMs = setup_.deadlineMs + std::min<qint64>(seconds, std::numeric_limits<int>::max() / 1000) * 1000;
-    QNetworkReply* reply = startUpdateRequest(network(), item.url, tls(), setup_.timeoutMs, deadlineMs);
-    download_ = reply;
-    downloadStop_ = DownloadStop::none;
-    const auto keep = [this, reply, size = item.size] {
-        if (downloadStop_ != DownloadStop::none || !reply->isOpen())
-            return;
-        const QByteArray bytes = reply->readAll();
-        if (bytes.isEmpty())
-            return;
-        if (archive_->size() + bytes.size() > size)
-            downloadStop_ = DownloadStop::tooLong;
-        else if (archive_->write(bytes) != bytes.size())
-            downloadStop_ = DownloadStop::notWritten;
-        if (downloadStop_ != DownloadStop::none)
-            reply->abort(); // ends in finished
-    };
-    connect(reply, &QNetworkReply::readyRead, this, keep);
-    connect(reply, &QNetworkReply::finished, this, [this, reply, item, keep] {
-        reply->deleteLater();
-        keep();
-        if (downloadStop_ == DownloadStop::tooLong) {
-            finishInstall(item, UpdateError::failed(engineText("The downloaded update is not the size the update feed gives.")));
-            return;
-        }
-        if (downloadStop_ == DownloadStop::notWritten) {
-            finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
-            return;
-        }
-        if (const auto error = updateReplyError(*reply)) {
-            finishInstall(item, *error);
-            return;
-        }
-        unpack(item);
-    });
+    download_ = webClient().get(request(item.url, deadlineMs),
+                                {.headers = {},
+                                 .data = [this, item](const QByteArray& bytes) { downloadArrived(item, bytes); },
+                                 .finished = [this, item](const WebEnd& end) { downloadFinished(item, end); }});
+}
+
+void UpdateEngine::downloadArrived(const UpdateItem& item, const QByteArray& bytes)
+{
+    // Ending the download here ends it without another call.
+    if (archive_->size() + bytes.size() > item.size) {
+        download_.reset();
+        finishInstall(item, UpdateError::failed(engineText("The downloaded update is not the size the update feed gives.")));
+    } else if (archive_->write(bytes) != bytes.size()) {
+        download_.reset();
+        finishInstall(item, UpdateError::failed(engineText("The update could not be downloaded: its folder is not writable.")));
+    }
+}
+
+void UpdateEngine::downloadFinished(const UpdateItem& item, const WebEnd& end)
+{
+    download_.reset();
+    if (const auto error = updateRequestError(end)) {
+        finishInstall(item, *error);
+        return;
+    }
+    unpack(item);
 }
 
 void UpdateEngine::unpack(const UpdateItem& item)
@@ -238,7 +209,7 @@ void UpdateEngine::unpack(const UpdateItem& item)
 void UpdateEngine::finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error)
 {
     archive_.reset();
-    download_ = nullptr;
+    download_.reset();
     installing_.reset();
     const bool relaunch = std::exchange(relaunchWhenInstalled_, false);
     if (error) {

@@ -1,22 +1,17 @@
 #pragma once
 
+#include "platform/WebClient.h"
 #include "updates/engine/UpdateError.h"
 #include "updates/engine/UpdateFeed.h"
 #include "updates/engine/UpdateReleaseFolder.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QList>
-#include <QPointer>
-#include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QUrl>
 
 #include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QTemporaryFile;
 
 namespace pellorin {
@@ -26,11 +21,9 @@ namespace pellorin {
 struct UpdateEngineSetup {
     QByteArray publicKey;    // raw Ed25519 key; empty: updates are not set up
     QUrl feedUrl;            // https only; the signature is at the same address + ".sig"
-    // The TLS settings of every request; none: the system's, set up at the first request (so
-    // that a copy that never checks never loads the TLS library).
-    std::optional<QSslConfiguration> tls = std::nullopt;
-    // Certificate authorities trusted beside those of `tls`.
-    QList<QSslCertificate> extraAuthorities = {};
+    // Certificate authorities (PEM) trusted beside the system's. The network and TLS libraries
+    // are loaded at the first request, so that a copy that never checks never loads them.
+    QByteArray extraAuthorities = {};
     QString runningBuild;
     int timeoutMs = 30000;   // per request, without progress
     int deadlineMs = 60000;  // per request in all; the archive's grows with its size
@@ -93,22 +86,20 @@ private:
     void install(const UpdateItem& item);
     void unpack(const UpdateItem& item);
     void finishInstall(const UpdateItem& item, const std::optional<UpdateError>& error);
-    QNetworkAccessManager& network();
-    const QSslConfiguration& tls();
+    void downloadArrived(const UpdateItem& item, const QByteArray& bytes);
+    void downloadFinished(const UpdateItem& item, const WebEnd& end);
+    WebGet request(const QUrl& url, qint64 deadlineMs) const;
 
     UpdateEngineSetup setup_;
-    std::optional<QSslConfiguration> tls_;
-    std::unique_ptr<QNetworkAccessManager> network_;
     bool checking_ = false;
     bool userAsked_ = false;
     // The build being downloaded and unpacked, and the last one put in place in this run.
     std::optional<QString> installing_;
     bool relaunchWhenInstalled_ = false;
-    // Why the download was cut short: longer than the feed says, or the disk would not take it.
-    enum class DownloadStop { none, tooLong, notWritten };
-    DownloadStop downloadStop_ = DownloadStop::none;
     bool tidying_ = false;
-    QPointer<QNetworkReply> download_;
+    // The feed's or its signature's request, and the archive's.
+    std::unique_ptr<WebRequest> fetch_;
+    std::unique_ptr<WebRequest> download_;
     std::unique_ptr<QTemporaryFile> archive_;
 };
 

@@ -2,12 +2,12 @@
 #include "features/weather/WeatherService.h"
 #include "features/weather/WeatherFailure.h"
 #include "platform/SystemEvents.h"
+#include "platform/WebClient.h"
 #include "support/StoreFixtures.h"
 #include "support/TestHttpServer.h"
 #include "support/WaitPast.h"
 #include "WeatherFixtures.h"
 
-#include <QNetworkAccessManager>
 
 #include <gtest/gtest.h>
 
@@ -130,20 +130,21 @@ TEST_F(WeatherServiceTest, RefreshesOnlyWhenTheCardShowsAndTheReportIsStale)
     }
 }
 
-TEST_F(WeatherServiceTest, SetsUpTheNetworkOnlyAtItsFirstRequest)
+TEST_F(WeatherServiceTest, LoadsTheNetworkOnlyAtItsFirstRequest)
 {
-    // A dock without the weather card sends nothing and so makes no network manager (which
-    // loads the TLS and network libraries); the first fetch makes one.
+    // A dock without the weather card sends nothing and so loads no network module (with the
+    // TLS and network libraries); the first fetch loads it, and its answer comes through it.
     makeStore(false);
     auto service = makeService();
     service->refreshIfNeeded();
     waitPast(50);
-    EXPECT_EQ(service->findChild<QNetworkAccessManager*>(), nullptr);
+    EXPECT_FALSE(webClientLoaded());
 
     harness->store->setCard(DockCard::weather, true);
     service->refreshIfNeeded();
     QTRY_VERIFY(forecastRequests() == 1 && !service->isFetching());
-    EXPECT_NE(service->findChild<QNetworkAccessManager*>(), nullptr);
+    EXPECT_TRUE(webClientLoaded());
+    EXPECT_TRUE(harness->store->state().weatherReport.has_value());
 }
 
 TEST_F(WeatherServiceTest, WakeFetchesEvenWithoutTheCardAndUnitChangesSendNothing)

@@ -57,7 +57,7 @@ protected:
     {
         return {.publicKey = keys.publicKey,
             .feedUrl = server.url(path),
-            .tls = server.clientConfiguration(),
+            .extraAuthorities = server.certificate().toPem(),
             .runningBuild = "42",
             .timeoutMs = 10000,
             .releaseFolder = UpdateReleaseFolder(root.path())};
@@ -157,7 +157,7 @@ TEST_F(UpdateEngineTest, RefusesWhatItCannotTrust)
 {
     serveSigned(feedFor("43"));
     auto untrusted = setup();
-    untrusted.tls = QSslConfiguration::defaultConfiguration();
+    untrusted.extraAuthorities.clear();
     auto plainHttp = setup();
     plainHttp.feedUrl.setScheme("http");
     auto noKey = setup();

@@ -1,0 +1,107 @@
+#include "platform/WebClient.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QObject>
+#include <QTimer>
+
+#include <dlfcn.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+// The module is built with the program and kept inside it as a resource, so that the program
+// stays one file and always loads the module built with it.
+static void initWebModuleResource()
+{
+    Q_INIT_RESOURCE(pellorin_web_module);
+}
+
+namespace pellorin {
+
+namespace {
+
+class UnavailableRequest final : public WebRequest {
+public:
+    explicit UnavailableRequest(WebHandlers handlers)
+    {
+        QTimer::singleShot(0, &context_, [finished = std::move(handlers.finished)] {
+            if (finished)
+                finished({.error = WebError::unavailable,
+                          .description = QCoreApplication::translate("WebClient", "The network could not be set up."),
+                          .url = {},
+                          .status = 0});
+        });
+    }
+
+private:
+    QObject context_; // the answer is dropped with the request
+};
+
+// Stands in for the module when it cannot be loaded.
+class UnavailableClient final : public WebClient {
+public:
+    std::unique_ptr<WebRequest> get(const WebGet&, WebHandlers handlers) override
+    {
+        return std::make_unique<UnavailableRequest>(std::move(handlers));
+    }
+};
+
+bool writeAll(int descriptor, const QByteArray& bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t step = ::write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
+        if (step <= 0)
+            return false;
+        written += step;
+    }
+    return true;
+}
+
+// The module's client, or null: its bytes go into an anonymous file, which the dynamic loader
+// then maps like any library (with Qt's network library and what that needs).
+WebClient* loadModule()
+{
+    initWebModuleResource();
+    QFile resource(QStringLiteral(":/pellorin-modules/web.so"));
+    if (!resource.open(QIODevice::ReadOnly))
+        return nullptr;
+    const QByteArray bytes = resource.readAll();
+    const int descriptor = ::memfd_create("pellorin-web", MFD_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    void* module = nullptr;
+    if (writeAll(descriptor, bytes)) {
+        const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
+        module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ::close(descriptor);
+    if (!module) {
+        qWarning("The network module could not be loaded: %s", ::dlerror());
+        return nullptr;
+    }
+    // Kept loaded for the life of the process.
+    const auto make = reinterpret_cast<PellorinMakeWebClient>(::dlsym(module, "pellorin_make_web_client"));
+    return make ? make() : nullptr;
+}
+
+bool loaded = false;
+
+} // namespace
+
+WebClient& webClient()
+{
+    static WebClient* const client = [] {
+        loaded = true;
+        WebClient* made = loadModule();
+        return made ? made : new UnavailableClient;
+    }();
+    return *client;
+}
+
+bool webClientLoaded()
+{
+    return loaded;
+}
+
+} // namespace pellorin

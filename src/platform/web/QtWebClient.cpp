@@ -1,0 +1,174 @@
+// The network module: WebClient over Qt's network access manager. Built as a library of its own
+// and loaded at the first request (platform/WebClient.cpp).
+#include "platform/WebClient.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace pellorin {
+
+namespace {
+
+WebError errorOf(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::NoError:
+        return WebError::none;
+    case QNetworkReply::HostNotFoundError:
+        return WebError::hostNotFound;
+    case QNetworkReply::ConnectionRefusedError:
+        return WebError::connectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+        return WebError::remoteClosed;
+    // The transfer time-out and the deadline both end a request by cancelling it.
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return WebError::timedOut;
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return WebError::temporaryFailure;
+    case QNetworkReply::UnknownNetworkError:
+        return WebError::unknownNetwork;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+        return WebError::proxy;
+    case QNetworkReply::SslHandshakeFailedError:
+        return WebError::tlsHandshake;
+    case QNetworkReply::InsecureRedirectError:
+        return WebError::insecureRedirect;
+    case QNetworkReply::TooManyRedirectsError:
+        return WebError::tooManyRedirects;
+    default:
+        return WebError::other;
+    }
+}
+
+class QtWebRequest final : public WebRequest {
+public:
+    QtWebRequest(QNetworkAccessManager& network, const WebGet& get, WebHandlers handlers)
+        : handlers_(std::move(handlers))
+    {
+        QNetworkRequest request(get.url);
+        request.setTransferTimeout(get.transferTimeoutMs);
+        if (!get.userAgent.isEmpty())
+            request.setHeader(QNetworkRequest::UserAgentHeader, get.userAgent);
+        if (get.noLessSafeRedirects)
+            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        if (get.alwaysNetwork)
+            request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        if (!get.extraAuthorities.isEmpty()) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(QSslCertificate::fromData(get.extraAuthorities));
+            request.setSslConfiguration(tls);
+        }
+        QNetworkReply* reply = network.get(request);
+        reply_ = reply;
+        if (get.deadlineMs > 0) {
+            // Aborted from its own timer, never inside one of the reply's signals; it then
+            // finishes as cancelled, which reads as the time-out.
+            auto* deadline = new QTimer(reply);
+            deadline->setSingleShot(true);
+            QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+            QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+            deadline->start(static_cast<int>(std::min<qint64>(get.deadlineMs, std::numeric_limits<int>::max())));
+        }
+
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+            // A copy: the handler may destroy the request, and with it the handlers.
+            const auto headers = handlers_.headers;
+            if (!headers)
+                return;
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            headers(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+                    length.isValid() ? length.toLongLong() : -1);
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { deliver(); });
+        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+            // What is still buffered comes before the end.
+            if (!deliver())
+                return;
+            const WebEnd end{.error = errorOf(reply->error()),
+                             .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
+                             .url = reply->url(),
+                             .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()};
+            release();
+            if (auto finished = std::move(handlers_.finished))
+                finished(end);
+        });
+    }
+
+    ~QtWebRequest() override
+    {
+        *alive_ = false;
+        release();
+    }
+
+private:
+    // Hands over the bytes that have arrived; false when the request was destroyed meanwhile.
+    bool deliver()
+    {
+        if (!reply_ || !reply_->isOpen())
+            return true;
+        const QByteArray bytes = reply_->readAll();
+        if (bytes.isEmpty() || !handlers_.data)
+            return true;
+        const std::shared_ptr<bool> alive = alive_;
+        const auto data = handlers_.data; // the handler may destroy the request
+        data(bytes);
+        return *alive;
+    }
+
+    // Lets the reply go: aborted when still running, from the event loop, never inside one of
+    // its own signals.
+    void release()
+    {
+        QNetworkReply* reply = reply_.data();
+        if (!reply)
+            return;
+        reply_ = nullptr;
+        reply->disconnect();
+        QMetaObject::invokeMethod(
+            reply,
+            [reply] {
+                if (reply->isRunning())
+                    reply->abort();
+                reply->deleteLater();
+            },
+            Qt::QueuedConnection);
+    }
+
+    WebHandlers handlers_;
+    QPointer<QNetworkReply> reply_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class QtWebClient final : public WebClient {
+public:
+    std::unique_ptr<WebRequest> get(const WebGet& request, WebHandlers handlers) override
+    {
+        if (!network_)
+            network_ = std::make_unique<QNetworkAccessManager>();
+        return std::make_unique<QtWebRequest>(*network_, request, std::move(handlers));
+    }
+
+private:
+    std::unique_ptr<QNetworkAccessManager> network_;
+};
+
+} // namespace
+
+} // namespace pellorin
+
+extern "C" __attribute__((visibility("default"))) pellorin::WebClient* pellorin_make_web_client()
+{
+    return new pellorin::QtWebClient;
+}

@@ -1,0 +1,116 @@
+#include "platform/WebClient.h"
+
+#include "support/TestHttpServer.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+using namespace pellorin;
+using pellorin::test::TestHttpServer;
+
+namespace {
+
+// What one request told, in order.
+struct Told {
+    QList<int> statuses;
+    QByteArray body;
+    std::optional<WebEnd> end;
+    int callsAfterEnd = 0;
+};
+
+std::unique_ptr<WebRequest> start(const WebGet& get, Told& told)
+{
+    return webClient().get(get, {.headers = [&told](int status, qint64) { told.statuses.append(status); },
+                                 .data = [&told](const QByteArray& bytes) {
+                                     told.callsAfterEnd += told.end ? 1 : 0;
+                                     told.body += bytes;
+                                 },
+                                 .finished = [&told](const WebEnd& end) {
+                                     told.callsAfterEnd += told.end ? 1 : 0;
+                                     told.end = end;
+                                 }});
+}
+
+} // namespace
+
+// The module is loaded at the first request and answers through the handlers: the status, the
+// whole body however it comes, then the end, once; failures come as the client's own errors.
+TEST(WebClient, AnswersThroughTheLoadedModule)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.serve("/whole", {.body = "a body"});
+    server.serve("/trickle", {.body = "one byte at a time", .trickleMs = 5});
+    server.serve("/missing", {.status = 404, .body = "no"});
+    server.serve("/slow", {.body = "late", .delayMs = 10000});
+
+    struct Case {
+        const char* path;
+        int deadlineMs;
+        WebError error;
+        int status;
+        QByteArray body;
+    };
+    const Case cases[] = {
+        {"/whole", 0, WebError::none, 200, "a body"},
+        {"/trickle", 0, WebError::none, 200, "one byte at a time"},
+        {"/missing", 0, WebError::other, 404, "no"},
+        {"/slow", 200, WebError::timedOut, 0, {}},
+    };
+    for (const Case& c : cases) {
+        Told told;
+        const auto request = start({.url = server.url(c.path), .userAgent = "Pellorin", .deadlineMs = c.deadlineMs}, told);
+        QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+        EXPECT_TRUE(webClientLoaded());
+        EXPECT_EQ(told.end->error, c.error) << c.path;
+        EXPECT_EQ(told.end->status, c.status) << c.path;
+        EXPECT_EQ(told.body, c.body) << c.path;
+        if (c.status != 0) {
+            EXPECT_EQ(told.statuses.value(0), c.status) << c.path;
+        }
+        EXPECT_EQ(told.callsAfterEnd, 0) << c.path;
+    }
+    EXPECT_EQ(server.requests().value(0).headers.value("user-agent"), "Pellorin");
+
+    // Nothing listens on a port the server has given up.
+    const QUrl closed = server.url("/whole");
+    server.close();
+    Told refused;
+    const auto request = start({.url = closed}, refused);
+    QTRY_VERIFY_WITH_TIMEOUT(refused.end.has_value(), 20000);
+    EXPECT_EQ(refused.end->error, WebError::connectionRefused);
+}
+
+// Destroying a request, also from inside one of its own handlers, ends it without another call.
+TEST(WebClient, ADestroyedRequestCallsNothingMore)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.serve("/trickle", {.body = "one byte at a time", .trickleMs = 5});
+
+    int calls = 0;
+    std::unique_ptr<WebRequest> request;
+    request = webClient().get({.url = server.url("/trickle")}, {.headers = {},
+                                                                 .data = [&](const QByteArray&) {
+                                                                     ++calls;
+                                                                     request.reset();
+                                                                 },
+                                                                 .finished = [&](const WebEnd&) { ++calls; }});
+    QTRY_COMPARE_WITH_TIMEOUT(calls, 1, 20000);
+    EXPECT_EQ(request, nullptr);
+
+    bool called = false;
+    auto dropped = webClient().get({.url = server.url("/trickle")},
+                                   {.headers = [&](int, qint64) { called = true; },
+                                    .data = [&](const QByteArray&) { called = true; },
+                                    .finished = [&](const WebEnd&) { called = true; }});
+    dropped.reset();
+    // A wait for something that must not happen: the trickle would have begun by then.
+    QTest::qWait(300);
+    EXPECT_FALSE(called);
+    EXPECT_EQ(calls, 1);
+}
