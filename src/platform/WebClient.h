@@ -78,7 +78,6 @@ bool webClientLoaded();
 
 } // namespace pellorin
 
-// The module's one entry point: a new client, owned by the caller.
-extern "C" {
+// The type of the module's one entry point, `pellorin_make_web_client`: a new client, owned by
+// the caller.
 using PellorinMakeWebClient = pellorin::WebClient* (*)();
-}
