@@ -30,6 +30,7 @@ const QString kIcsSuffix = QStringLiteral("ics");
 // card does not map it. Each function used below is a pointer of the same name and type,
 // resolved then, which the calls in this namespace reach instead of the library's own.
 #define PELLORIN_ICAL_FUNCTIONS(X) \
+    X(icalcomponent_count_components) \
     X(icalcomponent_free) \
     X(icalcomponent_get_first_component) \
     X(icalcomponent_get_first_property) \
