@@ -3,8 +3,9 @@
 // picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
 // And the card itself: one frame of its glass at rest (what the card paints 24 times a second
 // while the user does nothing) beside one paint of the whole card; and one frame of the glass
-// as the dock's window really repaints it (Qt's repaint of the damage and its flush), painted
-// on its own over the picture of what lies below, or through every layer of the dock under it.
+// as the dock's window really shows it: on its own over the picture of what lies below (on X
+// painted into the backing store and sent to the window at once, elsewhere Qt's repaint of the
+// damage and its flush), or through every layer of the dock under it.
 
 #include "dock/CardStandIn.h"
 #include "dock/DockActions.h"
@@ -157,6 +158,7 @@ void glassFrameInWindow(benchmark::State& state, bool alone)
     QCoreApplication::processEvents();
     window.repaint();
     const int before = card->waterLayer().framesAlone();
+    const int putBefore = card->waterLayer().framesPut();
     for (auto _ : state) {
         if (alone) {
             card->waterLayer().frame();
@@ -166,6 +168,8 @@ void glassFrameInWindow(benchmark::State& state, bool alone)
         }
     }
     state.counters["alone"] = card->waterLayer().framesAlone() - before;
+    // On X, the frames sent to the window at once, past Qt's flush.
+    state.counters["put"] = card->waterLayer().framesPut() - putBefore;
 }
 
 void BM_HydrationGlassFrameInWindow(benchmark::State& state)

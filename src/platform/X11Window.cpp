@@ -5,7 +5,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
+#include <QImage>
 #include <QTransform>
+#include <QVariant>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -776,6 +778,54 @@ bool raiseWindow(QWindow* window)
         return false;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c);
+    return true;
+}
+
+bool putImage(QWindow* window, const QImage& image, const QPoint& at)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE || image.isNull() || image.bytesPerLine() != image.width() * 4)
+        return false;
+    // The depth of the native window the QWindow has now, and a graphics context per depth (a
+    // context serves every drawable of its depth on the screen).
+    static const char* const kDepthProperty = "pellorinX11Depth";
+    const QVariant kept = window->property(kDepthProperty);
+    quint8 depth = 0;
+    if (kept.isValid() && static_cast<xcb_window_t>(kept.toULongLong() >> 8) == id) {
+        depth = static_cast<quint8>(kept.toULongLong() & 0xFF);
+    } else {
+        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
+        depth = geometry ? geometry->depth : 0;
+        window->setProperty(kDepthProperty, QVariant::fromValue((static_cast<qulonglong>(id) << 8) | depth));
+    }
+    const bool fits = (depth == 32 && image.format() == QImage::Format_ARGB32_Premultiplied)
+        || (depth == 24 && image.format() == QImage::Format_RGB32);
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    if (!fits || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
+        return false;
+    // Both depths are kept 32 bits a pixel on every server Qt draws on; a server that packs
+    // them otherwise gets nothing.
+    bool packed = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+        if (it.data->depth == depth)
+            packed = it.data->bits_per_pixel == 32;
+    const auto bytes = static_cast<quint64>(image.sizeInBytes());
+    // The request's length in 4-byte units, its 24-byte header included.
+    if (!packed || (bytes + 24) / 4 > xcb_get_maximum_request_length(c))
+        return false;
+    static QHash<quint8, xcb_gcontext_t> contexts;
+    xcb_gcontext_t context = contexts.value(depth);
+    if (!context) {
+        context = xcb_generate_id(c);
+        const uint32_t noExposures = 0;
+        xcb_create_gc(c, context, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+        contexts.insert(depth, context);
+    }
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, context, static_cast<uint16_t>(image.width()),
+                  static_cast<uint16_t>(image.height()), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0,
+                  depth, static_cast<uint32_t>(bytes), image.constBits());
     xcb_flush(c);
     return true;
 }

@@ -144,15 +144,20 @@ void WorldClockWidget::refresh()
     const QTimeZone local = QTimeZone::systemTimeZone();
     const std::vector<QTimeZone> zones = cardZones(state.worldClock.zones, ViewEnvironment::of(this).widgetPreview);
     std::vector<City> cities;
-    for (std::size_t i = 0; i < zones.size(); ++i) {
-        const QTimeZone& zone = zones[i];
+    for (const QTimeZone& zone : zones) {
         const QString id = QString::fromUtf8(zone.id());
         const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, state.clock.hourStyle, false);
-        // A city that stays in its place rolls its figures; one new to the place shows at once.
-        const bool stays = i < cities_.size() && cities_[i].id == id;
-        figures_[i]->setTexts(text.time, text.meridiem, stays);
         cities.push_back({id, WorldClockFormatting::cityName(id), text.time, text.meridiem,
                           WorldClockFormatting::relativeText(zone, local, now)});
+    }
+    // A tick that leaves every city as it was repaints nothing: the card changes once a minute.
+    if (refreshed_ && cities == cities_)
+        return;
+    refreshed_ = true;
+    for (std::size_t i = 0; i < cities.size(); ++i) {
+        // A city that stays in its place rolls its figures; one new to the place shows at once.
+        const bool stays = i < cities_.size() && cities_[i].id == cities[i].id;
+        figures_[i]->setTexts(cities[i].time, cities[i].meridiem, stays);
     }
     cities_ = std::move(cities);
     setAccessibleName(accessibilityText(zones, now, state.clock.hourStyle));

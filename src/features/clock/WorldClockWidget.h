@@ -44,6 +44,7 @@ public:
         QString time;
         QString meridiem;
         QString relative;
+        bool operator==(const City&) const = default;
     };
     const std::vector<City>& cities() const { return cities_; }
 
@@ -60,6 +61,7 @@ private:
     AppStore& store_;
     std::array<ClockFigures*, 2> figures_{};
     std::vector<City> cities_;
+    bool refreshed_ = false;
 };
 
 } // namespace pellorin

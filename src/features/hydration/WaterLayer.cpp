@@ -1,6 +1,7 @@
 #include "features/hydration/WaterLayer.h"
 
 #include "dock/DockCardView.h"
+#include "platform/X11Window.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -8,6 +9,9 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QWindow>
+
+#include <cstring>
 
 namespace pellorin {
 
@@ -173,11 +177,60 @@ void WaterLayer::frame()
         card_->update(part_.rect());
         return;
     }
+    if (putFrame()) {
+        ++framesAlone_;
+        return;
+    }
     framing_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     repaint();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     framing_ = false;
+}
+
+bool WaterLayer::putFrame()
+{
+    QWidget* top = card_->window();
+    QWindow* window = top->windowHandle();
+    QBackingStore* store = top->backingStore();
+    if (!window || !store || !X11Window::available())
+        return false;
+    // The frame is painted where Qt's own repaint would paint it, into the window's pixels
+    // that Qt's backing store holds: at the same device pixels, as the card and the window
+    // painted whole paint them, and with the window's pixels there as they are shown.
+    QPaintDevice* device = store->paintDevice();
+    if (!device || device->devType() != QInternal::Image)
+        return false;
+    auto* pixels = static_cast<QImage*>(device);
+    if (pixels->devicePixelRatio() != key_.ratio || !pixels->rect().contains(key_.pixels)
+        || pixels->format() != picture_.format())
+        return false;
+    const QPoint at = mapTo(top, QPoint());
+    // Held to the part the way Qt holds a widget's paint to the widget: by the engine's clip
+    // in device pixels, which a clip the painting sets narrows and never replaces.
+    QPaintEngine* engine = pixels->paintEngine();
+    if (!engine)
+        return false;
+    engine->setSystemClip(QRegion(key_.pixels));
+    {
+        QPainter painter(pixels);
+        painter.translate(at);
+        paintFrame(painter);
+    }
+    engine->setSystemClip(QRegion());
+    // Sent from a picture of the part's size, its lines packed.
+    if (frame_.size() != key_.pixels.size() || frame_.format() != pixels->format())
+        frame_ = QImage(key_.pixels.size(), pixels->format());
+    const qsizetype line = static_cast<qsizetype>(key_.pixels.width()) * 4;
+    for (int y = 0; y < key_.pixels.height(); ++y)
+        std::memcpy(frame_.scanLine(y), pixels->constScanLine(key_.pixels.top() + y) + key_.pixels.left() * 4,
+                    static_cast<std::size_t>(line));
+    if (X11Window::putImage(window, frame_, key_.pixels.topLeft()))
+        ++framesPut_;
+    else
+        // Not in a form the window takes at once: Qt sends it.
+        store->flush(QRegion(QRect(at, size())), window);
+    return true;
 }
 
 void WaterLayer::paintEvent(QPaintEvent*)
@@ -186,6 +239,12 @@ void WaterLayer::paintEvent(QPaintEvent*)
     if (!framing_ || !card_ || picture_.isNull())
         return;
     QPainter painter(this);
+    paintFrame(painter);
+    ++framesAlone_;
+}
+
+void WaterLayer::paintFrame(QPainter& painter)
+{
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), picture_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -196,7 +255,6 @@ void WaterLayer::paintEvent(QPaintEvent*)
     painter.restore();
     // As it lies over the whole card.
     card_->paintOverlay(painter, QRect());
-    ++framesAlone_;
 }
 
 } // namespace pellorin

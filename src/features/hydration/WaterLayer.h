@@ -26,6 +26,15 @@ class DockCardView;
 // one size, place, look, hover state and pixel ratio; without one for how things stand now a
 // frame is the card's own repaint of the part, which takes one.
 //
+// On X a frame is painted into the window's pixels that Qt's backing store holds, at the very
+// device pixels Qt's repaint would paint (the rasteriser's rounding of gradients and edges
+// depends on where a pixel lies in the device, so a frame painted anywhere else differs from
+// the window painted whole by a shade here and there), and sent to the window at once
+// (X11Window::putImage) instead of through Qt's flush: Qt's own repaint would first wait for the
+// X server to have read the last frame's pixels from their shared memory, a round trip that
+// wakes its reader thread as well, 24 times a second. The backing store thus holds what the
+// window shows.
+//
 // Qt paints a widget on its own only when it is opaque, drawn through no graphics effect and
 // with nothing over it: the layer is a child of the nearest ancestor of the card outside every
 // widget with an effect (the card has one of its own), stacked over the rest, and opaque for its
@@ -60,6 +69,8 @@ public:
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
     int framesAlone() const { return framesAlone_; }
+    // Of those, the frames sent to the window at once, past Qt's flush.
+    int framesPut() const { return framesPut_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
 protected:
@@ -78,14 +89,22 @@ private:
     bool follow();
     // Whether a frame can be painted on its own now.
     bool alone();
+    // Paints a frame (the picture, the part and the card's overlay) in the layer's coordinates.
+    void paintFrame(QPainter& painter);
+    // Paints a frame into the window's backing store and sends it at once (on X); whether it
+    // painted one.
+    bool putFrame();
 
     QPointer<DockCardView> card_;
     Part part_;
     QImage picture_;
+    // The frame's pixels, sent to the window.
+    QImage frame_;
     Key key_;
     bool framing_ = false;
     int picturesMade_ = 0;
     int framesAlone_ = 0;
+    int framesPut_ = 0;
 };
 
 } // namespace pellorin

@@ -260,6 +260,34 @@ TEST(WorldClockWidget, TheGalleryShowsTheDefaultCitiesForAnEmptyList)
     EXPECT_TRUE(world.state().worldClock.zones.empty());
 }
 
+TEST(WorldClockWidget, OnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
+{
+    ClockWorld world;
+    world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo", "Europe/Paris"}; });
+    auto* card = new WorldClockWidget(world.app(), [] {}, &world.window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    test::PaintRecorder paints(card);
+    world.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    paints.flush();
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    paints.clear();
+
+    // 21:05:07 to 21:05:59: no city's figures change.
+    for (int second = 8; second < 60; ++second)
+        world.tick();
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+
+    world.tick();
+    EXPECT_EQ(card->cities()[1].time, QStringLiteral("9:06"));
+    QTRY_VERIFY(!paints.regions().empty());
+}
+
 TEST(AnalogClockFace, HandsStayAtLeastAPointWideOnATinyFace)
 {
     // A second hand on a face of radius 5: 0.022·R would be a tenth of a point.

@@ -1,0 +1,167 @@
+// The hydration card's water on a real X server, without and with a compositor, in every look:
+// at rest its frames are sent to the dock window at once, past Qt's flush, and each shows what
+// the window painted whole shows at that moment, to the last shade.
+//
+// Runs in a child on an X server of its own with openbox (see support/PrivateDisplay.h).
+
+#include "dock/AnimationClock.h"
+#include "dock/DockCardStack.h"
+#include "dock/DockPanel.h"
+#include "dock/DockRootView.h"
+#include "dock/DockView.h"
+#include "features/hydration/HydrationWidget.h"
+#include "features/hydration/WaterLayer.h"
+#include "platform/X11Window.h"
+#include "settings/SettingsWindowController.h"
+#include "shell/DockWindowController.h"
+#include "support/AnimationRest.h"
+#include "support/PrivateDisplay.h"
+#include "support/StoreFixtures.h"
+
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace pellorin {
+namespace {
+
+using test::missingProgram;
+using test::registerChildTest;
+using test::runInPrivateDisplay;
+using test::startWindowManager;
+using test::stopProcess;
+
+constexpr auto kChildVariable = "PELLORIN_HYDRATION_GLASS_WINDOW_CHILD";
+
+TEST(HydrationGlassWindow, FramesSentAtOnceShowWhatTheWindowPaintedWholeShowsInEveryLook)
+{
+    if (const QString missing = missingProgram(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kChildVariable, "HydrationGlassWindowChild");
+}
+
+class HydrationGlassWindowChild : public ::testing::Test {
+public:
+    void TestBody() override;
+
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager)); }
+    void TearDown() override
+    {
+        stopProcess(compositor);
+        stopProcess(windowManager);
+    }
+
+    QProcess windowManager;
+    QProcess compositor;
+};
+
+const bool childRegistered =
+    registerChildTest<HydrationGlassWindowChild>(kChildVariable, "HydrationGlassWindowChild", __FILE__, __LINE__);
+
+// The dock with the hydration card between the clock and the notes, its next drink far off (no
+// alert ring).
+AppState glassDock()
+{
+    AppState s = test::withCards({DockCard::clock, DockCard::hydration, DockCard::notes});
+    s.hydration.intervalMinutes = 45;
+    s.hydrationTimer.interval = 2700;
+    s.hydrationTimer.dueDate = test::localDate(2026, 3, 1).addingSeconds(2400);
+    return s;
+}
+
+// The pixels that differ between two pictures.
+int differing(const QImage& one, const QImage& other)
+{
+    if (one.size() != other.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            count += one.pixel(x, y) != other.pixel(x, y);
+    return count;
+}
+
+void HydrationGlassWindowChild::TestBody()
+{
+    AnimationClock::install();
+    test::StoreHarness harness(glassDock());
+    SettingsWindowController settings(*harness.store);
+    DockWindowController dock(*harness.store, settings);
+    dock.setPointerSource([] { return QPointF(-500, -500); });
+    dock.start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock.panel()));
+    const auto card = [&] {
+        return static_cast<HydrationWidget*>(dock.rootView().dockView().stack().cardView(DockCard::hydration));
+    };
+    // The card's pixels as the X server holds them.
+    const auto shown = [&] {
+        const QRect at(card()->mapTo(&dock.panel(), QPoint()), card()->size());
+        return dock.panel()
+            .screen()
+            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // Each frame sent at once is what the window painted whole shows at that moment.
+    const auto framesMatch = [&] {
+        for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat,
+                                       ThemeChoice::flatWhite, ThemeChoice::glass, ThemeChoice::flatGlass}) {
+            SCOPED_TRACE(static_cast<int>(look));
+            harness.store->setTheme(look);
+            ASSERT_TRUE(test::animationsAtRest());
+            WaterLayer& layer = card()->waterLayer();
+            const int put = layer.framesPut();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return layer.framesPut() >= put + 2; }, 10000))
+                << "no frame sent at once";
+            // The window painted whole until it paints alike (see HydrationGlassTest).
+            dock.panel().repaint();
+            QImage settled = shown();
+            bool alike = false;
+            for (int again = 0; again < 20 && !alike; ++again) {
+                dock.panel().repaint();
+                const QImage next = shown();
+                alike = differing(settled, next) == 0;
+                settled = next;
+            }
+            ASSERT_TRUE(alike);
+            for (int frame = 0; frame < 3; ++frame) {
+                SCOPED_TRACE(frame);
+                harness.clock.advance(0.3);
+                const int before = layer.framesPut();
+                layer.frame();
+                ASSERT_EQ(layer.framesPut(), before + 1);
+                const QImage framed = shown();
+                ASSERT_NE(differing(framed, settled), 0) << "the water moved on";
+                dock.panel().repaint();
+                settled = shown();
+                EXPECT_EQ(differing(framed, settled), 0) << "the window painted whole differs";
+            }
+        }
+    };
+
+    ASSERT_FALSE(X11Window::compositorPresent());
+    {
+        SCOPED_TRACE("without a compositor");
+        framesMatch();
+    }
+    if (QStandardPaths::findExecutable(QStringLiteral("picom")).isEmpty()) {
+        std::cout << "picom is not installed: the frames were checked without a compositor only\n";
+        return;
+    }
+    compositor.start(QStringLiteral("picom"), {QStringLiteral("--config"), QStringLiteral("/dev/null"),
+                                               QStringLiteral("--backend"), QStringLiteral("xrender")});
+    // Generous: picom paints its first frame well after it takes its selection on a busy machine.
+    ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::compositorPresent(); }, 10000)) << "picom was not noticed";
+    ASSERT_TRUE(test::compositorComposites(30000)) << "picom does not composite";
+    {
+        SCOPED_TRACE("with a compositor");
+        framesMatch();
+    }
+}
+
+} // namespace
+} // namespace pellorin
