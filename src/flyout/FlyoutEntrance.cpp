@@ -31,6 +31,8 @@ constexpr double kHiddenBlur = 5;
 constexpr double kShadowOpacity = 0.45;
 constexpr double kShadowRadius = 22;
 constexpr double kShadowDropY = 14;
+// Room around a moving widget for what it casts beyond its bounds: a row's rise, a shadow.
+constexpr int kMovingRoom = 24;
 
 // One pass of a running box average of half-width `r` over a row or column of alpha values.
 void boxPass(std::vector<int>& values, int r, std::vector<int>& scratch)
@@ -198,7 +200,7 @@ void FlyoutEntrance::frameChanged()
     const double moved = std::abs(progress_ - painted_.progress) * (kHiddenSlide + (1 - kHiddenScale) * size);
     const double faded = std::abs(std::clamp(progress_, 0.0, 1.0) - std::clamp(painted_.progress, 0.0, 1.0));
     const double content = card_ ? std::abs(card_->contentAppearance() - painted_.content) : 0;
-    if (moved < 0.25 && faded * 255 < 0.5 && content * 255 < 0.5 && !contentStale_ && !contentAnimating())
+    if (moved < 0.25 && faded * 255 < 0.5 && content * 255 < 0.5 && staleParts_.isEmpty() && movingParts().isEmpty())
         return;
     // Without a compositor the window shows what the layer draws: the shape moves with the
     // drawing, sent with the frame that draws it.
@@ -299,7 +301,7 @@ void FlyoutEntrance::takeSnapshot()
     } else {
         contentSnapshot_.setPicture(QPixmap());
     }
-    contentStale_ = false;
+    staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
         effect->setOpacity(0);
@@ -312,18 +314,52 @@ void FlyoutEntrance::takeSnapshot()
     shadowOrigin_ = QPointF(-3 * boxRadius / dpr, -3 * boxRadius / dpr);
 }
 
-bool FlyoutEntrance::contentAnimating() const
+QRegion FlyoutEntrance::movingParts() const
 {
     const QWidget* content = card_ ? card_->shownContent() : nullptr;
     if (content == nullptr)
-        return false;
-    // Qt's animations (a row's rise, a control revealed) and the values the views step.
-    const QList<QAbstractAnimation*> animations = content->findChildren<QAbstractAnimation*>();
-    if (std::any_of(animations.begin(), animations.end(),
-                    [](const QAbstractAnimation* a) { return a->state() == QAbstractAnimation::Running; }))
-        return true;
-    const QList<AnimatedValue*> values = content->findChildren<AnimatedValue*>();
-    return std::any_of(values.begin(), values.end(), [](const AnimatedValue* v) { return v->isRunning(); });
+        return {};
+    // Qt's animations (a row's rise, a control revealed) and the values the views step, each
+    // with the widget it moves, and room around it for what it casts (a rise, a shadow).
+    std::vector<const QObject*> movers;
+    for (const QAbstractAnimation* animation : content->findChildren<QAbstractAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            movers.push_back(animation);
+    }
+    for (const AnimatedValue* value : content->findChildren<AnimatedValue*>()) {
+        if (value->isRunning())
+            movers.push_back(value);
+    }
+    QRegion parts;
+    for (const QObject* mover : movers) {
+        const QObject* owner = mover;
+        while (owner != nullptr && !owner->isWidgetType())
+            owner = owner->parent();
+        const auto* widget = static_cast<const QWidget*>(owner);
+        if (widget == nullptr || !widget->isVisibleTo(content))
+            continue;
+        const QRect area(widget->mapTo(content, QPoint(0, 0)), widget->size());
+        parts += area.adjusted(-kMovingRoom, -kMovingRoom, kMovingRoom, kMovingRoom).intersected(content->rect());
+    }
+    return parts;
+}
+
+void FlyoutEntrance::refreshContentPicture(QWidget* content, const QRegion& parts)
+{
+    QPixmap picture = contentSnapshot_.picture();
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != content->size()) {
+        contentSnapshot_.setPicture(kit::picture(content));
+        return;
+    }
+    const QRect area = parts.boundingRect().intersected(content->rect());
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        content->render(&painter, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+    }
+    contentSnapshot_.setPicture(picture);
 }
 
 void FlyoutEntrance::scheduleShadow()
@@ -452,11 +488,11 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     const double contentShown = card_ ? card_->contentAppearance() : 0;
     // What moves inside the content is pictured as it stands now (once more after it stops).
     if (content) {
-        const bool animating = contentAnimating();
-        contentStale_ = contentStale_ || animating;
-        if (contentStale_ && contentShown > 0) {
-            contentSnapshot_.setPicture(kit::picture(content));
-            contentStale_ = animating;
+        const QRegion moving = movingParts();
+        staleParts_ += moving;
+        if (!staleParts_.isEmpty() && contentShown > 0) {
+            refreshContentPicture(content, staleParts_);
+            staleParts_ = moving;
         }
     }
     if (content && !contentSnapshot_.picture().isNull() && contentShown > 0) {

@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTransform>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -33,8 +34,8 @@ class FlyoutCard;
 // contentAppearance: it fades and slides in from a moment after the flyout comes up), drawn
 // where the live content stands at its opacity, so every frame shows both. While anything inside
 // the content moves (a row rising in, a hover coming on under a resting pointer), each frame
-// takes the content's picture afresh, so the frames show it moving as the live widgets will
-// stand when they take over. Once the entrance
+// draws the parts that move into the content's picture afresh from the live widgets, so the
+// frames show them moving and end as the live widgets stand when they take over. Once the entrance
 // and the content have settled the layer goes under the target, hands over to the live widgets
 // (which look as its last frame did) and draws only the shadow, so a text field takes typing
 // the moment the entrance ends. The layer never takes the pointer. Where no compositor runs,
@@ -80,8 +81,10 @@ private:
     // Hides the live target behind the layer, or hands over to it.
     void coverTarget(bool cover);
     void takeSnapshot();
-    // Whether anything inside the content moves now.
-    bool contentAnimating() const;
+    // Where something inside the content moves now, in the content's coordinates.
+    QRegion movingParts() const;
+    // Draws `parts` of the content's picture again from the live content.
+    void refreshContentPicture(QWidget* content, const QRegion& parts);
     // The hand-over once the content has come to rest too.
     void settleWithContent();
     // The transform of the layer's drawing at the current progress.
@@ -116,8 +119,8 @@ private:
         QRect bounds;
     };
     Painted painted_;
-    // Something in the content moved since its picture was taken.
-    bool contentStale_ = false;
+    // Where something in the content moved since its picture was taken.
+    QRegion staleParts_;
     bool covering_ = false;
     QMetaObject::Connection contentWatch_;
     QImage shadow_;
