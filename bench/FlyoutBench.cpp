@@ -1,17 +1,25 @@
 // Opening the task flyout over a long task list: the flyout made, laid out, shown and
 // painted once, on the offscreen platform. And the entrance every flyout comes in with: its
-// start (the pictures and the shadow taken) and one frame of it.
+// start (the pictures and the shadow taken), one frame of it, and a whole opening painted into
+// the flyout's window.
 
+#include "dock/AnimationClock.h"
+#include "dock/FlyoutPanel.h"
 #include "features/focus/TaskListFlyout.h"
 #include "features/notes/NotesFlyout.h"
+#include "flyout/FlyoutChromeHost.h"
+#include "flyout/FlyoutController.h"
 #include "flyout/FlyoutEntrance.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/model/AppState.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QPixmap>
 #include <QVBoxLayout>
 
@@ -86,26 +94,31 @@ void BM_OpenTaskBoard(benchmark::State& run)
 }
 BENCHMARK(BM_OpenTaskBoard)->Arg(100)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// A store with 100 notes.
+std::unique_ptr<AppStore> notesStore()
+{
+    AppState state = AppState::defaultState(kNow);
+    for (int i = 0; i < 100; ++i) {
+        Note note;
+        note.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x02);
+        note.text = QStringLiteral("Note %1 with a few words to wrap").arg(i);
+        note.createdAt = kNow.addingSeconds(-60.0 * (i + 1));
+        note.updatedAt = note.createdAt;
+        state.notes.push_back(std::move(note));
+    }
+    auto persistence = std::make_unique<InMemoryStatePersistence>();
+    persistence->save(state);
+    return std::make_unique<AppStore>(std::move(persistence), [] { return kNow; });
+}
+
 // A flyout on a stage with room for its shadow: the notes flyout over 100 notes.
 struct EntranceStage {
-    std::unique_ptr<AppStore> store;
+    std::unique_ptr<AppStore> store = notesStore();
     QWidget stage;
     NotesFlyout* flyout = nullptr;
 
     EntranceStage()
     {
-        AppState state = AppState::defaultState(kNow);
-        for (int i = 0; i < 100; ++i) {
-            Note note;
-            note.id = QUuid(static_cast<uint>(i), 0x7a51, 0x4000, 0x80, 0, 0, 0, 0, 0, 0, 0x02);
-            note.text = QStringLiteral("Note %1 with a few words to wrap").arg(i);
-            note.createdAt = kNow.addingSeconds(-60.0 * (i + 1));
-            note.updatedAt = note.createdAt;
-            state.notes.push_back(std::move(note));
-        }
-        auto persistence = std::make_unique<InMemoryStatePersistence>();
-        persistence->save(state);
-        store = std::make_unique<AppStore>(std::move(persistence), [] { return kNow; });
         flyout = new NotesFlyout(*store, &stage);
         flyout->move(60, 60);
         flyout->resize(flyout->sizeHint());
@@ -144,5 +157,60 @@ void BM_FlyoutEntranceFrame(benchmark::State& run)
     run.counters["progress"] = entrance.progress();
 }
 BENCHMARK(BM_FlyoutEntranceFrame)->Unit(benchmark::kMillisecond);
+
+// Counts the paints a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A whole opening as the program pays it: the notes flyout shown in its panel and every frame
+// of its entrance painted into the window (the backing store, the window's shape, the pictures
+// drawn moved and blurred) as the animations' clock steps 16 ms at a time, until the live
+// flyout takes over. Its closing is left out. `frames`: the panel's paints per opening. Run it
+// on the xcb platform (QT_QPA_PLATFORM=xcb under an X server) for the window system's part.
+void BM_FlyoutOpening(benchmark::State& run)
+{
+    AnimationClock::setStandingStill(true);
+    const std::unique_ptr<AppStore> store = notesStore();
+    FlyoutController controller(*store, [&store](FlyoutController&) { return new NotesFlyout(*store); });
+    controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    PaintCounter counter;
+    int openings = 0;
+    for (auto _ : run) {
+        controller.show();
+        const QPointer<FloatingPanel> panel = controller.panel();
+        panel->installEventFilter(&counter);
+        const FlyoutEntrance& entrance = panel->findChild<FlyoutChromeHost*>()->entrance();
+        while (!entrance.moving())
+            QCoreApplication::processEvents();
+        while (entrance.covering()) {
+            AnimationClock::advance(16);
+            QCoreApplication::processEvents();
+        }
+        ++openings;
+        run.PauseTiming();
+        panel->removeEventFilter(&counter);
+        controller.dismiss(QStringLiteral("programmatic"));
+        QElapsedTimer waited;
+        waited.start();
+        while (panel && panel->isVisible() && waited.elapsed() < 5000) {
+            AnimationClock::advance(16);
+            QCoreApplication::processEvents();
+        }
+        run.ResumeTiming();
+    }
+    AnimationClock::setStandingStill(false);
+    run.counters["frames"] = openings > 0 ? double(counter.paints) / openings : 0;
+}
+BENCHMARK(BM_FlyoutOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace

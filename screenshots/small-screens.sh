@@ -4,11 +4,14 @@
 # busy desktop under everything and runs the program, without and with a compositor (picom),
 # on a session bus of its own and a system bus of its own where a mock power service holds a
 # battery. The program starts from a fresh home whose state file it wrote itself, then given
-# the expenses, hydration, habits, battery, status and system cards, six expenses today and a
-# drink due. It writes, as <size>-<variant>-<name>.png (<variant>: "plain" or "composited"):
+# the expenses, hydration, habits, battery, status, system and focus cards, six expenses today,
+# four tasks and a drink due. It writes, as <size>-<variant>-<name>.png (<variant>: "plain" or "composited"):
 #
 #   dock              the dock with the hydration callout beside it
 #   entrance-<n>      frames of the habits flyout coming in, one after another
+#   focus-entrance-<n>  frames of the focus flyout coming in with the pointer resting over the
+#                     middle of its body (a task row): its rows rising in, the row's hover
+#   focus             the focus flyout at rest after that
 #   expenses          the expenses flyout with its full day, at rest
 #   month-picker      the expenses month picker, opened from the date button
 #   battery-gone      the dock once the battery has gone (the status card's area)
@@ -194,13 +197,15 @@ path, seen = sys.argv[1], sys.argv[2]
 with open(path) as f:
     state = json.load(f)
 now = datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%SZ")
-cards = ["expenses", "hydration", "habits", "battery", "status", "system"]
+cards = ["expenses", "hydration", "habits", "battery", "status", "system", "focus"]
 appearance = state["appearance"]
 appearance["cardOrder"] = cards + [card for card in appearance["cardOrder"] if card not in cards]
 appearance["hiddenCards"] = [card for card in appearance["cardOrder"] if card not in cards]
 state["expenseLog"] = [{"id": str(uuid.uuid4()), "amount": amount, "note": "Entry %d" % i, "date": now,
                         "category": "food"} for i, amount in enumerate([12.5, 3, 48, 7.25, 19, 5])]
 state["hydrationTimer"]["dueDate"] = "2020-01-01T00:00:00Z"
+state["tasks"] = [{"id": str(uuid.uuid4()), "title": title, "status": "todo", "detail": ""}
+                  for title in ["Write the report", "Call the bank", "Water the plants", "Book the train"]]
 state["seenReleaseNotesVersion"] = seen
 with open(path, "w") as f:
     json.dump(state, f)
@@ -273,6 +278,25 @@ for size in "${sizes[@]}"; do
             shoot "entrance-$n"
         done
         wait_for flyout_settled || true
+        xdotool key Escape
+        sleep 1
+
+        # The focus flyout, opened once to learn where it stands, then again with the pointer
+        # resting over the middle of its body.
+        hook PellorinOpenFlyout focus
+        wait_for flyout_settled || true
+        read -r fx fy fw fh <<<"$(logged_rect "flyout show frame=")"
+        xdotool key Escape
+        sleep 1
+        xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
+        sleep 0.5
+        hook PellorinOpenFlyout focus
+        for n in 1 2 3 4 5 6; do
+            shoot "focus-entrance-$n"
+        done
+        wait_for flyout_settled || true
+        sleep 0.5
+        shoot focus
         xdotool key Escape
         sleep 1
 

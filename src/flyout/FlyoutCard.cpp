@@ -215,16 +215,18 @@ void FlyoutCard::placeContent()
     // A content taller than the card may be scrolls in it.
     setScrolling(heightLimit_ && height() >= *heightLimit_ &&
                  contentHeight(static_cast<int>(std::lround(area.width()))) > area.height() + 0.5);
+    // The content moves by whole pixels and keeps its size at rest all the way (a size grown by
+    // a part of a pixel would lay it out anew on every step).
     const double hidden = 1 - appearance_->value();
     const QPointF shift = towardsDock(FlyoutEnvironment::of(this).arrowEdge, hiddenShift * hidden);
     if (scroller_ != nullptr) {
         // The scroll bar stands in the padding on the right, the content keeps its width.
         const int bar = scroller_->verticalScrollBar()->sizeHint().width();
         const double room = std::max(0.0, margins.right() - kit::scaled(this, 4));
-        scroller_->setGeometry(area.adjusted(0, 0, room, 0).translated(shift).toAlignedRect());
+        scroller_->setGeometry(area.adjusted(0, 0, room, 0).toAlignedRect().translated(shift.toPoint()));
         scroller_->widget()->layout()->setContentsMargins(0, 0, std::max(0, static_cast<int>(room) - bar), 0);
     } else {
-        content_->setGeometry(area.translated(shift).toAlignedRect());
+        content_->setGeometry(area.toAlignedRect().translated(shift.toPoint()));
     }
 }
 

@@ -1,12 +1,15 @@
 #include "flyout/FlyoutEntrance.h"
 
+#include "dock/AnimatedValue.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/BlurLevels.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutKit.h"
 
+#include <QAbstractAnimation>
 #include <QByteArray>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
@@ -28,6 +31,8 @@ constexpr double kHiddenBlur = 5;
 constexpr double kShadowOpacity = 0.45;
 constexpr double kShadowRadius = 22;
 constexpr double kShadowDropY = 14;
+// Room around a moving widget for what it casts beyond its bounds: a row's rise, a shadow.
+constexpr int kMovingRoom = 24;
 
 // One pass of a running box average of half-width `r` over a row or column of alpha values.
 void boxPass(std::vector<int>& values, int r, std::vector<int>& scratch)
@@ -127,21 +132,6 @@ QImage cachedShadowOf(const QImage& picture, int r)
     return shadow;
 }
 
-// A cheap blur of `radius` logical pixels: `picture` shrunk, and drawn back at its full size
-// at `at` by the painter's smooth scaling (a picture the size of the flyout is never made again
-// per frame, only the small one).
-void drawBlurred(QPainter& painter, const QPointF& at, const QPixmap& picture, double radius)
-{
-    if (radius < 0.3 || picture.isNull()) {
-        painter.drawPixmap(at, picture);
-        return;
-    }
-    const double factor = 1.0 / (1.0 + radius * 0.6);
-    const QSize small(std::max(1, int(picture.width() * factor)), std::max(1, int(picture.height() * factor)));
-    const QPixmap shrunk = picture.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    painter.drawPixmap(QRectF(at, picture.deviceIndependentSize()), shrunk, QRectF(shrunk.rect()));
-}
-
 } // namespace
 
 FlyoutEntrance::FlyoutEntrance(QWidget* target, QWidget* stage, bool shown, DockEdge edge)
@@ -176,9 +166,10 @@ void FlyoutEntrance::setShown(bool shown, DockEdge edge)
     // and the pictures of its start are still good.
     const bool wasMoving = moving();
     animation_.stop();
-    if (!wasMoving || snapshot_.isNull())
+    if (!wasMoving || snapshot_.picture().isNull())
         takeSnapshot();
     coverTarget(true);
+    update();
     animation_.setStartValue(progress_);
     animation_.setEndValue(shown ? 1.0 : 0.0);
     if (shown) {
@@ -194,11 +185,36 @@ void FlyoutEntrance::setShown(bool shown, DockEdge edge)
 void FlyoutEntrance::setProgress(double progress)
 {
     progress_ = progress;
+    frameChanged();
+}
+
+void FlyoutEntrance::frameChanged()
+{
+    if (!covering_ || !target_) {
+        update();
+        return;
+    }
+    // A step the eye cannot see (the springs' last creep towards rest) is not drawn: less than a
+    // quarter of a pixel of movement and half a level of opacity since the frame last drawn.
+    const double size = std::max(target_->width(), target_->height());
+    const double moved = std::abs(progress_ - painted_.progress) * (kHiddenSlide + (1 - kHiddenScale) * size);
+    const double faded = std::abs(std::clamp(progress_, 0.0, 1.0) - std::clamp(painted_.progress, 0.0, 1.0));
+    const double content = card_ ? std::abs(card_->contentAppearance() - painted_.content) : 0;
+    if (moved < 0.25 && faded * 255 < 0.5 && content * 255 < 0.5 && staleParts_.isEmpty() && movingParts().isEmpty())
+        return;
     // Without a compositor the window shows what the layer draws: the shape moves with the
     // drawing, sent with the frame that draws it.
-    if (covering_)
-        PanelOutline::changedWithFrame(this);
-    update();
+    PanelOutline::changedWithFrame(this);
+    // Only where the flyout and its shadow are drawn, now and in the frame before.
+    update(drawnBounds().united(painted_.bounds));
+}
+
+QRect FlyoutEntrance::drawnBounds() const
+{
+    const QRectF targetRect = QRectF(target_->geometry());
+    const QRectF shadow(targetRect.topLeft() + shadowOrigin_ + QPointF(0, kShadowDropY), shadow_.deviceIndependentSize());
+    const QRectF drawn = targetRect.united(shadow);
+    return (covering_ ? movement(targetRect).mapRect(drawn) : drawn).toAlignedRect().adjusted(-2, -2, 2, 2);
 }
 
 void FlyoutEntrance::finish()
@@ -261,7 +277,7 @@ void FlyoutEntrance::takeSnapshot()
         return;
     card_ = target_->findChild<FlyoutCard*>();
     if (card_) {
-        connect(card_, &FlyoutCard::contentMoved, this, qOverload<>(&QWidget::update), Qt::UniqueConnection);
+        connect(card_, &FlyoutCard::contentMoved, this, &FlyoutEntrance::frameChanged, Qt::UniqueConnection);
         // While it moves the window shows the bubble the layer draws (a flyout without a
         // card declares no outline of its own).
         if (findChild<PanelOutline*>(QString(), Qt::FindDirectChildrenOnly) == nullptr)
@@ -278,23 +294,72 @@ void FlyoutEntrance::takeSnapshot()
         hide->setOpacity(0);
         content->setGraphicsEffect(hide);
     }
-    snapshot_ = kit::picture(target_);
+    snapshot_.setPicture(kit::picture(target_));
     if (content) {
         content->setGraphicsEffect(nullptr);
-        contentSnapshot_ = kit::picture(content);
+        contentSnapshot_.setPicture(kit::picture(content));
     } else {
-        contentSnapshot_ = QPixmap();
+        contentSnapshot_.setPicture(QPixmap());
     }
+    staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
         effect->setOpacity(0);
         target_->setGraphicsEffect(effect);
     }
-    const double dpr = snapshot_.devicePixelRatio();
+    const double dpr = snapshot_.picture().devicePixelRatio();
     const double radius = scaled(ViewEnvironment::of(this).flyoutSize, kShadowRadius);
     const int boxRadius = std::max(1, int(std::lround(radius / 2 * dpr)));
-    shadow_ = cachedShadowOf(snapshot_.toImage(), boxRadius);
+    shadow_ = cachedShadowOf(snapshot_.picture().toImage(), boxRadius);
     shadowOrigin_ = QPointF(-3 * boxRadius / dpr, -3 * boxRadius / dpr);
+}
+
+QRegion FlyoutEntrance::movingParts() const
+{
+    const QWidget* content = card_ ? card_->shownContent() : nullptr;
+    if (content == nullptr)
+        return {};
+    // Qt's animations (a row's rise, a control revealed) and the values the views step, each
+    // with the widget it moves, and room around it for what it casts (a rise, a shadow).
+    std::vector<const QObject*> movers;
+    for (const QAbstractAnimation* animation : content->findChildren<QAbstractAnimation*>()) {
+        if (animation->state() == QAbstractAnimation::Running)
+            movers.push_back(animation);
+    }
+    for (const AnimatedValue* value : content->findChildren<AnimatedValue*>()) {
+        if (value->isRunning())
+            movers.push_back(value);
+    }
+    QRegion parts;
+    for (const QObject* mover : movers) {
+        const QObject* owner = mover;
+        while (owner != nullptr && !owner->isWidgetType())
+            owner = owner->parent();
+        const auto* widget = static_cast<const QWidget*>(owner);
+        if (widget == nullptr || !widget->isVisibleTo(content))
+            continue;
+        const QRect area(widget->mapTo(content, QPoint(0, 0)), widget->size());
+        parts += area.adjusted(-kMovingRoom, -kMovingRoom, kMovingRoom, kMovingRoom).intersected(content->rect());
+    }
+    return parts;
+}
+
+void FlyoutEntrance::refreshContentPicture(QWidget* content, const QRegion& parts)
+{
+    QPixmap picture = contentSnapshot_.picture();
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != content->size()) {
+        contentSnapshot_.setPicture(kit::picture(content));
+        return;
+    }
+    const QRect area = parts.boundingRect().intersected(content->rect());
+    {
+        QPainter painter(&picture);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(area, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        content->render(&painter, area.topLeft(), QRegion(area), QWidget::DrawChildren);
+    }
+    contentSnapshot_.setPicture(picture);
 }
 
 void FlyoutEntrance::scheduleShadow()
@@ -358,12 +423,21 @@ QPainterPath FlyoutEntrance::drawnOutline() const
     if (!covering_ || !target_ || !card_ || progress_ <= 0)
         return {};
     const QRectF targetRect = QRectF(target_->geometry());
-    QPainterPath outline = card_->bubble().path(QRectF(card_->rect()));
-    QPainterPathStroker stroke;
-    stroke.setWidth(scaled(ViewEnvironment::of(this).flyoutSize, 1));
-    outline.addPath(stroke.createStroke(outline));
-    outline.translate(targetRect.topLeft() + QPointF(card_->mapTo(target_, QPoint(0, 0))));
-    return movement(targetRect).map(outline);
+    const OutlineKey key{QRectF(QPointF(card_->mapTo(target_, QPoint(0, 0))) + targetRect.topLeft(), card_->size()),
+                         card_->bubble(), scaled(ViewEnvironment::of(this).flyoutSize, 1)};
+    if (!(key == outlineKey_)) {
+        // The bubble with its stroke, as one polygon: each frame of the move only maps its points.
+        QPainterPath outline = key.bubble.path(QRectF(QPointF(), key.card.size()));
+        QPainterPathStroker stroke;
+        stroke.setWidth(key.stroke);
+        outline = outline.united(stroke.createStroke(outline));
+        outline.translate(key.card.topLeft());
+        restingOutline_ = QPainterPath();
+        for (const QPolygonF& polygon : outline.toSubpathPolygons())
+            restingOutline_.addPolygon(polygon);
+        outlineKey_ = key;
+    }
+    return movement(targetRect).map(restingOutline_);
 }
 
 bool FlyoutEntrance::eventFilter(QObject* watched, QEvent* event)
@@ -382,9 +456,10 @@ bool FlyoutEntrance::eventFilter(QObject* watched, QEvent* event)
 
 void FlyoutEntrance::paintEvent(QPaintEvent*)
 {
-    if (!target_ || snapshot_.isNull())
+    if (!target_ || snapshot_.picture().isNull())
         return;
     const double p = progress_;
+    painted_ = {p, card_ ? card_->contentAppearance() : 0, drawnBounds()};
     const double opacity = std::clamp(p, 0.0, 1.0);
     if (opacity <= 0)
         return;
@@ -407,14 +482,22 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     if (atRest)
         return;
     const double blur = (1 - std::min(p, 1.0)) * kHiddenBlur;
-    drawBlurred(painter, targetRect.topLeft(), snapshot_, blur);
+    snapshot_.draw(painter, targetRect.topLeft(), blur);
     // The content where the live content stands now, at its own opacity.
     QWidget* content = card_ ? card_->shownContent() : nullptr;
     const double contentShown = card_ ? card_->contentAppearance() : 0;
-    if (content && !contentSnapshot_.isNull() && contentShown > 0) {
+    // What moves inside the content is pictured as it stands now (once more after it stops).
+    if (content) {
+        const QRegion moving = movingParts();
+        staleParts_ += moving;
+        if (!staleParts_.isEmpty() && contentShown > 0) {
+            refreshContentPicture(content, staleParts_);
+            staleParts_ = moving;
+        }
+    }
+    if (content && !contentSnapshot_.picture().isNull() && contentShown > 0) {
         painter.setOpacity(opacity * contentShown);
-        drawBlurred(painter, targetRect.topLeft() + QPointF(content->mapTo(target_, QPoint(0, 0))), contentSnapshot_,
-                    blur);
+        contentSnapshot_.draw(painter, targetRect.topLeft() + QPointF(content->mapTo(target_, QPoint(0, 0))), blur);
     }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "flyout/BlurLevels.h"
+#include "flyout/FlyoutBubble.h"
 #include "store/model/DockEdge.h"
 
 #include <QImage>
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointer>
+#include <QRegion>
 #include <QTransform>
 #include <QVariantAnimation>
 #include <QWidget>
@@ -29,7 +32,10 @@ class FlyoutCard;
 // (made fully transparent; it stays visible to Qt, so focus and layout are untouched). The
 // bubble grows and fades as one; the content inside it comes in on its own (FlyoutCard's
 // contentAppearance: it fades and slides in from a moment after the flyout comes up), drawn
-// where the live content stands at its opacity, so every frame shows both. Once the entrance
+// where the live content stands at its opacity, so every frame shows both. While anything inside
+// the content moves (a row rising in, a hover coming on under a resting pointer), each frame
+// draws the parts that move into the content's picture afresh from the live widgets, so the
+// frames show them moving and end as the live widgets stand when they take over. Once the entrance
 // and the content have settled the layer goes under the target, hands over to the live widgets
 // (which look as its last frame did) and draws only the shadow, so a text field takes typing
 // the moment the entrance ends. The layer never takes the pointer. Where no compositor runs,
@@ -67,10 +73,18 @@ protected:
 
 private:
     void setProgress(double progress);
+    // What the layer draws moved: repaints where it draws, unless the eye could not tell.
+    void frameChanged();
+    // Where the layer draws the flyout and its shadow now, in its own coordinates.
+    QRect drawnBounds() const;
     void finish();
     // Hides the live target behind the layer, or hands over to it.
     void coverTarget(bool cover);
     void takeSnapshot();
+    // Where something inside the content moves now, in the content's coordinates.
+    QRegion movingParts() const;
+    // Draws `parts` of the content's picture again from the live content.
+    void refreshContentPicture(QWidget* content, const QRegion& parts);
     // The hand-over once the content has come to rest too.
     void settleWithContent();
     // The transform of the layer's drawing at the current progress.
@@ -86,9 +100,27 @@ private:
     DockEdge edge_;
     double progress_;
     QVariantAnimation animation_;
-    QPixmap snapshot_;
-    QPixmap contentSnapshot_;
+    // The outline of the bubble at rest, for the card where it stands, its look and its stroke.
+    struct OutlineKey {
+        QRectF card;
+        FlyoutBubble bubble;
+        double stroke = 0;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    mutable OutlineKey outlineKey_;
+    mutable QPainterPath restingOutline_;
+    BlurLevels snapshot_;
+    BlurLevels contentSnapshot_;
     QPointer<FlyoutCard> card_;
+    // What the last frame drew: the progress, the content's appearance and where it drew.
+    struct Painted {
+        double progress = -1;
+        double content = -1;
+        QRect bounds;
+    };
+    Painted painted_;
+    // Where something in the content moved since its picture was taken.
+    QRegion staleParts_;
     bool covering_ = false;
     QMetaObject::Connection contentWatch_;
     QImage shadow_;

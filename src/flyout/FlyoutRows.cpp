@@ -126,6 +126,9 @@ void FlyoutRowCard::updateShadow()
     // Black at 30 %, radius 9, 4 points down while hovered; none at rest.
     const double strength = hoverProgress();
     auto* effect = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect());
+    // Another effect moves the row (its rise into a list): the shadow comes once it has gone.
+    if (effect == nullptr && graphicsEffect() != nullptr)
+        return;
     if (strength <= 0) {
         if (effect != nullptr)
             setGraphicsEffect(nullptr);

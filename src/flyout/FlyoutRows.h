@@ -45,6 +45,10 @@ public:
     double hoverProgress() const;
     double selectionProgress() const;
 
+    // Casts the hover shadow the row's hover calls for, unless another effect moves the row
+    // (called by that effect's owner once it has let go of the row).
+    void updateShadow();
+
 signals:
     void hoveredChanged(bool hovered);
 
@@ -55,8 +59,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void updateShadow();
-
     bool selected_ = false;
     bool hovered_ = false;
     bool tracksHover_ = true;

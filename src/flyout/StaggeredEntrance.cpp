@@ -1,5 +1,6 @@
 #include "flyout/StaggeredEntrance.h"
 
+#include "dock/FloatingPanel.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
 
@@ -19,7 +20,9 @@ namespace {
 constexpr double springResponse = 0.4;
 constexpr double springDamping = 0.8;
 
-// Calls the pane's setter on every Show of the pane.
+// Calls the pane's setter on every Show of the pane: hidden at once, and coming in on the next
+// turn. In a panel the window system has yet to show, it comes in once the panel is on the
+// screen, with the panel's own entrance, so that no part of it runs unseen.
 class AppearWatcher final : public QObject {
 public:
     AppearWatcher(QWidget* pane, std::function<void(bool, bool)> set) : QObject(pane), set_(std::move(set))
@@ -32,13 +35,26 @@ protected:
     {
         if (watched == parent() && event->type() == QEvent::Show) {
             set_(false, false);
-            QTimer::singleShot(0, this, [this] { set_(true, true); });
+            disconnect(onScreen_);
+            // The panel's own show comes after its children's: it tells on the next turn.
+            QTimer::singleShot(0, this, [this] {
+                auto* panel = qobject_cast<FloatingPanel*>(static_cast<QWidget*>(parent())->window());
+                if (panel == nullptr || panel->onScreen()) {
+                    set_(true, true);
+                    return;
+                }
+                onScreen_ = connect(panel, &FloatingPanel::cameOnScreen, this, [this] {
+                    disconnect(onScreen_);
+                    QTimer::singleShot(0, this, [this] { set_(true, true); });
+                });
+            });
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
     std::function<void(bool, bool)> set_;
+    QMetaObject::Connection onScreen_;
 };
 
 } // namespace
@@ -100,8 +116,11 @@ void StaggeredEntrance::setShown(bool shown, bool animated)
     group->addAnimation(together);
     // At rest in its place the row needs no effect (and keeps its own, such as a hover shadow).
     connect(group, &QAbstractAnimation::finished, this, [this] {
-        if (shown_ && effect_ != nullptr && row_->graphicsEffect() == effect_)
+        if (shown_ && effect_ != nullptr && row_->graphicsEffect() == effect_) {
             row_->setGraphicsEffect(nullptr);
+            if (auto* card = qobject_cast<FlyoutRowCard*>(row_))
+                card->updateShadow();
+        }
     });
     animation_ = group;
     group->start(QAbstractAnimation::DeleteWhenStopped);

@@ -16,6 +16,7 @@
 #include "SettingsReplica.h"
 
 #include "dock/AnimationClock.h"
+#include "features/focus/model/FocusTask.h"
 #include "features/money/model/Expense.h"
 #include "flyout/FlyoutScrollList.h"
 #include "platform/X11Window.h"
@@ -145,7 +146,8 @@ double differingShare(const QImage& a, const QImage& b, const QRect& area)
 }
 
 // The flyouts whose entrances are watched, one of each sort: a grid of days (habits), a text
-// field (focus) and a tall body that scrolls (expenses, with its full day; it stays open).
+// field and rows that rise in one after another (focus, with its tasks) and a tall body that
+// scrolls (expenses, with its full day; it stays open).
 const std::vector<QString> kEntranceFlyouts{QStringLiteral("habits"), QStringLiteral("focus"),
                                             QStringLiteral("expenses")};
 
@@ -439,6 +441,13 @@ void PanelsEndToEndChild::TestBody()
         state.expenseLog.push_back(expense);
     }
     state.hydrationTimer.dueDate = localDate(2020, 1, 1);
+    // Tasks: the focus flyout's rows rise in within its entrance.
+    for (const char* title : {"Write the report", "Call the bank", "Water the plants", "Book the train"}) {
+        FocusTask task;
+        task.id = QUuid::createUuid();
+        task.title = QString::fromLatin1(title);
+        state.tasks.push_back(task);
+    }
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());

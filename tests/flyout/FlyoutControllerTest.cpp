@@ -10,8 +10,10 @@
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutRows.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/PointerEvents.h"
 #include "support/WaitPast.h"
 
 #include <QApplication>
@@ -24,11 +26,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <memory>
 
@@ -403,4 +407,86 @@ TEST(FlyoutHeight, ATallFlyoutIsCappedAtTheAvailableHeightAndScrolls)
     EXPECT_TRUE(available.contains(content));
     ASSERT_NE(flyout.card->scroller(), nullptr);
     EXPECT_TRUE(flyout.card->scroller()->isAncestorOf(flyout.swatch));
+}
+
+namespace {
+
+// A flyout of three rows, each taking its hover from the pointer.
+struct RowsFlyout {
+    RowsFlyout()
+        : store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); }),
+          controller(store, [this](FlyoutController&) {
+              auto* column = new QWidget;
+              auto* layout = new QVBoxLayout(column);
+              layout->setContentsMargins(0, 0, 0, 0);
+              for (int i = 0; i < 3; ++i) {
+                  auto* row = new FlyoutRowCard;
+                  row->setFixedSize(300, 48);
+                  layout->addWidget(row);
+                  rows.append(row);
+              }
+              return new FlyoutCard(340, column);
+          })
+    {
+        controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    }
+    ~RowsFlyout() { controller.dismiss(QStringLiteral("programmatic")); }
+
+    AppStore store;
+    FlyoutController controller;
+    QList<QPointer<FlyoutRowCard>> rows;
+};
+
+// The mean colour of `area` in `picture`, per channel.
+std::array<double, 3> meanColour(const QImage& picture, const QRect& area)
+{
+    std::array<double, 3> sum{};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            sum[0] += pixel.red();
+            sum[1] += pixel.green();
+            sum[2] += pixel.blue();
+        }
+    }
+    for (double& channel : sum)
+        channel /= double(area.width()) * area.height();
+    return sum;
+}
+
+} // namespace
+
+// The window system tells a flyout of the pointer resting over one of its rows once the panel
+// is up, while the entrance already runs: the row's hover comes on in the entrance's frames as
+// it does on the live row, and the frame the entrance ends on shows the row as the live flyout
+// does.
+TEST(FlyoutEntrance, ARowHoveredDuringTheEntranceIsDrawnHoveredInItsFrames)
+{
+    AnimationClock::setStandingStill(true);
+    RowsFlyout flyout;
+    flyout.controller.show();
+    FlyoutPanel* panel = flyout.controller.panel();
+    ASSERT_NE(panel, nullptr);
+    FlyoutEntrance& entrance = panel->findChild<FlyoutChromeHost*>()->entrance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrance.moving(); }));
+    AnimationClock::advance(32);
+    const QPointer<FlyoutRowCard> row = flyout.rows.at(1);
+    ASSERT_TRUE(row);
+    const QRect rowArea = QRect(row->mapTo(panel, QPoint(0, 0)), row->size()).adjusted(6, 6, -6, -6);
+    test::sendEnter(row, QPointF(row->rect().center()));
+    ASSERT_TRUE(row->isHovered());
+
+    QImage lastFrame;
+    for (int step = 0; step < 1000 && entrance.covering(); ++step) {
+        lastFrame = panel->grab().toImage();
+        AnimationClock::advance(16);
+    }
+    ASSERT_FALSE(entrance.covering()) << "the entrance hands over";
+    const QImage live = panel->grab().toImage();
+    AnimationClock::setStandingStill(false);
+    ASSERT_FALSE(lastFrame.isNull());
+    const std::array<double, 3> drawn = meanColour(lastFrame, rowArea);
+    const std::array<double, 3> shown = meanColour(live, rowArea);
+    for (std::size_t channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(drawn[channel], shown[channel], 2.0) << "the row's hover fill pops in at the hand-over";
 }

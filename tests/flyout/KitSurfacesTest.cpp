@@ -10,6 +10,7 @@
 
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -567,4 +568,22 @@ TEST(StaggeredEntrance, RowsWaitTheirTurnInBothDirectionsAndReplayOnEachAppearan
         EXPECT_EQ(calls[1], std::make_pair(true, true));
         pane.hide();
     }
+}
+
+// A row hovered while it waits to rise in keeps the rise; once in its place it casts the hover
+// shadow a hovered row casts.
+TEST(StaggeredEntrance, AHoveredRowCastsItsShadowOnceItHasRisenIn)
+{
+    QWidget pane;
+    auto* row = new FlyoutRowCard(&pane);
+    row->setAnimatesHover(false);
+    StaggeredEntrance entrance(row, false, 0, 8, 0.05);
+    row->setHovered(true);
+    EXPECT_EQ(row->graphicsEffect(), entrance.effect()) << "the row still waits, hidden";
+    entrance.setShown(true);
+    QAbstractAnimation* rise = entrance.animation();
+    ASSERT_NE(rise, nullptr);
+    rise->pause();
+    rise->setCurrentTime(rise->totalDuration());
+    EXPECT_NE(qobject_cast<QGraphicsDropShadowEffect*>(row->graphicsEffect()), nullptr);
 }

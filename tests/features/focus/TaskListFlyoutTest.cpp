@@ -3,6 +3,8 @@
 
 #include "features/focus/TaskViewFixtures.h"
 
+#include "dock/AnimationClock.h"
+#include "dock/FlyoutPanel.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/DurationField.h"
 #include "features/focus/TaskBoard.h"
@@ -18,7 +20,9 @@
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
+#include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutController.h"
+#include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
@@ -27,9 +31,13 @@
 #include "flyout/MinutesStepper.h"
 #include "support/PointerEvents.h"
 
+#include <QImage>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -518,5 +526,81 @@ TEST(TaskListFlyout, InItsPanelItTakesTheStoresSizeAndWidensWithTheCalendar)
     QTRY_COMPARE(controller.panel()->width(), closed + 238);
     ASSERT_NE(flyout->calendarPane(), nullptr);
     EXPECT_EQ(flyout->calendarPane()->width(), 203);
+    controller.dismiss(QStringLiteral("programmatic"));
+}
+
+namespace {
+
+// How much the lightness varies over `area` of `picture` (its standard deviation): a row's
+// title shows as a spread, a plain bubble as none.
+double lightnessSpread(const QImage& picture, const QRect& area)
+{
+    double sum = 0;
+    double squares = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const double lightness = picture.pixelColor(x, y).lightnessF() * 255;
+            sum += lightness;
+            squares += lightness * lightness;
+        }
+    }
+    const double count = double(area.width()) * area.height();
+    const double mean = sum / count;
+    return std::sqrt(std::max(0.0, squares / count - mean * mean));
+}
+
+} // namespace
+
+// Each time the focus flyout opens, its task rows rise in one after another within its entrance:
+// the frames show them while the bubble still grows, and the frame the entrance ends on is the
+// live flyout that takes over from it.
+TEST(TaskListFlyout, ItsRowsRiseInWithinTheFlyoutsEntrance)
+{
+    AnimationClock::setStandingStill(true);
+    TaskStore tasks({makeTask(QStringLiteral("Write the report"), std::nullopt),
+                     makeTask(QStringLiteral("Call the bank"), std::nullopt),
+                     makeTask(QStringLiteral("Water the plants"), std::nullopt),
+                     makeTask(QStringLiteral("Book the train"), std::nullopt)});
+    FlyoutController controller(*tasks.store, [&tasks](FlyoutController&) { return new TaskListFlyout(*tasks.store); });
+    controller.show();
+    FlyoutPanel* panel = controller.panel();
+    ASSERT_NE(panel, nullptr);
+    FlyoutEntrance& entrance = panel->findChild<FlyoutChromeHost*>()->entrance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrance.moving(); }));
+    auto* flyout = panel->findChild<TaskListFlyout*>();
+    ASSERT_NE(flyout, nullptr);
+    QWidget* first = flyout->rows()->row(tasks.id(0));
+    ASSERT_NE(first, nullptr);
+    // The left part of the first row, where its title stands however far the bubble has grown.
+    const QRect title = QRect(first->mapTo(panel, QPoint(0, 0)), QSize(first->width() / 2, first->height()))
+                            .adjusted(24, 4, 0, -4);
+
+    double whileGrowing = 0;
+    QImage lastFrame;
+    for (int step = 0; step < 1000 && entrance.covering(); ++step) {
+        lastFrame = panel->grab().toImage();
+        if (entrance.moving() && entrance.progress() < 0.95)
+            whileGrowing = std::max(whileGrowing, lightnessSpread(lastFrame, title));
+        AnimationClock::advance(16);
+    }
+    ASSERT_FALSE(entrance.covering()) << "the entrance hands over";
+    const QImage live = panel->grab().toImage();
+    AnimationClock::setStandingStill(false);
+    const double atRest = lightnessSpread(live, title);
+    ASSERT_GT(atRest, 10) << "the live row shows its title";
+    EXPECT_GE(whileGrowing, atRest / 2) << "the rows show only after the entrance";
+
+    ASSERT_EQ(live.size(), lastFrame.size());
+    int different = 0;
+    for (int y = 0; y < live.height(); ++y) {
+        for (int x = 0; x < live.width(); ++x) {
+            const QColor a = live.pixelColor(x, y);
+            const QColor b = lastFrame.pixelColor(x, y);
+            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
+                std::abs(a.blue() - b.blue()) > 8 || std::abs(a.alpha() - b.alpha()) > 8)
+                ++different;
+        }
+    }
+    EXPECT_LT(different, live.width() * live.height() / 1000) << "the hand-over to the live flyout pops";
     controller.dismiss(QStringLiteral("programmatic"));
 }
