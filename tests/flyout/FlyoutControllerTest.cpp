@@ -13,6 +13,7 @@
 #include "flyout/FlyoutRows.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
 #include "support/WaitPast.h"
 
@@ -378,17 +379,8 @@ TEST(FlyoutEntrance, TheContentShowsLongBeforeTheSpringEndsAndNothingPopsAtTheEn
     ASSERT_FALSE(entrance.covering()) << "the entrance hands over";
     ASSERT_FALSE(lastFrame.isNull());
     const QImage live = panel->grab().toImage();
-    ASSERT_EQ(live.size(), lastFrame.size());
-    int different = 0;
-    for (int y = 0; y < live.height(); ++y) {
-        for (int x = 0; x < live.width(); ++x) {
-            const QColor a = live.pixelColor(x, y);
-            const QColor b = lastFrame.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
-                std::abs(a.blue() - b.blue()) > 8 || std::abs(a.alpha() - b.alpha()) > 8)
-                ++different;
-        }
-    }
+    const int different = test::differingPixels(live, lastFrame, 8);
+    ASSERT_GE(different, 0) << "the last frame and the live flyout differ in size";
     EXPECT_LT(different, live.width() * live.height() / 1000) << "the hand-over to the live flyout pops";
     EXPECT_EQ(swatchPixels(live), whole);
 }

@@ -8,6 +8,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
 #include "support/WindowEvents.h"
@@ -154,18 +155,6 @@ TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainForEachChangeOfLookSizeAndH
     }
 }
 
-// The pixels that differ between two pictures of the card.
-int differing(const QImage& one, const QImage& other)
-{
-    if (one.size() != other.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            count += one.pixel(x, y) != other.pixel(x, y);
-    return count;
-}
-
 TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEveryLook)
 {
     for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat, ThemeChoice::flatWhite,
@@ -184,7 +173,7 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
         for (int again = 0; again < 20 && !alike; ++again) {
             dock.panel().repaint();
             const QImage next = shown();
-            alike = differing(settled, next) == 0;
+            alike = test::differingPixels(settled, next) == 0;
             settled = next;
         }
         ASSERT_TRUE(alike);
@@ -196,7 +185,7 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
             ASSERT_EQ(layer().framesAlone(), alone + 1);
             const QImage throughFrames = shown();
             dock.panel().repaint();
-            EXPECT_EQ(differing(throughFrames, shown()), 0) << "the window painted whole differs";
+            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
         }
     }
 }

@@ -15,6 +15,7 @@
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/PrivateDisplay.h"
 #include "support/StoreFixtures.h"
 
@@ -73,18 +74,6 @@ AppState glassDock()
     return s;
 }
 
-// The pixels that differ between two pictures.
-int differing(const QImage& one, const QImage& other)
-{
-    if (one.size() != other.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < one.height(); ++y)
-        for (int x = 0; x < one.width(); ++x)
-            count += one.pixel(x, y) != other.pixel(x, y);
-    return count;
-}
-
 void HydrationGlassWindowChild::TestBody()
 {
     AnimationClock::install();
@@ -124,7 +113,7 @@ void HydrationGlassWindowChild::TestBody()
             for (int again = 0; again < 20 && !alike; ++again) {
                 dock.panel().repaint();
                 const QImage next = shown();
-                alike = differing(settled, next) == 0;
+                alike = test::differingPixels(settled, next) == 0;
                 settled = next;
             }
             ASSERT_TRUE(alike);
@@ -135,10 +124,10 @@ void HydrationGlassWindowChild::TestBody()
                 layer.frame();
                 ASSERT_EQ(layer.framesPut(), before + 1);
                 const QImage framed = shown();
-                ASSERT_NE(differing(framed, settled), 0) << "the water moved on";
+                ASSERT_NE(test::differingPixels(framed, settled), 0) << "the water moved on";
                 dock.panel().repaint();
                 settled = shown();
-                EXPECT_EQ(differing(framed, settled), 0) << "the window painted whole differs";
+                EXPECT_EQ(test::differingPixels(framed, settled), 0) << "the window painted whole differs";
             }
         }
     };

@@ -29,6 +29,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
 
 #include <QImage>
@@ -590,17 +591,8 @@ TEST(TaskListFlyout, ItsRowsRiseInWithinTheFlyoutsEntrance)
     ASSERT_GT(atRest, 10) << "the live row shows its title";
     EXPECT_GE(whileGrowing, atRest / 2) << "the rows show only after the entrance";
 
-    ASSERT_EQ(live.size(), lastFrame.size());
-    int different = 0;
-    for (int y = 0; y < live.height(); ++y) {
-        for (int x = 0; x < live.width(); ++x) {
-            const QColor a = live.pixelColor(x, y);
-            const QColor b = lastFrame.pixelColor(x, y);
-            if (std::abs(a.red() - b.red()) > 8 || std::abs(a.green() - b.green()) > 8 ||
-                std::abs(a.blue() - b.blue()) > 8 || std::abs(a.alpha() - b.alpha()) > 8)
-                ++different;
-        }
-    }
+    const int different = test::differingPixels(live, lastFrame, 8);
+    ASSERT_GE(different, 0) << "the last frame and the live flyout differ in size";
     EXPECT_LT(different, live.width() * live.height() / 1000) << "the hand-over to the live flyout pops";
     controller.dismiss(QStringLiteral("programmatic"));
 }

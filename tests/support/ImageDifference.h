@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdlib>
+
+namespace pellorin::test {
+
+// How many pixels of two pictures differ by more than `tolerance` in a channel (alpha
+// included); -1 when their sizes differ.
+inline int differingPixels(const QImage& one, const QImage& other, int tolerance = 0)
+{
+    if (one.size() != other.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            if (a == b)
+                continue;
+            count += std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
+                     std::abs(qBlue(a) - qBlue(b)) > tolerance || std::abs(qAlpha(a) - qAlpha(b)) > tolerance;
+        }
+    }
+    return count;
+}
+
+} // namespace pellorin::test
