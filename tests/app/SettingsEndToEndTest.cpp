@@ -208,7 +208,9 @@ void SettingsEndToEndChild::TestBody()
     QCoreApplication::processEvents();
     const QString entry = home.filePath(QStringLiteral("config/autostart/app.pellorin.Pellorin.desktop"));
     ASSERT_TRUE(clickThen(at + replica.centre(dockPage->startup()->toggle()), [&] { return QFile::exists(entry); }))
-        << output();
+        << "clicked at " << (at + replica.centre(dockPage->startup()->toggle())).x() << ","
+        << (at + replica.centre(dockPage->startup()->toggle())).y() << "\n"
+        << debugLog().toStdString() << output();
     {
         QFile file(entry);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
