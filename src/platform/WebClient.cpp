@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QObject>
+#include <QResource>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -46,35 +47,26 @@ public:
     }
 };
 
-bool writeAll(int descriptor, const QByteArray& bytes)
-{
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t step = ::write(descriptor, bytes.constData() + written, static_cast<size_t>(bytes.size() - written));
-        if (step <= 0)
-            return false;
-        written += step;
-    }
-    return true;
-}
-
 // The module's client, or null: its bytes go into an anonymous file, which the dynamic loader
 // then maps like any library (with Qt's network library and what that needs).
 WebClient* loadModule()
 {
     initWebModuleResource();
-    QFile resource(QStringLiteral(":/pellorin-modules/web.so"));
-    if (!resource.open(QIODevice::ReadOnly))
+    // Kept uncompressed: its bytes are read where the program holds them, without a copy.
+    const QByteArray bytes = QResource(QStringLiteral(":/pellorin-modules/web.so")).uncompressedData();
+    if (bytes.isEmpty())
         return nullptr;
-    const QByteArray bytes = resource.readAll();
     const int descriptor = ::memfd_create("pellorin-web", MFD_CLOEXEC);
     if (descriptor < 0)
         return nullptr;
     void* module = nullptr;
-    if (writeAll(descriptor, bytes)) {
+    QFile file;
+    if (file.open(descriptor, QIODevice::WriteOnly, QFileDevice::DontCloseHandle) && file.write(bytes) == bytes.size()
+        && file.flush()) {
         const QByteArray path = "/proc/self/fd/" + QByteArray::number(descriptor);
         module = ::dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL);
     }
+    file.close();
     ::close(descriptor);
     if (!module) {
         qWarning("The network module could not be loaded: %s", ::dlerror());

@@ -184,8 +184,7 @@ bool sendMark(quint32 windowId, quint32 mark);
 bool raiseWindow(QWindow* window);
 
 // Puts `image` into the window at `at` (device pixels) at once, past Qt's backing store: one
-// request sent, no answer awaited. For a small part that repaints many times a second, whose
-// pixels Qt's backing store need not hold. The image must be in the form the window's pixels
+// request sent, no answer awaited. For a small part that repaints many times a second. The image must be in the form the window's pixels
 // take: premultiplied ARGB32 on a window 32 bits deep, RGB32 on one 24 bits deep, each line
 // packed. False, and nothing sent, when it is not, off the xcb platform or without a native
 // window. The window's depth is asked for once per native window.
