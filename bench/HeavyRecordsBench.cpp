@@ -16,6 +16,7 @@
 #include "features/stickies/StickyTextEdit.h"
 #include "features/stickies/StickyWidget.h"
 #include "platform/CalendarStore.h"
+#include "platform/ThreadCpuTime.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "store/coding/JsonCoding.h"
@@ -32,9 +33,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
-
-#include <time.h>
 
 using namespace pellorin;
 
@@ -78,9 +78,7 @@ std::unique_ptr<AppStore> stickyStore(const StickyNote& sticky)
 // The main thread's CPU time so far: on a loaded machine a turn's wall time is mostly waiting.
 double threadCpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return std::chrono::duration<double, std::milli>(threadCpuTime()).count();
 }
 
 const StickyNote& sharedSticky()

@@ -4,9 +4,11 @@
 # events, 20,000 events today and a 1 MB event title), the program started with the stall watch
 # (PELLORIN_STALL_WATCH), the stickies, notes and calendar flyouts each opened and closed
 # twice (the first stickies opening held until the sticky's editor shows the whole text), then
-# `--quit`. Prints the watch's line from the debug log ("longest main-thread stall: N ms"),
-# each stall over 50 ms with the log line before it, and the whole run's time. Runs in an X
-# server and a session bus of its own.
+# `--quit`. Prints the watch's figures from the debug log: the longest stall by wall time and
+# the one in which the main thread ran the longest, each with its wall and the main thread's
+# CPU time; then each stall over 50 ms of either with the log line before it, and the whole
+# run's time. A stall whose CPU time is far below its wall time is the machine's load, not the
+# program. Runs in an X server and a session bus of its own.
 #
 #   bench/measure-heavy-records.sh BUILD     BUILD is a Release build folder holding
 #                                            src/pellorin and bench/make_heavy_records
@@ -57,8 +59,14 @@ done
 "$program" --quit >/dev/null 2>&1
 wait "$pid"
 ended=$(date +%s.%N)
-grep -o "longest main-thread stall: [0-9]* ms" "$log" || echo "no stall figure"
-echo "stalls over 50 ms, each after the log line before it:"
+summary="$(grep -o "longest main-thread stall: .*" "$log" || true)"
+if [[ "$summary" =~ stall:\ ([0-9]+)\ ms\ \(([0-9]+)\ ms\ CPU\)\;\ most\ CPU\ in\ one:\ ([0-9]+)\ ms\ \(([0-9]+)\ ms ]]; then
+    echo "longest stall by wall time: ${BASH_REMATCH[1]} ms wall, ${BASH_REMATCH[2]} ms CPU"
+    echo "longest stall by CPU time:  ${BASH_REMATCH[4]} ms wall, ${BASH_REMATCH[3]} ms CPU"
+else
+    echo "no stall figure"
+fi
+echo "stalls over 50 ms (wall or CPU), each after the log line before it:"
 grep -B1 "^[0-9:.]* main-thread stall: " "$log" | grep -v "^--$" || echo "none"
-printf 'whole run: %.1f s\n' "$(echo "$ended - $began" | bc)"
+printf 'whole run: %.1f s; load: %s\n' "$(echo "$ended - $began" | bc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 [[ -z "${PELLORIN_STALL_KEEP:-}" ]] || echo "home kept: $home"

@@ -263,7 +263,7 @@ void CalendarFifoEndToEndChild::TestBody()
     ASSERT_TRUE(pellorin.waitForFinished(kCalendarTimeoutMs)) << output();
     EXPECT_EQ(pellorin.exitCode(), 0) << output();
     // Reported, not asserted: the machine's load decides it as much as the program.
-    static const QRegularExpression stall(QStringLiteral("longest main-thread stall: \\d+ ms"));
+    static const QRegularExpression stall(QStringLiteral("longest main-thread stall: [^\\n]*"));
     const QString found = stall.match(debugLog()).captured(0);
     std::printf("%s\n", qPrintable(found.isEmpty() ? QStringLiteral("no stall figure") : found));
     RecordProperty("stall", found.toStdString());
