@@ -227,7 +227,9 @@ TEST(StateCrash, AKillAtAnyMomentLeavesTheLastOrTheNextSaveWhole)
                 else if (opened.count(event->name))
                     windows.push_back(std::chrono::duration_cast<Micros>(event->at - opened[event->name]));
             }
-            writeWindow = std::clamp<Micros>(*std::max_element(windows.begin(), windows.end()), 200us, 50ms);
+            // The median: the child's first writes may be slowed by its start.
+            std::nth_element(windows.begin(), windows.begin() + 2, windows.end());
+            writeWindow = std::clamp<Micros>(windows[2], 200us, 50ms);
         } else if (const Aim aim = aims[static_cast<std::size_t>(run - 1)]; aim.write >= 0) {
             // Aimed at a write: the backup's or the state file's, in the first or the second save.
             for (int opens = 0; opens <= aim.write;) {
