@@ -116,6 +116,7 @@ void SettingsWindowController::show()
         // Before the first map the frame is the window alone; the title bar the window manager
         // adds is known only once it has taken the window in.
         frameUnknown_ = panel_->frameGeometry() == panel_->geometry();
+        shownSize_ = panel_->size();
         // The window manager forgets the window's states when it is closed.
         applyTaskbarEntry();
     }
@@ -137,10 +138,15 @@ void SettingsWindowController::centre()
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (frameUnknown_ && panel_ && watched == panel_.get() &&
-        (event->type() == QEvent::Move || event->type() == QEvent::Resize) &&
-        panel_->frameGeometry() != panel_->geometry()) {
-        frameUnknown_ = false;
-        centre();
+        (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        // A window manager that tells the frame late may tell it only with the next change, such
+        // as a resize by the user: the window then stays where it is rather than jump.
+        if (panel_->size() != shownSize_) {
+            frameUnknown_ = false;
+        } else if (panel_->frameGeometry() != panel_->geometry()) {
+            frameUnknown_ = false;
+            centre();
+        }
     }
     return QObject::eventFilter(watched, event);
 }

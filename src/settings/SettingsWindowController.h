@@ -4,6 +4,7 @@
 #include "settings/WidgetGallery.h"
 
 #include <QObject>
+#include <QSize>
 
 #include <functional>
 #include <memory>
@@ -82,8 +83,10 @@ private:
     SettingsView* view_ = nullptr;
     bool showsTaskbarEntry_ = false;
     bool reduceMotion_ = false;
-    // Shown before the window manager said how large its frame is: centred again once it has.
+    // Shown before the window manager said how large its frame is: centred again once it has,
+    // unless the window was resized in the meantime (by its user, who then places it).
     bool frameUnknown_ = false;
+    QSize shownSize_;
 };
 
 } // namespace pellorin

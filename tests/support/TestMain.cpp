@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -62,5 +63,11 @@ int main(int argc, char** argv)
         buses = std::make_unique<pellorin::test::TestBuses>();
     g_previousHandler = qInstallMessageHandler(failOnPaintingWarnings);
     QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // ctest runs a whole suite as one test and counts it as skipped on this line only
+    // (cmake/SuiteTests.cmake): a suite of passed and skipped cases counts as passed.
+    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    if (run.skipped_test_count() > 0 && run.successful_test_count() == 0 && run.failed_test_count() == 0)
+        std::printf("pellorin-test: every test was skipped\n");
+    return result;
 }

@@ -1,8 +1,11 @@
-// Kills a child that saves states in a loop (state_save_child) a few hundred times over
-// the same folder, at random moments, and checks after every kill what a restart would find
-// on the disk. Most kills are aimed at a write: they come at a random moment within about
-// one write's length after the child opens a temporary file, which the test sees through
-// the folder's change events, so about half of them land between that open and the rename.
+// Kills a child that saves states in a loop (state_save_child) some eighty times over the
+// same folder and checks after every kill what a restart would find on the disk. Most kills
+// are aimed at a write: each of the first two saves' two writes (the backup's, then the state
+// file's) is hit at kKillsPerWrite moments spread evenly over about one write's length after
+// the child opens its temporary file, which the test sees through the folder's change events,
+// each at a random point of its own slice of that length; so about half of them land between
+// that open and the rename. The rest come anywhere from just after the load to a couple of
+// saves in, spread the same way. The kills come in a random order.
 
 #include "store/coding/Json.h"
 #include "store/crash/CrashStates.h"
@@ -37,7 +40,12 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr unsigned kSeed = 20260301;
-constexpr int kRuns = 200;
+// Kills per aimed-at write, and kills anywhere. A child's start (about half a second of
+// processor time in the sanitizer build) is nearly all of a run's cost.
+constexpr int kKillsPerWrite = 16;
+constexpr int kKillsAnywhere = 16;
+constexpr int kAimedWrites = 4;
+constexpr int kRuns = 1 + kAimedWrites * kKillsPerWrite + kKillsAnywhere;
 constexpr auto kWait = 30s;
 
 using Micros = std::chrono::microseconds;
@@ -140,6 +148,25 @@ TEST(StateCrash, AKillAtAnyMomentLeavesTheLastOrTheNextSaveWhole)
     std::printf("[ seed     ] %u, %d runs\n", kSeed, kRuns);
     std::fflush(stdout);
     std::mt19937 random(kSeed);
+    // Every run after the first (which measures): the write it aims at (-1 for anywhere) and
+    // its slice of the span it may kill in.
+    struct Aim {
+        int write;
+        int slice;
+    };
+    std::vector<Aim> aims;
+    for (int write = 0; write < kAimedWrites; ++write) {
+        for (int slice = 0; slice < kKillsPerWrite; ++slice)
+            aims.push_back({write, slice});
+    }
+    for (int slice = 0; slice < kKillsAnywhere; ++slice)
+        aims.push_back({-1, slice});
+    std::shuffle(aims.begin(), aims.end(), random);
+    // A random moment within the slice-th of `slices` equal parts of `span`.
+    const auto within = [&random](Micros span, int slice, int slices) {
+        const double at = (slice + std::uniform_real_distribution<double>(0.0, 1.0)(random)) / slices;
+        return Micros(static_cast<long long>(at * static_cast<double>(span.count())));
+    };
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -186,7 +213,6 @@ TEST(StateCrash, AKillAtAnyMomentLeavesTheLastOrTheNextSaveWhole)
         };
 
         Micros delay = 0us;
-        const int mode = std::uniform_int_distribution<int>(0, 9)(random);
         if (run == 0) {
             // Measures: a few writes from open to rename.
             std::map<QByteArray, FolderWatch::Clock::time_point> opened;
@@ -201,17 +227,18 @@ TEST(StateCrash, AKillAtAnyMomentLeavesTheLastOrTheNextSaveWhole)
                 else if (opened.count(event->name))
                     windows.push_back(std::chrono::duration_cast<Micros>(event->at - opened[event->name]));
             }
-            writeWindow = std::clamp<Micros>(*std::max_element(windows.begin(), windows.end()), 200us, 50ms);
-        } else if (mode < 9) {
+            // The median: the child's first writes may be slowed by its start.
+            std::nth_element(windows.begin(), windows.begin() + 2, windows.end());
+            writeWindow = std::clamp<Micros>(windows[2], 200us, 50ms);
+        } else if (const Aim aim = aims[static_cast<std::size_t>(run - 1)]; aim.write >= 0) {
             // Aimed at a write: the backup's or the state file's, in the first or the second save.
-            const int target = mode < 4 ? 0 : mode < 7 ? 1 : mode - 5;
-            for (int opens = 0; opens <= target;) {
+            for (int opens = 0; opens <= aim.write;) {
                 const auto event = nextEvent();
                 ASSERT_TRUE(event) << "no write seen\n" << childStory();
                 if (isTemporary(*event) && event->kind == FolderWatch::Event::Kind::opened)
                     ++opens;
             }
-            delay = Micros(std::uniform_int_distribution<long long>(0, writeWindow.count())(random));
+            delay = within(writeWindow, aim.slice, kKillsPerWrite);
             ++aimedKills;
         } else {
             // Anywhere, from just after the load to a couple of saves in.
@@ -219,7 +246,7 @@ TEST(StateCrash, AKillAtAnyMomentLeavesTheLastOrTheNextSaveWhole)
             while (child.peek(6) != "ready\n" && child.waitForReadyRead(30000)) {
             }
             ASSERT_TRUE(child.peek(6) == "ready\n") << childStory();
-            delay = Micros(std::uniform_int_distribution<long long>(0, 2 * saveTime.count())(random));
+            delay = within(2 * saveTime, aim.slice, kKillsAnywhere);
         }
         std::this_thread::sleep_for(delay);
         child.kill(); // SIGKILL
