@@ -1,6 +1,6 @@
 #include "platform/CalendarApp.h"
 
-#include <QLibrary>
+#include "platform/LazyLibrary.h"
 
 #undef signals
 #include <gio/gio.h>
@@ -21,21 +21,15 @@ struct Gio {
 
 const Gio* gio()
 {
-    static const Gio loaded = [] {
-        QLibrary library(QStringLiteral("gio-2.0"), 0);
-        if (!library.load())
-            return Gio{};
-        Gio found{
-            reinterpret_cast<decltype(Gio::defaultForType)>(library.resolve("g_app_info_get_default_for_type")),
-            reinterpret_cast<decltype(Gio::launch)>(library.resolve("g_app_info_launch")),
-            reinterpret_cast<decltype(Gio::freeError)>(library.resolve("g_error_free")),
-            reinterpret_cast<decltype(Gio::unref)>(library.resolve("g_object_unref")),
-        };
-        if (!found.defaultForType || !found.launch || !found.freeError || !found.unref)
-            return Gio{};
-        return found;
-    }();
-    return loaded.defaultForType ? &loaded : nullptr;
+    static Gio functions;
+    static LazyLibrary library({{QStringLiteral("gio-2.0"), 0}},
+        {
+            {"g_app_info_get_default_for_type", &functions.defaultForType},
+            {"g_app_info_launch", &functions.launch},
+            {"g_error_free", &functions.freeError},
+            {"g_object_unref", &functions.unref},
+        });
+    return library.load() ? &functions : nullptr;
 }
 
 } // namespace

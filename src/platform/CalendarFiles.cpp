@@ -1,5 +1,6 @@
 #include "platform/CalendarFiles.h"
 
+#include "platform/LazyLibrary.h"
 #include "platform/files/RegularFile.h"
 
 #include <QColor>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -79,21 +79,10 @@ PELLORIN_ICAL_FUNCTIONS(PELLORIN_ICAL_POINTER)
 // Whether libical is loaded with every function above; tried once.
 bool icalLoaded()
 {
-    static const bool loaded = [] {
-        QLibrary library(QStringLiteral("ical"), 3);
-        if (!library.load()) {
-            qCWarning(calendarFilesLog) << "libical could not be loaded:" << library.errorString();
-            return false;
-        }
-        bool all = true;
-#define PELLORIN_ICAL_RESOLVE(name)                                               \
-    name = reinterpret_cast<decltype(name)>(library.resolve(#name));         \
-    all = all && name != nullptr;
-        PELLORIN_ICAL_FUNCTIONS(PELLORIN_ICAL_RESOLVE)
-#undef PELLORIN_ICAL_RESOLVE
-        return all;
-    }();
-    return loaded;
+#define PELLORIN_ICAL_FUNCTION(name) {#name, &name},
+    static LazyLibrary library({{QStringLiteral("ical"), 3}}, {PELLORIN_ICAL_FUNCTIONS(PELLORIN_ICAL_FUNCTION)});
+#undef PELLORIN_ICAL_FUNCTION
+    return library.load();
 }
 
 // Where a time's wall-clock fields are read: an embedded VTIMEZONE, a zone the system

@@ -1,7 +1,8 @@
 #include "updates/engine/UpdateArchive.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <QCoreApplication>
-#include <QLibrary>
 #include <QStringList>
 
 #include <archive.h>
@@ -57,20 +58,11 @@ struct ArchiveLibrary {
 // Null when the library or one of its functions is missing.
 const ArchiveLibrary* archiveLibrary()
 {
-    static const ArchiveLibrary loaded = [] {
-        QLibrary library(QStringLiteral("archive"), 13);
-        if (!library.load())
-            return ArchiveLibrary{};
-        ArchiveLibrary found;
-        bool complete = true;
-#define PELLORIN_ARCHIVE_RESOLVE(name)                                                       \
-    found.name = reinterpret_cast<decltype(&::name)>(library.resolve(#name));              \
-    complete = complete && found.name;
-        PELLORIN_ARCHIVE_FUNCTIONS(PELLORIN_ARCHIVE_RESOLVE)
-#undef PELLORIN_ARCHIVE_RESOLVE
-        return complete ? found : ArchiveLibrary{};
-    }();
-    return loaded.archive_read_new ? &loaded : nullptr;
+    static ArchiveLibrary functions;
+#define PELLORIN_ARCHIVE_FUNCTION(name) {#name, &functions.name},
+    static LazyLibrary library({{QStringLiteral("archive"), 13}}, {PELLORIN_ARCHIVE_FUNCTIONS(PELLORIN_ARCHIVE_FUNCTION)});
+#undef PELLORIN_ARCHIVE_FUNCTION
+    return library.load() ? &functions : nullptr;
 }
 
 QString archiveText(const char* text)

@@ -1,7 +1,8 @@
 #include "updates/engine/UpdateSignature.h"
 
+#include "platform/LazyLibrary.h"
+
 #include <QFile>
-#include <QLibrary>
 
 #include <optional>
 
@@ -16,17 +17,11 @@ namespace {
 using VerifyDetached = decltype(&crypto_sign_verify_detached);
 VerifyDetached verifyDetached()
 {
-    static const VerifyDetached loaded = []() -> VerifyDetached {
-        QLibrary library(QStringLiteral("sodium"), 23);
-        if (!library.load())
-            return nullptr;
-        const auto init = reinterpret_cast<decltype(&sodium_init)>(library.resolve("sodium_init"));
-        const auto verify = reinterpret_cast<VerifyDetached>(library.resolve("crypto_sign_verify_detached"));
-        if (!init || !verify || init() < 0)
-            return nullptr;
-        return verify;
-    }();
-    return loaded;
+    static decltype(&sodium_init) init = nullptr;
+    static VerifyDetached verify = nullptr;
+    static LazyLibrary library({{QStringLiteral("sodium"), 23}},
+        {{"sodium_init", &init}, {"crypto_sign_verify_detached", &verify}}, [] { return init() >= 0; });
+    return library.load() ? verify : nullptr;
 }
 
 std::optional<QByteArray> decodedSignature(const QByteArray& base64)
