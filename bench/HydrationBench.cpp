@@ -161,7 +161,8 @@ void glassFrameInWindow(benchmark::State& state, bool alone)
     const int putBefore = card->waterLayer().framesPut();
     for (auto _ : state) {
         if (alone) {
-            card->waterLayer().frame();
+            // A frame at rest between ticks: the glass alone moved.
+            card->waterLayer().frame(card->glassArea());
         } else {
             card->update(card->glassArea());
             QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);

@@ -132,7 +132,9 @@ void AnimatedValue::apply(double value)
         }
     }
     repainted_ = value;
-    if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
+    if (repaint_)
+        repaint_();
+    else if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
         widget_->update(area);
     else
         widget_->update();

@@ -37,6 +37,9 @@ public:
     // Repaints only this part of the widget on each step (a figure that moves in a small
     // corner of a card); the whole widget when none is given or it gives an empty one.
     void setRepaintArea(std::function<QRect()> area) { area_ = std::move(area); }
+    // Calls `repaint` instead of repainting the widget on each step (a part its widget paints
+    // at frames of its own).
+    void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
     // While moving, repaints only once the value has gone `step` past the last repaint, and
     // always at the target: for a value drawn as a length, one device pixel's share of it (a
     // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:
@@ -67,6 +70,7 @@ private:
 
     QWidget* widget_;
     std::function<QRect()> area_;
+    std::function<void()> repaint_;
     std::function<double()> step_;
     double repainted_ = 0;
     // The delay, then the movement, in one group on the animation clock.

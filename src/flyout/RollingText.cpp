@@ -21,6 +21,11 @@ void RollingText::setRepaintArea(std::function<QRect()> area)
     progress_->setRepaintArea(std::move(area));
 }
 
+void RollingText::setRepaint(std::function<void()> repaint)
+{
+    progress_->setRepaint(std::move(repaint));
+}
+
 void RollingText::setRepaintStep(std::function<double()> step)
 {
     progress_->setRepaintStep(std::move(step));

@@ -37,6 +37,8 @@ public:
     bool isMoving() const;
     // Repaints only this part of its widget while it moves (see AnimatedValue).
     void setRepaintArea(std::function<QRect()> area);
+    // Calls `repaint` instead of repainting its widget (see AnimatedValue).
+    void setRepaint(std::function<void()> repaint);
     // While moving, repaints only once the figures have gone `step` more of their way (0 ... 1),
     // and at its end: one device pixel of their travel moves them a pixel (see AnimatedValue).
     void setRepaintStep(std::function<double()> step);

@@ -105,8 +105,10 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
         ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > before; }, 10000));
     }
     ASSERT_FALSE(frames.regions().empty());
+    // The countdown's figures stood still: each frame repaints the glass alone.
+    const QRect glass = card()->glassArea().translated(layer().mapFromGlobal(card()->mapToGlobal(QPoint())));
     for (const QRegion& region : frames.regions())
-        EXPECT_EQ(region, QRegion(layer().rect()));
+        EXPECT_EQ(region, QRegion(glass));
     for (std::size_t i = 0; i < watched.size(); ++i)
         EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted during water frames";
     EXPECT_EQ(layouts.count(), 0) << "a frame lays nothing out";
@@ -187,6 +189,22 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
             dock.panel().repaint();
             EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
         }
+        // A new second: the countdown's figures roll at the glass's frames, each of which is
+        // the window painted whole at that moment of the roll.
+        const test::StillAnimations still;
+        harness.clock.advance(1);
+        store().tick();
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            still.advance(60);
+            const int alone = layer().framesAlone();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > alone; }, 10000));
+            ASSERT_TRUE(AnimationClock::running()) << "still rolling";
+            const QImage throughFrames = shown();
+            dock.panel().repaint();
+            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+        }
+        ASSERT_TRUE(still.settle());
     }
 }
 

@@ -67,9 +67,10 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     setMouseTracking(true);
     connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
     connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
-    // Between ticks only the water moves: at rest its layer repaints alone.
+    // At rest only the water and the countdown's figures move: their layer repaints them alone.
     layer_ = new WaterLayer(
-        this, {[this] { return glassArea(); }, [this](QPainter& painter) { paintGlassFrame(painter); },
+        this, {[this] { return movingArea(); },
+               [this](QPainter& painter, const QRect& area) { paintMoving(painter, area); },
                [this] {
                    // Only the card's overlay over the water: no alert ring, no button.
                    return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
@@ -92,8 +93,9 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
         if (onScreen_->onScreen())
             update();
     });
-    // A rolling figure repaints the countdown's row alone.
-    countdown_->setRepaintArea([this] { return countdownArea(); });
+    // A rolling figure repaints the countdown's row alone, at the next of the glass's frames
+    // while they run.
+    countdown_->setRepaint([this] { repaintCountdown(); });
     // It moves on by whole device pixels of its travel.
     countdown_->setRepaintStep([this] {
         const double travel = 0.5 * kCountdownSize * environment().dockScale * devicePixelRatioF();
@@ -126,9 +128,12 @@ QRectF HydrationWidget::countdownRect() const
 
 QRect HydrationWidget::countdownArea() const
 {
-    // A rolling figure travels half its size above and below the row.
-    const double travel = 0.5 * kCountdownSize * environment().dockScale;
-    return countdownRect().adjusted(0, -travel, 0, travel).toAlignedRect().intersected(rect());
+    // The line's box, which a rolling figure never leaves (it is clipped to it on its way in
+    // and out).
+    const QRectF row = countdownRect();
+    const CountdownFace& face = countdownFace();
+    const double top = row.center().y() - (face.ascent + face.descent) / 2;
+    return QRectF(row.left(), top, row.width(), face.ascent + face.descent).toAlignedRect().intersected(rect());
 }
 
 double HydrationWidget::time() const
@@ -198,8 +203,16 @@ void HydrationWidget::refresh()
     if (whole || urgent || urgent != wasUrgent_ || !isVisible() || isPreview())
         update();
     else if (newText && seen)
-        update(countdownArea());
+        repaintCountdown();
     wasUrgent_ = urgent;
+}
+
+void HydrationWidget::repaintCountdown()
+{
+    if (glassTimer_.isActive())
+        countdownMoved_ = true;
+    else
+        update(countdownArea());
 }
 
 void HydrationWidget::startFill()
@@ -244,8 +257,17 @@ void HydrationWidget::frame()
     // The countdown's roll first: its repaint goes out before the glass's frame, which paints
     // over a picture of what lies below it as it stands then.
     countdown_->step();
+    QRegion moved(glassArea());
+    if (countdownMoved_)
+        moved += countdownArea();
+    countdownMoved_ = false;
     if (layer_)
-        layer_->frame();
+        layer_->frame(moved);
+}
+
+QRect HydrationWidget::movingArea() const
+{
+    return countdownArea() | glassArea();
 }
 
 QRectF HydrationWidget::waterRect() const
@@ -365,13 +387,20 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
     return kept;
 }
 
-void HydrationWidget::paintGlassFrame(QPainter& painter)
+void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
 {
     // As the card's paint of the whole card clips and sets up its painter (the shortcut for a
     // part that lies inside the card's outline is not exact at the glass's corners).
     const double scale = environment().dockScale;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
+    // The countdown first, where it is repainted, as the card paints it under the glass.
+    if (const QRect row = countdownArea(); area.intersects(row)) {
+        painter.save();
+        ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, row);
+        paintCountdown(painter);
+        painter.restore();
+    }
     // The water is clipped to its glass; where the glass lies inside the card's outline with a
     // pixel to spare, the card's clip leaves every pixel of it as it is and is left out.
     const QRectF card = cardRect();
@@ -387,6 +416,22 @@ void HydrationWidget::paintGlassFrame(QPainter& painter)
     liquid(time()).paint(painter, glass, scale);
 }
 
+void HydrationWidget::paintCountdown(QPainter& painter)
+{
+    const double scale = environment().dockScale;
+    const DockPalette palette(environment().dockTheme);
+    const Date now = store_.clock()();
+    const double urgent = urgency();
+    const double pulse = HydrationReadings::pulse(urgent, now, store_.state().hydrationTimer.dueDate);
+    const QRectF row = countdownRect();
+    const CountdownFace& face = countdownFace();
+    countdown_->paint(painter,
+                      QPointF(row.center().x() - face.advance / 2,
+                              row.center().y() - (face.ascent + face.descent) / 2 + face.ascent),
+                      face.font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
+                      0.5 * kCountdownSize * scale);
+}
+
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double scale = environment().dockScale;
@@ -399,22 +444,11 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
-    // The countdown, unless only the glass is painted.
-    const QRectF row = countdownRect();
-    const QRect exposed = exposedRect();
-    // A figure on its way in or out may reach above and below the row.
-    if (exposed.isEmpty() || exposed.intersects(row.toAlignedRect())
-        || (countdown_->isMoving() && exposed.intersects(countdownArea()))) {
-    const CountdownFace& face = countdownFace();
-    countdown_->paint(painter,
-                      QPointF(row.center().x() - face.advance / 2,
-                              row.center().y() - (face.ascent + face.descent) / 2 + face.ascent),
-                      face.font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
-                      0.5 * kCountdownSize * scale);
-    }
-
-    // The glass, over what its layer keeps of what lies below it.
+    // The countdown and the glass, over what their layer keeps of what lies below them.
     layer_->keepBelow(painter, exposedRegion());
+    // The countdown, unless only the glass is painted.
+    if (const QRect exposed = exposedRect(); exposed.isEmpty() || exposed.intersects(countdownArea()))
+        paintCountdown(painter);
     liquid(t).paint(painter, glassRect(), scale);
 
     // The alert ring.

@@ -31,10 +31,11 @@ class WindowOnScreen;
 // Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
 // every 50 ms while urgent; all stop while the card is hidden, a preview, or its window stands
 // off the screens. The countdown's figures roll at the glass's frames (one wake for both),
-// not on Qt's 60 Hz animation timer. A tick repaints the countdown's row alone. A glass frame at rest repaints the
-// glass alone as a layer of its own (WaterLayer), over a picture of what lies below it; while
-// anything else is drawn over the glass (the alert ring, the button, a swollen card) the card
-// repaints the glass's rectangle itself. Every time `t` is read from the store's clock.
+// not on Qt's 60 Hz animation timer. The glass and the countdown's row are a layer of their own
+// (WaterLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
+// the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
+// else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
+// card repaints those rectangles itself. Every time `t` is read from the store's clock.
 class HydrationWidget final : public DockCardView {
     Q_OBJECT
 
@@ -84,8 +85,13 @@ private:
     // A frame of the glass, and a step of the countdown's roll.
     void frame();
     void layOut();
-    // The glass as a frame paints it into its rectangle.
-    void paintGlassFrame(QPainter& painter);
+    // What the layer repaints at the glass's frames: the countdown's row and the glass.
+    QRect movingArea() const;
+    // The countdown's figures moved: repainted at the next frame while the frames run.
+    void repaintCountdown();
+    void paintCountdown(QPainter& painter);
+    // The countdown (where `area` reaches it) and the glass, as a frame paints them.
+    void paintMoving(QPainter& painter, const QRect& area);
     // The countdown's face and the width of its text, kept while the text, scale and face stay:
     // its figures repaint several times a second as they roll.
     struct CountdownFace {
@@ -108,6 +114,7 @@ private:
     std::optional<LiquidMotion> motion_;
     std::int64_t drinkCount_ = 0;
     bool wasUrgent_ = false;
+    bool countdownMoved_ = false;
     WindowOnScreen* onScreen_ = nullptr;
     QPointer<WaterLayer> layer_;
     QTimer glassTimer_;

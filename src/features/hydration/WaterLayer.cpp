@@ -166,29 +166,44 @@ bool WaterLayer::alone()
     return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
 }
 
-void WaterLayer::frame()
+void WaterLayer::frame(const QRegion& area)
 {
     if (!card_)
         return;
     // Repaints asked for before the frame go first, the window's own way: the picture then
     // holds what lies below as it stands.
     QCoreApplication::sendPostedEvents(card_->window(), QEvent::UpdateRequest);
+    const QRect part = part_.rect();
+    const QRegion moved = area.isEmpty() ? QRegion(part) : area & part;
+    if (moved.isEmpty())
+        return;
     if (!alone()) {
-        card_->update(part_.rect());
+        card_->update(moved);
         return;
     }
-    if (putFrame()) {
+    if (putFrame(moved)) {
         ++framesAlone_;
         return;
     }
     framing_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
-    repaint();
+    repaint(moved.translated(-part.topLeft()));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     framing_ = false;
 }
 
-bool WaterLayer::putFrame()
+QRegion WaterLayer::devicePixels(const QRegion& area) const
+{
+    const QWidget* window = card_->window();
+    QRegion pixels;
+    for (const QRect& rect : area) {
+        const QRectF exact(QPointF(card_->mapTo(window, rect.topLeft())) * key_.ratio, QSizeF(rect.size()) * key_.ratio);
+        pixels += exact.toAlignedRect() & key_.pixels;
+    }
+    return pixels;
+}
+
+bool WaterLayer::putFrame(const QRegion& area)
 {
     QWidget* top = card_->window();
     QWindow* window = top->windowHandle();
@@ -206,44 +221,49 @@ bool WaterLayer::putFrame()
         || pixels->format() != picture_.format())
         return false;
     const QPoint at = mapTo(top, QPoint());
-    // Held to the part the way Qt holds a widget's paint to the widget: by the engine's clip
+    const QRegion region = devicePixels(area);
+    if (region.isEmpty())
+        return false;
+    // Held to what moved the way Qt holds a widget's paint to the widget: by the engine's clip
     // in device pixels, which a clip the painting sets narrows and never replaces.
     QPaintEngine* engine = pixels->paintEngine();
     if (!engine)
         return false;
-    engine->setSystemClip(QRegion(key_.pixels));
+    engine->setSystemClip(region);
     {
         QPainter painter(pixels);
         painter.translate(at);
-        paintFrame(painter);
+        paintFrame(painter, area.boundingRect());
     }
     engine->setSystemClip(QRegion());
-    // Sent from a picture of the part's size, its lines packed.
-    if (frame_.size() != key_.pixels.size() || frame_.format() != pixels->format())
-        frame_ = QImage(key_.pixels.size(), pixels->format());
-    const qsizetype line = static_cast<qsizetype>(key_.pixels.width()) * 4;
-    for (int y = 0; y < key_.pixels.height(); ++y)
-        std::memcpy(frame_.scanLine(y), pixels->constScanLine(key_.pixels.top() + y) + key_.pixels.left() * 4,
+    // Sent from a picture of its size, its lines packed (the pixels between its rectangles
+    // are the window's as they stand).
+    const QRect moved = region.boundingRect();
+    if (frame_.size() != moved.size() || frame_.format() != pixels->format())
+        frame_ = QImage(moved.size(), pixels->format());
+    const qsizetype line = static_cast<qsizetype>(moved.width()) * 4;
+    for (int y = 0; y < moved.height(); ++y)
+        std::memcpy(frame_.scanLine(y), pixels->constScanLine(moved.top() + y) + moved.left() * 4,
                     static_cast<std::size_t>(line));
-    if (X11Window::putImage(window, frame_, key_.pixels.topLeft()))
+    if (X11Window::putImage(window, frame_, moved.topLeft()))
         ++framesPut_;
     else
         // Not in a form the window takes at once: Qt sends it.
-        store->flush(QRegion(QRect(at, size())), window);
+        store->flush(area.translated(card_->mapTo(top, QPoint())), window);
     return true;
 }
 
-void WaterLayer::paintEvent(QPaintEvent*)
+void WaterLayer::paintEvent(QPaintEvent* event)
 {
     // In the window's own paint the card paints the part itself.
     if (!framing_ || !card_ || picture_.isNull())
         return;
     QPainter painter(this);
-    paintFrame(painter);
+    paintFrame(painter, event->rect().translated(part_.rect().topLeft()));
     ++framesAlone_;
 }
 
-void WaterLayer::paintFrame(QPainter& painter)
+void WaterLayer::paintFrame(QPainter& painter, const QRect& area)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), picture_);
@@ -251,7 +271,7 @@ void WaterLayer::paintFrame(QPainter& painter)
     const QRect part = part_.rect();
     painter.translate(-QPointF(part.topLeft()));
     painter.save();
-    part_.paint(painter);
+    part_.paint(painter, area);
     painter.restore();
     // As it lies over the whole card.
     card_->paintOverlay(painter, QRect());

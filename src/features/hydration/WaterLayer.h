@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -48,8 +49,8 @@ public:
         // The part's rectangle in the card's coordinates, in whole pixels.
         std::function<QRect()> rect;
         // Paints the part in the card's coordinates, as the card paints it into that rectangle
-        // (its clip set up here).
-        std::function<void(QPainter&)> paint;
+        // (its clip set up here); the second argument is how much of it is repainted.
+        std::function<void(QPainter&, const QRect&)> paint;
         // Whether the card draws nothing over the part but its overlay now.
         std::function<bool()> apart;
         // What the picture depends on besides its size, place and pixel ratio: the look and
@@ -63,8 +64,10 @@ public:
     // From the card's paint, right before it paints the part: `painter` paints the card and
     // `painted` is what that paint repaints (card coordinates).
     void keepBelow(const QPainter& painter, const QRegion& painted);
-    // Repaints the part for a frame: on its own when it can, else through the card.
-    void frame();
+    // Repaints the part for a frame: on its own when it can, else through the card. With
+    // `area` (card coordinates, in whole pixels) only that much of the part moved and is
+    // repainted; without, all of it.
+    void frame(const QRegion& area = QRegion());
 
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
@@ -89,11 +92,14 @@ private:
     bool follow();
     // Whether a frame can be painted on its own now.
     bool alone();
-    // Paints a frame (the picture, the part and the card's overlay) in the layer's coordinates.
-    void paintFrame(QPainter& painter);
-    // Paints a frame into the window's backing store and sends it at once (on X); whether it
-    // painted one.
-    bool putFrame();
+    // Paints a frame of `area` (card coordinates) of the part: the picture, the part and the
+    // card's overlay, in the layer's coordinates.
+    void paintFrame(QPainter& painter, const QRect& area);
+    // The device pixels of `area` (card coordinates) in the window, inside the part's.
+    QRegion devicePixels(const QRegion& area) const;
+    // Paints a frame of `area` into the window's backing store and sends it at once (on X);
+    // whether it painted one.
+    bool putFrame(const QRegion& area);
 
     QPointer<DockCardView> card_;
     Part part_;

@@ -339,12 +339,23 @@ TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
     EXPECT_NEAR(left.sizeHint().width(), 2 * half, 0.04 * 2 * half);
 }
 
-TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheWaterItsGlassNeverTheWholeCard)
+namespace {
+
+// `area` of the card in the coordinates of its water layer.
+QRect inLayer(const HydrationWidget& card, const QRect& area)
+{
+    return area.translated(card.waterLayer().mapFromGlobal(card.mapToGlobal(QPoint())));
+}
+
+} // namespace
+
+TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheGlassInTheirLayerAndNothingOfTheCard)
 {
     HydrationWorld world;
     world.dueIn(2700);
     auto* card = new HydrationWidget(world.app(), [] {});
     PaintRecorder paints(card);
+    PaintRecorder layerPaints(&card->waterLayer());
     world.show(card);
     // Activating the window repaints it whole.
     EXPECT_TRUE(QTest::qWaitForWindowActive(&world.window));
@@ -357,18 +368,18 @@ TEST(HydrationWidget, ATickRepaintsTheCountdownsRowAndTheWaterItsGlassNeverTheWh
     ASSERT_FALSE(card->cardEffect()->isEnabled());
     paints.flush();
     paints.clear();
+    layerPaints.clear();
 
     world.tick();
     EXPECT_EQ(card->countdownText(), QStringLiteral("44:59"));
-    // The figure rolls in, the water moves on: both repaint their own parts, and nothing else.
-    QTRY_VERIFY(paints.painted().intersects(card->countdownRect().toAlignedRect()));
-    // The water at rest repaints as a layer of its own, which the card does not see.
-    const int frames = card->waterLayer().framesAlone();
-    QTRY_VERIFY(card->waterLayer().framesAlone() > frames);
+    // The figure rolls in and the water moves on, both at the glass's frames in their layer.
+    QTRY_VERIFY(layerPaints.painted().intersects(inLayer(*card, card->countdownArea())));
+    QTRY_VERIFY(layerPaints.painted().intersects(inLayer(*card, card->glassArea())));
     ASSERT_TRUE(animationsAtRest());
     paints.flush();
-    const QRegion allowed = QRegion(card->countdownArea()) + card->glassRect().toAlignedRect();
-    for (const QRegion& region : paints.regions())
+    EXPECT_TRUE(paints.painted().isEmpty()) << "the card repainted " << paints.painted().boundingRect().y();
+    const QRegion allowed = QRegion(inLayer(*card, card->countdownArea())) + inLayer(*card, card->glassArea());
+    for (const QRegion& region : layerPaints.regions())
         EXPECT_TRUE((region - allowed).isEmpty()) << region.boundingRect().x() << "," << region.boundingRect().y() << " "
                                                  << region.boundingRect().width() << "x"
                                                  << region.boundingRect().height();
@@ -379,7 +390,7 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
     HydrationWorld world;
     world.dueIn(2700);
     auto* card = new HydrationWidget(world.app(), [] {});
-    PaintRecorder paints(card);
+    PaintRecorder paints(&card->waterLayer());
     world.show(card);
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(card, &leave);
@@ -405,7 +416,7 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
         paints.clear();
         still.advance(120);
         const qsizetype before = frames.count();
-        QTRY_VERIFY(frames.count() > before && paints.painted().intersects(row));
+        QTRY_VERIFY(frames.count() > before && paints.painted().intersects(inLayer(*card, row)));
         EXPECT_TRUE(AnimationClock::running()) << "still rolling";
         // Its time run, the next frame ends it on the new second, as a whole repaint shows it.
         still.advance(1000);
