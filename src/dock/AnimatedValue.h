@@ -37,6 +37,10 @@ public:
     // Repaints only this part of the widget on each step (a figure that moves in a small
     // corner of a card); the whole widget when none is given or it gives an empty one.
     void setRepaintArea(std::function<QRect()> area) { area_ = std::move(area); }
+    // The part of the widget a step repaints, in the widget's coordinates: the area given, or
+    // the whole widget.
+    QRect repaintArea() const;
+    QWidget* widget() const { return widget_; }
     // While moving, repaints only once the value has gone `step` past the last repaint, and
     // always at the target: for a value drawn as a length, one device pixel's share of it (a
     // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:

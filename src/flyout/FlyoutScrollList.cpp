@@ -126,6 +126,9 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     thumbOffset_ = new AnimatedValue(thumb_, 0);
     thumbShown_ = new AnimatedValue(thumb_, 0);
     thumb->hover = hover_;
+    // The thumb's fade, movement and hover redraw only the strip it runs in.
+    for (AnimatedValue* value : {hover_, thumbOffset_, thumbShown_})
+        value->setRepaintArea([this] { return thumbStrip(); });
     thumb_->raise();
     QScrollBar* bar = area_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::refresh);
@@ -163,6 +166,15 @@ QRectF FlyoutScrollList::thumbRect() const
     const double inset = kit::scaled(this, 1);
     return {list.right() - inset - thumbWidth, list.top() + thumbOffset_->value(), thumbWidth,
             geometryNow().thumbLength()};
+}
+
+QRect FlyoutScrollList::thumbStrip() const
+{
+    // The thumb's column, with the pixel its soft edge may touch, from top to bottom: a thumb
+    // fading out after the content shrank may stand past the list's end.
+    const QRectF thumb = thumbRect();
+    const QRect column = QRectF(thumb.left(), 0, thumb.width(), 1).toAlignedRect().adjusted(-1, 0, 1, 0);
+    return {column.left(), 0, column.width(), height()};
 }
 
 double FlyoutScrollList::thumbOpacity() const
@@ -215,7 +227,7 @@ void FlyoutScrollList::refresh()
         thumbOffset_->setValue(now.thumbOffset());
     thumb_->setGeometry(rect());
     thumb_->raise();
-    thumb_->update();
+    thumb_->update(thumbStrip());
     applyMask();
 }
 

@@ -60,6 +60,8 @@ public:
     // and out as the list becomes or stops being scrollable, and moves on an ease out).
     QRectF thumbRect() const;
     double thumbOpacity() const;
+    // The strip the thumb runs in, from the widget's top to its bottom: all its drawing falls there.
+    QRect thumbStrip() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
