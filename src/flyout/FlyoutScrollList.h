@@ -77,6 +77,9 @@ private:
     void refresh();
     void applyMask();
     void showVisibleRange();
+    // The part of the thumb's strip its current movement covers, from where it began to its
+    // target: what a step of its fade, movement or hover redraws.
+    QRect thumbSweep() const;
 
     double height_;
     bool anchorBottom_;
@@ -90,6 +93,8 @@ private:
     AnimatedValue* thumbOffset_;
     AnimatedValue* thumbShown_;
     QRectF lastFrame_;
+    // The thumb's offset when its latest movement began.
+    double sweepFrom_ = 0;
 };
 
 } // namespace pellorin

@@ -517,9 +517,9 @@ struct ListFlyout {
 } // namespace
 
 // A scroll thumb that fades in while the flyout comes in is drawn fading in the entrance's
-// frames, each of which draws again only the strip the thumb runs in; the frame the entrance
-// ends on is the live flyout.
-TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyItsStripInTheFrames)
+// frames, each of which draws again only the thumb; the frame the entrance ends on is the live
+// flyout.
+TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyTheThumbInTheFrames)
 {
     AnimationClock::setStandingStill(true);
     ListFlyout flyout;
@@ -531,7 +531,8 @@ TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyItsStripInTheFram
     ASSERT_TRUE(flyout.rows && flyout.list);
     panel->grab();
     test::PaintRecorder painted(flyout.rows);
-    const QRegion strip(flyout.list->thumbStrip().translated(-flyout.rows->mapTo(flyout.list, QPoint(0, 0))));
+    const QRect thumb = flyout.list->thumbRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRegion around(thumb.translated(-flyout.rows->mapTo(flyout.list, QPoint(0, 0))));
 
     QImage lastFrame;
     bool sawFading = false;
@@ -546,6 +547,6 @@ TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyItsStripInTheFram
     AnimationClock::setStandingStill(false);
     EXPECT_TRUE(sawFading) << "the thumb fades in during the entrance";
     EXPECT_FALSE(redrawn.isEmpty()) << "the frames draw the fading thumb";
-    EXPECT_EQ(redrawn - strip, QRegion()) << "a frame draws again more of the list than the thumb's strip";
+    EXPECT_EQ(redrawn - around, QRegion()) << "a frame draws again more of the list than the thumb";
     EXPECT_EQ(test::differingPixels(live, lastFrame, 2), 0) << "the hand-over to the live flyout pops";
 }

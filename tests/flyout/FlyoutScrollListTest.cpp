@@ -21,17 +21,19 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 120, 200)); }
 };
 
-// The list's thumb strip in `rows`' coordinates.
-QRegion stripIn(const FlyoutScrollList& list, const QWidget& rows)
+// Where the list's thumb is drawn, with the pixel around it its soft edge may touch, in `rows`'
+// coordinates.
+QRegion thumbIn(const FlyoutScrollList& list, const QWidget& rows)
 {
-    return QRegion(list.thumbStrip().translated(-rows.mapTo(&list, QPoint(0, 0))));
+    const QRect thumb = list.thumbRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    return QRegion(thumb.translated(-rows.mapTo(&list, QPoint(0, 0))));
 }
 
 } // namespace
 
 // The thumb fades in when the list becomes scrollable, and lights up under the pointer: each
-// step of either redraws the strip the thumb runs in, not the whole list under it.
-TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyItsStrip)
+// step of either redraws the thumb, not the whole list under it.
+TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyTheThumb)
 {
     AnimationClock::setStandingStill(true);
     QWidget window;
@@ -47,9 +49,10 @@ TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyItsStrip)
     rows->setFixedHeight(900);
     painted.flush();
     ASSERT_EQ(list->thumbOpacity(), 0) << "the fade waits for the clock";
-    const QRegion strip = stripIn(*list, *rows);
-    ASSERT_FALSE(strip.isEmpty());
-    EXPECT_LT(strip.boundingRect().width(), 12);
+    const QRegion thumb = thumbIn(*list, *rows);
+    ASSERT_FALSE(thumb.isEmpty());
+    EXPECT_LT(thumb.boundingRect().width(), 12);
+    EXPECT_LT(thumb.boundingRect().height(), 120);
     painted.clear();
     for (int step = 0; step < 30 && list->thumbOpacity() < 1; ++step) {
         AnimationClock::advance(16);
@@ -57,8 +60,14 @@ TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyItsStrip)
     }
     EXPECT_EQ(list->thumbOpacity(), 1);
     EXPECT_FALSE(painted.painted().isEmpty()) << "the fade is drawn";
-    EXPECT_EQ(painted.painted() - strip, QRegion()) << "the fade redraws more than the thumb's strip";
+    EXPECT_EQ(painted.painted() - thumb, QRegion()) << "the fade redraws more than the thumb";
 
+    // The window may have come up under the pointer: the list is left first, so that the
+    // pointer's coming in lights the thumb up.
+    test::sendLeave(list);
+    for (int step = 0; step < 15; ++step)
+        AnimationClock::advance(16);
+    painted.flush();
     painted.clear();
     test::sendEnter(list, QPointF(list->rect().center()));
     ASSERT_TRUE(list->isHovered());
@@ -67,6 +76,6 @@ TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyItsStrip)
         painted.flush();
     }
     EXPECT_FALSE(painted.painted().isEmpty()) << "the hover is drawn";
-    EXPECT_EQ(painted.painted() - strip, QRegion()) << "the hover redraws more than the thumb's strip";
+    EXPECT_EQ(painted.painted() - thumb, QRegion()) << "the hover redraws more than the thumb";
     AnimationClock::setStandingStill(false);
 }
