@@ -271,7 +271,7 @@ void FlyoutEntrance::coverTarget(bool cover)
     PanelOutline::changed(this);
 }
 
-void FlyoutEntrance::takeSnapshot()
+void FlyoutEntrance::takeSnapshot(bool withContent)
 {
     if (!target_)
         return;
@@ -295,12 +295,9 @@ void FlyoutEntrance::takeSnapshot()
         content->setGraphicsEffect(hide);
     }
     snapshot_.setPicture(kit::picture(target_));
-    if (content) {
+    if (content)
         content->setGraphicsEffect(nullptr);
-        contentSnapshot_.setPicture(kit::picture(content));
-    } else {
-        contentSnapshot_.setPicture(QPixmap());
-    }
+    contentSnapshot_.setPicture(content && withContent ? kit::picture(content) : QPixmap());
     staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
@@ -376,7 +373,9 @@ void FlyoutEntrance::scheduleShadow()
     QTimer::singleShot(0, this, [this] {
         shadowScheduled_ = false;
         if (!covering_ && shown_) {
-            takeSnapshot();
+            // At rest only the shadow is drawn, from the bubble's picture; every move takes
+            // its pictures afresh.
+            takeSnapshot(false);
             update();
         }
     });
