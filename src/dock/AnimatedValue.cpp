@@ -134,11 +134,16 @@ void AnimatedValue::apply(double value)
     repainted_ = value;
     if (repaint_)
         repaint_();
-    else if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
-        widget_->update(area);
     else
-        widget_->update();
+        widget_->update(repaintArea());
     emit changed(value);
+}
+
+QRect AnimatedValue::repaintArea() const
+{
+    if (const QRect area = area_ ? area_() : QRect(); !area.isEmpty())
+        return area;
+    return widget_->rect();
 }
 
 } // namespace pellorin

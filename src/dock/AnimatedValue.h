@@ -40,6 +40,10 @@ public:
     // Calls `repaint` instead of repainting the widget on each step (a part its widget paints
     // at frames of its own).
     void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    // The part of the widget a step repaints, in the widget's coordinates: the area given, or
+    // the whole widget.
+    QRect repaintArea() const;
+    QWidget* widget() const { return widget_; }
     // While moving, repaints only once the value has gone `step` past the last repaint, and
     // always at the target: for a value drawn as a length, one device pixel's share of it (a
     // bar that grows by two pixels over a second repaints twice, not sixty times). None or 0:

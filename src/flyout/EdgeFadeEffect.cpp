@@ -13,7 +13,7 @@ namespace pellorin {
 
 namespace {
 
-// The nearest row from `y` on, going by `step`, whose top is a whole device pixel.
+// The nearest row (or column) from `y` on, going by `step`, whose start is a whole device pixel.
 int devicePixelRow(int y, int step, qreal ratio)
 {
     for (int tries = 0; tries < 16; ++tries, y += step) {
@@ -111,19 +111,25 @@ void EdgeFadeEffect::draw(QPainter* painter)
     const QLinearGradient fade = mask(height);
     for (const Band& band : layers) {
         const QRect rows(0, band.top, width, band.bottom - band.top);
-        if (rows.isEmpty() || !dirty.intersects(rows))
+        const QRect touched = (dirty & rows).boundingRect();
+        if (touched.isEmpty())
             continue;
-        QPixmap layer(QSize(static_cast<int>(std::ceil(width * ratio)), static_cast<int>(std::lround(rows.height() * ratio))));
+        // Only the columns to be painted (a scroll thumb's strip), from a whole device pixel:
+        // the mask is the same all along a row.
+        const int left = std::max(0, devicePixelRow(touched.left(), -1, ratio));
+        const int right = std::min(width, devicePixelRow(touched.right() + 1, 1, ratio));
+        const QRect area(left, rows.top(), right - left, rows.height());
+        QPixmap layer(QSize(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))));
         layer.setDevicePixelRatio(ratio);
         layer.fill(Qt::transparent);
-        widget_->render(&layer, QPoint(), QRegion(rows), QWidget::DrawChildren);
+        widget_->render(&layer, QPoint(), QRegion(area), QWidget::DrawChildren);
         {
             QPainter masking(&layer);
             masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            masking.translate(0, -rows.top());
-            masking.fillRect(QRectF(rows), fade);
+            masking.translate(-area.left(), -area.top());
+            masking.fillRect(QRectF(area), fade);
         }
-        painter->drawPixmap(QPointF(0, rows.top()), layer);
+        painter->drawPixmap(QPointF(area.topLeft()), layer);
     }
 }
 

@@ -271,7 +271,7 @@ void FlyoutEntrance::coverTarget(bool cover)
     PanelOutline::changed(this);
 }
 
-void FlyoutEntrance::takeSnapshot()
+void FlyoutEntrance::takeSnapshot(bool withContent)
 {
     if (!target_)
         return;
@@ -295,12 +295,9 @@ void FlyoutEntrance::takeSnapshot()
         content->setGraphicsEffect(hide);
     }
     snapshot_.setPicture(kit::picture(target_));
-    if (content) {
+    if (content)
         content->setGraphicsEffect(nullptr);
-        contentSnapshot_.setPicture(kit::picture(content));
-    } else {
-        contentSnapshot_.setPicture(QPixmap());
-    }
+    contentSnapshot_.setPicture(content && withContent ? kit::picture(content) : QPixmap());
     staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
@@ -319,27 +316,33 @@ QRegion FlyoutEntrance::movingParts() const
     const QWidget* content = card_ ? card_->shownContent() : nullptr;
     if (content == nullptr)
         return {};
-    // Qt's animations (a row's rise, a control revealed) and the values the views step, each
-    // with the widget it moves, and room around it for what it casts (a rise, a shadow).
-    std::vector<const QObject*> movers;
+    // Qt's animations (a row's rise, a control revealed), each with the widget it moves and
+    // room around it for what it casts (a rise, a shadow); and the values the views step, each
+    // with the part of its widget a step repaints (a scroll thumb's strip, not its whole list).
+    QRegion parts;
+    const auto add = [&](const QWidget* widget, const QRect& area) {
+        if (widget == nullptr || !widget->isVisibleTo(content))
+            return;
+        parts += area.translated(widget->mapTo(content, QPoint(0, 0))).intersected(content->rect());
+    };
+    const QMargins room(kMovingRoom, kMovingRoom, kMovingRoom, kMovingRoom);
     for (const QAbstractAnimation* animation : content->findChildren<QAbstractAnimation*>()) {
-        if (animation->state() == QAbstractAnimation::Running)
-            movers.push_back(animation);
+        if (animation->state() != QAbstractAnimation::Running)
+            continue;
+        // An AnimatedValue's own animations are counted with it, below, by its repaint area.
+        const QObject* owner = animation;
+        while (owner != nullptr && !owner->isWidgetType() && qobject_cast<const AnimatedValue*>(owner) == nullptr)
+            owner = owner->parent();
+        if (owner != nullptr && owner->isWidgetType()) {
+            const auto* widget = static_cast<const QWidget*>(owner);
+            add(widget, widget->rect().marginsAdded(room));
+        }
     }
     for (const AnimatedValue* value : content->findChildren<AnimatedValue*>()) {
-        if (value->isRunning())
-            movers.push_back(value);
-    }
-    QRegion parts;
-    for (const QObject* mover : movers) {
-        const QObject* owner = mover;
-        while (owner != nullptr && !owner->isWidgetType())
-            owner = owner->parent();
-        const auto* widget = static_cast<const QWidget*>(owner);
-        if (widget == nullptr || !widget->isVisibleTo(content))
+        if (!value->isRunning())
             continue;
-        const QRect area(widget->mapTo(content, QPoint(0, 0)), widget->size());
-        parts += area.adjusted(-kMovingRoom, -kMovingRoom, kMovingRoom, kMovingRoom).intersected(content->rect());
+        const QRect area = value->repaintArea();
+        add(value->widget(), area == value->widget()->rect() ? area.marginsAdded(room) : area);
     }
     return parts;
 }
@@ -370,7 +373,9 @@ void FlyoutEntrance::scheduleShadow()
     QTimer::singleShot(0, this, [this] {
         shadowScheduled_ = false;
         if (!covering_ && shown_) {
-            takeSnapshot();
+            // At rest only the shadow is drawn, from the bubble's picture; every move takes
+            // its pictures afresh.
+            takeSnapshot(false);
             update();
         }
     });

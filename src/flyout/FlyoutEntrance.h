@@ -80,7 +80,8 @@ private:
     void finish();
     // Hides the live target behind the layer, or hands over to it.
     void coverTarget(bool cover);
-    void takeSnapshot();
+    // Takes the bubble's picture (and the shadow made from it) and, `withContent`, the content's.
+    void takeSnapshot(bool withContent = true);
     // Where something inside the content moves now, in the content's coordinates.
     QRegion movingParts() const;
     // Draws `parts` of the content's picture again from the live content.

@@ -126,6 +126,9 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     thumbOffset_ = new AnimatedValue(thumb_, 0);
     thumbShown_ = new AnimatedValue(thumb_, 0);
     thumb->hover = hover_;
+    // The thumb's fade, movement and hover redraw only the part of its strip it covers.
+    for (AnimatedValue* value : {hover_, thumbOffset_, thumbShown_})
+        value->setRepaintArea([this] { return thumbSweep(); });
     thumb_->raise();
     QScrollBar* bar = area_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::refresh);
@@ -163,6 +166,26 @@ QRectF FlyoutScrollList::thumbRect() const
     const double inset = kit::scaled(this, 1);
     return {list.right() - inset - thumbWidth, list.top() + thumbOffset_->value(), thumbWidth,
             geometryNow().thumbLength()};
+}
+
+QRect FlyoutScrollList::thumbStrip() const
+{
+    // The thumb's column, with the pixel its soft edge may touch, from top to bottom: a thumb
+    // fading out after the content shrank may stand past the list's end.
+    const QRectF thumb = thumbRect();
+    const QRect column = QRectF(thumb.left(), 0, thumb.width(), 1).toAlignedRect().adjusted(-1, 0, 1, 0);
+    return {column.left(), 0, column.width(), height()};
+}
+
+QRect FlyoutScrollList::thumbSweep() const
+{
+    // Where the thumb stood when its movement began, where it stands and where it goes.
+    const double from = std::min({sweepFrom_, thumbOffset_->value(), thumbOffset_->target()});
+    const double to = std::max({sweepFrom_, thumbOffset_->value(), thumbOffset_->target()});
+    const double top = listRect().top() + from;
+    const QRect swept = QRectF(0, top, 1, to - from + geometryNow().thumbLength()).toAlignedRect();
+    const QRect strip = thumbStrip();
+    return QRect(strip.left(), swept.top() - 1, strip.width(), swept.height() + 2).intersected(strip);
 }
 
 double FlyoutScrollList::thumbOpacity() const
@@ -208,6 +231,7 @@ void FlyoutScrollList::refresh()
         return;
     lastFrame_ = now.contentFrame;
     const bool wasShown = thumbShown_->target() > 0;
+    sweepFrom_ = thumbOffset_->value();
     thumbShown_->animateTo(now.isScrollable() ? 1 : 0, thumbFadeMs, QEasingCurve::InOutQuad);
     if (now.isScrollable() && wasShown)
         thumbOffset_->animateTo(now.thumbOffset(), thumbMoveMs, QEasingCurve::OutQuad);
@@ -215,7 +239,7 @@ void FlyoutScrollList::refresh()
         thumbOffset_->setValue(now.thumbOffset());
     thumb_->setGeometry(rect());
     thumb_->raise();
-    thumb_->update();
+    thumb_->update(thumbStrip());
     applyMask();
 }
 

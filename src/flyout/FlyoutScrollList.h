@@ -60,6 +60,8 @@ public:
     // and out as the list becomes or stops being scrollable, and moves on an ease out).
     QRectF thumbRect() const;
     double thumbOpacity() const;
+    // The strip the thumb runs in, from the widget's top to its bottom: all its drawing falls there.
+    QRect thumbStrip() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -75,6 +77,9 @@ private:
     void refresh();
     void applyMask();
     void showVisibleRange();
+    // The part of the thumb's strip its current movement covers, from where it began to its
+    // target: what a step of its fade, movement or hover redraws.
+    QRect thumbSweep() const;
 
     double height_;
     bool anchorBottom_;
@@ -88,6 +93,8 @@ private:
     AnimatedValue* thumbOffset_;
     AnimatedValue* thumbShown_;
     QRectF lastFrame_;
+    // The thumb's offset when its latest movement began.
+    double sweepFrom_ = 0;
 };
 
 } // namespace pellorin

@@ -11,9 +11,11 @@
 #include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutRows.h"
+#include "flyout/FlyoutScrollList.h"
 #include "store/AppStore.h"
 #include "store/InMemoryStatePersistence.h"
 #include "support/ImageDifference.h"
+#include "support/PaintRecorder.h"
 #include "support/PointerEvents.h"
 #include "support/WaitPast.h"
 
@@ -481,4 +483,70 @@ TEST(FlyoutEntrance, ARowHoveredDuringTheEntranceIsDrawnHoveredInItsFrames)
     const std::array<double, 3> shown = meanColour(live, rowArea);
     for (std::size_t channel = 0; channel < 3; ++channel)
         EXPECT_NEAR(drawn[channel], shown[channel], 2.0) << "the row's hover fill pops in at the hand-over";
+}
+
+namespace {
+
+// Rows of one colour, so that their paints are what the frames draw of them.
+class PlainRows : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 120, 200)); }
+};
+
+// A flyout of a scrolling list taller than its 300 points: its thumb fades in as it opens.
+struct ListFlyout {
+    ListFlyout()
+        : store(std::make_unique<InMemoryStatePersistence>(), [] { return Date(); }),
+          controller(store, [this](FlyoutController&) {
+              rows = new PlainRows;
+              rows->setFixedHeight(900);
+              list = new FlyoutScrollList(300, rows);
+              return new FlyoutCard(340, list);
+          })
+    {
+        controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    }
+    ~ListFlyout() { controller.dismiss(QStringLiteral("programmatic")); }
+
+    AppStore store;
+    FlyoutController controller;
+    QPointer<PlainRows> rows;
+    QPointer<FlyoutScrollList> list;
+};
+
+} // namespace
+
+// A scroll thumb that fades in while the flyout comes in is drawn fading in the entrance's
+// frames, each of which draws again only the thumb; the frame the entrance ends on is the live
+// flyout.
+TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyTheThumbInTheFrames)
+{
+    AnimationClock::setStandingStill(true);
+    ListFlyout flyout;
+    flyout.controller.show();
+    FlyoutPanel* panel = flyout.controller.panel();
+    ASSERT_NE(panel, nullptr);
+    FlyoutEntrance& entrance = panel->findChild<FlyoutChromeHost*>()->entrance();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entrance.moving(); }));
+    ASSERT_TRUE(flyout.rows && flyout.list);
+    panel->grab();
+    test::PaintRecorder painted(flyout.rows);
+    const QRect thumb = flyout.list->thumbRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    const QRegion around(thumb.translated(-flyout.rows->mapTo(flyout.list, QPoint(0, 0))));
+
+    QImage lastFrame;
+    bool sawFading = false;
+    for (int step = 0; step < 1000 && entrance.covering(); ++step) {
+        sawFading = sawFading || (flyout.list->thumbOpacity() > 0 && flyout.list->thumbOpacity() < 1);
+        lastFrame = panel->grab().toImage();
+        AnimationClock::advance(16);
+    }
+    ASSERT_FALSE(entrance.covering()) << "the entrance hands over";
+    const QRegion redrawn = painted.painted();
+    const QImage live = panel->grab().toImage();
+    AnimationClock::setStandingStill(false);
+    EXPECT_TRUE(sawFading) << "the thumb fades in during the entrance";
+    EXPECT_FALSE(redrawn.isEmpty()) << "the frames draw the fading thumb";
+    EXPECT_EQ(redrawn - around, QRegion()) << "a frame draws again more of the list than the thumb";
+    EXPECT_EQ(test::differingPixels(live, lastFrame, 2), 0) << "the hand-over to the live flyout pops";
 }
