@@ -169,16 +169,8 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
         // (Right after a change of look, in the dark and light looks, the window painted whole
         // a few times over still changes a few hundred pixels around the cards, frames or none;
         // it is painted whole until it paints alike.)
-        dock.panel().repaint();
-        QImage settled = shown();
-        bool alike = false;
-        for (int again = 0; again < 20 && !alike; ++again) {
-            dock.panel().repaint();
-            const QImage next = shown();
-            alike = test::differingPixels(settled, next) == 0;
-            settled = next;
-        }
-        ASSERT_TRUE(alike);
+        QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); });
+        ASSERT_FALSE(settled.isNull());
         for (int frame = 0; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
             harness.clock.advance(0.3);

@@ -107,16 +107,8 @@ void HydrationGlassWindowChild::TestBody()
             ASSERT_TRUE(QTest::qWaitFor([&] { return layer.framesPut() >= put + 2; }, 10000))
                 << "no frame sent at once";
             // The window painted whole until it paints alike (see HydrationGlassTest).
-            dock.panel().repaint();
-            QImage settled = shown();
-            bool alike = false;
-            for (int again = 0; again < 20 && !alike; ++again) {
-                dock.panel().repaint();
-                const QImage next = shown();
-                alike = test::differingPixels(settled, next) == 0;
-                settled = next;
-            }
-            ASSERT_TRUE(alike);
+            QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, shown);
+            ASSERT_FALSE(settled.isNull());
             for (int frame = 0; frame < 3; ++frame) {
                 SCOPED_TRACE(frame);
                 harness.clock.advance(0.3);

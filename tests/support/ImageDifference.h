@@ -3,6 +3,7 @@
 #include <QImage>
 
 #include <cstdlib>
+#include <functional>
 
 namespace pellorin::test {
 
@@ -24,6 +25,24 @@ inline int differingPixels(const QImage& one, const QImage& other, int tolerance
         }
     }
     return count;
+}
+
+// Paints a window whole through `paint` until two pictures in a row from `shown` are alike
+// (right after a change of look a window can still change a few pixels over several paints);
+// gives the last picture, or a null one when it never settled within `rounds`.
+inline QImage paintedUntilAlike(const std::function<void()>& paint, const std::function<QImage()>& shown,
+                                int rounds = 20)
+{
+    paint();
+    QImage settled = shown();
+    for (int again = 0; again < rounds; ++again) {
+        paint();
+        QImage next = shown();
+        if (differingPixels(settled, next) == 0)
+            return next;
+        settled = std::move(next);
+    }
+    return QImage();
 }
 
 } // namespace pellorin::test
