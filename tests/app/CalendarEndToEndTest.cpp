@@ -32,6 +32,9 @@ namespace {
 constexpr auto kCalendarChildVariable = "PELLORIN_CALENDAR_END_TO_END_CHILD";
 constexpr auto kFifoChildVariable = "PELLORIN_CALENDAR_FIFO_END_TO_END_CHILD";
 constexpr int kCalendarTimeoutMs = kProgramTimeoutMs;
+// Reading the busy day's 20,000 events is seconds of CPU in a sanitizer build; on a machine
+// with every core busy the program gets a fraction of one, so the wait for it is longer.
+constexpr int kBusyDayTimeoutMs = 4 * kProgramTimeoutMs;
 constexpr double kCalendarScale = 0.5;
 // A calendar's toggle row in the flyout at its default size.
 constexpr int kToggleRowHeight = 32;
@@ -253,7 +256,7 @@ void CalendarFifoEndToEndChild::TestBody()
     // The card shows the day's events: the reading got past the FIFO.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().contains(QRegularExpression(QStringLiteral("calendar card: [^\n]*more today"))); },
-        kCalendarTimeoutMs))
+        kBusyDayTimeoutMs))
         << debugLog().toStdString() << output();
     std::printf("the busy day shown %lld ms after the start\n", static_cast<long long>(sinceStart.elapsed()));
 

@@ -5,6 +5,7 @@
 #include "dock/Spring.h"
 #include "dock/RightClick.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 #include "features/habits/ActivityCell.h"
 #include "flyout/FlyoutKit.h"
 #include "store/AppStore.h"
@@ -12,12 +13,11 @@
 
 #include <QHelpEvent>
 #include <QPainter>
-#include <QTimer>
+#include <QPauseAnimation>
 #include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace pellorin {
 
@@ -98,11 +98,20 @@ void ActivityGridWidget::pop(int index)
     AnimatedValue* value = pops_[static_cast<std::size_t>(index)];
     value->animateTo(kPopScale, springDurationMs(kGrowResponse, kGrowDamping), springCurve(kGrowResponse, kGrowDamping));
     // Every pop settles back on its own, so a second change during the hold ends grown by no one.
-    auto busy = std::make_shared<AnimationClock::Delay>();
-    QTimer::singleShot(AnimationClock::finishing() ? 0 : kPopHoldMs, value, [value, busy] {
+    // The hold is a pause on the animation clock, so the grow and the settle keep their order
+    // and spacing on any clock.
+    const auto settle = [value] {
         value->animateTo(1, springDurationMs(kSettleResponse, kSettleDamping),
                          springCurve(kSettleResponse, kSettleDamping));
-    });
+    };
+    // A pop that took its size at once (a finishing clock, a stowed window) settles at once.
+    if (AnimationClock::finishing() || WindowOnScreen::isStowed(this)) {
+        settle();
+        return;
+    }
+    auto* hold = new QPauseAnimation(kPopHoldMs, value);
+    connect(hold, &QPauseAnimation::finished, value, settle);
+    hold->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 double ActivityGridWidget::shadeProgress(int index) const

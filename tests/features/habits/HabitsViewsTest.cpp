@@ -12,6 +12,7 @@
 #include "store/coding/JsonCoding.h"
 
 #include <QTest>
+#include <algorithm>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -95,33 +96,8 @@ TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
     EXPECT_EQ(card.dotAt(QPointF(0, 0)), -1);
 }
 
-namespace {
-
-// The largest size one dot of the grid was painted at.
-class PopAtPaints : public QObject {
-public:
-    PopAtPaints(ActivityGridWidget* card, int index) : card_(card), index_(index) { card->installEventFilter(this); }
-    double largest() const { return largest_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == card_ && event->type() == QEvent::Paint)
-            largest_ = std::max(largest_, card_->popScale(index_));
-        return false;
-    }
-
-private:
-    ActivityGridWidget* card_;
-    int index_;
-    double largest_ = 1;
-};
-
-} // namespace
-
 TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
 {
-    AnimationClock::install();
     HabitsWorld world;
     auto* layout = new QVBoxLayout(&world.window);
     auto* card = new ActivityGridWidget(world.app(), [] {});
@@ -129,13 +105,20 @@ TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
     world.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&world.window));
 
-    // Two changes inside the hold: both pops end, the dot grown by neither. The pop's size is
-    // read at each paint it causes, so a test paused through the whole pop still sees its top.
-    PopAtPaints popped(card, 35);
-    world.finish(QStringLiteral("A"), 0);
-    world.finish(QStringLiteral("B"), 0);
-    QTRY_VERIFY(popped.largest() > 1.3);
-    EXPECT_DOUBLE_EQ(card->popScale(34), 1);
+    // Two changes inside the hold: both pops end, the dot grown by neither. The clock stands
+    // still and is stepped, so the pop is seen at its top however late the test runs.
+    {
+        StillAnimations still;
+        world.finish(QStringLiteral("A"), 0);
+        world.finish(QStringLiteral("B"), 0);
+        double largest = 1;
+        for (int step = 0; step < 120 && AnimationClock::running(); ++step) {
+            AnimationClock::advance(16);
+            largest = std::max(largest, card->popScale(35));
+            EXPECT_DOUBLE_EQ(card->popScale(34), 1);
+        }
+        EXPECT_GT(largest, 1.3);
+    }
     ASSERT_TRUE(animationsAtRest());
     EXPECT_DOUBLE_EQ(card->popScale(35), 1);
     EXPECT_EQ(card->levels()[35], 2);
