@@ -17,6 +17,7 @@
 #   focus-entrance-<nn> the same of the focus flyout coming in with the pointer resting over the
 #                     middle of its body (a task row): its rows rising in, the row's hover
 #   focus             the focus flyout at rest after that
+#   hydration         the hydration flyout at rest (its figures, in the locale's format)
 #   expenses          the expenses flyout with its full day, at rest
 #   month-picker      the expenses month picker, opened from the date button
 #   battery-gone      the dock once the battery has gone (the status card's area)
@@ -343,6 +344,12 @@ for size in "${sizes[@]}"; do
         sleep 0.5
         shoot_entrance focus-entrance focus
         shoot focus
+        xdotool key Escape
+        sleep 1
+
+        open_flyout hydration
+        sleep 0.5
+        shoot hydration
         xdotool key Escape
         sleep 1
 
