@@ -8,10 +8,16 @@
 # four tasks and a drink due. It writes, as <size>-<variant>-<name>.png (<variant>: "plain" or "composited"):
 #
 #   dock              the dock with the hydration callout beside it
-#   entrance-<n>      frames of the habits flyout coming in, one after another
-#   focus-entrance-<n>  frames of the focus flyout coming in with the pointer resting over the
+#   entrance-<nn>     frames of the habits flyout coming in (its second opening), one after
+#                     another, of its window and a little around it, taken every 16 ms by
+#                     tools/frame_burst from just before it shows; entrance-times.txt gives each
+#                     frame's time after the program said it showed it (a frame like the one
+#                     before is not kept again); entrance-settled: the flyout at rest after it,
+#                     cut alike
+#   focus-entrance-<nn> the same of the focus flyout coming in with the pointer resting over the
 #                     middle of its body (a task row): its rows rising in, the row's hover
 #   focus             the focus flyout at rest after that
+#   hydration         the hydration flyout at rest (its figures, in the locale's format)
 #   expenses          the expenses flyout with its full day, at rest
 #   month-picker      the expenses month picker, opened from the date button
 #   battery-gone      the dock once the battery has gone (the status card's area)
@@ -27,11 +33,13 @@
 # gallery, clipboard-preview.png (the clipboard preview's card, from tools/gallery). The lines
 # of the program's error output that say it could not paint go to painting-warnings.txt.
 #
-#   screenshots/small-screens.sh [--program PATH] [--gallery PATH] [--out DIR] [--plain-only]
-#                                [--size WxH]...
+#   screenshots/small-screens.sh [--program PATH] [--frame-burst PATH] [--gallery PATH]
+#                                [--out DIR] [--plain-only] [--size WxH]...
 #
 # --program PATH   the pellorin to run (default: build/test/src/pellorin when it is there,
 #                  otherwise build/release/src/pellorin, built as scripts/run builds it)
+# --frame-burst PATH  the tools/frame_burst to take the entrances' frames with (default: the
+#                  one beside the program's build, built there when it is missing)
 # --gallery PATH   the gallery to render the clipboard preview with (default:
 #                  build/test/tools/gallery/gallery when it is there)
 # --out DIR        where the pictures go (default screenshots/small-screens, not committed)
@@ -41,6 +49,7 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 program=""
+frame_burst=""
 gallery=""
 out="$root/screenshots/small-screens"
 variants=(plain composited)
@@ -50,6 +59,7 @@ arguments=("$@")
 while (($#)); do
     case "$1" in
     --program) program="$2"; shift 2 ;;
+    --frame-burst) frame_burst="$2"; shift 2 ;;
     --gallery) gallery="$2"; shift 2 ;;
     --out) out="$2"; shift 2 ;;
     --plain-only) variants=(plain); shift ;;
@@ -60,7 +70,7 @@ while (($#)); do
 done
 ((${#sizes[@]})) || sizes=(1366x768 1440x900)
 
-for tool in Xvfb openbox import convert display xdotool xprop dbus-run-session dbus-daemon dbus-send python3; do
+for tool in Xvfb openbox import convert mogrify display xdotool xprop dbus-run-session dbus-daemon dbus-send python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "small-screens: $tool is not installed" >&2; exit 1; }
 done
 if [[ " ${variants[*]} " == *" composited "* ]] && ! command -v picom >/dev/null 2>&1; then
@@ -74,17 +84,28 @@ elif [[ -z "$program" ]]; then
     build="$root/build/release"
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DPELLORIN_TESTS=OFF -DPELLORIN_BENCH=OFF -DPELLORIN_FUZZ=OFF >/dev/null
-    cmake --build "$build" --target pellorin >/dev/null
+    cmake --build "$build" --target pellorin frame_burst >/dev/null
     program="$build/src/pellorin"
 fi
 [[ -x "$program" ]] || { echo "small-screens: no program at $program" >&2; exit 1; }
 program="$(cd "$(dirname "$program")" && pwd)/$(basename "$program")"
+# The frame burst of the program's own build (its tree holds src/ beside tools/).
+if [[ -z "$frame_burst" ]]; then
+    build="$(dirname "$(dirname "$program")")"
+    frame_burst="$build/tools/frame_burst/frame_burst"
+    if [[ ! -x "$frame_burst" && -f "$build/build.ninja" ]]; then
+        cmake --build "$build" --target frame_burst >/dev/null
+    fi
+fi
+[[ -x "$frame_burst" ]] || { echo "small-screens: no frame_burst at $frame_burst" >&2; exit 1; }
+frame_burst="$(cd "$(dirname "$frame_burst")" && pwd)/$(basename "$frame_burst")"
 [[ -z "$gallery" && -x "$root/build/test/tools/gallery/gallery" ]] && gallery="$root/build/test/tools/gallery/gallery"
 
 # Everything else runs on a session bus of its own.
 if [[ -z "${PELLORIN_SHOTS_INSIDE:-}" ]]; then
     export PELLORIN_SHOTS_INSIDE=1
-    exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "${arguments[@]}" --program "$program"
+    exec dbus-run-session -- bash "${BASH_SOURCE[0]}" "${arguments[@]}" --program "$program" \
+        --frame-burst "$frame_burst"
 fi
 
 mkdir -p "$out"
@@ -145,6 +166,39 @@ hook() {
 }
 shoot() {
     import -window root "$out/$size-$variant-$1.png"
+}
+# Opens the flyout `$1` through its hook and waits until it has settled.
+open_flyout() {
+    local shown
+    shown="$(log_count "flyout show frame=")"
+    hook PellorinOpenFlyout "$1"
+    wait_for log_count_above "flyout show frame=" "$shown" || true
+    wait_for flyout_settled || true
+}
+# Opens the flyout `$2` through its hook while tools/frame_burst takes its window and 40 pixels
+# around it (where it stood when last shown) every 16 ms, from 0.1 s before the program logs
+# that it shows the flyout to 1.5 s after: the entrance (a spring of 0.42 s after 0.06 s) once
+# the window is on the screen, which a busy machine may take a while to map. Then, once it has
+# settled, `$1-settled`, cut alike.
+shoot_entrance() {
+    local name="$size-$variant-$1" shown x y w h width height
+    shown="$(log_count "flyout show frame=")"
+    read -r x y w h <<<"$(logged_rect "flyout show frame=")"
+    read -r width height <<<"${size/x/ }"
+    x=$((x - 40)) y=$((y - 40)) w=$((w + 80)) h=$((h + 80))
+    ((x < 0)) && { w=$((w + x)); x=0; }
+    ((y < 0)) && { h=$((h + y)); y=0; }
+    ((x + w > width)) && w=$((width - x))
+    ((y + h > height)) && h=$((height - y))
+    "$frame_burst" --out "$out" --prefix "$name" --area "$x,$y,$w,$h" --interval 16 --duration 1500 \
+        --log "$debug_log" --line "flyout show frame=" -- \
+        dbus-send --session --type=signal /app/pellorin/Pellorin app.pellorin.Pellorin.PellorinOpenFlyout "string:$2" ||
+        echo "small-screens: no frames of the $2 flyout coming in" >&2
+    wait_for log_count_above "flyout show frame=" "$shown" || true
+    wait_for flyout_settled || true
+    sleep 0.5
+    shoot "$1-settled"
+    mogrify -crop "${w}x${h}+${x}+${y}" +repage "$out/$name-settled.png"
 }
 # Input now: what waits for the user to be at the computer (an update's panel, What's New)
 # comes up.
@@ -272,31 +326,30 @@ for size in "${sizes[@]}"; do
         sleep 2
         shoot dock
 
-        # The habits flyout coming in: as many frames as the screen can be taken meanwhile.
-        hook PellorinOpenFlyout habits
-        for n in 1 2 3 4 5 6; do
-            shoot "entrance-$n"
-        done
-        wait_for flyout_settled || true
+        # The habits flyout, opened once to learn where it stands, then coming in again.
+        open_flyout habits
+        xdotool key Escape
+        sleep 1
+        shoot_entrance entrance habits
         xdotool key Escape
         sleep 1
 
         # The focus flyout, opened once to learn where it stands, then again with the pointer
         # resting over the middle of its body.
-        hook PellorinOpenFlyout focus
-        wait_for flyout_settled || true
+        open_flyout focus
         read -r fx fy fw fh <<<"$(logged_rect "flyout show frame=")"
         xdotool key Escape
         sleep 1
         xdotool mousemove $((fx + fw / 2)) $((fy + fh / 2))
         sleep 0.5
-        hook PellorinOpenFlyout focus
-        for n in 1 2 3 4 5 6; do
-            shoot "focus-entrance-$n"
-        done
-        wait_for flyout_settled || true
-        sleep 0.5
+        shoot_entrance focus-entrance focus
         shoot focus
+        xdotool key Escape
+        sleep 1
+
+        open_flyout hydration
+        sleep 0.5
+        shoot hydration
         xdotool key Escape
         sleep 1
 

@@ -1,6 +1,7 @@
 #include "flyout/FlyoutEntrance.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/FloatingPanel.h"
 #include "dock/PanelOutline.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -465,9 +466,13 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
         return;
     const double p = progress_;
     painted_ = {p, card_ ? card_->contentAppearance() : 0, drawnBounds()};
-    const double opacity = std::clamp(p, 0.0, 1.0);
-    if (opacity <= 0)
+    if (p <= 0)
         return;
+    // A window that cannot be see-through (no compositor) cannot fade: there the bubble shows
+    // whole from the first frame rather than faint over the panel's neutral backdrop, an empty
+    // box of another colour; its content still fades in.
+    const auto* panel = qobject_cast<const FloatingPanel*>(window());
+    const double opacity = panel != nullptr && panel->opaque() ? 1.0 : std::clamp(p, 0.0, 1.0);
     const QRectF targetRect = QRectF(target_->geometry());
     const bool atRest = !covering_;
 

@@ -40,7 +40,9 @@ class FlyoutCard;
 // (which look as its last frame did) and draws only the shadow, so a text field takes typing
 // the moment the entrance ends. The layer never takes the pointer. Where no compositor runs,
 // the window shows what the layer draws (its PanelOutline), not the bubble at rest: each frame
-// of the move sends the shape of the bubble it draws along with its pixels.
+// of the move sends the shape of the bubble it draws along with its pixels. Such a window
+// cannot be see-through, so there the bubble grows and slides without fading (its content
+// still fades in).
 class FlyoutEntrance : public QWidget {
     Q_OBJECT
 

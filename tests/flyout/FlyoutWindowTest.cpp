@@ -19,10 +19,12 @@
 #include "support/AnimationRest.h"
 #include "support/PrivateDisplay.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -36,6 +38,7 @@
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -224,6 +227,17 @@ void FlyoutWindowChild::TestBody()
         FramePainted<std::pair<double, QRect>> painted(&entrance, [&] {
             return std::pair(entrance.progress(), panel->boundingShape().boundingRect());
         });
+        // A window that cannot be see-through cannot fade in: the bubble shows in its own colour
+        // from the first frame (in the padding above the content, which comes in later), not
+        // as the neutral backdrop under a faint bubble, an empty box of another grey.
+        const auto colourAt = [](QPoint at) {
+            return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        const auto inThePadding = [&](const QRectF& bubble) {
+            return panel->mapToGlobal(QPointF(bubble.center().x(), bubble.top() + 8).toPoint());
+        };
+        const QColor belowColour = colourAt(inThePadding(atRest));
+        std::optional<QColor> early;
         int steps = 0;
         while (entrance.covering() && steps < 40) {
             const std::size_t before = painted.frames.size();
@@ -245,9 +259,21 @@ void FlyoutWindowChild::TestBody()
             EXPECT_LE(std::abs(shape.right() + 1 - drawn.right()), 2);
             EXPECT_LE(std::abs(shape.top() - drawn.top()), 2);
             EXPECT_LE(std::abs(shape.bottom() + 1 - drawn.bottom()), 2);
+            if (!early && p < 0.5) {
+                const QPoint at = inThePadding(drawn);
+                // Once the frame is on the screen.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(at) != belowColour; }, 5000));
+                early = colourAt(at);
+            }
         }
         EXPECT_GE(steps, 5) << "the entrance moves in steps";
         ASSERT_TRUE(still.settle());
+        ASSERT_TRUE(early) << "no frame early in the entrance";
+        const QColor resting = colourAt(inThePadding(atRest));
+        EXPECT_LE(std::abs(early->red() - resting.red()) + std::abs(early->green() - resting.green()) +
+                      std::abs(early->blue() - resting.blue()),
+                  9)
+            << "early " << early->name().toStdString() << ", at rest " << resting.name().toStdString();
         // The live bubble at rest, read on the next turn.
         const auto restingShape = [&] {
             return QRectF(panel->boundingShape().boundingRect()).adjusted(-2, -2, 2, 2).contains(atRest);
