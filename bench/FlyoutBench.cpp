@@ -213,4 +213,32 @@ void BM_FlyoutOpening(benchmark::State& run)
 }
 BENCHMARK(BM_FlyoutOpening)->Unit(benchmark::kMillisecond);
 
+// An opening's first frame, openings seconds apart: the notes flyout's panel shown and painted
+// once (its window's backing store written, the entrance's pictures taken), the flyout before
+// it put away first (its panel emptied or deleted). Run it on the xcb platform as above.
+void BM_FlyoutFirstFrame(benchmark::State& run)
+{
+    const std::unique_ptr<AppStore> store = notesStore();
+    FlyoutController controller(*store, [&store](FlyoutController&) { return new NotesFlyout(*store); });
+    controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+    PaintCounter counter;
+    for (auto _ : run) {
+        counter.paints = 0;
+        controller.show();
+        const QPointer<FloatingPanel> panel = controller.panel();
+        panel->installEventFilter(&counter);
+        while (counter.paints == 0)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        run.PauseTiming();
+        panel->removeEventFilter(&counter);
+        controller.dismiss(QStringLiteral("programmatic"));
+        QElapsedTimer waited;
+        waited.start();
+        while (panel && panel->content() != nullptr && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        run.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FlyoutFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
+
 } // namespace

@@ -115,6 +115,21 @@ void BM_NotesFlyoutOpen(benchmark::State& state)
 }
 BENCHMARK(BM_NotesFlyoutOpen)->Arg(kNotes)->Arg(100000)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// One tick of the store (each second) while the notes flyout is open over 100,000 notes: what
+// the flyout does when only the time changed (its rows count their times again).
+void BM_NotesFlyoutTick(benchmark::State& state)
+{
+    const auto store = heavyStore(100000);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new NotesFlyout(*store, &window));
+    window.show();
+    QApplication::processEvents();
+    for (auto _ : state)
+        store->tick();
+}
+BENCHMARK(BM_NotesFlyoutTick)->Unit(benchmark::kMillisecond);
+
 // A note of 10 MB (lines of 80) opened for typing: its row made and shown, and its text field
 // made (the start shown; the whole built on a worker, not counted).
 void BM_HugeNoteEditorOpen(benchmark::State& state)

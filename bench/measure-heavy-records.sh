@@ -4,11 +4,13 @@
 # events, 20,000 events today and a 1 MB event title), the program started with the stall watch
 # (PELLORIN_STALL_WATCH), the stickies, notes and calendar flyouts each opened and closed
 # twice (the first stickies opening held until the sticky's editor shows the whole text), then
-# `--quit`. Prints the watch's figures from the debug log: the longest stall by wall time and
-# the one in which the main thread ran the longest, each with its wall and the main thread's
-# CPU time; then each stall over 50 ms of either with the log line before it, and the whole
-# run's time. A stall whose CPU time is far below its wall time is the machine's load, not the
-# program. Runs in an X server and a session bus of its own.
+# `--quit`. Prints the watch's figures from the debug log: the launch before the event loop
+# (the state's loading and the dock's making, each step's wall and CPU time); the longest stall
+# by wall time and the one in which the main thread ran the longest, each with its wall and the
+# main thread's CPU time; the stall with the most CPU time during each opening and each closing
+# of a flyout (from its toggle to the next); then each stall over 50 ms of either with the log
+# line before it, and the whole run's time. A stall whose CPU time is far below its wall time
+# is the machine's load, not the program. Runs in an X server and a session bus of its own.
 #
 #   bench/measure-heavy-records.sh BUILD     BUILD is a Release build folder holding
 #                                            src/pellorin and bench/make_heavy_records
@@ -28,7 +30,7 @@ home="$(mktemp -d)"
 "$PELLORIN_BUILD/bench/make_heavy_records" "$home"
 
 export HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" XDG_STATE_HOME="$home/state" \
-    XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb PELLORIN_DEBUG_LOG=1 PELLORIN_STALL_WATCH=1
+    XDG_CACHE_HOME="$home/cache" QT_QPA_PLATFORM=xcb PELLORIN_DEBUG_LOG=1 PELLORIN_STALL_WATCH=15
 log="$home/state/Pellorin/debug.log"
 
 # Waits (up to a minute) until the debug log has `count` lines matching `pattern`.
@@ -66,7 +68,16 @@ if [[ "$summary" =~ stall:\ ([0-9]+)\ ms\ \(([0-9]+)\ ms\ CPU\)\;\ most\ CPU\ in
 else
     echo "no stall figure"
 fi
-echo "stalls over 50 ms (wall or CPU), each after the log line before it:"
-grep -B1 "^[0-9:.]* main-thread stall: " "$log" | grep -v "^--$" || echo "none"
+echo "the launch before the event loop:"
+grep -E "launch step: |stall: .*\(the launch\)" "$log" | sed 's/^[0-9:.]* /  /' || echo "  not logged"
+echo "the stall with the most CPU time in each opening and closing of a flyout (stalls over 15 ms):"
+awk '$2 == "toggleFlyout" { phase = $3 (($NF == "active=false") ? " opening " (++opened[$3]) : " closing")
+                             if (!(phase in most)) { order[++n] = phase; most[phase] = "none over 15 ms" }; next }
+     $2 == "main-thread" && $3 == "stall:" && phase != "" && substr($6, 2) + 0 >= best[phase] + 0 {
+         best[phase] = substr($6, 2); most[phase] = substr($6, 2) " ms CPU, " $4 " ms wall" }
+     END { for (i = 1; i <= n; ++i) printf "  %-20s %s\n", order[i], most[order[i]] }' "$log"
+echo "stalls over 50 ms (wall or CPU), each after the last other log line before it:"
+awk '$2 == "main-thread" && $3 == "stall:" { if ($4 + 0 > 50 || substr($6, 2) + 0 > 50) { if (context != shown) print context; shown = context; print }; next }
+     { context = $0 }' "$log" | grep . || echo "none"
 printf 'whole run: %.1f s; load: %s\n' "$(echo "$ended - $began" | bc)" "$(cut -d' ' -f1-3 /proc/loadavg)"
 [[ -z "${PELLORIN_STALL_KEEP:-}" ]] || echo "home kept: $home"

@@ -49,6 +49,8 @@ pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
 
 int main(int argc, char** argv)
 {
+    // A watched run counts its launch from here.
+    pellorin::StallWatch::noteLaunchBegan();
     // "--help" needs no display: it is answered before the application connects to one.
     QStringList arguments;
     for (int index = 0; index < argc; ++index)
@@ -92,8 +94,13 @@ int main(int argc, char** argv)
     if (options.quit)
         return 0;
 
+    // From here on a watched run logs what holds the main thread, the rest of the launch too.
+    pellorin::StallWatch::startIfAsked(&app);
+    pellorin::StallWatch::launchStepEnded(QStringLiteral("the application made"));
+
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();
+    pellorin::StallWatch::launchStepEnded(QStringLiteral("the state loaded"));
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
     // The dock, open flyouts and the toast restyle when the desktop turns dark or light, and the
     // cards drawn over the desktop read its dark picture then.
@@ -126,7 +133,7 @@ int main(int argc, char** argv)
     QObject::connect(&singleInstance, &pellorin::SingleInstance::commandLineReceived, &delegate,
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();
-    pellorin::StallWatch::startIfAsked(&app);
+    pellorin::StallWatch::launchStepEnded(QStringLiteral("the dock made"));
 
     return QApplication::exec();
 }

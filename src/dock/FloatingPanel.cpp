@@ -61,6 +61,20 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
     applyWindowHints();
 }
 
+void FloatingPanel::setContent(QWidget* content)
+{
+    delete content_;
+    content_ = content;
+    if (content_) {
+        content_->setParent(this);
+        content_->setGeometry(rect());
+        if (isVisible())
+            content_->show();
+    }
+    // The new content's outlines make the shape.
+    applyShapes();
+}
+
 void FloatingPanel::outlinesChanged()
 {
     if (opaque_ && !reshape_.isActive())

@@ -43,6 +43,9 @@ public:
     explicit FloatingPanel(QWidget* content);
 
     QWidget* content() const { return content_; }
+    // Puts `content` (or nothing) in place of the content the panel had, which is deleted; for
+    // an owner that reuses a hidden panel for other content.
+    void setContent(QWidget* content);
 
     // Whether the panel can take the keyboard focus (false for a plain panel).
     bool canBecomeKeyWindow() const { return canBecomeKey_; }

@@ -10,6 +10,7 @@
 #include "store/DebugLog.h"
 #include "store/StateField.h"
 
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -54,6 +55,37 @@ PanelPlacement placePanel(QSize size, const FlyoutAnchor& anchor)
             placement.arrowOffset};
 }
 
+// The window of the last flyout to close, hidden and empty, kept for the next flyout of any kind
+// to open in. A new window's first frame writes its whole backing store for the first time,
+// and on some machines that first touch of fresh memory costs the main thread more than the
+// flyout's own views; a window shown again at a size within its store's reuses it.
+QPointer<FlyoutPanel>& sparePanel()
+{
+    static QPointer<FlyoutPanel> spare;
+    return spare;
+}
+
+// The controllers alive: the spare goes with the last of them.
+int& liveControllers()
+{
+    static int count = 0;
+    return count;
+}
+
+// A panel whose flyout has gone: its content is deleted, and the panel kept as the spare
+// unless there is one already.
+void retirePanel(FlyoutPanel* panel)
+{
+    if (panel->isVisible() || sparePanel() || liveControllers() == 0) {
+        panel->deleteLater();
+        return;
+    }
+    panel->setContent(nullptr);
+    // A move that followed the dock ends with the flyout.
+    qDeleteAll(panel->findChildren<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly));
+    sparePanel() = panel;
+}
+
 } // namespace
 
 FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObject* parent)
@@ -70,12 +102,15 @@ FlyoutController::FlyoutController(AppStore& store, ContentBuilder content, QObj
     followState(store_, this, [](const AppState& state) { return state.appearance.flyoutSize; },
                 &FlyoutController::setNeedsRelayout);
     connect(&globalMonitor_, &ScreenInputWatch::pressed, this, &FlyoutController::pressedElsewhere);
+    ++liveControllers();
 }
 
 FlyoutController::~FlyoutController()
 {
     removeMonitors();
     delete panel_.data();
+    if (--liveControllers() == 0)
+        delete sparePanel().data();
 }
 
 void FlyoutController::buildPanel()
@@ -98,11 +133,17 @@ void FlyoutController::buildPanel()
     // of the look (a text field's colours) read the panel's look and size now.
     kit::retellEnvironment(root);
     host_ = root;
-    panel_ = new FlyoutPanel(root);
+    if (FlyoutPanel* spare = sparePanel()) {
+        sparePanel() = nullptr;
+        spare->setContent(root);
+        panel_ = spare;
+    } else {
+        panel_ = new FlyoutPanel(root);
+    }
     // Drawn hidden first; the entrance's clock starts once that first frame is on the screen,
     // however long the window system takes to show the panel, so that no part of the entrance
-    // runs unseen.
-    connect(panel_, &FloatingPanel::cameOnScreen, this, [this] {
+    // runs unseen. The panel may serve another flyout later: the watch goes with this content.
+    connect(panel_, &FloatingPanel::cameOnScreen, root, [this] {
         QTimer::singleShot(0, this, [this] {
             if (presented_ && panel_ && panel_->onScreen())
                 chrome_.setShown(true);
@@ -182,7 +223,7 @@ void FlyoutController::orderOut()
     panel->hide();
     panel_ = nullptr;
     host_ = nullptr;
-    QTimer::singleShot(panelKeepAliveMs, panel, &QObject::deleteLater);
+    QTimer::singleShot(panelKeepAliveMs, panel, [panel] { retirePanel(panel); });
 }
 
 void FlyoutController::setNeedsRelayout()

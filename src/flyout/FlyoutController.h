@@ -32,12 +32,13 @@ class AppStore;
 // kept inside the primary screen's available geometry, the arrow moved to still point at the
 // anchor. While shown, Esc in the flyout, a press in another of the program's windows (the dock
 // excepted: it toggles flyouts itself) and a left or right press in another application's
-// window or on the desktop dismiss it; the exit runs 0.18 s, then the panel is hidden, dropped,
-// and deleted 0.5 s later. Each press is judged where the X server delivers it (through input
-// shapes: a press in the panel's transparent margin belongs to the window below), never by
-// where the keyboard focus went, so the order in which the window system reports the press and
-// any focus change (a flyout that goes as another comes, a window manager's late focus move)
-// never matters.
+// window or on the desktop dismiss it; the exit runs 0.18 s, then the panel is hidden and
+// dropped, and 0.5 s later its content is deleted. The empty window is kept for the next flyout
+// of any controller to open in (one at most; others are deleted then). Each press is judged
+// where the X server delivers it (through input shapes: a press in the panel's transparent
+// margin belongs to the window below), never by where the keyboard focus went, so the order in
+// which the window system reports the press and any focus change (a flyout that goes as another
+// comes, a window manager's late focus move) never matters.
 //
 // The panel re-measures when the flyout size setting changes and on setNeedsRelayout(), which
 // owners connect their own relayout triggers to. Main thread only.

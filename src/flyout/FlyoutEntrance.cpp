@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace pellorin {
@@ -35,63 +36,88 @@ constexpr double kShadowDropY = 14;
 // Room around a moving widget for what it casts beyond its bounds: a row's rise, a shadow.
 constexpr int kMovingRoom = 24;
 
-// One pass of a running box average of half-width `r` over a row or column of alpha values.
-void boxPass(std::vector<int>& values, int r, std::vector<int>& scratch)
+// One pass of a running box average of half-width `r` along `n` alpha values (those beyond
+// either end count as 0), from `in` to `out`: an average of alpha values is one too.
+void boxPass(const std::uint8_t* in, std::uint8_t* out, int n, int r)
 {
-    const int n = int(values.size());
-    scratch.assign(values.size(), 0);
-    long sum = 0;
     const int window = 2 * r + 1;
-    for (int i = -r; i <= r; ++i)
-        sum += (i >= 0 && i < n) ? values[std::size_t(i)] : 0;
+    int sum = 0;
+    for (int i = 0; i <= r && i < n; ++i)
+        sum += in[i];
     for (int i = 0; i < n; ++i) {
-        scratch[std::size_t(i)] = int(sum / window);
-        const int out = i - r;
-        const int in = i + r + 1;
-        sum -= (out >= 0) ? values[std::size_t(out)] : 0;
-        sum += (in < n) ? values[std::size_t(in)] : 0;
+        out[i] = std::uint8_t(sum / window);
+        if (i - r >= 0)
+            sum -= in[i - r];
+        if (i + r + 1 < n)
+            sum += in[i + r + 1];
     }
-    values.swap(scratch);
+}
+
+// The same pass down every column of a `w` by `h` grid at once, a row at a time, so that the
+// grid is read in order.
+void boxPassDown(const std::uint8_t* in, std::uint8_t* out, int w, int h, int r, std::vector<int>& sums)
+{
+    const int window = 2 * r + 1;
+    sums.assign(std::size_t(w), 0);
+    int* sum = sums.data();
+    for (int y = 0; y <= r && y < h; ++y) {
+        const std::uint8_t* row = in + std::ptrdiff_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            sum[x] += row[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* line = out + std::ptrdiff_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            line[x] = std::uint8_t(sum[x] / window);
+        if (y - r >= 0) {
+            const std::uint8_t* row = in + std::ptrdiff_t(y - r) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] -= row[x];
+        }
+        if (y + r + 1 < h) {
+            const std::uint8_t* row = in + std::ptrdiff_t(y + r + 1) * w;
+            for (int x = 0; x < w; ++x)
+                sum[x] += row[x];
+        }
+    }
 }
 
 // The black shadow of `picture`'s opaque parts, blurred by three box passes of half-width
-// `r` device pixels (close to a Gaussian), on a canvas grown by 3r on every side.
+// `r` device pixels (close to a Gaussian) along the rows, then three down the columns, on a
+// canvas grown by 3r on every side.
 QImage shadowOf(const QImage& picture, int r)
 {
     const int pad = 3 * r;
     const int w = picture.width() + 2 * pad;
     const int h = picture.height() + 2 * pad;
-    std::vector<int> alpha(std::size_t(w) * std::size_t(h), 0);
+    std::vector<std::uint8_t> alpha(std::size_t(w) * std::size_t(h), 0);
     const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < source.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+        std::uint8_t* row = alpha.data() + std::ptrdiff_t(y + pad) * w + pad;
         for (int x = 0; x < source.width(); ++x)
-            alpha[std::size_t(y + pad) * std::size_t(w) + std::size_t(x + pad)] = qAlpha(line[x]);
+            row[x] = std::uint8_t(qAlpha(line[x]));
     }
     if (r > 0) {
-        std::vector<int> run;
-        std::vector<int> scratch;
+        std::vector<std::uint8_t> scratch(alpha.size());
         for (int y = 0; y < h; ++y) {
-            run.assign(alpha.begin() + std::ptrdiff_t(y) * w, alpha.begin() + std::ptrdiff_t(y + 1) * w);
-            for (int pass = 0; pass < 3; ++pass)
-                boxPass(run, r, scratch);
-            std::copy(run.begin(), run.end(), alpha.begin() + std::ptrdiff_t(y) * w);
+            std::uint8_t* row = alpha.data() + std::ptrdiff_t(y) * w;
+            std::uint8_t* other = scratch.data() + std::ptrdiff_t(y) * w;
+            boxPass(row, other, w, r);
+            boxPass(other, row, w, r);
+            boxPass(row, other, w, r);
         }
-        run.resize(std::size_t(h));
-        for (int x = 0; x < w; ++x) {
-            for (int y = 0; y < h; ++y)
-                run[std::size_t(y)] = alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)];
-            for (int pass = 0; pass < 3; ++pass)
-                boxPass(run, r, scratch);
-            for (int y = 0; y < h; ++y)
-                alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)] = run[std::size_t(y)];
-        }
+        std::vector<int> sums;
+        boxPassDown(scratch.data(), alpha.data(), w, h, r, sums);
+        boxPassDown(alpha.data(), scratch.data(), w, h, r, sums);
+        boxPassDown(scratch.data(), alpha.data(), w, h, r, sums);
     }
     QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < h; ++y) {
         auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        const std::uint8_t* row = alpha.data() + std::ptrdiff_t(y) * w;
         for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, std::clamp(alpha[std::size_t(y) * std::size_t(w) + std::size_t(x)], 0, 255));
+            line[x] = qRgba(0, 0, 0, row[x]);
     }
     shadow.setDevicePixelRatio(picture.devicePixelRatio());
     return shadow;

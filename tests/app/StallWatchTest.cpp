@@ -51,4 +51,17 @@ TEST(StallWatch, PutsTheMainThreadsCpuTimeBesideEachStall)
     }
 }
 
+// A watch started with the moment the launch began counts the work done since (before the
+// event loop ran) as its first stall, CPU time included.
+TEST(StallWatch, CountsTheLaunchBeforeTheEventLoopAsAStall)
+{
+    const StallWatch::Moment began = StallWatch::Moment::now();
+    const auto burnt = pellorin::threadCpuTime();
+    while (pellorin::threadCpuTime() - burnt < 200ms) {
+    }
+    StallWatch watch(nullptr, began);
+    QTRY_VERIFY(watch.busiest().cpuMs >= 180);
+    EXPECT_GE(watch.longest().wallMs, 180);
+}
+
 } // namespace

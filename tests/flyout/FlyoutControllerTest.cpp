@@ -118,13 +118,56 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_TRUE(panel->isVisible()) << "the exit runs first";
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 1000));
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return panel.isNull(); }, 2000)) << "the panel is released later";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 2000)) << "the content is released later";
+    ASSERT_FALSE(panel.isNull()) << "the window is kept for the next flyout";
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(panel->content(), nullptr);
 
-    // Dismissing again does nothing; the next show builds afresh.
+    // Dismissing again does nothing; the next show builds afresh, in the window kept.
     controller.dismiss(QStringLiteral("programmatic"));
     EXPECT_EQ(dismissed.size(), 1);
     controller.show();
     EXPECT_EQ(builds, 2);
+    EXPECT_EQ(controller.panel(), panel.data());
+    EXPECT_TRUE(content->isVisibleTo(panel));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+}
+
+// Another controller's flyout opens in the window the last one left (a new window's first frame
+// costs far more than a kept one's), with its own content, entrance, frame and input shape.
+// One window is kept at most: a second one closing while one waits is deleted.
+TEST_F(FlyoutControllerTest, TheNextFlyoutOfAnyKindOpensInTheWindowTheLastOneLeft)
+{
+    QPointer<Content> otherContent;
+    FlyoutController other(store, [&](FlyoutController&) {
+        otherContent = new Content(QSize(200, 400));
+        return otherContent;
+    });
+    other.setAnchor([] { return FlyoutAnchor{QPointF(150, 500), DockEdge::left}; });
+
+    controller.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+    const QPointer<FlyoutPanel> first = controller.panel();
+    // A second flyout opens while the first is up: it needs a window of its own.
+    other.show();
+    const QPointer<FlyoutPanel> second = other.panel();
+    ASSERT_NE(first, second);
+    controller.dismiss(QStringLiteral("programmatic"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 3000));
+    other.dismiss(QStringLiteral("programmatic"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 3000)) << "one window is kept, not two";
+    ASSERT_FALSE(first.isNull());
+
+    other.show();
+    EXPECT_EQ(other.panel(), first.data());
+    const auto hosts = first->findChildren<FlyoutChromeHost*>();
+    ASSERT_EQ(hosts.size(), 1) << "the last flyout's content is gone";
+    EXPECT_EQ(hosts.front()->content(), otherContent.data());
+    EXPECT_EQ(first->size(), QSize(360, 560));
+    EXPECT_EQ(first->inputShape(), QRect(80, 80, 200, 400));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.chrome().shown(); }, 5000)) << "the entrance runs";
+    EXPECT_FALSE(controller.chrome().shown());
+    other.dismiss(QStringLiteral("programmatic"));
 }
 
 TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)

@@ -300,6 +300,13 @@ void NotesFlyout::refresh()
     refreshing_ = true;
     const std::vector<Note>& notes = store_.state().notes;
     const Date now = store_.clock()();
+    // A tick that changed nothing but the time: the rows made count their times again; the
+    // notes are not walked again (a heavy user's 100,000 would take the main thread every second).
+    if (pushed_ && pushed_->first == store_.revision() && pushed_->second == rowWidth()) {
+        column_->rebind();
+        refreshing_ = false;
+        return;
+    }
 
     const QString trailing = notes.empty() ? QString() : QString::number(notes.size());
     if (header_->trailing() != trailing)
@@ -308,6 +315,7 @@ void NotesFlyout::refresh()
     setScrolling(notes.size() >= kScrollFrom);
     pushItems(now);
     column_->setVisible(!notes.empty());
+    pushed_ = std::pair(store_.revision(), rowWidth());
     refreshing_ = false;
 }
 
@@ -351,6 +359,7 @@ void NotesFlyout::followEnvironment()
     }
     // Lengths and fonts change with the size: every note is measured again.
     measured_.clear();
+    pushed_.reset();
     applyMetrics();
     // The scroll list takes its height for the size.
     if (scroll_ != nullptr)

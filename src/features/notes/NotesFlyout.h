@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -89,6 +90,8 @@ private:
 
     AppStore& store_;
     bool refreshing_ = false;
+    // The store's revision and the row width the notes were last walked at.
+    std::optional<std::pair<std::uint64_t, int>> pushed_;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
     FlyoutCard* card_;
     QWidget* body_;

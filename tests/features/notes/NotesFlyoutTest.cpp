@@ -156,6 +156,24 @@ TEST(NotesFlyout, HoverShowsTheButtonsInsteadOfTheTime)
     EXPECT_FALSE(row->timeText().isEmpty());
 }
 
+// A tick moves only the time: the rows count their times again; a change after it shows too.
+TEST(NotesFlyout, ATickCountsTheRowsTimesAgain)
+{
+    ShownNotes shown(2);
+    NoteRow* row = shown.flyout->rows().front();
+    ASSERT_EQ(row->timeText(), "2 minutes ago");
+    shown.harness.clock.advance(180);
+    shown.store().tick();
+    EXPECT_EQ(row->timeText(), "5 minutes ago");
+
+    const QUuid id = row->note().id;
+    shown.store().updateNote(id, QStringLiteral("changed"), std::nullopt);
+    shown.store().tick();
+    ASSERT_NE(shown.flyout->row(id), nullptr);
+    EXPECT_EQ(shown.flyout->row(id)->note().text, "changed");
+    EXPECT_NE(shown.flyout->row(id)->timeText(), "5 minutes ago");
+}
+
 TEST(NotesFlyout, EditsGoToTheStoreKeystrokeByKeystroke)
 {
     ShownNotes shown(2);
