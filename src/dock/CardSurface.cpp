@@ -174,16 +174,16 @@ Picture liftPicture(const QSizeF& size, double scale, qreal dpr)
 
 namespace {
 
-// The picture kept for `cacheKey`, made by `make` the first time: only the part that shows.
-// Most of a blurred picture is clear (the margins left for the blur to spread in, the middle
-// of the highlight), and the dock keeps one of each per card for as long as it shows.
+// The picture kept for `cacheKey`, made by `make` the first time, without the clear columns
+// and rows on its right and bottom: the margins left there for the blur to spread in are mostly
+// clear, and the dock keeps one of each picture per card.
 template <class Make>
 const Picture& cached(const Key& cacheKey, Make make)
 {
     if (Picture* found = cache().object(cacheKey))
         return *found;
     auto* made = new Picture(make());
-    made->origin += trimTransparentEdges(made->image);
+    trimTransparentEdges(made->image);
     const qsizetype cost = 1;
     cache().insert(cacheKey, made, cost);
     return *made;

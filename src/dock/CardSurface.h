@@ -18,7 +18,7 @@ namespace pellorin {
 // A card draws its fill under its content and its overlays over it, inside its own widget;
 // the shadows reach far outside the card, so its CardEffect draws them where the card's
 // parent can show them. The blurred pieces are made once per size, scale, look and screen
-// density and reused, kept cut to the part that shows.
+// density and reused, kept without the clear margins on their right and bottom.
 namespace CardSurface {
 
 // The corner radius of every card, in card points.
@@ -64,7 +64,7 @@ struct Picture {
 };
 
 // The pictures the paints above draw, whole: each covers the card with the margins its blur
-// spreads into. The paints keep them cut to the part that shows.
+// spreads into. The paints keep them without the clear columns and rows on the right and bottom.
 Picture shadowPicture(const QSizeF& size, double scale, double strength, qreal dpr);
 Picture highlightPicture(const QSizeF& size, double scale, const QColor& colour, qreal dpr);
 Picture liftPicture(const QSizeF& size, double scale, qreal dpr);
