@@ -3,6 +3,7 @@
 #include "dock/Blur.h"
 #include "dock/ContinuousShape.h"
 #include "dock/ExposedArea.h"
+#include "dock/TrimmedImage.h"
 #include "dock/WholePixels.h"
 
 #include <QCache>
@@ -39,12 +40,6 @@ constexpr double kLiftOffset = 10;
 // A Gaussian is drawn out to three standard deviations.
 constexpr double kBlurReach = 3;
 
-// A blurred picture and where its top left corner stands relative to the card's.
-struct Blurred {
-    QImage image;
-    QPointF origin;
-};
-
 // Caches keyed by everything that shapes the picture; sizes are rounded to 1/64 point so
 // that the same card at the same scale always hits. A plain value: the key is made on every
 // paint of every card's shadow.
@@ -66,11 +61,11 @@ Key key(Key::What what, const QSizeF& size, double scale, double extra, qreal dp
     return {what, {q(size.width()), q(size.height()), q(scale), q(extra), q(dpr)}};
 }
 
-QCache<Key, Blurred>& cache()
+QCache<Key, Picture>& cache()
 {
     // A few card sizes in a few looks, at most a few hundred kilobytes each.
-    static QCache<Key, Blurred> blurred(48);
-    return blurred;
+    static QCache<Key, Picture> pictures(48);
+    return pictures;
 }
 
 qreal densityOf(const QPainter& painter)
@@ -87,8 +82,19 @@ QImage alphaImage(const QSizeF& size, qreal dpr)
     return image;
 }
 
-// The shadow stack of a card of `size` at the origin.
-Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
+// Kept in the format the raster painter lays over the dock's own at once. Any other (an
+// alpha-only picture) goes through the generic fill on every paint, and Qt hands a fill that
+// size to its thread pool: the idle dock would wake all of its threads each redraw.
+Picture drawable(QImage image, QPointF origin)
+{
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return {image, origin};
+}
+
+} // namespace
+
+Picture shadowPicture(const QSizeF& size, double scale, double strength, qreal dpr)
 {
     const QMarginsF margins = shadowMargins(scale);
     const QRectF area = QRectF(QPointF(), size).marginsAdded(margins);
@@ -118,10 +124,10 @@ Blurred makeShadow(const QSizeF& size, double scale, double strength, qreal dpr)
             painter.drawImage(QPointF(), cast);
         }
     }
-    return {shadows, -QPointF(margins.left(), margins.top())};
+    return drawable(shadows, -QPointF(margins.left(), margins.top()));
 }
 
-Blurred makeHighlight(const QSizeF& size, double scale, const QColor& colour, qreal dpr)
+Picture highlightPicture(const QSizeF& size, double scale, const QColor& colour, qreal dpr)
 {
     QImage band(QSize(wholePixels(size.width() * dpr), wholePixels(size.height() * dpr)),
                 QImage::Format_ARGB32_Premultiplied);
@@ -149,10 +155,10 @@ Blurred makeHighlight(const QSizeF& size, double scale, const QColor& colour, qr
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         painter.drawImage(QPointF(), mask);
     }
-    return {band, QPointF()};
+    return drawable(band, QPointF());
 }
 
-Blurred makeLift(const QSizeF& size, double scale, qreal dpr)
+Picture liftPicture(const QSizeF& size, double scale, qreal dpr)
 {
     const QMarginsF margins = liftShadowMargins();
     const QRectF area = QRectF(QPointF(), size).marginsAdded(margins);
@@ -163,20 +169,21 @@ Blurred makeLift(const QSizeF& size, double scale, qreal dpr)
         painter.fillPath(shape(QRectF(QPointF(margins.left(), margins.top() + kLiftOffset), size), scale), Qt::black);
     }
     blurAlpha(cast, kLiftBlur * dpr);
-    return {cast, -QPointF(margins.left(), margins.top())};
+    return drawable(cast, -QPointF(margins.left(), margins.top()));
 }
 
+namespace {
+
+// The picture kept for `cacheKey`, made by `make` the first time, without the clear columns
+// and rows on its right and bottom: the margins left there for the blur to spread in are mostly
+// clear, and the dock keeps one of each picture per card.
 template <class Make>
-const Blurred& cached(const Key& cacheKey, Make make)
+const Picture& cached(const Key& cacheKey, Make make)
 {
-    if (Blurred* found = cache().object(cacheKey))
+    if (Picture* found = cache().object(cacheKey))
         return *found;
-    auto* made = new Blurred(make());
-    // Kept in the format the raster painter lays over the dock's own at once. Any other
-    // (an alpha-only picture) goes through the generic fill on every paint, and Qt hands a fill
-    // that size to its thread pool: the idle dock would wake all of its threads each redraw.
-    if (made->image.format() != QImage::Format_ARGB32_Premultiplied)
-        made->image = made->image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    auto* made = new Picture(make());
+    trimTransparentEdges(made->image);
     const qsizetype cost = 1;
     cache().insert(cacheKey, made, cost);
     return *made;
@@ -208,8 +215,8 @@ void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& pa
     if (highlight.alpha() == 0)
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& band = cached(key(Key::What::highlight, card.size(), scale, highlight.rgba(), dpr),
-                                 [&] { return makeHighlight(card.size(), scale, highlight, dpr); });
+    const Picture& band = cached(key(Key::What::highlight, card.size(), scale, highlight.rgba(), dpr),
+                                 [&] { return highlightPicture(card.size(), scale, highlight, dpr); });
     painter.drawImage(card.topLeft() + band.origin, band.image);
 }
 
@@ -260,8 +267,8 @@ void paintShadow(QPainter& painter, const QRectF& card, double scale, double str
     if (!(strength > 0) || card.isEmpty())
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& shadow = cached(key(Key::What::shadow, card.size(), scale, strength, dpr),
-                                   [&] { return makeShadow(card.size(), scale, strength, dpr); });
+    const Picture& shadow = cached(key(Key::What::shadow, card.size(), scale, strength, dpr),
+                                   [&] { return shadowPicture(card.size(), scale, strength, dpr); });
     painter.drawImage(card.topLeft() + shadow.origin, shadow.image);
 }
 
@@ -276,7 +283,8 @@ void paintLiftShadow(QPainter& painter, const QRectF& card, double scale, double
     if (!(opacity > 0) || card.isEmpty())
         return;
     const qreal dpr = densityOf(painter);
-    const Blurred& lift = cached(key(Key::What::lift, card.size(), scale, 0, dpr), [&] { return makeLift(card.size(), scale, dpr); });
+    const Picture& lift =
+        cached(key(Key::What::lift, card.size(), scale, 0, dpr), [&] { return liftPicture(card.size(), scale, dpr); });
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
     painter.drawImage(card.topLeft() + lift.origin, lift.image);

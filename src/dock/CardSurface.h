@@ -2,6 +2,7 @@
 
 #include "dock/DockPalette.h"
 
+#include <QImage>
 #include <QMarginsF>
 #include <QPainterPath>
 #include <QRectF>
@@ -17,7 +18,7 @@ namespace pellorin {
 // A card draws its fill under its content and its overlays over it, inside its own widget;
 // the shadows reach far outside the card, so its CardEffect draws them where the card's
 // parent can show them. The blurred pieces are made once per size, scale, look and screen
-// density and reused.
+// density and reused, kept without the clear margins on their right and bottom.
 namespace CardSurface {
 
 // The corner radius of every card, in card points.
@@ -55,6 +56,18 @@ void paintLiftShadow(QPainter& painter, const QRectF& card, double scale, double
 
 // How far beyond the card the lift shadow reaches.
 QMarginsF liftShadowMargins();
+
+// A blurred picture of the pieces above, and where its top left lies relative to the card's.
+struct Picture {
+    QImage image;
+    QPointF origin;
+};
+
+// The pictures the paints above draw, whole: each covers the card with the margins its blur
+// spreads into. The paints keep them without the clear columns and rows on the right and bottom.
+Picture shadowPicture(const QSizeF& size, double scale, double strength, qreal dpr);
+Picture highlightPicture(const QSizeF& size, double scale, const QColor& colour, qreal dpr);
+Picture liftPicture(const QSizeF& size, double scale, qreal dpr);
 
 } // namespace CardSurface
 

@@ -1,8 +1,14 @@
 #include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
+#include "dock/WholePixels.h"
+
+#include "store/model/DockTheme.h"
 
 #include <QImage>
 #include <QPainter>
+
+#include <functional>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +54,94 @@ TEST(CardSurface, TheTopGlowAndOutlineStayInsideTheCard)
     EXPECT_EQ(qAlpha(image.pixel(11, 11)), 0);
     EXPECT_EQ(qAlpha(image.pixel(199, 11)), 0);
     EXPECT_EQ(qAlpha(image.pixel(105, 80)), 0);
+}
+
+// The kept pictures are cut to little more than what shows; every pixel must still land where
+// the whole picture puts it: in every look, at each screen density, at card sizes and positions
+// off the pixel grid and on half pixels (on either side of 0, where the raster engine's rounding
+// is not the same), over opaque and translucent windows, and swollen under the pointer.
+// Scales the painter about the card's middle, as the stack draws a card's shadows.
+void swollen(QPainter& painter, const QRectF& card, double scale)
+{
+    painter.translate(card.center());
+    painter.scale(scale, scale);
+    painter.translate(-card.center());
+}
+
+TEST(CardSurface, TheKeptPicturesPaintPixelForPixelAsTheWholeOnes)
+{
+    struct Look {
+        DockTheme theme;
+        double strength;
+    };
+    const Look looks[] = {{DockTheme::dark, 1.0}, {DockTheme::light, 0.55}, {DockTheme::glass, 0}};
+    // Card sizes of the dock at its usual scale and at half size, off and on the pixel grid.
+    const QRectF cards[] = {
+        {20.125, 9.7, 71.50275, 121.75275},
+        {21, 10, 71.50275, 49.5},
+        {20.5, 9.5, 71.5, 31.75275},
+        {40.3, 10.25, 95.337, 66},
+    };
+    const double scales[] = {0.375, 0.375, 0.375, 0.5};
+    using Paint = std::function<void(QPainter&, const QRectF&, double)>;
+    for (const Look& look : looks) {
+        const DockPalette palette(look.theme);
+        for (const qreal dpr : {1.0, 1.5, 2.0}) {
+            for (size_t i = 0; i < std::size(cards); ++i) {
+                const QRectF card = cards[i];
+                const double scale = scales[i];
+                const struct {
+                    const char* name;
+                    CardSurface::Picture whole;
+                    Paint paint;
+                    double opacity;
+                } pieces[] = {
+                    {"shadow", CardSurface::shadowPicture(card.size(), scale, look.strength, dpr),
+                     [&](QPainter& p, const QRectF& c, double s) { CardSurface::paintShadow(p, c, s, look.strength); },
+                     1},
+                    {"highlight", CardSurface::highlightPicture(card.size(), scale, palette.cardHighlight(), dpr),
+                     [&](QPainter& p, const QRectF& c, double s) { CardSurface::paintHighlight(p, c, palette, s); }, 1},
+                    {"lift",
+                     look.theme == DockTheme::dark ? CardSurface::liftPicture(card.size(), scale, dpr)
+                                                   : CardSurface::Picture(),
+                     [&](QPainter& p, const QRectF& c, double s) { CardSurface::paintLiftShadow(p, c, s, 0.45); },
+                     0.45},
+                };
+                for (const auto& piece : pieces)
+                for (const double swell : {1.0, 1.025}) {
+                    // The lift's picture is the same in every look.
+                    if (std::string_view(piece.name) == "lift" && look.theme != DockTheme::dark)
+                        continue;
+                    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+                        const QMarginsF reach = CardSurface::shadowMargins(scale) + CardSurface::liftShadowMargins();
+                        QImage expected(wholePixels((card.right() + reach.right()) * dpr,
+                                                    (card.bottom() + reach.bottom()) * dpr),
+                                        format);
+                        expected.setDevicePixelRatio(dpr);
+                        expected.fill(QColor(70, 110, 160, 200));
+                        QImage actual = expected.copy();
+                        {
+                            QPainter painter(&expected);
+                            painter.setRenderHint(QPainter::Antialiasing);
+                            painter.setOpacity(piece.opacity);
+                            swollen(painter, card, swell);
+                            if (look.strength > 0 || std::string_view(piece.name) != "shadow")
+                                painter.drawImage(card.topLeft() + piece.whole.origin, piece.whole.image);
+                        }
+                        {
+                            QPainter painter(&actual);
+                            painter.setRenderHint(QPainter::Antialiasing);
+                            swollen(painter, card, swell);
+                            piece.paint(painter, card, scale);
+                        }
+                        EXPECT_TRUE(actual == expected)
+                            << piece.name << ", look " << static_cast<int>(look.theme) << ", dpr " << dpr
+                            << ", card " << i << ", format " << format << ", swell " << swell;
+                    }
+                }
+            }
+        }
+    }
 }
 
 } // namespace
