@@ -1,4 +1,4 @@
-# Precompiled headers: the Qt, JSON and standard headers nearly every file includes. Each set is
+# Precompiled headers: the Qt and standard headers nearly every file includes. Each set is
 # compiled once, by the first target that asks for it, and every later target of the same
 # set reuses that file (a precompiled header of the test set is about 250 MB, so one per
 # target would fill a disk with a few build folders).
@@ -12,10 +12,7 @@ function(pellorin_precompile target set)
         return()
     endif()
     set(core <algorithm> <cmath> <cstdint> <functional> <memory> <optional> <string> <utility>
-        <vector> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QString> <QTimeZone>
-        # Parsing it costs a file as much as Qt's widget headers, and most files reach it
-        # through the store's coding headers.
-        <nlohmann/json.hpp>)
+        <vector> <QByteArray> <QDateTime> <QHash> <QList> <QObject> <QString> <QTimeZone>)
     set(widgets ${core} <QColor> <QEvent> <QFont> <QPainter> <QPainterPath> <QWidget>)
     if(set STREQUAL "CORE")
         target_precompile_headers(${target} PRIVATE ${core})
