@@ -1,3 +1,5 @@
+#include "ProgramPaths.h"
+
 #include "app/LaunchOptions.h"
 
 #include <QProcess>
@@ -96,9 +98,6 @@ TEST(LaunchOptions, UsageNamesEverySwitchFlyoutAndHook)
 // packaging script): it prints the usage and leaves with 0 before it looks for an X server.
 TEST(LaunchOptions, ProgramPrintsHelpWithoutADisplay)
 {
-#ifndef PELLORIN_EXECUTABLE
-    GTEST_SKIP() << "the program's path was not given to the build";
-#else
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.remove(QStringLiteral("DISPLAY"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
@@ -106,7 +105,7 @@ TEST(LaunchOptions, ProgramPrintsHelpWithoutADisplay)
     for (const QString& flag : {QStringLiteral("--help"), QStringLiteral("-h")}) {
         QProcess program;
         program.setProcessEnvironment(environment);
-        program.start(QStringLiteral(PELLORIN_EXECUTABLE), {flag});
+        program.start(pellorin::test::builtProgramPath(), {flag});
         ASSERT_TRUE(program.waitForFinished(30000)) << flag.toStdString();
         const QString usage = QString::fromLocal8Bit(program.readAllStandardOutput());
         const QString errors = QString::fromLocal8Bit(program.readAllStandardError());
@@ -115,7 +114,6 @@ TEST(LaunchOptions, ProgramPrintsHelpWithoutADisplay)
         EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: pellorin"))) << usage.toStdString();
         EXPECT_TRUE(usage.contains(QStringLiteral("PellorinOpenFlyout"))) << usage.toStdString();
     }
-#endif
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 // ProgramChild, starts openbox and a private session bus, gives the program a fresh home and
 // works it.
 
+#include "ProgramPaths.h"
+
 #include "platform/PrivateBus.h"
 #include "platform/X11Window.h"
 #include "store/FileStatePersistence.h"
@@ -33,11 +35,7 @@
 
 namespace pellorin::test {
 
-#ifdef PELLORIN_EXECUTABLE
-inline const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
-#else
-inline const QString kProgram;
-#endif
+inline const QString kProgram = builtProgramPath();
 
 // Generous: the program under test is built with sanitizers.
 inline constexpr int kProgramTimeoutMs = 30000;

@@ -15,6 +15,9 @@
 // a shell script that writes the marker file when it is started, so a test sees the new build
 // start in place of the old one.
 
+#include "ProgramPaths.h"
+
+#include "support/TestData.h"
 #include "support/TestHttpServer.h"
 #include "updates/engine/UpdateTestArchive.h"
 #include "updates/engine/UpdateTestKeys.h"
@@ -33,11 +36,7 @@
 
 namespace pellorin::test {
 
-#ifdef PELLORIN_UPDATE_TEST_EXECUTABLE
-inline const QString kUpdateTestProgram = QStringLiteral(PELLORIN_UPDATE_TEST_EXECUTABLE);
-#else
-inline const QString kUpdateTestProgram;
-#endif
+inline const QString kUpdateTestProgram = updateTestProgramPath();
 
 class UpdateReleaseFixture {
 public:
@@ -50,7 +49,7 @@ public:
         root = folder;
         if (kUpdateTestProgram.isEmpty())
             return fail(QStringLiteral("the update test program's path was not given to the build"));
-        const QString fixtures = QStringLiteral(PELLORIN_TEST_DATA_DIR "/app/fixtures/");
+        const QString fixtures = pellorin::test::testDataDir() + QStringLiteral("/app/fixtures/");
         QFile seed(fixtures + QStringLiteral("update-test-signing.seed"));
         QFile certificate(fixtures + QStringLiteral("update-test-authority.pem"));
         QFile key(fixtures + QStringLiteral("update-test-authority.key"));

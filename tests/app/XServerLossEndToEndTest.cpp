@@ -1,6 +1,8 @@
 // The built program on an X server of the test's own that goes away without a stop signal, as
 // a logout that ends the display does: a change made just before is still in the state file.
 
+#include "ProgramPaths.h"
+
 #include "platform/PrivateBus.h"
 #include "store/FileStatePersistence.h"
 #include "support/PrivateDisplay.h"
@@ -20,11 +22,7 @@ using namespace pellorin::test;
 
 namespace {
 
-#ifdef PELLORIN_EXECUTABLE
-const QString kProgram = QStringLiteral(PELLORIN_EXECUTABLE);
-#else
-const QString kProgram;
-#endif
+const QString kProgram = builtProgramPath();
 
 // Generous: the program is built with sanitizers and the machine may be busy.
 constexpr int kTimeoutMs = 30000;

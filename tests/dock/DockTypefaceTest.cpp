@@ -1,5 +1,6 @@
 #include "dock/DockTypeface.h"
 #include "support/Fetched.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -60,10 +61,10 @@ TEST(DockTypeface, PlexMonoFallsBackUntilTheFaceIsRegistered)
     // No resource in a test program, and a path that is not there: nothing happens.
     registerDockFont();
     EXPECT_FALSE(registerDockFont(QStringLiteral(":/fonts/none.ttf")));
-    EXPECT_FALSE(registerDockFont(QStringLiteral(PELLORIN_TEST_DATA_DIR "/dock/DockTypefaceTest.cpp")));
+    EXPECT_FALSE(registerDockFont(pellorin::test::testDataDir() + QStringLiteral("/dock/DockTypefaceTest.cpp")));
     EXPECT_FALSE(QFontDatabase::hasFamily(plexFamily));
 
-    const QString fetched = QStringLiteral(PELLORIN_TEST_DATA_DIR "/../.deps/fonts/IBMPlexMono-Regular.woff2");
+    const QString fetched = pellorin::test::testDataDir() + QStringLiteral("/../.deps/fonts/IBMPlexMono-Regular.woff2");
     if (!QFile::exists(fetched))
         PELLORIN_SKIP_WITHOUT_FETCHED("the face has not been fetched (scripts/setup)");
     ASSERT_TRUE(registerDockFont(fetched));

@@ -4,6 +4,7 @@
 #include "features/privacy/model/PrivacySettings.h"
 #include "features/weather/model/WeatherCondition.h"
 #include "support/Fetched.h"
+#include "support/TestData.h"
 
 #include <QFile>
 #include <QImage>
@@ -19,7 +20,7 @@ namespace {
 // The icon files the build puts into the resources.
 QSet<QString> listedIcons()
 {
-    QFile file(QStringLiteral(PELLORIN_TEST_DATA_DIR "/../resources/icons.txt"));
+    QFile file(pellorin::test::testDataDir() + QStringLiteral("/../resources/icons.txt"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text));
     QSet<QString> listed;
     QTextStream stream(&file);

@@ -6,6 +6,7 @@
 #include "store/DamagedText.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/AppState.h"
+#include "support/TestData.h"
 
 #include <QFile>
 
@@ -24,7 +25,7 @@ const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:0
 
 std::string stateFixture(const char* name)
 {
-    QFile file(QStringLiteral(PELLORIN_TEST_DATA_DIR "/store/fixtures/") + QLatin1String(name));
+    QFile file(pellorin::test::testDataDir() + QStringLiteral("/store/fixtures/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(std::string("missing fixture ") + name);
     return file.readAll().toStdString();

@@ -8,6 +8,7 @@
 #include "store/model/DockTheme.h"
 #include "support/Fetched.h"
 #include "support/StoreFixtures.h"
+#include "support/TestData.h"
 #include "support/TextRecorder.h"
 
 #include <QFile>
@@ -95,7 +96,7 @@ TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
 {
     // Measured in the faces the program draws with: the figure face it carries, and the one a
     // plain Debian desktop gives (fonts-dejavu-core).
-    const QString fetched = QStringLiteral(PELLORIN_TEST_DATA_DIR "/../.deps/fonts/IBMPlexMono-Regular.woff2");
+    const QString fetched = pellorin::test::testDataDir() + QStringLiteral("/../.deps/fonts/IBMPlexMono-Regular.woff2");
     if (!QFile::exists(fetched))
         PELLORIN_SKIP_WITHOUT_FETCHED("the figure face has not been fetched (scripts/setup)");
     ASSERT_TRUE(registerDockFont(fetched));
