@@ -85,10 +85,10 @@ protected:
             10000));
     }
 
-    // The card's pixels as the window holds them.
+    // The title's pixels as the window holds them (a frame paints nothing else).
     QImage shown() const
     {
-        const QRect at(card()->mapTo(&dock.panel(), QPoint()), card()->size());
+        const QRect at(title()->mapTo(&dock.panel(), QPoint()), title()->size());
         return dock.panel()
             .screen()
             ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
@@ -127,8 +127,9 @@ TEST_F(FocusTitleLayerTest, AStepOfTheScrollPaintsTheTitleAloneAndLaysNothingOut
         EXPECT_NE(title()->offset(), offset);
     }
     // Painted past Qt on X; through the layer's own repaint elsewhere.
-    if (layer().framesPut() == 0)
+    if (layer().framesPut() == 0) {
         ASSERT_FALSE(frames.regions().empty());
+    }
     for (const QRegion& region : frames.regions())
         EXPECT_EQ(region, QRegion(layer().rect()));
     EXPECT_EQ(layer().rect().size(), title()->size());
@@ -156,7 +157,13 @@ TEST_F(FocusTitleLayerTest, TheTitlePaintedThroughFramesIsTheWindowPaintedWholeI
             ASSERT_EQ(layer().framesAlone(), alone + 1);
             const QImage throughFrames = shown();
             dock.panel().repaint();
-            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+            const QImage whole = shown();
+            dock.panel().repaint();
+            // In the dark and light looks the window painted whole is not the same twice over
+            // the title (a hundred-odd pixels a shade or a few apart, frames or none): there a
+            // frame is held to that spread.
+            const int tolerance = test::differingPixels(whole, shown()) == 0 ? 0 : 32;
+            EXPECT_EQ(test::differingPixels(throughFrames, whole, tolerance), 0) << "the window painted whole differs";
         }
     }
 }
