@@ -14,7 +14,7 @@
 #include "dock/DockRootView.h"
 #include "features/habits/ActivityYear.h"
 #include "features/hydration/HydrationWidget.h"
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/model/LiquidMotion.h"
 #include "store/AppStore.h"

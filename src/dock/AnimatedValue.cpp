@@ -46,6 +46,8 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     target_ = target;
     motion_->stop();
     steps_.running = false;
+    if (pacer_)
+        pacer_->stop();
     updateBusy();
     // In a stowed window nothing moves.
     if (AnimationClock::finishing() || WindowOnScreen::isStowed(widget_) || milliseconds <= 0 || value_ == target) {
@@ -56,6 +58,7 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
         // The delay, too, runs on the clock its widget's frames go by.
         steps_ = {AnimationClock::now() + std::max(0, delayMs), milliseconds, curve, value_, true};
         updateBusy();
+        pace();
         return;
     }
     delay_->setDuration(std::max(0, delayMs));
@@ -64,6 +67,60 @@ void AnimatedValue::animateTo(double target, int milliseconds, const QEasingCurv
     animation_->setDuration(milliseconds);
     animation_->setEasingCurve(curve);
     motion_->start();
+}
+
+void AnimatedValue::setPaced(bool paced)
+{
+    if (paced == static_cast<bool>(pacer_))
+        return;
+    if (paced)
+        pacer_ = std::make_unique<FrameClock::Frame>([this] {
+            step();
+            pace();
+        });
+    else
+        pacer_.reset();
+    stepped_ = paced;
+}
+
+void AnimatedValue::pace()
+{
+    if (!pacer_)
+        return;
+    if (!steps_.running) {
+        pacer_->stop();
+        return;
+    }
+    constexpr double kShortestMs = 1000.0 / 60;
+    const double elapsed = static_cast<double>(AnimationClock::now() - steps_.startMs);
+    const double length = steps_.milliseconds;
+    double wait = kShortestMs;
+    if (elapsed < 0) {
+        // Waiting out its delay.
+        wait = -elapsed;
+    } else if (const double span = std::abs(target_ - steps_.from); step_ && span > 0) {
+        // The moment the curve has gone a repaint step past the last repaint: found by halving
+        // the time between now and the end.
+        const double stepSize = step_();
+        if (stepSize > 0) {
+            const double goal = std::abs(repainted_ - steps_.from) / span + stepSize / span;
+            double low = elapsed;
+            double high = length;
+            if (goal < 1) {
+                while (high - low > 0.5) {
+                    const double middle = (low + high) / 2;
+                    if (steps_.curve.valueForProgress(middle / length) >= goal)
+                        high = middle;
+                    else
+                        low = middle;
+                }
+            }
+            wait = std::max(kShortestMs, high - elapsed);
+        }
+    }
+    // It may come a little late (a quarter of its wait, at most 8 ms) to share a wake-up.
+    const int slack = static_cast<int>(std::min(8.0, wait / 4));
+    pacer_->start(static_cast<int>(std::ceil(wait)), slack);
 }
 
 void AnimatedValue::step()
@@ -84,6 +141,8 @@ void AnimatedValue::step()
 
 void AnimatedValue::finish()
 {
+    if (pacer_)
+        pacer_->stop();
     if (!isRunning())
         return;
     motion_->stop();
@@ -105,6 +164,8 @@ void AnimatedValue::updateBusy()
 
 void AnimatedValue::setValue(double value)
 {
+    if (pacer_)
+        pacer_->stop();
     motion_->stop();
     const bool stepping = steps_.running;
     steps_.running = false;

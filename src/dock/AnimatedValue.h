@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/AnimationClock.h"
+#include "dock/FrameClock.h"
 
 #include <QEasingCurve>
 #include <QObject>
@@ -54,6 +55,11 @@ public:
     // program once for both, and only as often as those frames. Its time is the AnimationClock's
     // (`now`); the widget steps it while it runs and ends it (`finish`) when its frames stop.
     void setSteppedByWidget(bool stepped) { stepped_ = stepped; }
+    // Steps itself on the FrameClock instead of Qt's animation timer, once at each moment it
+    // has gone its repaint step past the last repaint (a figure that rolls 12 device pixels
+    // over 0.4 s wakes the program 12 times, not 24), no closer together than 1/60 s; without a
+    // repaint step, at 60 frames a second. For curves that only move one way.
+    void setPaced(bool paced);
     // A frame of the widget: a stepped movement takes the value its curve has reached now, and
     // ends on its target once its time has run.
     void step();
@@ -69,6 +75,8 @@ signals:
 
 private:
     void apply(double value);
+    // Asks the FrameClock for the next paced step.
+    void pace();
     void settleAt(double value);
     void updateBusy();
 
@@ -92,6 +100,7 @@ private:
     };
     bool stepped_ = false;
     Stepped steps_;
+    std::unique_ptr<FrameClock::Frame> pacer_;
     double value_;
     double target_;
     std::unique_ptr<AnimationClock::Delay> busy_;

@@ -142,6 +142,11 @@ bool running()
     return installed() && (installed()->isRunning() || pendingDelays > 0);
 }
 
+bool timerRunning()
+{
+    return installed() && installed()->isRunning();
+}
+
 Delay::Delay()
 {
     ++pendingDelays;

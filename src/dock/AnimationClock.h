@@ -27,6 +27,8 @@ void install();
 // Whether the installed clock runs any of Qt's animations now, or any AnimatedValue moves or
 // waits out its delay (false when not installed).
 bool running();
+// Whether Qt's animation timer runs now: any of Qt's animations (false when not installed).
+bool timerRunning();
 bool finishing();
 void setFinishing(bool finishing);
 bool standingStill();

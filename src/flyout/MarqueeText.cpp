@@ -13,6 +13,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <array>
@@ -147,14 +148,11 @@ void clear()
 } // namespace MarqueeImageCache
 
 MarqueeText::MarqueeText(Values values, QWidget* parent)
-    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_(new QTimer(this))
+    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_([this] { tick(); })
 {
     environment_ = new CachedEnvironment(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    frame_->setSingleShot(true);
-    frame_->setTimerType(Qt::PreciseTimer);
-    connect(frame_, &QTimer::timeout, this, &MarqueeText::tick);
     // The window moving onto or off the screens (the dock sliding out of or into its edge).
     onScreen_ = new WindowOnScreen(this);
     connect(onScreen_, &WindowOnScreen::changed, this, &MarqueeText::updateTicking);
@@ -237,20 +235,20 @@ void MarqueeText::restart()
 {
     startTime_ = clock_();
     // The next repaint is timed for the new cycle.
-    if (frame_->isActive()) {
-        frame_->stop();
+    if (frame_.isActive()) {
+        frame_.stop();
         tick();
     }
 }
 
 bool MarqueeText::isTicking() const
 {
-    return frame_->isActive();
+    return frame_.isActive();
 }
 
 int MarqueeText::nextFrameMs() const
 {
-    return frame_->isActive() ? frame_->interval() : -1;
+    return frame_.isActive() ? static_cast<int>(std::max<qint64>(0, frame_.dueMs() - FrameClock::now())) : -1;
 }
 
 qint64 MarqueeText::devicePixelOffset() const
@@ -262,39 +260,48 @@ void MarqueeText::updateTicking()
 {
     const bool wanted = isVisible() && isScrolling() && onScreen_->onScreen();
     if (!wanted) {
-        frame_->stop();
+        frame_.stop();
         return;
     }
-    if (!frame_->isActive())
+    if (!frame_.isActive())
         tick();
 }
 
 void MarqueeText::tick()
 {
     if (!isVisible() || !isScrolling() || !onScreen_->onScreen()) {
-        frame_->stop();
+        frame_.stop();
         return;
     }
-    if (devicePixelOffset() != paintedPixels_)
-        update();
-    // The next moment the strip stands on another device pixel: the end of the rest, or one
-    // pixel's travel into the pass.
+    if (devicePixelOffset() != paintedPixels_) {
+        if (repaint_)
+            repaint_();
+        else
+            update();
+    }
+    // The next moment the strip stands on another device pixel: the end of the rest and half a
+    // pixel's travel into the pass (the offset is rounded to whole pixels), or the moment its
+    // travel reaches the next half pixel, or the end of the cycle.
     const MarqueeRun strip = run();
     const double cycle = strip.cycle();
-    if (!(cycle > 0) || !(strip.passDuration > 0)) {
-        frame_->stop();
+    const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * devicePixelRatioF() : 0;
+    if (!(cycle > 0) || !(pixelsPerSecond > 0)) {
+        frame_.stop();
         return;
     }
     const double phase = std::fmod(std::max(0.0, clock_() - strip.start), cycle);
     double wait = 0;
     if (phase < strip.pause) {
-        wait = strip.pause - phase;
+        wait = strip.pause - phase + 0.5 / pixelsPerSecond;
     } else {
-        const double pixelsPerSecond = strip.travel / strip.passDuration * devicePixelRatioF();
-        wait = pixelsPerSecond > 0 ? 1 / pixelsPerSecond : cycle;
-        wait = std::min(wait, cycle - phase);
+        const double travelled = (phase - strip.pause) * pixelsPerSecond;
+        wait = (std::floor(travelled + 0.5) + 0.5 - travelled) / pixelsPerSecond;
     }
-    frame_->start(wholePixels(std::max(wait, kShortestFrame) * 1000));
+    wait = std::min(wait, cycle - phase);
+    // It may come a quarter of a pixel's time late (at most 10 ms), so that it shares a wake-up
+    // with other frames due about then; its next one is timed from where the strip then stands.
+    const int slack = static_cast<int>(std::min(10.0, 250 / pixelsPerSecond));
+    frame_.start(static_cast<int>(std::ceil(std::max(wait, kShortestFrame) * 1000)), slack);
 }
 
 bool MarqueeText::event(QEvent* event)
@@ -350,7 +357,7 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
     return MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
 }
 
-void MarqueeText::paintEvent(QPaintEvent*)
+void MarqueeText::paintLabel(QPainter& target)
 {
     if (values_.text.isEmpty())
         return;
@@ -407,7 +414,15 @@ void MarqueeText::paintEvent(QPaintEvent*)
             painter.fillRect(frame, fade);
         }
     }
-    QPainter(this).drawImage(QPointF(0, 0), layer);
+    target.drawImage(QPointF(0, 0), layer);
+}
+
+void MarqueeText::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (beforePaint_)
+        beforePaint_(painter, event->region());
+    paintLabel(painter);
 }
 
 } // namespace pellorin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/FrameClock.h"
 #include "store/model/DockFont.h"
 
 #include <QColor>
@@ -7,7 +8,7 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPixmap>
-#include <QTimer>
+#include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+class QPainter;
 
 namespace pellorin {
 
@@ -90,9 +93,11 @@ void clear();
 //
 // Scrolling costs what moving a cached picture costs: the text is rendered once (the image
 // cache), and the label repaints only when the strip has moved by a whole device pixel, its
-// next repaint timed for that moment (a text moving ten pixels a second repaints ten times a
-// second, and not at all while it rests). It does not repaint at all while it is hidden or
-// its window stands wholly off the screens (the dock hidden in its edge).
+// next repaint timed on the FrameClock for the moment it reaches that pixel (a text moving ten
+// pixels a second repaints ten times a second, and not at all while it rests). It does not
+// repaint at all while it is hidden or its window stands wholly off the screens (the dock
+// hidden in its edge). A card can paint it in a layer of its own (setRepaint, setBeforePaint,
+// paintLabel).
 class MarqueeText : public QWidget {
     Q_OBJECT
 
@@ -125,6 +130,14 @@ public:
 
     // The clock of scrolling, in seconds; a steady process clock unless replaced.
     void setClock(std::function<double()> clock);
+    // Calls `repaint` instead of repainting the label when the strip has moved (a label that a
+    // layer of its card paints at frames of its own).
+    void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    // Called from the label's paint, right before it draws, with its painter and the region
+    // repainted (a layer that keeps what lies below the label).
+    void setBeforePaint(std::function<void(QPainter&, const QRegion&)> hook) { beforePaint_ = std::move(hook); }
+    // Paints the label as it stands now, in its own coordinates.
+    void paintLabel(QPainter& painter);
 
     double textWidth() const;
     bool overflows() const;
@@ -132,7 +145,7 @@ public:
     bool isScrolling() const;
     // Whether a repaint is scheduled: scrolling, shown, and its window on a screen.
     bool isTicking() const;
-    // When the next look is due, in milliseconds; -1 while not ticking.
+    // How long until the next look is due, in milliseconds; -1 while not ticking.
     int nextFrameMs() const;
     MarqueeRun run() const;
     // The strip's offset as it would be painted now.
@@ -160,7 +173,9 @@ private:
     bool lastRuns_ = true;
     double paintedOffset_ = 0;
     qint64 paintedPixels_ = 0;
-    QTimer* frame_;
+    FrameClock::Frame frame_;
+    std::function<void()> repaint_;
+    std::function<void(QPainter&, const QRegion&)> beforePaint_;
     WindowOnScreen* onScreen_ = nullptr;
     CachedEnvironment* environment_ = nullptr;
     // The frame's picture, kept between frames.

@@ -36,6 +36,11 @@ void RollingText::setSteppedByWidget(bool stepped)
     progress_->setSteppedByWidget(stepped);
 }
 
+void RollingText::setPaced(bool paced)
+{
+    progress_->setPaced(paced);
+}
+
 void RollingText::step()
 {
     progress_->step();

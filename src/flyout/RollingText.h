@@ -45,6 +45,9 @@ public:
     // Rolls only at its widget's own frames, each a call of `step()`, rather than on Qt's
     // animation timer; `finish()` ends a roll at once (see AnimatedValue).
     void setSteppedByWidget(bool stepped);
+    // Rolls on the FrameClock, a step at each device pixel its repaint step stands for, rather
+    // than on Qt's animation timer (see AnimatedValue::setPaced).
+    void setPaced(bool paced);
     void step();
     void finish();
 

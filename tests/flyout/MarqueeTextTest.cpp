@@ -220,16 +220,20 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
     ASSERT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
 
-    // Resting: the next look is timed for the end of the pause, with no repaint before.
+    // Resting: the next look is timed for the moment the strip, past the pause, has moved half
+    // a device pixel (it is drawn at whole pixels), with no repaint before.
     const int atRest = label.paints;
-    EXPECT_NEAR(label.nextFrameMs(), 1600, 20);
+    const double pixelsPerSecond = label.run().travel / label.run().passDuration * label.devicePixelRatioF();
+    EXPECT_LE(label.nextFrameMs(), std::ceil(1600 + 500 / pixelsPerSecond));
+    EXPECT_GT(label.nextFrameMs(), 1000);
 
-    // Sliding: a repaint once the strip stands on another pixel, the next one a pixel's travel
-    // later (at most 60 a second).
+    // Sliding: a repaint once the strip stands on another pixel, the next one timed for the
+    // moment it reaches the pixel after (at most 60 a second).
     time = 102;
     ASSERT_TRUE(QTest::qWaitFor([&] { return label.paints > atRest; }, 5000));
-    const double pixelsPerSecond = label.run().travel / label.run().passDuration * label.devicePixelRatioF();
-    EXPECT_EQ(label.nextFrameMs(), int(std::ceil(std::max(1000 / pixelsPerSecond, 1000.0 / 60))));
+    const double travelled = 0.4 * pixelsPerSecond;
+    const double toNextPixel = (std::floor(travelled + 0.5) + 0.5 - travelled) / pixelsPerSecond;
+    EXPECT_LE(label.nextFrameMs(), std::ceil(std::max(toNextPixel, 1.0 / 60) * 1000));
 
     // Its window wholly off the screens (the dock hidden in its edge): nothing ticks; back on
     // a screen it ticks again.

@@ -2,6 +2,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
+#include "dock/FrameClock.h"
 #include "dock/WindowOnScreen.h"
 #include "features/focus/BoltBadge.h"
 #include "features/hydration/HydrationWidget.h"
@@ -67,7 +68,7 @@ protected:
 QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
 {
     QStringList running;
-    if (hydration.glassTimer().isActive())
+    if (hydration.isGlassRunning())
         running << QStringLiteral("water");
     if (hydration.urgencyTimer().isActive())
         running << QStringLiteral("alert ring");
@@ -77,6 +78,9 @@ QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
     for (const BoltBadge* bolt : window.findChildren<BoltBadge*>())
         if (bolt->isPulsing())
             running << QStringLiteral("bolt ring");
+    // Anything else stepped at frames of its own (a rolling figure, a bar).
+    if (FrameClock::framesAsked() > 0)
+        running << QStringLiteral("frames");
     return running;
 }
 

@@ -4,7 +4,7 @@
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
 #include "features/hydration/HydrationWidget.h"
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "support/AnimationRest.h"
@@ -55,7 +55,7 @@ protected:
     {
         return static_cast<HydrationWidget*>(dock.rootView().dockView().stack().cardView(DockCard::hydration));
     }
-    WaterLayer& layer() const { return card()->waterLayer(); }
+    CardPartLayer& layer() const { return card()->waterLayer(); }
 
     // Waits until the card stands at rest and its glass paints frames on its own.
     void framesAlone()
@@ -142,7 +142,7 @@ TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainForEachChangeOfLookSizeAndH
     framesAlone();
     for (const Change& change : changes) {
         SCOPED_TRACE(change.what);
-        const QPointer<WaterLayer> before(&layer());
+        const QPointer<CardPartLayer> before(&layer());
         const int made = layer().picturesMade();
         change.make();
         framesAlone();

@@ -10,7 +10,7 @@
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
 #include "features/hydration/HydrationWidget.h"
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
 #include "platform/X11Window.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
@@ -102,7 +102,7 @@ void HydrationGlassWindowChild::TestBody()
             SCOPED_TRACE(static_cast<int>(look));
             harness.store->setTheme(look);
             ASSERT_TRUE(test::animationsAtRest());
-            WaterLayer& layer = card()->waterLayer();
+            CardPartLayer& layer = card()->waterLayer();
             const int put = layer.framesPut();
             ASSERT_TRUE(QTest::qWaitFor([&] { return layer.framesPut() >= put + 2; }, 10000))
                 << "no frame sent at once";

@@ -1,6 +1,7 @@
 #include "features/focus/FocusWidget.h"
 
 #include "dock/CardInteraction.h"
+#include "dock/CardPartLayer.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
 #include "dock/ExactGeometry.h"
@@ -93,6 +94,37 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
     pillFrame_->setAttribute(Qt::WA_TransparentForMouseEvents);
     badge_->setClock(store_.clock());
     connect(badge_, &BoltBadge::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
+    // At rest only the title moves: its layer repaints it alone.
+    titleLayer_ = new CardPartLayer(
+        this, {[this] { return title_->geometry(); },
+               [this](QPainter& painter, const QRect&) {
+                   painter.translate(title_->pos());
+                   title_->paintLabel(painter);
+               },
+               [this] {
+                   // Nothing of the card but its overlay over the title.
+                   const QRect title = title_->geometry();
+                   for (const QObject* child : children()) {
+                       const auto* widget = qobject_cast<const QWidget*>(child);
+                       if (widget && widget != title_ && widget != overlay() && widget->isVisible()
+                           && widget->geometry().intersects(title))
+                           return false;
+                   }
+                   return true;
+               },
+               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+    title_->setBeforePaint([this](QPainter& painter, const QRegion& painted) {
+        if (!titleLayer_)
+            return;
+        painter.save();
+        painter.translate(-QPointF(title_->pos()));
+        titleLayer_->keepBelow(painter, painted.translated(title_->pos()));
+        painter.restore();
+    });
+    title_->setRepaint([this] {
+        if (titleLayer_)
+            titleLayer_->frame();
+    });
     followState(store_, this, &focusCardKey, &FocusWidget::refresh);
     refresh();
     layOut();
@@ -103,6 +135,8 @@ FocusWidget::~FocusWidget()
     // A card taken away under the pointer leaves no hover behind (and hears no more of it).
     disconnect(&store_, nullptr, this, nullptr);
     setHovered(false);
+    // It stands in an ancestor of the card.
+    delete titleLayer_;
 }
 
 void FocusWidget::refresh()
@@ -218,6 +252,13 @@ void FocusWidget::resizeEvent(QResizeEvent* event)
 {
     DockCardView::resizeEvent(event);
     layOut();
+}
+
+void FocusWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    if (titleLayer_)
+        titleLayer_->hide();
 }
 
 } // namespace pellorin

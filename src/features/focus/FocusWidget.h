@@ -1,6 +1,9 @@
 #pragma once
 
+#include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -15,7 +18,9 @@ class TimerPill;
 // The focus card: the bolt badge that starts and pauses the focus countdown, the pill with
 // the minutes and seconds left under it, and the title of the focus task scrolling along the
 // bottom, in the recessed well below the card's slab. Everything it shows follows the store,
-// which it reads again at each change (at least once a second while the store ticks).
+// which it reads again at each change (at least once a second while the store ticks). The
+// scrolling title moves in a layer of its own (CardPartLayer): a step of it repaints the
+// title's pixels alone, over a picture of what lies below them.
 //
 // A click or right click anywhere on the card but the badge runs `onOpen`; a click on the
 // badge starts, pauses or resumes the countdown when the focus task has a length. While the
@@ -31,6 +36,7 @@ public:
     BoltBadge* badge() const { return badge_; }
     FocusTimerPill* timerPill() const { return pill_; }
     MarqueeText* title() const { return title_; }
+    CardPartLayer& titleLayer() const { return *titleLayer_; }
 
     // The title block along the bottom, in the widget's coordinates.
     QRectF titleRect() const;
@@ -41,6 +47,7 @@ protected:
     void paintBackground(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
@@ -53,6 +60,7 @@ private:
     TimerPill* pillFrame_;
     FocusTimerPill* pill_;
     MarqueeText* title_;
+    QPointer<CardPartLayer> titleLayer_;
     bool reportedHover_ = false;
 };
 

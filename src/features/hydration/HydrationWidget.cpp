@@ -2,6 +2,7 @@
 
 #include "dock/AccentColors.h"
 #include "dock/CardInteraction.h"
+#include "dock/CardPartLayer.h"
 #include "dock/CardSurface.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockPalette.h"
@@ -14,7 +15,6 @@
 #include "dock/BlurredShapes.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
-#include "features/hydration/WaterLayer.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
@@ -46,6 +46,13 @@ constexpr double kRingGlowRadius = 26;
 constexpr int kRestIntervalMs = 1000 / 24;
 constexpr int kFillIntervalMs = 1000 / 60;
 constexpr int kUrgencyIntervalMs = 50;
+
+// How much later than due a glass frame may come: a quarter of its interval, so that a frame
+// of another view due about then shares its wake-up.
+int glassSlackMs(int intervalMs)
+{
+    return intervalMs / 4;
+}
 // One cycle of the waves in 5 s.
 constexpr double kPhasePerSecond = 2 * std::numbers::pi / 5;
 
@@ -58,6 +65,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     , button_(new DrinkButton(this))
     , countdown_(new RollingText(this, 0.42, 0.82))
     , drinkCount_(store.drinkCount())
+    , glassFrame_([this] { frame(); })
 {
     setOnTap(onOpen_);
     new RightClick(this, [this] {
@@ -68,7 +76,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
     connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
     // At rest only the water and the countdown's figures move: their layer repaints them alone.
-    layer_ = new WaterLayer(
+    layer_ = new CardPartLayer(
         this, {[this] { return movingArea(); },
                [this](QPainter& painter, const QRect& area) { paintMoving(painter, area); },
                [this] {
@@ -76,7 +84,6 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
                    return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
                },
                [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
-    connect(&glassTimer_, &QTimer::timeout, this, &HydrationWidget::frame);
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // The level drains and the countdown runs with the time; a drink or a new interval moves them.
     followState(store_, this,
@@ -209,7 +216,7 @@ void HydrationWidget::refresh()
 
 void HydrationWidget::repaintCountdown()
 {
-    if (glassTimer_.isActive())
+    if (glassFrame_.isActive())
         countdownMoved_ = true;
     else
         update(countdownArea());
@@ -235,15 +242,17 @@ void HydrationWidget::updateTimers()
 {
     const bool live = isVisible() && !isPreview() && onScreen_ && onScreen_->onScreen();
     if (!live) {
-        glassTimer_.stop();
+        glassFrame_.stop();
         urgencyTimer_.stop();
         // Its frames stop: a roll under way ends where it was going.
         countdown_->finish();
         return;
     }
     const int glass = motion_ && motion_->isActive(time()) ? kFillIntervalMs : kRestIntervalMs;
-    if (!glassTimer_.isActive() || glassTimer_.interval() != glass)
-        glassTimer_.start(glass);
+    if (!glassFrame_.isActive() || glassIntervalMs_ != glass) {
+        glassIntervalMs_ = glass;
+        glassFrame_.start(glass, glassSlackMs(glass));
+    }
     if (urgency() > 0) {
         if (!urgencyTimer_.isActive())
             urgencyTimer_.start(kUrgencyIntervalMs);
@@ -254,6 +263,10 @@ void HydrationWidget::updateTimers()
 
 void HydrationWidget::frame()
 {
+    ++glassFrames_;
+    // The next frame is asked for first (while it is, the countdown's figures repaint with it),
+    // an interval after this one: never closer together than the interval.
+    glassFrame_.start(glassIntervalMs_, glassSlackMs(glassIntervalMs_));
     // The countdown's roll first: its repaint goes out before the glass's frame, which paints
     // over a picture of what lies below it as it stands then.
     countdown_->step();

@@ -2,7 +2,8 @@
 
 #include "dock/DockCardView.h"
 #include "features/hydration/LiquidView.h"
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
+#include "dock/FrameClock.h"
 #include "features/hydration/model/LiquidMotion.h"
 #include "store/model/DockFont.h"
 
@@ -28,11 +29,12 @@ class WindowOnScreen;
 // its click logs a drink (the card's own click does not run) and the water rises with a fill
 // animation. A click elsewhere, or a right click, runs `onOpen`.
 //
-// Its timers only repaint: the glass at 24 Hz (60 Hz during a fill), the countdown and ring
-// every 50 ms while urgent; all stop while the card is hidden, a preview, or its window stands
+// Its timers only repaint: the glass at 24 Hz (60 Hz during a fill) on the FrameClock, so that
+// other frames due about then share its wake-ups, the countdown and ring every 50 ms while
+// urgent; all stop while the card is hidden, a preview, or its window stands
 // off the screens. The countdown's figures roll at the glass's frames (one wake for both),
 // not on Qt's 60 Hz animation timer. The glass and the countdown's row are a layer of their own
-// (WaterLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
+// (CardPartLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
 // the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
 // else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
 // card repaints those rectangles itself. Every time `t` is read from the store's clock.
@@ -46,10 +48,13 @@ public:
     DrinkButton* drinkButton() const { return button_; }
     bool isWaterHovered() const { return waterHovered_; }
     const std::optional<LiquidMotion>& motion() const { return motion_; }
-    const QTimer& glassTimer() const { return glassTimer_; }
+    // Whether the glass's frames run, how far apart they come and how many have come.
+    bool isGlassRunning() const { return glassFrame_.isActive(); }
+    int glassIntervalMs() const { return glassIntervalMs_; }
+    int glassFrames() const { return glassFrames_; }
     const QTimer& urgencyTimer() const { return urgencyTimer_; }
     // The glass's own layer.
-    WaterLayer& waterLayer() const { return *layer_; }
+    CardPartLayer& waterLayer() const { return *layer_; }
 
     // The card's derived values at its current time.
     double time() const;
@@ -116,8 +121,10 @@ private:
     bool wasUrgent_ = false;
     bool countdownMoved_ = false;
     WindowOnScreen* onScreen_ = nullptr;
-    QPointer<WaterLayer> layer_;
-    QTimer glassTimer_;
+    QPointer<CardPartLayer> layer_;
+    FrameClock::Frame glassFrame_;
+    int glassIntervalMs_ = 0;
+    int glassFrames_ = 0;
     QTimer urgencyTimer_;
     mutable CountdownFace countdownFace_;
     // Whether the glass lies inside the card's outline, for the card and glass it was found for.

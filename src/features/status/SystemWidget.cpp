@@ -64,6 +64,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
         });
         fills_[i] = new AnimatedValue(this, 1);
         fills_[i]->setRepaintArea([this, i] { return rowArea(i); });
+        fills_[i]->setPaced(true);
         figures_[i] = new RollingText(this, 0.4, 1.0);
         figures_[i]->setRepaintArea([this, i] { return rowArea(i); });
         // A figure rolls by whole device pixels.
@@ -71,6 +72,10 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             const double travel = textMetrics().figureTravel * devicePixelRatioF();
             return travel > 1 ? 1 / travel : 0.0;
         });
+        // Bars and figures move a few device pixels per sample: a step per pixel, on the
+        // FrameClock rather than Qt's 60 Hz animation timer.
+        bars_[i]->setPaced(true);
+        figures_[i]->setPaced(true);
     }
     setOnTap(onTap);
     new RightClick(this, [this, onTap] {
@@ -161,20 +166,48 @@ bool SystemWidget::event(QEvent* event)
     return DockCardView::event(event);
 }
 
-SystemWidget::TextMetrics SystemWidget::textMetrics() const
+const SystemWidget::TextMetrics& SystemWidget::textMetrics() const
 {
     const MetricsKey key{environment().dockScale, environment().dockFont, shown_.size()};
     if (metrics_ && metrics_->first == key)
         return metrics_->second;
     const double s = key.scale;
     const SystemArt::Rows rows = SystemArt::Rows::forCount(key.rows);
-    const QFontMetricsF label(kit::systemFont(rows.labelSize * s));
-    const QFontMetricsF figure(dockFontFace(key.font, rows.figureSize * s));
-    const double textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
-                                           : std::max(label.ascent(), figure.ascent())
-            + std::max(label.descent(), figure.descent());
-    metrics_.emplace(key, TextMetrics{textHeight, figure.height() * 0.6});
+    TextMetrics made;
+    made.labelFont = kit::systemFont(rows.labelSize * s);
+    made.figureFont = dockFontFace(key.font, rows.figureSize * s);
+    const QFontMetricsF label(made.labelFont);
+    const QFontMetricsF figure(made.figureFont);
+    made.labelAscent = label.ascent();
+    made.labelHeight = label.height();
+    made.figureAscent = figure.ascent();
+    made.textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
+                                   : std::max(label.ascent(), figure.ascent()) + std::max(label.descent(), figure.descent());
+    made.figureTravel = figure.height() * 0.6;
+    for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
+                                              SystemSettings::CardDetail::disk})
+        made.titleWidths[indexOf(detail)] = label.horizontalAdvance(title(detail));
+    metrics_.emplace(key, std::move(made));
     return metrics_->second;
+}
+
+const SystemWidget::FigureLayout& SystemWidget::figureLayout(std::size_t index, double room) const
+{
+    const MetricsKey key{environment().dockScale, environment().dockFont, shown_.size()};
+    const QString& text = figures_[index]->text();
+    std::optional<std::pair<MetricsKey, FigureLayout>>& kept = figureLayouts_[index];
+    if (kept && kept->first == key && kept->second.text == text && kept->second.room == room)
+        return kept->second;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(key.rows);
+    FigureLayout made{text, room, textMetrics().figureFont, 0, 0};
+    const double natural = QFontMetricsF(made.font).horizontalAdvance(text);
+    if (natural > room && natural > 0)
+        made.font.setPixelSize(std::max(1, qRound(rows.figureSize * key.scale * std::max(0.7, room / natural))));
+    const QFontMetricsF metrics(made.font);
+    made.width = metrics.horizontalAdvance(text);
+    made.height = metrics.height();
+    kept.emplace(key, std::move(made));
+    return kept->second;
 }
 
 QRect SystemWidget::rowsArea() const
@@ -197,7 +230,7 @@ QRect SystemWidget::rowsBand(std::size_t first, std::size_t count) const
 {
     const double s = ViewEnvironment::of(this).dockScale;
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
-    const TextMetrics metrics = textMetrics();
+    const TextMetrics& metrics = textMetrics();
     const QRectF card = cardRect();
     const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
     const auto span = [&](std::size_t n) {
@@ -262,11 +295,8 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
     const SystemReading& reading = shownReading();
     painter.setRenderHint(QPainter::Antialiasing);
 
-    const QFont labelFont = kit::systemFont(rows.labelSize * s);
-    const QFont baseFigureFont = dockFontFace(ViewEnvironment::of(this).dockFont, rows.figureSize * s);
-    const QFontMetricsF label(labelFont);
-    const QFontMetricsF figure(baseFigureFont);
-    const double textHeight = textMetrics().textHeight;
+    const TextMetrics& metrics = textMetrics();
+    const double textHeight = metrics.textHeight;
     const double rowHeight = textHeight + rows.barGap * s + rows.barHeight * s;
     const double total = rowHeight * static_cast<double>(shown_.size())
         + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
@@ -275,7 +305,7 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
     double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
 
     const QRect exposed = exposedRect();
-    const double travel = textMetrics().figureTravel;
+    const double travel = metrics.figureTravel;
     for (SystemSettings::CardDetail detail : shown_) {
         const std::size_t i = indexOf(detail);
         // A row that moves repaints its own area: the others are left as they stand.
@@ -285,26 +315,20 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
             continue;
         }
         const std::optional<double> share = fraction(detail, reading);
-        const QString figureText = figures_[i]->text();
-        QFont figureFont = baseFigureFont;
-        const double natural = QFontMetricsF(figureFont).horizontalAdvance(figureText);
-        const double room = rows.stacked ? width : width - label.horizontalAdvance(title(detail)) - kSideSpacing * s;
-        if (natural > room && natural > 0)
-            figureFont.setPixelSize(std::max(1, qRound(rows.figureSize * s * std::max(0.7, room / natural))));
-        const QFontMetricsF figureMetrics(figureFont);
+        const double room = rows.stacked ? width : width - metrics.titleWidths[i] - kSideSpacing * s;
+        const FigureLayout& figure = figureLayout(i, room);
 
-        painter.setFont(labelFont);
+        painter.setFont(metrics.labelFont);
         painter.setPen(StatusTones::tertiary(palette));
         if (rows.stacked) {
-            painter.drawText(QPointF(left, top + label.ascent()), title(detail));
-            figures_[i]->paint(painter, QPointF(left, top + label.height() + kStackSpacing * s + figure.ascent()),
-                               figureFont, palette.ink(), -figureMetrics.height() * 0.6);
+            painter.drawText(QPointF(left, top + metrics.labelAscent), title(detail));
+            figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kStackSpacing * s + metrics.figureAscent),
+                               figure.font, palette.ink(), -figure.height * 0.6);
         } else {
-            const double baseline = top + std::max(label.ascent(), figure.ascent());
+            const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
             painter.drawText(QPointF(left, baseline), title(detail));
-            const double figureWidth = figureMetrics.horizontalAdvance(figureText);
-            figures_[i]->paint(painter, QPointF(left + width - figureWidth, baseline), figureFont, palette.ink(),
-                               -figureMetrics.height() * 0.6);
+            figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font, palette.ink(),
+                               -figure.height * 0.6);
         }
 
         const auto colourOf = [&palette](int meterLevel) {

@@ -6,6 +6,8 @@
 #include "store/model/DockFont.h"
 
 #include <QColor>
+#include <QFont>
+#include <QString>
 
 #include <array>
 #include <functional>
@@ -71,13 +73,31 @@ private:
     QRect rowArea(std::size_t index) const;
     // The same for `count` shown rows from the `first`.
     QRect rowsBand(std::size_t first, std::size_t count) const;
-    // How tall a row's text is, and how far a figure rolls.
+    // The rows' faces, how tall a row's text is, how far a figure rolls and how wide each
+    // detail's title is.
     struct TextMetrics {
-        double textHeight;
-        double figureTravel;
+        QFont labelFont;
+        QFont figureFont;
+        double labelAscent = 0;
+        double labelHeight = 0;
+        double figureAscent = 0;
+        double textHeight = 0;
+        double figureTravel = 0;
+        std::array<double, 3> titleWidths{};
     };
-    // Kept per scale, face and row count: the rows' animations ask for them at every step.
-    TextMetrics textMetrics() const;
+    // Kept per scale, face and row count: the rows' animations and paints ask for them at
+    // every step.
+    const TextMetrics& textMetrics() const;
+    // A row's figure as it is drawn: its face (narrowed to the room it has) and width.
+    struct FigureLayout {
+        QString text;
+        double room = 0;
+        QFont font;
+        double width = 0;
+        double height = 0;
+    };
+    // Measured once per figure text and room, not at each paint.
+    const FigureLayout& figureLayout(std::size_t index, double room) const;
 
     AppStore& store_;
     SystemMonitor& monitor_;
@@ -95,6 +115,7 @@ private:
         bool operator==(const MetricsKey&) const = default;
     };
     mutable std::optional<std::pair<MetricsKey, TextMetrics>> metrics_;
+    mutable std::array<std::optional<std::pair<MetricsKey, FigureLayout>>, 3> figureLayouts_;
 };
 
 } // namespace pellorin

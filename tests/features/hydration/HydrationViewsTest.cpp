@@ -4,7 +4,7 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
@@ -97,7 +97,7 @@ TEST(HydrationWidget, AFillStartedDuringAFillCarriesOn)
     EXPECT_NEAR(first.startLevel, 0.1, 1e-9);
     EXPECT_DOUBLE_EQ(first.targetLevel, 1);
     EXPECT_DOUBLE_EQ(first.phaseOffset, 0);
-    EXPECT_EQ(card->glassTimer().interval(), 1000 / 60);
+    EXPECT_EQ(card->glassIntervalMs(), 1000 / 60);
 
     // A second drink half a second later starts from where the first one's water stands.
     world.store.clock.advance(0.5);
@@ -111,7 +111,7 @@ TEST(HydrationWidget, AFillStartedDuringAFillCarriesOn)
     // The first tick more than 4.5 s after the rise ends the motion; the glass slows down.
     world.tick(second.fillDuration() + 4.6);
     EXPECT_FALSE(card->motion().has_value());
-    EXPECT_EQ(card->glassTimer().interval(), 1000 / 24);
+    EXPECT_EQ(card->glassIntervalMs(), 1000 / 24);
 }
 
 TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNothing)
@@ -149,7 +149,7 @@ TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNoth
 
     // Hidden, the card runs no timer.
     card->hide();
-    EXPECT_FALSE(card->glassTimer().isActive());
+    EXPECT_FALSE(card->isGlassRunning());
 }
 
 TEST(HydrationWidget, APreviewRunsNoTimerAndShowsNoButton)
@@ -158,7 +158,7 @@ TEST(HydrationWidget, APreviewRunsNoTimerAndShowsNoButton)
     world.dueIn(-60);
     ViewEnvironment::setWidgetPreview(&world.window, true);
     auto* card = world.show(new HydrationWidget(world.app(), [] {}));
-    EXPECT_FALSE(card->glassTimer().isActive());
+    EXPECT_FALSE(card->isGlassRunning());
     EXPECT_FALSE(card->urgencyTimer().isActive());
     QTest::mouseMove(card, card->glassRect().center().toPoint());
     EXPECT_FALSE(card->drinkButton()->isShownOnWater());
@@ -402,7 +402,6 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
         const QRect at(card->mapTo(&world.window, row.topLeft()), row.size());
         return world.window.screen()->grabWindow(world.window.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
     };
-    const QSignalSpy frames(&card->glassTimer(), &QTimer::timeout);
     for (const QString& text : {QStringLiteral("44:59"), QStringLiteral("44:58"), QStringLiteral("44:57")}) {
         SCOPED_TRACE(text.toStdString());
         world.tick();
@@ -415,8 +414,8 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
         paints.flush();
         paints.clear();
         still.advance(120);
-        const qsizetype before = frames.count();
-        QTRY_VERIFY(frames.count() > before && paints.painted().intersects(inLayer(*card, row)));
+        const int before = card->glassFrames();
+        QTRY_VERIFY(card->glassFrames() > before && paints.painted().intersects(inLayer(*card, row)));
         EXPECT_TRUE(AnimationClock::running()) << "still rolling";
         // Its time run, the next frame ends it on the new second, as a whole repaint shows it.
         still.advance(1000);
@@ -431,5 +430,5 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
     ASSERT_TRUE(AnimationClock::running());
     card->hide();
     EXPECT_FALSE(AnimationClock::running());
-    EXPECT_FALSE(card->glassTimer().isActive());
+    EXPECT_FALSE(card->isGlassRunning());
 }

@@ -150,6 +150,49 @@ TEST(SystemWidget, ASampleThatMovesOneRowRepaintsThatRowAlone)
         << cpuLabel.bottom();
 }
 
+TEST(SystemWidget, ASampleThatChangesNothingPaintsNothingAndARollStepsByDevicePixels)
+{
+    AnimationClock::install();
+    Rig rig;
+    QWidget window;
+    window.resize(400, 400);
+    ViewEnvironment::setDockScale(&window, 1);
+    auto* card = new SystemWidget(*rig.harness.store, *rig.monitor, [] {}, &window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
+    test::PaintRecorder paints(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    paints.clear();
+
+    // The same reading again: nothing to paint.
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+
+    // Memory from 50 % to 56 %: its figures roll and its bar grows, stepped as they move by
+    // device pixels, not on Qt's animation timer.
+    rig.memory = MemoryReading{.app = 7, .wired = 2, .compressed = 0, .total = 16};
+    rig.monitor->sample(Date::fromSecondsSinceEpoch(4));
+    bool timerRan = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            timerRan = timerRan || AnimationClock::timerRunning();
+            return !AnimationClock::running();
+        },
+        10000));
+    paints.flush();
+    EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("56%"));
+    EXPECT_FALSE(timerRan) << "the roll ran on Qt's animation timer";
+    EXPECT_GT(paints.regions().size(), 1u) << "it moved in steps";
+}
+
 TEST(SystemFlyout, BeforeTheFirstSample)
 {
     Rig rig;

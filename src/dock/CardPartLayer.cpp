@@ -1,4 +1,4 @@
-#include "features/hydration/WaterLayer.h"
+#include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
 #include "platform/X11Window.h"
@@ -29,16 +29,16 @@ QWidget* effectFreeAncestor(QWidget* card)
 
 } // namespace
 
-WaterLayer::WaterLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
+CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
 }
 
-WaterLayer::~WaterLayer() = default;
+CardPartLayer::~CardPartLayer() = default;
 
-WaterLayer::Key WaterLayer::keyNow() const
+CardPartLayer::Key CardPartLayer::keyNow() const
 {
     const QWidget* window = card_->window();
     const double ratio = window->devicePixelRatioF();
@@ -50,7 +50,7 @@ WaterLayer::Key WaterLayer::keyNow() const
     return {pixels, ratio, part_.look()};
 }
 
-void WaterLayer::keepBelow(const QPainter& painter, const QRegion& painted)
+void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
 {
     if (!card_)
         return;
@@ -99,7 +99,7 @@ void WaterLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     picture_.setDevicePixelRatio(key.ratio);
 }
 
-bool WaterLayer::follow()
+bool CardPartLayer::follow()
 {
     QWidget* host = effectFreeAncestor(card_);
     if (!host) {
@@ -136,7 +136,7 @@ bool WaterLayer::follow()
     return stood;
 }
 
-bool WaterLayer::alone()
+bool CardPartLayer::alone()
 {
     if (!card_->isVisible() || !part_.apart() || !follow())
         return false;
@@ -166,7 +166,7 @@ bool WaterLayer::alone()
     return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
 }
 
-void WaterLayer::frame(const QRegion& area)
+void CardPartLayer::frame(const QRegion& area)
 {
     if (!card_)
         return;
@@ -192,7 +192,7 @@ void WaterLayer::frame(const QRegion& area)
     framing_ = false;
 }
 
-QRegion WaterLayer::devicePixels(const QRegion& area) const
+QRegion CardPartLayer::devicePixels(const QRegion& area) const
 {
     const QWidget* window = card_->window();
     QRegion pixels;
@@ -203,7 +203,7 @@ QRegion WaterLayer::devicePixels(const QRegion& area) const
     return pixels;
 }
 
-bool WaterLayer::putFrame(const QRegion& area)
+bool CardPartLayer::putFrame(const QRegion& area)
 {
     QWidget* top = card_->window();
     QWindow* window = top->windowHandle();
@@ -253,7 +253,7 @@ bool WaterLayer::putFrame(const QRegion& area)
     return true;
 }
 
-void WaterLayer::paintEvent(QPaintEvent* event)
+void CardPartLayer::paintEvent(QPaintEvent* event)
 {
     // In the window's own paint the card paints the part itself.
     if (!framing_ || !card_ || picture_.isNull())
@@ -263,7 +263,7 @@ void WaterLayer::paintEvent(QPaintEvent* event)
     ++framesAlone_;
 }
 
-void WaterLayer::paintFrame(QPainter& painter, const QRect& area)
+void CardPartLayer::paintFrame(QPainter& painter, const QRect& area)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), picture_);

@@ -14,12 +14,14 @@ namespace pellorin {
 
 class DockCardView;
 
-// A part of a card that moves on its own at rest (the hydration card's water), painted as a
-// layer of its own: a frame of it repaints that rectangle and nothing else. No widget below or
-// above it gets a paint event, nothing is laid out, and only its rectangle is flushed.
+// A part of a card that moves on its own at rest (the hydration card's water, the focus card's
+// scrolling title), painted as a layer of its own: a frame of it repaints that rectangle and
+// nothing else. No widget below or above it gets a paint event, nothing is laid out, and only
+// its rectangle is flushed.
 //
 // The layer keeps a picture of what lies below the part. The card hands it over from its own
-// paint into the window, right before it paints the part (keepBelow): the window's pixels
+// paint into the window, right before it paints the part (keepBelow; a part drawn by a child
+// widget of the card hands it over from that widget's paint): the window's pixels
 // there are then what every widget below and the card itself painted under the part. A frame
 // paints that picture, the part over it and the card's overlay over both: what the card and
 // everything around it would paint there. Every repaint of the window that reaches the part
@@ -41,7 +43,7 @@ class DockCardView;
 // widget with an effect (the card has one of its own), stacked over the rest, and opaque for its
 // frames only. Anything but the card's overlay drawn over the part, or an effect in use on the
 // way, and the card repaints the part itself. Main thread only.
-class WaterLayer final : public QWidget {
+class CardPartLayer final : public QWidget {
     Q_OBJECT
 
 public:
@@ -58,8 +60,8 @@ public:
         std::function<std::pair<int, bool>()> look;
     };
 
-    WaterLayer(DockCardView* card, Part part);
-    ~WaterLayer() override;
+    CardPartLayer(DockCardView* card, Part part);
+    ~CardPartLayer() override;
 
     // From the card's paint, right before it paints the part: `painter` paints the card and
     // `painted` is what that paint repaints (card coordinates).

@@ -1,0 +1,134 @@
+#include "dock/FrameClock.h"
+
+#include <QBasicTimer>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QTimerEvent>
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace pellorin::FrameClock {
+
+struct Clock final : QObject {
+    QElapsedTimer steady;
+    QBasicTimer timer;
+    // The moment the timer is set for (clock time); -1 while it is not.
+    qint64 armedFor = -1;
+    qint64 wakeUps = 0;
+    std::vector<Frame*> asked;
+    // The frames being served now; one deleted on the way leaves a null here.
+    std::vector<Frame*> serving;
+
+    Clock() { steady.start(); }
+
+    void arm()
+    {
+        qint64 latest = std::numeric_limits<qint64>::max();
+        for (const Frame* frame : asked)
+            latest = std::min(latest, frame->latestMs_);
+        if (asked.empty()) {
+            timer.stop();
+            armedFor = -1;
+            return;
+        }
+        if (timer.isActive() && armedFor == latest)
+            return;
+        armedFor = latest;
+        const qint64 wait = std::max<qint64>(0, latest - steady.elapsed());
+        timer.start(static_cast<int>(std::min<qint64>(wait, std::numeric_limits<int>::max())), Qt::PreciseTimer, this);
+    }
+
+    void forget(Frame* frame)
+    {
+        asked.erase(std::remove(asked.begin(), asked.end(), frame), asked.end());
+        frame->dueMs_ = -1;
+        frame->latestMs_ = -1;
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() != timer.timerId()) {
+            QObject::timerEvent(event);
+            return;
+        }
+        timer.stop();
+        armedFor = -1;
+        ++wakeUps;
+        // Every frame due by now, each taken off the clock before its step (which may ask for
+        // the next one).
+        const qint64 at = steady.elapsed();
+        serving.clear();
+        for (Frame* frame : asked)
+            if (frame->dueMs_ <= at)
+                serving.push_back(frame);
+        for (Frame* frame : serving)
+            forget(frame);
+        for (std::size_t i = 0; i < serving.size(); ++i)
+            if (Frame* frame = serving[i])
+                frame->step_();
+        serving.clear();
+        arm();
+    }
+};
+
+namespace {
+
+Clock& theClock()
+{
+    // Lives as long as the process: frames of views destroyed late still find it.
+    static Clock* const instance = new Clock;
+    return *instance;
+}
+
+} // namespace
+
+qint64 now()
+{
+    return theClock().steady.elapsed();
+}
+
+qint64 wakeUps()
+{
+    return theClock().wakeUps;
+}
+
+int framesAsked()
+{
+    return static_cast<int>(theClock().asked.size());
+}
+
+Frame::Frame(std::function<void()> step) : step_(std::move(step)) {}
+
+Frame::~Frame()
+{
+    Clock& c = theClock();
+    std::replace(c.serving.begin(), c.serving.end(), this, static_cast<Frame*>(nullptr));
+    if (isActive()) {
+        c.forget(this);
+        c.arm();
+    }
+}
+
+void Frame::startAt(qint64 dueMs, int slackMs)
+{
+    Clock& c = theClock();
+    if (!isActive())
+        c.asked.push_back(this);
+    dueMs_ = dueMs;
+    latestMs_ = dueMs + std::max(0, slackMs);
+    c.arm();
+}
+
+void Frame::stop()
+{
+    if (!isActive())
+        return;
+    Clock& c = theClock();
+    c.forget(this);
+    c.arm();
+}
+
+} // namespace pellorin::FrameClock

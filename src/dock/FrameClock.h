@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <functional>
+
+namespace pellorin {
+
+// One timer for the views that step themselves at rest (the water, a scrolling title): each
+// asks for its next frame at a moment and says how much later it may come, and the program
+// wakes once for every frame due by the earliest of those latest moments. Frames that fall
+// due within a few milliseconds of each other thus share one wake-up instead of one each.
+// Main thread only.
+namespace FrameClock {
+
+// Milliseconds on the clock's steady time, from an arbitrary start.
+qint64 now();
+
+// A view's place on the clock: one frame asked for at a time, its step called when it comes
+// (and then no longer asked for until it is started again).
+class Frame {
+public:
+    explicit Frame(std::function<void()> step);
+    ~Frame();
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+    // Asks for the frame at `dueMs` (clock time), to come no later than `slackMs` after it;
+    // replaces the frame asked for before.
+    void startAt(qint64 dueMs, int slackMs);
+    // The same, `milliseconds` from now.
+    void start(int milliseconds, int slackMs) { startAt(now() + milliseconds, slackMs); }
+    void stop();
+    bool isActive() const { return dueMs_ >= 0; }
+    // When the frame asked for is due (clock time); -1 when none is.
+    qint64 dueMs() const { return dueMs_; }
+
+private:
+    friend struct Clock;
+    std::function<void()> step_;
+    qint64 dueMs_ = -1;
+    qint64 latestMs_ = -1;
+};
+
+// How many times the clock has woken the program so far (each serving one or more frames).
+qint64 wakeUps();
+// How many frames are asked for now.
+int framesAsked();
+
+} // namespace FrameClock
+
+} // namespace pellorin

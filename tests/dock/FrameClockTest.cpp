@@ -1,0 +1,67 @@
+#include "dock/FrameClock.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace pellorin {
+namespace {
+
+// Frames whose allowed moments overlap share one wake-up; frames far apart do not; none is
+// served before it is due.
+TEST(FrameClockTest, FramesDueWithinTheirSlackShareOneWakeUp)
+{
+    struct Apart {
+        const char* what;
+        int secondAfterMs;
+        qint64 wakeUps;
+    };
+    for (const Apart& c : {Apart{"close", 5, 1}, Apart{"far apart", 600, 2}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> servedAt(2, -1);
+        FrameClock::Frame first([&] { servedAt[0] = FrameClock::now(); });
+        FrameClock::Frame second([&] { servedAt[1] = FrameClock::now(); });
+        const qint64 start = FrameClock::now();
+        const qint64 wakeUps = FrameClock::wakeUps();
+        first.startAt(start + 30, 10);
+        second.startAt(start + 30 + c.secondAfterMs, 10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return servedAt[0] >= 0 && servedAt[1] >= 0; }, 10000));
+        EXPECT_EQ(FrameClock::wakeUps() - wakeUps, c.wakeUps);
+        EXPECT_GE(servedAt[0], start + 30);
+        EXPECT_GE(servedAt[1], start + 30 + c.secondAfterMs);
+        EXPECT_FALSE(first.isActive());
+        EXPECT_FALSE(second.isActive());
+    }
+}
+
+// A frame asked for again replaces the one before; a stopped or deleted frame is not served,
+// even when another frame's step deletes it at the same wake-up.
+TEST(FrameClockTest, AFrameAskedForAgainStoppedOrDeletedIsServedAsLastAsked)
+{
+    int moved = 0;
+    int stopped = 0;
+    int deletedCalls = 0;
+    FrameClock::Frame movedFrame([&] { ++moved; });
+    FrameClock::Frame stoppedFrame([&] { ++stopped; });
+    auto deleted = std::make_unique<FrameClock::Frame>([&] { ++deletedCalls; });
+    FrameClock::Frame deleter([&] { deleted.reset(); });
+    const qint64 start = FrameClock::now();
+    movedFrame.startAt(start + 10, 0);
+    movedFrame.startAt(start + 60, 0);
+    stoppedFrame.startAt(start + 10, 0);
+    stoppedFrame.stop();
+    deleter.startAt(start + 20, 0);
+    deleted->startAt(start + 20, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved > 0; }, 10000));
+    EXPECT_GE(FrameClock::now(), start + 60);
+    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(stopped, 0);
+    EXPECT_EQ(deleted, nullptr);
+    EXPECT_EQ(deletedCalls, 0) << "served after another frame's step deleted it";
+}
+
+} // namespace
+} // namespace pellorin

@@ -1,0 +1,172 @@
+#include "dock/CardPartLayer.h"
+#include "dock/DockCardStack.h"
+#include "dock/DockPanel.h"
+#include "dock/DockRootView.h"
+#include "dock/DockView.h"
+#include "features/focus/FocusWidget.h"
+#include "flyout/MarqueeText.h"
+#include "settings/SettingsWindowController.h"
+#include "shell/DockWindowController.h"
+#include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
+#include "support/PaintRecorder.h"
+#include "support/StoreFixtures.h"
+#include "support/TaskStore.h"
+#include "support/WindowEvents.h"
+
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace pellorin {
+namespace {
+
+using test::PaintRecorder;
+
+// The dock with the focus card between the clock and the notes, its task's title far wider
+// than the card (it scrolls), the pointer away from it. The title's clock is the test's.
+class FocusTitleLayerTest : public ::testing::Test {
+protected:
+    FocusTitleLayerTest() : harness(state()), settings(*harness.store), dock(*harness.store, settings)
+    {
+        AnimationClock::install();
+        dock.setPointerSource([] { return QPointF(-500, -500); });
+        dock.start();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dock.panel()));
+    }
+
+    static AppState state()
+    {
+        AppState s = test::withCards({DockCard::clock, DockCard::focus, DockCard::notes});
+        FocusTask task = test::makeTask(QStringLiteral("Write the quarterly report for the board and send it round"),
+                                        std::nullopt);
+        s.focusTaskID = task.id;
+        s.tasks = {task};
+        s.hydrationTimer.dueDate = test::localDate(2026, 3, 1).addingSeconds(1e7);
+        return s;
+    }
+
+    AppStore& store() { return *harness.store; }
+    FocusWidget* card() const
+    {
+        return static_cast<FocusWidget*>(dock.rootView().dockView().stack().cardView(DockCard::focus));
+    }
+    MarqueeText* title() const { return card()->title(); }
+    CardPartLayer& layer() const { return card()->titleLayer(); }
+
+    // Puts the title on the test's clock, past its rest and sliding.
+    void onTestClock()
+    {
+        title()->setClock([this] { return time; });
+        time += 2;
+        ASSERT_TRUE(title()->isScrolling());
+    }
+    // Moves the title's clock on by one device pixel of its travel.
+    void stepOnePixel()
+    {
+        const MarqueeRun run = title()->run();
+        time += run.passDuration / (run.travel * title()->devicePixelRatioF());
+    }
+    // Steps the title until its layer paints frames on its own.
+    void framesAlone()
+    {
+        ASSERT_TRUE(test::animationsAtRest());
+        const int before = layer().framesAlone();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                stepOnePixel();
+                return layer().framesAlone() >= before + 2;
+            },
+            10000));
+    }
+
+    // The title's pixels as the window holds them (a frame paints nothing else).
+    QImage shown() const
+    {
+        const QRect at(title()->mapTo(&dock.panel(), QPoint()), title()->size());
+        return dock.panel()
+            .screen()
+            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    test::StoreHarness harness;
+    SettingsWindowController settings;
+    DockWindowController dock;
+    double time = 1000;
+};
+
+TEST_F(FocusTitleLayerTest, AStepOfTheScrollPaintsTheTitleAloneAndLaysNothingOut)
+{
+    onTestClock();
+    framesAlone();
+    // Every other widget of the dock's window: the window, the column's layers, the stack, the
+    // cards, the title itself, their outlines.
+    std::vector<std::unique_ptr<PaintRecorder>> others;
+    std::vector<QWidget*> watched{&dock.panel()};
+    for (QWidget* widget : dock.panel().findChildren<QWidget*>())
+        if (widget != &layer())
+            watched.push_back(widget);
+    for (QWidget* widget : watched)
+        others.push_back(std::make_unique<PaintRecorder>(widget));
+    PaintRecorder frames(&layer());
+    const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
+    const int pictures = layer().picturesMade();
+
+    for (int step = 0; step < 4; ++step) {
+        const double offset = title()->offset();
+        const int before = layer().framesAlone();
+        stepOnePixel();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > before; }, 10000));
+        EXPECT_NE(title()->offset(), offset);
+    }
+    // Painted past Qt on X; through the layer's own repaint elsewhere.
+    if (layer().framesPut() == 0) {
+        ASSERT_FALSE(frames.regions().empty());
+    }
+    for (const QRegion& region : frames.regions())
+        EXPECT_EQ(region, QRegion(layer().rect()));
+    EXPECT_EQ(layer().rect().size(), title()->size());
+    for (std::size_t i = 0; i < watched.size(); ++i)
+        EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted during the scroll";
+    EXPECT_EQ(layouts.count(), 0) << "a step lays nothing out";
+    EXPECT_EQ(layer().picturesMade(), pictures) << "steps make no new picture of what lies below";
+}
+
+TEST_F(FocusTitleLayerTest, TheTitlePaintedThroughFramesIsTheWindowPaintedWholeInEveryLook)
+{
+    for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat, ThemeChoice::flatWhite,
+                                   ThemeChoice::glass, ThemeChoice::flatGlass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        store().setTheme(look);
+        onTestClock();
+        framesAlone();
+        const QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); });
+        ASSERT_FALSE(settled.isNull());
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            time += 0.3;
+            const int alone = layer().framesAlone();
+            layer().frame();
+            ASSERT_EQ(layer().framesAlone(), alone + 1);
+            const QImage throughFrames = shown();
+            dock.panel().repaint();
+            const QImage whole = shown();
+            dock.panel().repaint();
+            // In the dark and light looks the window painted whole is not the same twice over
+            // the title (a hundred-odd pixels a shade or a few apart, frames or none): there a
+            // frame is held to that spread.
+            const int tolerance = test::differingPixels(whole, shown()) == 0 ? 0 : 32;
+            EXPECT_EQ(test::differingPixels(throughFrames, whole, tolerance), 0) << "the window painted whole differs";
+        }
+    }
+}
+
+} // namespace
+} // namespace pellorin
