@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace pellorin;
 using Detail = SystemSettings::CardDetail;
 
@@ -111,70 +113,71 @@ TEST(SystemWidget, RowsFollowTheSettingsAndShowADashUntilRead)
     EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", "23%"}, {"Memory", "61%"}, {"Disk", "57%"}}));
 }
 
-TEST(SystemWidget, ASampleThatMovesOneRowRepaintsThatRowAlone)
-{
+namespace {
+
+// A System card shown in a window at memory 50 %, its first paint done, the pointer gone and
+// every animation at rest; its paints recorded from then on.
+class ShownSystemCard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AnimationClock::install();
+        window.resize(400, 400);
+        ViewEnvironment::setDockScale(&window, 1);
+        card = new SystemWidget(*rig.harness.store, *rig.monitor, [] {}, &window);
+        card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+        rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
+        rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
+        paints.emplace(card);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The window's first paint.
+        QTRY_VERIFY(!paints->regions().empty());
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        ASSERT_TRUE(test::animationsAtRest());
+    }
+
     Rig rig;
     QWidget window;
-    window.resize(400, 400);
-    ViewEnvironment::setDockScale(&window, 1);
-    auto* card = new SystemWidget(*rig.harness.store, *rig.monitor, [] {}, &window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
-    rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
-    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
-    test::PaintRecorder paints(card);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    // The window's first paint.
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(test::animationsAtRest());
+    SystemWidget* card = nullptr;
+    std::optional<test::PaintRecorder> paints;
+};
+
+} // namespace
+
+TEST_F(ShownSystemCard, ASampleThatMovesOneRowRepaintsThatRowAlone)
+{
     // The CPU row as the card draws it: its label.
     QRectF cpuLabel;
     for (const test::PaintedText& text : test::TextRecorder::of(*card))
         if (text.text == QStringLiteral("CPU"))
             cpuLabel = text.box();
     ASSERT_FALSE(cpuLabel.isEmpty());
-    paints.flush();
-    paints.clear();
+    paints->flush();
+    paints->clear();
 
     // Memory goes from 50 % to 75 %: its figures roll and its bar grows; the CPU row stands.
     rig.memory = MemoryReading{.app = 10, .wired = 2, .compressed = 0, .total = 16};
     rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
-    QTRY_VERIFY(!paints.regions().empty());
+    QTRY_VERIFY(!paints->regions().empty());
     ASSERT_TRUE(test::animationsAtRest());
-    paints.flush();
+    paints->flush();
     EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("75%"));
-    EXPECT_FALSE(paints.painted().intersects(cpuLabel.toAlignedRect()))
-        << "repainted from y " << paints.painted().boundingRect().top() << ", the CPU label ends at y "
+    EXPECT_FALSE(paints->painted().intersects(cpuLabel.toAlignedRect()))
+        << "repainted from y " << paints->painted().boundingRect().top() << ", the CPU label ends at y "
         << cpuLabel.bottom();
 }
 
-TEST(SystemWidget, ASampleThatChangesNothingPaintsNothingAndARollStepsByDevicePixels)
+TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothingAndARollStepsByDevicePixels)
 {
-    AnimationClock::install();
-    Rig rig;
-    QWidget window;
-    window.resize(400, 400);
-    ViewEnvironment::setDockScale(&window, 1);
-    auto* card = new SystemWidget(*rig.harness.store, *rig.monitor, [] {}, &window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
-    rig.memory = MemoryReading{.app = 6, .wired = 2, .compressed = 0, .total = 16};
-    rig.monitor->sample(Date::fromSecondsSinceEpoch(0));
-    test::PaintRecorder paints(card);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(test::animationsAtRest());
-    paints.flush();
-    paints.clear();
+    paints->flush();
+    paints->clear();
 
     // The same reading again: nothing to paint.
     rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
-    paints.flush();
-    EXPECT_TRUE(paints.regions().empty());
+    paints->flush();
+    EXPECT_TRUE(paints->regions().empty());
 
     // Memory from 50 % to 56 %: its figures roll and its bar grows, stepped as they move by
     // device pixels, not on Qt's animation timer.
@@ -187,10 +190,10 @@ TEST(SystemWidget, ASampleThatChangesNothingPaintsNothingAndARollStepsByDevicePi
             return !AnimationClock::running();
         },
         10000));
-    paints.flush();
+    paints->flush();
     EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("56%"));
     EXPECT_FALSE(timerRan) << "the roll ran on Qt's animation timer";
-    EXPECT_GT(paints.regions().size(), 1u) << "it moved in steps";
+    EXPECT_GT(paints->regions().size(), 1u) << "it moved in steps";
 }
 
 TEST(SystemFlyout, BeforeTheFirstSample)
