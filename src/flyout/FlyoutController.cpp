@@ -164,6 +164,7 @@ void FlyoutController::show()
         chrome_.setShown(false);
     presented_ = true;
     relayout();
+    panel_->setIgnoresMouseEvents(false);
     panel_->show();
     panel_->raise();
     panel_->activateWindow();
@@ -208,6 +209,9 @@ void FlyoutController::dismiss(const QString& reason)
         return;
     debugLog(QStringLiteral("flyout dismiss reason=") + reason);
     chrome_.setShown(false);
+    // Fading out, it is already gone for the pointer: a click there reaches what lies below,
+    // however late a busy main thread orders the panel out.
+    panel_->setIgnoresMouseEvents(true);
     hideTimer_.start();
     emit dismissed(reason);
 }

@@ -116,6 +116,7 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     ASSERT_EQ(dismissed.size(), 1);
     EXPECT_EQ(dismissed.at(0).at(0).toString(), "programmatic");
     EXPECT_TRUE(panel->isVisible()) << "the exit runs first";
+    EXPECT_TRUE(panel->ignoresMouseEvents()) << "a click on the fading flyout reaches what lies below";
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 1000));
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
     EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 2000)) << "the content is released later";
@@ -130,6 +131,7 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_EQ(builds, 2);
     EXPECT_EQ(controller.panel(), panel.data());
     EXPECT_TRUE(content->isVisibleTo(panel));
+    EXPECT_FALSE(panel->ignoresMouseEvents()) << "the window kept takes the pointer again";
     EXPECT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
 }
 
@@ -181,6 +183,7 @@ TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)
     ASSERT_TRUE(panel->isVisible()) << "the exit is under way";
     controller.show();
     EXPECT_TRUE(controller.chrome().shown()) << "a visible panel turns back at once";
+    EXPECT_FALSE(panel->ignoresMouseEvents()) << "and takes the pointer again";
     // Past the moment the exit would have ordered the panel out.
     test::waitPast(FlyoutController::exitDelayMs);
     EXPECT_EQ(controller.panel(), panel);
