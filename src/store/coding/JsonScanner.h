@@ -276,9 +276,13 @@ private:
         return ((word & tops) | below(word, 0x20) | below(word ^ (ones * '"'), 1) | below(word ^ (ones * '\\'), 1)) == 0;
     }
 
+    // A string this long or longer is given its room at once.
+    static constexpr std::size_t kLongString = 4096;
+
     bool string(std::string& out)
     {
         ++at_;
+        bool sized = false;
         for (;;) {
             // The plain run up to the next quote, backslash, control or non-ASCII byte.
             const char* run = at_;
@@ -287,6 +291,14 @@ private:
             while (at_ != end_ && plain(static_cast<unsigned char>(*at_)))
                 ++at_;
             out.append(run, static_cast<std::size_t>(at_ - run));
+            // A long text is given its room once rather than grown step by step: it ends at a
+            // quote, so what is left of it is at most the bytes up to the next one (or that
+            // one is escaped, and the text grows on from there as usual).
+            if (!sized && out.size() >= kLongString) {
+                sized = true;
+                if (const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)))
+                    out.reserve(out.size() + static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
+            }
             if (at_ == end_)
                 return false;
             const auto c = static_cast<unsigned char>(*at_);

@@ -112,6 +112,18 @@ TEST(JsonScanner, FindsWhatEndsAPlainStretchOfAStringAtEveryPlace)
             }
         }
     }
+
+    // Long texts, whose room is found ahead: escapes, an escaped quote and multi-byte
+    // characters before and after the first 4 KB, and a text whose end comes only much later.
+    for (const std::string& middle : {std::string("\\\"x"), std::string("\\n\xc3\xa9\\u00e9")}) {
+        for (const std::size_t before : {4000, 4095, 4096, 4100, 70000}) {
+            const std::string text =
+                "{\"a\": \"" + std::string(before, 'w') + middle + std::string(5000, 'v') + middle + "\", \"b\": \"q\"}";
+            Builder quick;
+            ASSERT_TRUE(json_scanner::scan(text, quick, 512)) << before;
+            EXPECT_EQ(quick.root, Json::parse(text)) << before;
+        }
+    }
 }
 
 TEST(JsonScanner, AgreesWithNlohmannOnDamagedDocuments)
