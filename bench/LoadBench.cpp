@@ -1,6 +1,8 @@
 // The part of the start-up that grows with the user's data: the store's state file read and
-// decoded, over an empty state and one with 10,000 open tasks.
+// decoded, over an empty state, one with 10,000 open tasks, and the heavy records of
+// bench/measure-heavy-records.sh (a 10 MB sticky of 100,000 runs and 100,000 notes, 40 MB).
 
+#include "HeavyRecordsState.h"
 #include "store/FileStatePersistence.h"
 #include "store/model/AppState.h"
 
@@ -50,5 +52,21 @@ void BM_LoadStateFile(benchmark::State& run)
     }
 }
 BENCHMARK(BM_LoadStateFile)->Arg(0)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHeavyStateFile(benchmark::State& run)
+{
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        run.SkipWithError("no temporary folder");
+        return;
+    }
+    const QString path = folder.path() + QStringLiteral("/Pellorin/state.json");
+    FileStatePersistence(path, [] { return kNow; }).save(bench::heavyRecordsState(kNow));
+    for (auto _ : run) {
+        FileStatePersistence persistence(path, [] { return kNow; });
+        benchmark::DoNotOptimize(persistence.load());
+    }
+}
+BENCHMARK(BM_LoadHeavyStateFile)->Unit(benchmark::kMillisecond);
 
 } // namespace

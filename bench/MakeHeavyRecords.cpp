@@ -9,6 +9,7 @@
 // events over ten years, a file of 20,000 events today (one every four seconds from midnight,
 // a minute each) and one event later today whose title is 1 MB long.
 
+#include "HeavyRecordsState.h"
 #include "store/FileStatePersistence.h"
 #include "store/model/AppState.h"
 
@@ -49,43 +50,6 @@ bool writeCalendar(const QString& path, const std::function<void(QFile&)>& event
     return true;
 }
 
-AppState heavyState(const Date& now)
-{
-    AppState state = AppState::defaultState(now);
-    for (const DockCard card : {DockCard::stickies, DockCard::notes, DockCard::calendar})
-        state.appearance.hiddenCards.erase(card);
-
-    StickyNote sticky;
-    sticky.id = QUuid::createUuid();
-    QString line(79, QLatin1Char('w'));
-    for (qsizetype at = 4; at < line.size(); at += 6)
-        line[at] = QLatin1Char(' ');
-    line += QLatin1Char('\n');
-    constexpr qsizetype kLength = 5'000'000;
-    sticky.text.reserve(kLength);
-    while (sticky.text.size() < kLength)
-        sticky.text += line;
-    sticky.text.truncate(kLength);
-    for (qsizetype at = 0; at < kLength; at += 50)
-        sticky.runs.push_back({50, (at / 50) % 2 == 1, (at / 50) % 2 == 1, false});
-    sticky.createdAt = now;
-    sticky.updatedAt = now;
-    state.stickies.push_back(sticky);
-    state.pinnedStickyID = sticky.id;
-
-    state.notes.reserve(100000);
-    for (int index = 0; index < 100000; ++index) {
-        Note note;
-        note.id = QUuid::createUuid();
-        note.text = QStringLiteral("Note %1 with a few words to wrap").arg(index);
-        note.detail = index % 3 == 0 ? QStringLiteral("A description") : QString();
-        note.createdAt = now.addingSeconds(-60.0 * (index + 1));
-        note.updatedAt = note.createdAt;
-        state.notes.push_back(std::move(note));
-    }
-    return state;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,7 +62,7 @@ int main(int argc, char** argv)
     const Date now = Date::now();
     try {
         QDir().mkpath(home + QStringLiteral("/data/Pellorin"));
-        FileStatePersistence(home + QStringLiteral("/data/Pellorin/state.json")).save(heavyState(now));
+        FileStatePersistence(home + QStringLiteral("/data/Pellorin/state.json")).save(bench::heavyRecordsState(now));
     } catch (const PersistenceError& error) {
         std::fprintf(stderr, "make_heavy_records: %s\n", error.what());
         return 1;

@@ -127,7 +127,8 @@ TEST(LenientRecords, AValueNoNumberHoldsMakesOnlyItsFieldUnreadable)
 
     // Strict fields stay strict, with a number beyond a double as with a value of another kind.
     for (const char* strict : {"/weather/place/latitude", "/hydration/intervalMinutes", "/notes/0/createdAt",
-                               "/focusTimer/duration", "/assets/0/amount"}) {
+                               "/focusTimer/duration", "/assets/0/amount", "/stickies/0/runs/1/length",
+                               "/stickies/0/colorIndex"}) {
         for (const char* stray : {"1e400", "true"}) {
             EXPECT_THROW(AppState::decode(withStray(file, Json::json_pointer(strict), stray), kNow), DecodingError)
                 << strict << " = " << stray;

@@ -68,6 +68,16 @@ std::string withTasks(const std::string& tasks, const std::string& rest = {})
 const std::string kId = "\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D01\"";
 const std::string kNote = "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D02\", \"text\": \"Call\\nback\", "
                           "\"createdAt\": \"2026-02-28T10:00:00Z\", \"updatedAt\": \"2026-03-01T09:00:00Z\"}";
+const std::string kStickyStart = "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D04\", \"text\": \"Milk\\nbread\", "
+                                 "\"createdAt\": \"2026-02-28T10:00:00Z\", \"updatedAt\": \"2026-03-01T09:00:00Z\"";
+const std::string kRun = "{\"length\": 4, \"bold\": true, \"italic\": false, \"underline\": true}";
+
+// A state whose one sticky has the sticky's members above and then `more`.
+std::string withSticky(const std::string& more)
+{
+    return withTasks("", "\"stickies\": [" + kStickyStart + more + "}]");
+}
+
 const std::string kExpense = "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D03\", \"amount\": 12.10, "
                              "\"category\": \"food\", \"date\": \"2026-02-28T10:00:00Z\"}";
 
@@ -171,6 +181,45 @@ TEST(StateReading, AgreesOnEveryFormOfATaskAndOfTheList)
         EXPECT_EQ(expectSameReading(each.text), each.straight) << each.text;
 }
 
+TEST(StateReading, AgreesOnEveryFormOfAStickyAndItsRuns)
+{
+    struct Case {
+        std::string text;
+        bool straight; // whether the straight reading takes it
+    };
+    const std::vector<Case> cases = {
+        {withSticky(", \"runs\": [" + kRun + ", " + kRun + "], \"colorIndex\": -12"), true},
+        {withSticky(", \"runs\": []"), true},
+        {withSticky(""), true},
+        {withSticky(", \"runs\": null, \"bold\": true"), true},
+        {withSticky(", \"italic\": true, \"underline\": null"), true},
+        {withSticky(", \"runs\": [{\"length\": 4.0, \"bold\": false, \"italic\": true, \"underline\": false, "
+                    "\"later\": [{\"x\": null}], \"bold\": true}]"),
+         true},
+        {withSticky(", \"runs\": [" + kRun + "], \"text\": \"Eggs\", \"later\": {\"runs\": 5}"), true},
+        {withSticky(", \"runs\": [{\"length\": 1e400, \"bold\": true, \"italic\": false, \"underline\": true}]"),
+         false},
+        {withSticky(", \"runs\": [{\"length\": 4, \"bold\": true, \"italic\": false}]"), false},
+        {withSticky(", \"runs\": [{\"length\": 4, \"bold\": 1, \"italic\": false, \"underline\": true}]"), false},
+        {withSticky(", \"runs\": [" + kRun + ", 5]"), false},
+        {withSticky(", \"runs\": [" + kRun + ", [" + kRun + "]]"), false},
+        {withSticky(", \"runs\": {\"length\": 4}"), false},
+        {withSticky(", \"runs\": \"bold\""), false},
+        {withSticky(", \"runs\": [], \"runs\": [" + kRun + "]"), false},
+        {withSticky(", \"runs\": [" + kRun + "], \"runs\": null"), false},
+        {withSticky(", \"runs\": null, \"r\\u0075ns\": [" + kRun + "]"), false},
+        {withSticky(", \"colorIndex\": \"blue\""), false},
+        {withSticky(", \"runs\": [" + kRun + "], \"id\": null"), false},
+        {withTasks("", "\"stickies\": [" + kStickyStart + "}, " + kStickyStart + ", \"runs\": [" + kRun + "]}]"), true},
+        {withTasks("", "\"stickies\": null"), true},
+        {withTasks("", "\"stickies\": {}"), false},
+        {withTasks("", "\"stickies\": [" + kStickyStart + "}, 5]"), false},
+        {withTasks("", "\"stickies\": [], \"stickies\": [" + kStickyStart + "}]"), false},
+    };
+    for (const Case& each : cases)
+        EXPECT_EQ(expectSameReading(each.text), each.straight) << each.text;
+}
+
 TEST(StateReading, AgreesOnDamagedFiles)
 {
     const std::string sample =
@@ -178,7 +227,7 @@ TEST(StateReading, AgreesOnDamagedFiles)
                               "{\"id\": \"2B4D6F80-1A3C-4E5F-9B7D-0C2E4A6B8D02\", \"title\": \"Call\", \"isDone\": true, "
                               "\"durationMinutes\": 25, \"detail\": \"caf\xc3\xa9\", \"scheduledDay\": \"2026-03-01\"}",
                   "\"hydration\": {\"intervalMinutes\": 30}, \"notes\": [" + kNote + "], \"expenseLog\": [" +
-                      kExpense + "]");
+                      kExpense + "], \"stickies\": [" + kStickyStart + ", \"runs\": [" + kRun + ",\n" + kRun + "]}]");
     ASSERT_TRUE(expectSameReading(sample));
     std::mt19937 random(27);
     const std::string alphabet = "{}[]\":,.-+eE0123456789 \\/ubfnrtx\x01\x7f\xc3\xa9\xed";

@@ -92,8 +92,11 @@ WeatherService* WeatherService::shared()
 
 void WeatherService::makeShared(AppStore& store, Options options)
 {
-    if (!sharedService)
-        sharedService = new WeatherService(store, std::move(options), qApp);
+    if (sharedService && &sharedService->store_ == &store)
+        return;
+    delete sharedService;
+    // A child of its store, so it never outlives the store it reads.
+    sharedService = new WeatherService(store, std::move(options), &store);
 }
 
 bool WeatherService::isCardVisible() const

@@ -57,8 +57,11 @@ public:
     WeatherService(AppStore& store, Options options, QObject* parent = nullptr);
     ~WeatherService() override;
 
-    // The program's service, made by the launch (`makeShared`) and kept while it runs.
+    // The program's service, made by the launch (`makeShared`) over its store and kept while
+    // that store lives; none before or after.
     static WeatherService* shared();
+    // Makes the shared service over `store` unless it follows that store already; one over
+    // another store is replaced.
     static void makeShared(AppStore& store, Options options);
 
     bool isFetching() const { return isFetching_; }

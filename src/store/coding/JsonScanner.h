@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -261,15 +262,43 @@ private:
         return table.plain[c];
     }
 
+    // Whether none of the eight bytes at `at` ends a plain run (see plain()), tested on all
+    // eight at once: no byte has its top bit set, none is below 0x20, none is a quote or a
+    // backslash.
+    static bool plainWord(const char* at)
+    {
+        constexpr std::uint64_t ones = 0x0101010101010101u;
+        constexpr std::uint64_t tops = 0x8080808080808080u;
+        std::uint64_t word = 0;
+        std::memcpy(&word, at, sizeof word);
+        // Nonzero when some byte of `v` is below `n` (at most 0x80).
+        const auto below = [](std::uint64_t v, std::uint64_t n) { return (v - ones * n) & ~v & tops; };
+        return ((word & tops) | below(word, 0x20) | below(word ^ (ones * '"'), 1) | below(word ^ (ones * '\\'), 1)) == 0;
+    }
+
+    // A string this long or longer is given its room at once.
+    static constexpr std::size_t kLongString = 4096;
+
     bool string(std::string& out)
     {
         ++at_;
+        bool sized = false;
         for (;;) {
             // The plain run up to the next quote, backslash, control or non-ASCII byte.
             const char* run = at_;
+            while (end_ - at_ >= 8 && plainWord(at_))
+                at_ += 8;
             while (at_ != end_ && plain(static_cast<unsigned char>(*at_)))
                 ++at_;
             out.append(run, static_cast<std::size_t>(at_ - run));
+            // A long text is given its room once rather than grown step by step: it ends at a
+            // quote, so what is left of it is at most the bytes up to the next one (or that
+            // one is escaped, and the text grows on from there as usual).
+            if (!sized && out.size() >= kLongString) {
+                sized = true;
+                if (const void* quote = std::memchr(at_, '"', static_cast<std::size_t>(end_ - at_)))
+                    out.reserve(out.size() + static_cast<std::size_t>(static_cast<const char*>(quote) - at_));
+            }
             if (at_ == end_)
                 return false;
             const auto c = static_cast<unsigned char>(*at_);

@@ -138,8 +138,11 @@ AppState AppState::fromJsonAndLists(const Json& root, Lists lists, Date now, Dec
         state.notes = std::move(*lists.notes);
     else
         state.notes = valueOr(root, "notes", std::vector<Note>{}, [](const Json& v) { return readArray(v, Note::fromJson); });
-    state.stickies =
-        valueOr(root, "stickies", std::vector<StickyNote>{}, [](const Json& v) { return readArray(v, StickyNote::fromJson); });
+    if (lists.stickies)
+        state.stickies = std::move(*lists.stickies);
+    else
+        state.stickies = valueOr(root, "stickies", std::vector<StickyNote>{},
+                                 [](const Json& v) { return readArray(v, StickyNote::fromJson); });
     state.pinnedStickyID = readOptionalUuid(root, "pinnedStickyID");
     state.assetsSettings = lenient(root, "assetsSettings", AssetsSettings{}, AssetsSettings::fromJson);
     state.assets = valueOr(root, "assets", std::vector<Asset>{}, [](const Json& v) { return readArray(v, Asset::fromJson); });

@@ -95,6 +95,7 @@ private:
     struct Lists {
         std::vector<FocusTask> tasks;
         std::optional<std::vector<Note>> notes;
+        std::optional<std::vector<StickyNote>> stickies;
         std::optional<std::vector<Expense>> expenseLog;
         bool droppedExpenses = false; // entries left out of `expenseLog`
     };

@@ -397,3 +397,38 @@ TEST_F(WeatherServiceTest, LocationLookups)
 
 } // namespace
 } // namespace pellorin::test
+
+namespace pellorin::test {
+
+// The launch's service reads the store it was made over: made again over another store (a
+// later delegate in the same process), it follows that one, and it ends with its store.
+TEST(WeatherServiceShared, FollowsTheStoreItIsGivenAndEndsWithIt)
+{
+    const auto options = [] { return WeatherService::Options{.refreshing = false, .language = "en"}; };
+    auto hidden = std::make_unique<StoreHarness>(withCards({DockCard::clock}));
+    WeatherService::makeShared(*hidden->store, options());
+    WeatherService* const first = WeatherService::shared();
+    ASSERT_NE(first, nullptr);
+    EXPECT_FALSE(first->isCardVisible());
+    WeatherService::makeShared(*hidden->store, options());
+    EXPECT_EQ(WeatherService::shared(), first) << "made again over the same store";
+
+    StoreHarness shown(withCards({DockCard::clock, DockCard::weather}));
+    WeatherService::makeShared(*shown.store, options());
+    ASSERT_NE(WeatherService::shared(), nullptr);
+    EXPECT_TRUE(WeatherService::shared()->isCardVisible()) << "still reads the first store";
+
+    hidden.reset();
+    ASSERT_NE(WeatherService::shared(), nullptr) << "the store it follows is still there";
+    EXPECT_TRUE(WeatherService::shared()->isCardVisible());
+
+    shown.store.reset();
+    EXPECT_EQ(WeatherService::shared(), nullptr) << "outlived its store";
+
+    StoreHarness later(withCards({DockCard::weather}));
+    WeatherService::makeShared(*later.store, options());
+    ASSERT_NE(WeatherService::shared(), nullptr);
+    EXPECT_TRUE(WeatherService::shared()->isCardVisible());
+}
+
+} // namespace pellorin::test

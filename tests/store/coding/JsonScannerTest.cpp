@@ -84,6 +84,48 @@ TEST(JsonScanner, AcceptsOnlyWhatNlohmannAcceptsAndReadsTheSameValues)
     }
 }
 
+TEST(JsonScanner, FindsWhatEndsAPlainStretchOfAStringAtEveryPlace)
+{
+    // Long strings are looked through several bytes at a time: each byte that is not plain
+    // (a quote, a backslash, a control character, the start of a multi-byte sequence, valid or
+    // not) is put at every place of a long string, and the quick reader must take exactly
+    // what nlohmann takes, with the same text.
+    const std::vector<std::string> pieces = {"\"",   "\\\\", "\\n",         "\\u00e9",     std::string(1, '\0'),
+                                             "\x01", "\x1f",  "\x20",        "\x7f",        "\xc3\xa9",
+                                             "\xc3",  "\x80",  "\xe4\xb8\xad", "\xed\xa0\x80", "\xf0\x9f\x98\x80",
+                                             "\xff",  "!",     "~"};
+    for (const std::string& piece : pieces) {
+        for (std::size_t before = 0; before <= 17; ++before) {
+            const std::string text = "[\"" + std::string(before, 'x') + piece + std::string(17 - before, 'y') + "\"]";
+            Builder quick;
+            const bool quickTook = json_scanner::scan(text, quick, 512);
+            Builder full;
+            bool fullTook = false;
+            try {
+                fullTook = Json::sax_parse(text.begin(), text.end(), &full, Json::input_format_t::json, true);
+            } catch (const nlohmann::json::exception&) {
+                fullTook = false;
+            }
+            EXPECT_EQ(quickTook, fullTook) << text;
+            if (quickTook && fullTook) {
+                EXPECT_EQ(quick.root, full.root) << text;
+            }
+        }
+    }
+
+    // Long texts, whose room is found ahead: escapes, an escaped quote and multi-byte
+    // characters before and after the first 4 KB, and a text whose end comes only much later.
+    for (const std::string& middle : {std::string("\\\"x"), std::string("\\n\xc3\xa9\\u00e9")}) {
+        for (const std::size_t before : {4000, 4095, 4096, 4100, 70000}) {
+            const std::string text =
+                "{\"a\": \"" + std::string(before, 'w') + middle + std::string(5000, 'v') + middle + "\", \"b\": \"q\"}";
+            Builder quick;
+            ASSERT_TRUE(json_scanner::scan(text, quick, 512)) << before;
+            EXPECT_EQ(quick.root, Json::parse(text)) << before;
+        }
+    }
+}
+
 TEST(JsonScanner, AgreesWithNlohmannOnDamagedDocuments)
 {
     const std::string sample = "{\n  \"amount\": 12.10,\n  \"count\": -3,\n  \"id\": \"2C1A\\u00e9\",\n"

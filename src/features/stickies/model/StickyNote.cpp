@@ -18,15 +18,30 @@ std::size_t slot(std::int64_t index)
 
 } // namespace
 
-StickyRun StickyRun::fromJson(const Json& value)
+namespace {
+
+// Over a Json object or a FlatObject (a run read straight from the state file).
+template <class Object>
+StickyRun decodeRun(const Object& value)
 {
-    coding::object(value);
     StickyRun run;
     run.length = coding::readInt64(coding::required(value, "length"));
     run.bold = coding::readBool(coding::required(value, "bold"));
     run.italic = coding::readBool(coding::required(value, "italic"));
     run.underline = coding::readBool(coding::required(value, "underline"));
     return run;
+}
+
+} // namespace
+
+StickyRun StickyRun::fromJson(const Json& value)
+{
+    return decodeRun(coding::object(value));
+}
+
+StickyRun StickyRun::fromMembers(const coding::FlatObject& members)
+{
+    return decodeRun(members);
 }
 
 Json StickyRun::toJson() const
@@ -95,18 +110,24 @@ std::vector<StickySlice> StickyNote::slices() const
     return result;
 }
 
-StickyNote StickyNote::fromJson(const Json& value)
+namespace {
+
+// Over a Json object or a FlatObject (a sticky read straight from the state file); `runs` are
+// the runs when they were read already, or null.
+template <class Object>
+StickyNote decodeSticky(const Object& value, QList<StickyRun>* runs)
 {
-    coding::object(value);
     StickyNote note;
     note.id = coding::readUuid(coding::required(value, "id"));
     note.text = coding::readString(coding::required(value, "text"));
     note.colorIndex = coding::valueOr(value, "colorIndex", std::int64_t(0), coding::readInt64);
-    if (const Json* runs = coding::member(value, "runs")) {
-        if (!runs->is_array())
+    if (runs) {
+        note.runs = std::move(*runs);
+    } else if (const Json* written = coding::member(value, "runs")) {
+        if (!written->is_array())
             throw DecodingError("expected an array");
-        note.runs.reserve(static_cast<qsizetype>(runs->size()));
-        for (const Json& run : *runs)
+        note.runs.reserve(static_cast<qsizetype>(written->size()));
+        for (const Json& run : *written)
             note.runs.push_back(StickyRun::fromJson(run));
     } else {
         StickyRun whole;
@@ -120,6 +141,18 @@ StickyNote StickyNote::fromJson(const Json& value)
     note.createdAt = coding::readDate(coding::required(value, "createdAt"));
     note.updatedAt = coding::readDate(coding::required(value, "updatedAt"));
     return note;
+}
+
+} // namespace
+
+StickyNote StickyNote::fromJson(const Json& value)
+{
+    return decodeSticky(coding::object(value), nullptr);
+}
+
+StickyNote StickyNote::fromMembers(const coding::FlatObject& members, QList<StickyRun>* runs)
+{
+    return decodeSticky(members, runs);
 }
 
 Json StickyNote::toJson() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/coding/Date.h"
+#include "store/coding/FlatObject.h"
 #include "store/coding/Json.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ struct StickyRun {
 
     // All four keys are required.
     static StickyRun fromJson(const Json& value);
+    // The same from the members of a run read straight from the state file.
+    static StickyRun fromMembers(const coding::FlatObject& members);
     Json toJson() const;
 
     bool operator==(const StickyRun&) const = default;
@@ -104,6 +107,10 @@ struct StickyNote {
     // read as stored. Without "runs" the older "bold", "italic" and "underline" keys give one
     // run over the whole text when any of them is true.
     static StickyNote fromJson(const Json& value);
+    // The same from the members of a sticky read straight from the state file. When its runs
+    // were read straight too, `runs` points to them (they are moved out) and `members` has no
+    // "runs"; otherwise it is null.
+    static StickyNote fromMembers(const coding::FlatObject& members, QList<StickyRun>* runs);
     Json toJson() const;
 
     bool operator==(const StickyNote&) const = default;
