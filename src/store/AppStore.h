@@ -246,7 +246,7 @@ protected:
     // The change pattern: guards come before; this reads the clock once, accrues focus,
     // changes the state once, flushes focus and schedules a save. A change that leaves the
     // state as it was (refused, or nothing to do) writes nothing and schedules no save, unless
-    // crediting focus time wrote the state.
+    // crediting focus time wrote the state. It leaves the notes as they are.
     template <class Change>
     void applyChange(Change&& change)
     {
@@ -256,8 +256,10 @@ protected:
         AppState copy = state_;
         change(copy, now);
         if (!(copy == state_)) {
-            const bool notesChanged = !(copy.notes == state_.notes);
-            publish(std::move(copy), notesChanged ? NotesChange::replaced : NotesChange::unchanged);
+            // The notes change only where they stand (applyKnownChange): a heavy user's list is
+            // not compared at every other change.
+            Q_ASSERT(copy.notes == state_.notes);
+            publish(std::move(copy), NotesChange::unchanged);
         }
         flushFocus(now);
         if (stateWrites_ != writesBefore)
