@@ -1,7 +1,7 @@
 // The notes flyout and the sticky editor with a heavy user's notes: opening the flyout over
-// 5,000 notes and typing in it, and a keystroke in a 20,000-character sticky with 1,000 runs
-// (the key, the text and runs written to the store, its publishing and the editor's check that
-// what it shows still matches).
+// 5,000 notes and typing in it over 5,000 and 100,000, and a keystroke in a 20,000-character
+// sticky with 1,000 runs (the key, the text and runs written to the store, its publishing and
+// the editor's check that what it shows still matches).
 
 #include "features/notes/NoteRow.h"
 #include "features/notes/NotesFlyout.h"
@@ -130,6 +130,35 @@ void BM_NotesFlyoutTick(benchmark::State& state)
 }
 BENCHMARK(BM_NotesFlyoutTick)->Unit(benchmark::kMillisecond);
 
+// A key typed into the newest note (the list opened at its end) and erased again, over 5,000
+// and 100,000 notes: two edits of the note, each the store's change, its publishing to the
+// flyout and the row's height looked at again. The note keeps its length from one iteration to
+// the next. What a keystroke costs should follow the note typed in, not the number of notes.
+void BM_NotesKeystroke(benchmark::State& state)
+{
+    const auto store = heavyStore(static_cast<int>(state.range(0)));
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* flyout = new NotesFlyout(*store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    // Every note measured, as after the first seconds of an opening.
+    while (flyout->isMeasuring())
+        QApplication::processEvents();
+    QPlainTextEdit* editor = flyout->rows().back()->editor();
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    const std::uint64_t before = store->revision();
+    for (auto _ : state) {
+        typeKey(editor->viewport(), u'a');
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(editor->viewport(), &erase);
+    }
+    state.counters["edits"] = benchmark::Counter(static_cast<double>(store->revision() - before),
+                                                 benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NotesKeystroke)->Arg(kNotes)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // A note of 10 MB (lines of 80) opened for typing: its row made and shown, and its text field
 // made (the start shown; the whole built on a worker, not counted).
 void BM_HugeNoteEditorOpen(benchmark::State& state)
@@ -175,21 +204,5 @@ void BM_NotesListRepaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_NotesListRepaint)->ArgName("whole")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-
-void BM_NotesKeystroke(benchmark::State& state)
-{
-    const auto store = heavyStore();
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* flyout = new NotesFlyout(*store, &window);
-    layout->addWidget(flyout);
-    window.show();
-    QApplication::processEvents();
-    QPlainTextEdit* editor = flyout->rows().back()->editor();
-    editor->setFocus();
-    for (auto _ : state)
-        typeKey(editor->viewport(), u'a');
-}
-BENCHMARK(BM_NotesKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace

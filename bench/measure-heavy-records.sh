@@ -3,12 +3,12 @@
 # by make_heavy_records (a pinned 10 MB sticky, 100,000 notes, a 50 MB calendar of 100,000
 # events, 20,000 events today and a 1 MB event title), the program started with the stall watch
 # (PELLORIN_STALL_WATCH), the stickies, notes and calendar flyouts each opened and closed
-# twice (the first stickies opening held until the sticky's editor shows the whole text), then
-# `--quit`. Prints the watch's figures from the debug log: the launch before the event loop
+# twice (the first stickies opening held until the sticky's editor shows the whole text), ten
+# keys typed into the newest note (xdotool), then `--quit`. Prints the watch's figures from the debug log: the launch before the event loop
 # (the state's loading and the dock's making, each step's wall and CPU time); the longest stall
 # by wall time and the one in which the main thread ran the longest, each with its wall and the
 # main thread's CPU time; the stall with the most CPU time during each opening and each closing
-# of a flyout (from its toggle to the next); then each stall over 50 ms of either with the log
+# of a flyout (from its toggle to the next); the stalls while the keys were typed; then each stall over 50 ms of either with the log
 # line before it, and the whole run's time. A stall whose CPU time is far below its wall time
 # is the machine's load, not the program. Runs in an X server and a session bus of its own.
 #
@@ -58,6 +58,22 @@ for flyout in stickies notes calendar stickies notes calendar; do
     "$program" --open-flyout="$flyout" >/dev/null 2>&1
     sleep 1
 done
+# Ten keys typed into the newest note (the row at the foot of the list, placed from the logged
+# frame), a tenth of a second apart: each an edit of one note among 100,000.
+"$program" --open-flyout=notes >/dev/null 2>&1
+shown=$((shown + 1))
+wait_for "flyout show frame=" "$shown"
+sleep 1
+frame="$(grep -o "flyout show frame=([^)]*)" "$log" | tail -1 | tr -dc '0-9.,\n')"
+IFS=, read -r fx fy fw fh <<<"$frame"
+xdotool mousemove "$(printf '%.0f' "$(echo "$fx + 230" | bc)")" "$(printf '%.0f' "$(echo "$fy + $fh - 203" | bc)")" click 1
+sleep 0.5
+typing_began="$(date +%H:%M:%S.%3N)"
+xdotool type --delay 100 "abcdefghij"
+sleep 0.5
+typing_ended="$(date +%H:%M:%S.%3N)"
+"$program" --open-flyout=notes >/dev/null 2>&1
+sleep 1
 "$program" --quit >/dev/null 2>&1
 wait "$pid"
 ended=$(date +%s.%N)
@@ -76,6 +92,14 @@ awk '$2 == "toggleFlyout" { phase = $3 (($NF == "active=false") ? " opening " (+
      $2 == "main-thread" && $3 == "stall:" && phase != "" && substr($6, 2) + 0 >= best[phase] + 0 {
          best[phase] = substr($6, 2); most[phase] = substr($6, 2) " ms CPU, " $4 " ms wall" }
      END { for (i = 1; i <= n; ++i) printf "  %-20s %s\n", order[i], most[order[i]] }' "$log"
+typed="no"
+# The keys go in where the click put the caret, inside the newest note's text.
+grep -o '"Note 0 [^"]*' "$XDG_DATA_HOME/Pellorin/state.json" 2>/dev/null | grep -q abcdefghij && typed="yes"
+echo "typing ten keys into the newest note (the keys reached the note: $typed); stalls over 15 ms:"
+awk -v began="$typing_began" -v ended="$typing_ended" '
+     $2 == "main-thread" && $3 == "stall:" && $1 >= began && $1 <= ended {
+         ++n; cpu = substr($6, 2) + 0; if (cpu >= most) { most = cpu; wall = $4 } }
+     END { if (n == 0) print "  none"; else printf "  %d, the most CPU in one: %d ms CPU, %d ms wall\n", n, most, wall }' "$log"
 echo "stalls over 50 ms (wall or CPU), each after the last other log line before it:"
 awk '$2 == "main-thread" && $3 == "stall:" { if ($4 + 0 > 50 || substr($6, 2) + 0 > 50) { if (context != shown) print context; shown = context; print }; next }
      { context = $0 }' "$log" | grep . || echo "none"

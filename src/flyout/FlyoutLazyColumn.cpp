@@ -94,6 +94,14 @@ void FlyoutLazyColumn::setHeights(std::vector<double> heights)
     relayout();
 }
 
+void FlyoutLazyColumn::setHeight(std::size_t index, double height)
+{
+    if (index >= count_ || heights_[index] == height)
+        return;
+    heights_[index] = height;
+    relayoutFrom(index);
+}
+
 void FlyoutLazyColumn::setSpacing(double spacing)
 {
     if (spacing == spacing_)
@@ -106,7 +114,7 @@ void FlyoutLazyColumn::rebind()
 {
     for (const Made& made : made_)
         rows_.bind(made.row, made.index, false);
-    relayout();
+    relayoutFrom(count_);
 }
 
 QWidget* FlyoutLazyColumn::rowFor(const QString& key) const
@@ -166,7 +174,7 @@ bool FlyoutLazyColumn::event(QEvent* event)
 {
     // A row changed its fixed height (it opens or closes a line).
     if (event->type() == QEvent::LayoutRequest)
-        relayout();
+        relayoutFrom(count_);
     return QWidget::event(event);
 }
 
@@ -176,28 +184,59 @@ void FlyoutLazyColumn::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+bool FlyoutLazyColumn::holdsOwnHeight(const QWidget* row)
+{
+    return row->minimumHeight() == row->maximumHeight();
+}
+
 double FlyoutLazyColumn::heightAt(std::size_t index) const
 {
-    if (const Made* made = madeAt(index); made != nullptr && made->row->minimumHeight() == made->row->maximumHeight())
+    if (const Made* made = madeAt(index); made != nullptr && holdsOwnHeight(made->row))
         return made->row->maximumHeight();
     return heights_[index];
 }
 
 void FlyoutLazyColumn::relayout()
 {
+    laidOut_ = heights_;
+    ownHeights_.clear();
+    relayoutFrom(0);
+}
+
+void FlyoutLazyColumn::relayoutFrom(std::size_t first)
+{
+    laidOut_.resize(count_);
     tops_.resize(count_);
-    double y = 0;
-    // Only made rows can differ from their item's height: look those up, not every key.
-    std::vector<double> own(heights_);
+    if (first < count_ && std::find(ownHeights_.begin(), ownHeights_.end(), first) == ownHeights_.end())
+        laidOut_[first] = heights_[first];
+    // Only made rows can differ from their item's height: look those up, not every key. A row
+    // that held its own height before and no longer does gives its item's back.
+    std::vector<std::size_t> own;
     for (const Made& made : made_) {
-        if (made.row->minimumHeight() == made.row->maximumHeight())
-            own[made.index] = made.row->maximumHeight();
+        if (!holdsOwnHeight(made.row))
+            continue;
+        own.push_back(made.index);
+        const double height = made.row->maximumHeight();
+        if (laidOut_[made.index] != height) {
+            laidOut_[made.index] = height;
+            first = std::min(first, made.index);
+        }
     }
-    for (std::size_t each = 0; each < count_; ++each) {
+    for (const std::size_t index : ownHeights_) {
+        if (index >= count_ || std::find(own.begin(), own.end(), index) != own.end())
+            continue;
+        if (laidOut_[index] != heights_[index]) {
+            laidOut_[index] = heights_[index];
+            first = std::min(first, index);
+        }
+    }
+    ownHeights_ = std::move(own);
+    double y = first == 0 || first > count_ ? 0 : tops_[first - 1] + laidOut_[first - 1] + spacing_;
+    for (std::size_t each = first; each < count_; ++each) {
         tops_[each] = y;
-        y += own[each] + spacing_;
+        y += laidOut_[each] + spacing_;
     }
-    const double total = count_ == 0 ? 0 : y - spacing_;
+    const double total = count_ == 0 ? 0 : tops_.back() + laidOut_.back();
     setFixedHeight(static_cast<int>(std::lround(total)));
     place();
 }

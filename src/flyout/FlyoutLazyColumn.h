@@ -54,10 +54,14 @@ public:
     void setItems(std::size_t count, std::function<QString(std::size_t)> keyAt, std::vector<double> heights);
     // New heights for the same items.
     void setHeights(std::vector<double> heights);
+    // A new height for one item: the items above it keep their places, whatever the length of
+    // the list.
+    void setHeight(std::size_t index, double height);
     // The gap between rows.
     void setSpacing(double spacing);
     double spacing() const { return spacing_; }
-    // Binds every made row again (what the items show changed, not which they are).
+    // Binds every made row again (what the items show changed, not which they are). Costs what
+    // the view holds, and the places below a row whose height changed.
     void rebind();
 
     std::size_t count() const { return count_; }
@@ -101,6 +105,10 @@ private:
     double heightAt(std::size_t index) const;
     const Made* madeAt(std::size_t index) const;
     void relayout();
+    // Lays out again where heights may have changed: from item `first` (the first whose given
+    // height changed; count_ for none) and at the made rows, now and at the last layout.
+    void relayoutFrom(std::size_t first);
+    static bool holdsOwnHeight(const QWidget* row);
     void place();
     void release(QWidget* row);
 
@@ -109,7 +117,11 @@ private:
     std::vector<QString> keys_;
     std::function<QString(std::size_t)> keyAt_;
     std::vector<double> heights_;
+    // Each item's height as laid out (its row's own, where that wins) and its top.
+    std::vector<double> laidOut_;
     std::vector<double> tops_;
+    // The items whose made row gave its own height at the last layout.
+    std::vector<std::size_t> ownHeights_;
     // A dozen or so: looked through, not indexed.
     std::vector<Made> made_;
     std::vector<QWidget*> spare_;

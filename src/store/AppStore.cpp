@@ -65,7 +65,17 @@ std::unique_ptr<AppStore> AppStore::makePreviewStore() const
 
 void AppStore::setState(AppState state)
 {
+    publish(std::move(state), NotesChange::replaced);
+}
+
+void AppStore::publish(AppState state, NotesChange notes)
+{
     state_ = std::move(state);
+    if (notes != NotesChange::unchanged) {
+        ++notesRevision_;
+        if (notes != NotesChange::edited)
+            editedNote_.reset();
+    }
     ++stateWrites_;
     ++revision_;
     emit stateChanged();

@@ -44,7 +44,7 @@ public:
     std::unique_ptr<AppStore> makePreviewStore() const;
 
     const AppState& state() const { return state_; }
-    // Publishes a new state; does not schedule a save.
+    // Publishes a new state; does not schedule a save. Its notes count as changed.
     void setState(AppState state);
 
     const Clock& clock() const { return clock_; }
@@ -56,6 +56,11 @@ public:
     // and the view-shared fields. A tick with nothing due leaves it as it was, so a view that
     // does not show the time can skip a `changed` whose revision it has already followed.
     std::uint64_t revision() const { return revision_; }
+    // Counts the changes of the notes alone: a view of the notes can pass over every other
+    // change. With it, the note the last of those changes edited in place (its position in the
+    // stored list), or none when it added, removed or replaced notes.
+    std::uint64_t notesRevision() const { return notesRevision_; }
+    std::optional<std::size_t> editedNoteIndex() const { return editedNote_; }
     bool focusHovered() const { return focusHovered_; }
     void setFocusHovered(bool hovered);
     const std::optional<QString>& taskFilterDay() const { return taskFilterDay_; }
@@ -229,10 +234,19 @@ signals:
     void resolvedThemeChanged(DockTheme theme);
 
 protected:
+    // What a published state did to the notes.
+    enum class NotesChange {
+        unchanged,
+        // One note, at editedNote_, was edited in place.
+        edited,
+        // Notes were added, removed or replaced.
+        replaced,
+    };
+
     // The change pattern: guards come before; this reads the clock once, accrues focus,
     // changes the state once, flushes focus and schedules a save. A change that leaves the
     // state as it was (refused, or nothing to do) writes nothing and schedules no save, unless
-    // crediting focus time wrote the state.
+    // crediting focus time wrote the state. It leaves the notes as they are.
     template <class Change>
     void applyChange(Change&& change)
     {
@@ -241,28 +255,38 @@ protected:
         const std::uint64_t writesBefore = stateWrites_;
         AppState copy = state_;
         change(copy, now);
-        if (!(copy == state_))
-            setState(std::move(copy));
+        if (!(copy == state_)) {
+            // The notes change only where they stand (applyKnownChange): a heavy user's list is
+            // not compared at every other change.
+            Q_ASSERT(copy.notes == state_.notes);
+            publish(std::move(copy), NotesChange::unchanged);
+        }
         flushFocus(now);
         if (stateWrites_ != writesBefore)
             scheduleSave();
     }
 
     // The same pattern for a change known to alter the state, made where the state stands
-    // rather than on a copy: for changes written at every key of a record that may be large.
+    // rather than on a copy: for changes written at every key of a record that may be large,
+    // and for the long lists, whose copy alone would cost what they hold. `notes` says what
+    // the change does to the notes.
     template <class Change>
-    void applyKnownChange(Change&& change)
+    void applyKnownChange(NotesChange notes, Change&& change)
     {
         const Date now = clock_();
         accrueFocus(now);
         change(state_, now);
         // Moved out and back (no copy) to be published as any new state is.
-        setState(std::move(state_));
+        publish(std::move(state_), notes);
         flushFocus(now);
         scheduleSave();
     }
 
 private:
+    void publish(AppState state, NotesChange notes);
+    // The position of the note with the id in the stored list: the one edited last is looked
+    // at first, so that typing into a note does not walk the list at every key.
+    std::optional<std::size_t> noteIndex(const QUuid& id);
     void startTicker();
 
     std::unique_ptr<StatePersistence> persistence_;
@@ -272,6 +296,9 @@ private:
     std::uint64_t stateWrites_ = 0;
     bool isFreshInstall_ = false;
     std::uint64_t revision_ = 0;
+    std::uint64_t notesRevision_ = 0;
+    std::optional<std::size_t> editedNote_;
+    std::size_t noteHint_ = 0;
 
     bool focusHovered_ = false;
     Date lastTick_;

@@ -41,13 +41,15 @@ std::int64_t nextColorIndex(std::int64_t previous)
 
 } // namespace
 
+// The notes change where they stand: a heavy user's list is neither copied nor compared at
+// each key typed into one note.
 void AppStore::addNote(const QString& text, const QString& detail)
 {
     const QString trimmedText = text.trimmed();
     if (trimmedText.isEmpty())
         return;
     const QString trimmedDetail = detail.trimmed();
-    applyChange([&](AppState& state, Date now) {
+    applyKnownChange(NotesChange::replaced, [&](AppState& state, Date now) {
         Note note;
         note.id = makeUuid();
         note.text = trimmedText;
@@ -58,30 +60,44 @@ void AppStore::addNote(const QString& text, const QString& detail)
     });
 }
 
+std::optional<std::size_t> AppStore::noteIndex(const QUuid& id)
+{
+    const std::vector<Note>& notes = state_.notes;
+    if (noteHint_ < notes.size() && notes[noteHint_].id == id)
+        return noteHint_;
+    const auto found = findById(notes, id);
+    if (found == notes.end())
+        return std::nullopt;
+    noteHint_ = static_cast<std::size_t>(found - notes.begin());
+    return noteHint_;
+}
+
 void AppStore::updateNote(const QUuid& id, std::optional<QString> text, std::optional<QString> detail)
 {
-    const auto found = findById(state_.notes, id);
-    if (found == state_.notes.end())
+    const std::optional<std::size_t> index = noteIndex(id);
+    if (!index)
         return;
-    const bool textChanges = text && *text != found->text;
-    const bool detailChanges = detail && *detail != found->detail;
+    const Note& found = state_.notes[*index];
+    const bool textChanges = text && *text != found.text;
+    const bool detailChanges = detail && *detail != found.detail;
     if (!textChanges && !detailChanges)
         return;
-    applyChange([&](AppState& state, Date now) {
-        Note& note = *findById(state.notes, id);
+    editedNote_ = *index;
+    applyKnownChange(NotesChange::edited, [&](AppState& state, Date now) {
+        Note& note = state.notes[*index];
         if (text)
-            note.text = *text;
+            note.text = std::move(*text);
         if (detail)
-            note.detail = *detail;
+            note.detail = std::move(*detail);
         note.updatedAt = now;
     });
 }
 
 void AppStore::deleteNote(const QUuid& id)
 {
-    if (!containsId(state_.notes, id))
+    if (!noteIndex(id))
         return;
-    applyChange([&](AppState& state, Date) { removeId(state.notes, id); });
+    applyKnownChange(NotesChange::replaced, [&](AppState& state, Date) { removeId(state.notes, id); });
 }
 
 const StickyNote* AppStore::dockSticky() const
@@ -133,7 +149,7 @@ void AppStore::updateSticky(const QUuid& id, std::optional<QString> text, std::o
         return;
     // Written at each key of the sticky editor: a long sticky beside many notes would copy them
     // all at every key.
-    applyKnownChange([&](AppState& state, Date now) {
+    applyKnownChange(NotesChange::unchanged, [&](AppState& state, Date now) {
         StickyNote& sticky = *findById(state.stickies, id);
         if (text)
             sticky.text = std::move(*text);

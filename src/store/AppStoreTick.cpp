@@ -71,10 +71,10 @@ void AppStore::flushFocus(Date now)
     std::int64_t& total = credited.focusSeconds[today];
     if (__builtin_add_overflow(total, static_cast<std::int64_t>(whole), &total))
         total = std::numeric_limits<std::int64_t>::max();
-    setState(std::move(credited));
+    publish(std::move(credited), NotesChange::unchanged);
     AppState pruned = state_;
     pruneDays(pruned.focusSeconds, cutoff);
-    setState(std::move(pruned));
+    publish(std::move(pruned), NotesChange::unchanged);
 }
 
 void AppStore::tick()
@@ -99,13 +99,14 @@ void AppStore::tick()
 
         const Date now2 = clock_();
         accrueFocus(now2);
-        setState(std::move(copy));
+        publish(std::move(copy), NotesChange::unchanged);
         flushFocus(now2);
         scheduleSave();
     } else if (unflushedFocus_ >= kFlushThresholdSeconds) {
         const Date now2 = clock_();
         accrueFocus(now2);
-        setState(AppState(state_));
+        // Moved out and back: nothing is copied to publish what the tick credited.
+        publish(std::move(state_), NotesChange::unchanged);
         flushFocus(now2);
         scheduleSave();
     }

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 
 using namespace pellorin;
@@ -202,6 +204,61 @@ TEST(FlyoutLazyColumn, NewHeightsAndShiftedItemsKeepTheRows)
     EXPECT_EQ(lazy.row(1), second);
     EXPECT_EQ(second->y(), 0);
     EXPECT_EQ(second->text(), "item 1");
+}
+
+namespace {
+
+// Where every item stands when each takes its made row's own fixed height, else the height
+// it was given, with `spacing` between items.
+std::vector<double> expectedTops(const LazyList& lazy, const std::vector<double>& given, double spacing)
+{
+    std::vector<double> tops;
+    double y = 0;
+    for (std::size_t each = 0; each < given.size(); ++each) {
+        tops.push_back(y);
+        const QWidget* row = lazy.column->rowFor(lazy.column->keys()[each]);
+        const bool own = row != nullptr && row->minimumHeight() == row->maximumHeight();
+        y += (own ? row->maximumHeight() : given[each]) + spacing;
+    }
+    return tops;
+}
+
+} // namespace
+
+// One item's new height, a row's own height growing, shrinking or given up: every item stands
+// where the whole list laid out again would put it.
+TEST(FlyoutLazyColumn, OneHeightChangedPlacesEveryItemAsAWholeLayoutWould)
+{
+    LazyList lazy(2000);
+    lazy.column->setSpacing(2);
+    std::vector<double> given(2000, kRowHeight);
+    QLineEdit* third = lazy.row(3);
+    ASSERT_NE(third, nullptr);
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"an item out of view grows", [&] { given[1500] = 75; lazy.column->setHeight(1500, 75); }},
+        {"the first item shrinks under its row's own height", [&] { given[0] = 10; lazy.column->setHeight(0, 10); }},
+        {"a row's own height grows", [&] { third->setFixedHeight(50); }},
+        {"an item under a row's own height", [&] { given[3] = 90; lazy.column->setHeight(3, 90); }},
+        {"a row gives up its own height",
+         [&] {
+             third->setMinimumHeight(0);
+             third->setMaximumHeight(QWIDGETSIZE_MAX);
+             lazy.column->rebind();
+         }},
+        {"the last item", [&] { given[1999] = 5; lazy.column->setHeight(1999, 5); }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        QCoreApplication::processEvents();
+        const std::vector<double> tops = expectedTops(lazy, given, 2);
+        for (std::size_t each = 0; each < tops.size(); ++each)
+            ASSERT_EQ(lazy.column->itemTop(each), tops[each]) << step.name << ", item " << each;
+        EXPECT_EQ(lazy.column->height(), std::lround(tops.back() + given.back())) << step.name;
+        EXPECT_EQ(third->y(), std::lround(tops[3])) << step.name;
+    }
 }
 
 TEST(FlyoutLazyColumn, RowsWiderThanTheListTakeTheListsWidth)

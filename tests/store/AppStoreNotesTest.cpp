@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 using namespace pellorin;
@@ -177,6 +178,68 @@ TEST(StoreNotes, DeletingRemovesEveryNoteWithTheId)
     const AppState before = unknown.store->state();
     unknown.store->deleteNote(makeUuid());
     unknown.expectUntouched(before, "unknown id");
+}
+
+// A view of the notes passes over the store's other changes by the notes revision, and
+// follows an edit of one note by its position alone.
+TEST(StoreNotes, TheNotesRevisionCountsChangesOfTheNotesAndNamesTheOneEditedInPlace)
+{
+    const Note a = note("A");
+    const Note b = note("B", "b");
+    const Note c = note("C");
+    const struct {
+        const char* name;
+        std::function<void(AppStore&)> change;
+        bool notesChange;
+        std::optional<std::size_t> edited;
+    } rows[] = {
+        {"a key typed into a note", [&](AppStore& store) { store.updateNote(c.id, QString("C!"), std::nullopt); },
+         true, 2},
+        {"its description", [&](AppStore& store) { store.updateNote(b.id, std::nullopt, QString("bb")); }, true, 1},
+        {"nothing to change", [&](AppStore& store) { store.updateNote(a.id, QString("A."), std::nullopt); }, false,
+         std::nullopt},
+        {"a note added", [](AppStore& store) { store.addNote("D", ""); }, true, std::nullopt},
+        {"a note deleted", [&](AppStore& store) { store.deleteNote(b.id); }, true, std::nullopt},
+        {"another record", [](AppStore& store) { store.logDrink(); }, false, std::nullopt},
+        {"a sticky typed into", [](AppStore& store) { store.addSticky("S", std::nullopt); }, false, std::nullopt},
+        {"a new state", [](AppStore& store) { store.setState(store.state()); }, true, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        NotesHarness harness({a, b, c});
+        AppStore& store = *harness.store;
+        // An edit before, so that a change that adds or removes notes must clear it.
+        store.updateNote(a.id, QString("A."), std::nullopt);
+        const std::uint64_t before = store.notesRevision();
+        row.change(store);
+        EXPECT_EQ(store.notesRevision(), before + (row.notesChange ? 1 : 0)) << row.name;
+        if (row.notesChange) {
+            EXPECT_EQ(store.editedNoteIndex(), row.edited) << row.name;
+        }
+    }
+}
+
+TEST(StoreNotes, EditsFindTheirNoteWhereverNotesAddedOrDeletedMovedIt)
+{
+    const Note a = note("A");
+    const Note b = note("B");
+    const Note c = note("C");
+    NotesHarness harness({a, b, c});
+    AppStore& store = *harness.store;
+    store.updateNote(c.id, QString("C1"), std::nullopt);
+    EXPECT_EQ(store.editedNoteIndex(), 2u);
+    store.addNote("new", "");
+    store.updateNote(c.id, QString("C2"), std::nullopt);
+    EXPECT_EQ(store.editedNoteIndex(), 3u);
+    store.deleteNote(a.id);
+    store.deleteNote(b.id);
+    store.updateNote(c.id, QString("C3"), std::nullopt);
+    EXPECT_EQ(store.editedNoteIndex(), 1u);
+    // A note that went is not edited, whatever stood where it was.
+    store.deleteNote(c.id);
+    const AppState before = store.state();
+    store.updateNote(c.id, QString("C4"), std::nullopt);
+    EXPECT_EQ(store.state(), before);
+    EXPECT_EQ(texts(store.state().notes), (std::vector<QString>{"new"}));
 }
 
 TEST(StoreStickies, TheDockShowsThePinnedStickyElseTheLatestWithText)

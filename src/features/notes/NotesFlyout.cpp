@@ -26,8 +26,11 @@ namespace pellorin {
 namespace {
 
 constexpr std::size_t kScrollFrom = 5;
-// How long the main thread measures note rows at a time.
-constexpr int kMeasureSliceMs = 15;
+// How long the main thread measures note rows at a time, and how long it rests after each
+// slice (a frame): a heavy user's notes take seconds to measure, and input and frames must not
+// wait behind them.
+constexpr int kMeasureSliceMs = 8;
+constexpr int kMeasureRestMs = 16;
 // The scrolling list's height, in points.
 constexpr double kListHeight = 300;
 // Rows measured at once beyond those the list can show at its shortest rows.
@@ -89,7 +92,7 @@ NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), st
     probe_->setGeometry(0, 0, 0, 0);
 
     measureTimer_.setSingleShot(true);
-    measureTimer_.setInterval(0);
+    measureTimer_.setInterval(kMeasureRestMs);
     connect(&measureTimer_, &QTimer::timeout, this, &NotesFlyout::measureSlice);
     connect(&store_, &AppStore::changed, this, &NotesFlyout::refresh);
     followEnvironment();
@@ -112,6 +115,11 @@ std::vector<NoteRow*> NotesFlyout::rows() const
 NoteRow* NotesFlyout::row(const QUuid& id) const
 {
     return static_cast<NoteRow*>(column_->rowFor(keyOf(id)));
+}
+
+bool NotesFlyout::isMeasuring() const
+{
+    return measureTimer_.isActive();
 }
 
 QWidget* NotesFlyout::makeRow(QWidget* parent)
@@ -245,6 +253,27 @@ void NotesFlyout::pushItems(Date now)
     column_->setItems(order_.size(), [this](std::size_t index) { return keyOf(order_[index]); }, std::move(heights));
 }
 
+bool NotesFlyout::pushEdit(std::size_t index, Date now)
+{
+    const std::size_t count = shownCount();
+    if (order_.size() != count || heights_.size() != count || index >= count)
+        return false;
+    const Note& note = shownNote(index);
+    if (order_[index] != note.id)
+        return false;
+    // The note changed: it is measured again now, one note whatever the list's length.
+    bool guessed = false;
+    const double height = heightOf(note, rowWidth(), now, true, guessed);
+    if (index < estimated_.size())
+        estimated_[index] = 0;
+    if (height != heights_[index]) {
+        heights_[index] = height;
+        column_->setHeight(index, height);
+    }
+    column_->rebind();
+    return true;
+}
+
 void NotesFlyout::measureSlice()
 {
     const int width = rowWidth();
@@ -300,12 +329,24 @@ void NotesFlyout::refresh()
     refreshing_ = true;
     const std::vector<Note>& notes = store_.state().notes;
     const Date now = store_.clock()();
-    // A tick that changed nothing but the time: the rows made count their times again; the
-    // notes are not walked again (a heavy user's 100,000 would take the main thread every second).
-    if (pushed_ && pushed_->first == store_.revision() && pushed_->second == rowWidth()) {
-        column_->rebind();
-        refreshing_ = false;
-        return;
+    // A change that left the notes as they were (a tick, another card's record): the rows made
+    // count their times again; the notes are not walked again (a heavy user's 100,000 would take
+    // the main thread every second). An edit of one note looks at that note alone.
+    if (pushed_ && pushed_->width == rowWidth()) {
+        const std::uint64_t revision = store_.notesRevision();
+        const std::optional<std::size_t> edited = store_.editedNoteIndex();
+        bool followed = false;
+        if (pushed_->notes == revision) {
+            column_->rebind();
+            followed = true;
+        } else if (pushed_->notes + 1 == revision && edited && *edited < notes.size()) {
+            followed = pushEdit(notes.size() - 1 - *edited, now);
+        }
+        if (followed) {
+            pushed_->notes = revision;
+            refreshing_ = false;
+            return;
+        }
     }
 
     const QString trailing = notes.empty() ? QString() : QString::number(notes.size());
@@ -315,7 +356,7 @@ void NotesFlyout::refresh()
     setScrolling(notes.size() >= kScrollFrom);
     pushItems(now);
     column_->setVisible(!notes.empty());
-    pushed_ = std::pair(store_.revision(), rowWidth());
+    pushed_ = Pushed{store_.notesRevision(), rowWidth()};
     refreshing_ = false;
 }
 

@@ -56,6 +56,8 @@ public:
     // The rows made (those in view or near it, and one being typed in), top to bottom.
     std::vector<NoteRow*> rows() const;
     NoteRow* row(const QUuid& id) const;
+    // Whether notes are still being measured after the opening (their heights estimated so far).
+    bool isMeasuring() const;
 
 signals:
     void needsRelayout();
@@ -79,19 +81,27 @@ private:
     QWidget* makeRow(QWidget* parent);
     void bindRow(QWidget* made, std::size_t index);
     void pushItems(Date now);
+    // The note at `index` (as listed) was edited in place: only its height is looked at again.
+    // False when the column does not list the notes as the store holds them.
+    bool pushEdit(std::size_t index, Date now);
     // The row height of a note: as measured before, else measured now with `measure`, else
     // estimated (and `estimated` set).
     double heightOf(const Note& note, int width, Date now, bool measure, bool& estimated);
     double estimateOf(const Note& note, int width, Date now);
     // Measures the next notes that were only estimated, within one slice, and hands the
-    // column their heights, keeping what is in view where it is.
+    // column their heights, keeping what is in view where it is. The next slice comes a frame
+    // later: the main thread is free between slices for input and frames.
     void measureSlice();
     int rowWidth() const;
 
     AppStore& store_;
     bool refreshing_ = false;
-    // The store's revision and the row width the notes were last walked at.
-    std::optional<std::pair<std::uint64_t, int>> pushed_;
+    // The store's notes revision and the row width the column was last given the notes at.
+    struct Pushed {
+        std::uint64_t notes = 0;
+        int width = -1;
+    };
+    std::optional<Pushed> pushed_;
     std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
     FlyoutCard* card_;
     QWidget* body_;

@@ -8,6 +8,7 @@
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
@@ -20,6 +21,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -278,6 +281,76 @@ TEST(NotesFlyout, ALongListMakesRowsOnlyInViewAndKeepsTheOneBeingTyped)
         if (made != newest) {
             EXPECT_FALSE(made->hasEditor()) << made->note().text.toStdString();
         }
+    }
+}
+
+namespace {
+
+// Where each note stands in a flyout's list, and the list's height, once every note is measured.
+std::vector<double> notePlaces(NotesFlyout* flyout)
+{
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !flyout->isMeasuring(); }));
+    const auto* column = flyout->findChild<FlyoutLazyColumn*>();
+    std::vector<double> places;
+    for (std::size_t each = 0; each < column->count(); ++each)
+        places.push_back(column->itemTop(each));
+    places.push_back(column->contentHeight());
+    return places;
+}
+
+// The places a flyout opened now over the store would give the notes.
+std::vector<double> freshPlaces(AppStore& store)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* flyout = new NotesFlyout(store, &window);
+    layout->addWidget(flyout);
+    window.show();
+    QCoreApplication::processEvents();
+    window.adjustSize();
+    return notePlaces(flyout);
+}
+
+} // namespace
+
+// An open flyout follows each change of the notes by the note it touched (an edit), or by
+// all of them (notes added, deleted or replaced), and passes over other changes: after each,
+// every note stands where a flyout opened afresh would put it.
+TEST(NotesFlyout, FollowsEachChangeOfTheNotesAsAFlyoutOpenedAfreshWould)
+{
+    ShownNotes shown(60);
+    AppStore& store = shown.store();
+    const QString wrapping = QStringLiteral(" and a good many more words, enough to wrap the note onto another line");
+    const auto idAt = [&](std::size_t index) { return store.state().notes.at(index).id; };
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } steps[] = {
+        {"keys typed into the newest note, wrapping it",
+         [&] {
+             NoteRow* newest = shown.flyout->rows().back();
+             QTest::mouseClick(newest, Qt::LeftButton, {}, QPoint(20, newest->height() / 2));
+             QTest::keyClick(newest->editor(), Qt::Key_End);
+             QTest::keyClicks(newest->editor(), wrapping);
+         }},
+        {"a note out of view edited onto three lines",
+         [&] { store.updateNote(idAt(30), QString(wrapping).repeated(3), std::nullopt); }},
+        {"the oldest note given a description", [&] { store.updateNote(idAt(59), std::nullopt, "shop"); }},
+        {"that note back to one line", [&] { store.updateNote(idAt(30), QStringLiteral("short"), std::nullopt); }},
+        {"a note added", [&] { store.addNote("added", ""); }},
+        {"a note deleted", [&] { store.deleteNote(idAt(10)); }},
+        {"another record", [&] { store.logDrink(); }},
+        {"the state replaced",
+         [&] {
+             AppState state = store.state();
+             state.notes.at(5).text += wrapping;
+             store.setState(state);
+         }},
+    };
+    for (const auto& step : steps) {
+        step.change();
+        EXPECT_EQ(notePlaces(shown.flyout), freshPlaces(store)) << step.name;
     }
 }
 
