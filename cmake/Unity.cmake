@@ -1,9 +1,13 @@
 # Unity builds: each library and test program, and the gallery, compiles its sources in
-# batches of eight, one compiler run per batch, which parses the shared headers once per batch
-# instead of once per file. Files whose file-local helpers clash with another file's of the
-# same target (the same name in an anonymous namespace, overloads that become ambiguous) are
-# listed below and compiled on their own; a new clash shows as a compile error in the unity
-# build, and its file joins the list. -DPELLORIN_UNITY=OFF builds every file on its own.
+# batches, one compiler run per batch. A batch parses the shared headers, and compiles the
+# inline functions and templates its files share, once instead of once per file. Test programs
+# take batches of sixteen (against eight: a quarter less processor time for their objects),
+# everything else batches of eight. Names local to a file (in an anonymous namespace, or static)
+# must therefore differ from every other file's of the same target, and a test fixture in an
+# anonymous namespace keeps its tests in that namespace too (GCC warns about a class outside it
+# deriving from one inside). A clash shows as a compile error in the unity build. The files
+# listed below still clash with a neighbour and compile on their own. -DPELLORIN_UNITY=OFF
+# builds every file on its own.
 option(PELLORIN_UNITY "Compile each library, test program and the gallery in batches of files" ON)
 
 set(PELLORIN_UNITY_SKIP
@@ -37,46 +41,6 @@ set(PELLORIN_UNITY_SKIP
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
-    tests/app/AssetsEndToEndTest.cpp
-    tests/app/CalendarEndToEndTest.cpp
-    tests/app/ClipboardEndToEndTest.cpp
-    tests/app/ClockEndToEndTest.cpp
-    tests/app/DockAltDragEndToEndTest.cpp
-    tests/app/DockEndToEndTest.cpp
-    tests/app/ExpensesEndToEndTest.cpp
-    tests/app/FocusEndToEndTest.cpp
-    tests/app/HydrationEndToEndTest.cpp
-    tests/app/NotesEndToEndTest.cpp
-    tests/app/PrivacyEndToEndTest.cpp
-    tests/app/StatusEndToEndTest.cpp
-    tests/app/XServerLossEndToEndTest.cpp
-    tests/dock/BackdropMonitorTest.cpp
-    tests/dock/CardStackGeometryTest.cpp
-    tests/dock/PanelWindowTest.cpp
-    tests/dock/RightClickTest.cpp
-    tests/features/calendar/AgendaTest.cpp
-    tests/features/calendar/CalendarCardTest.cpp
-    tests/features/calendar/CalendarFilesFlowTest.cpp
-    tests/features/calendar/CalendarFlyoutTest.cpp
-    tests/features/calendar/CalendarServiceTest.cpp
-    tests/features/clock/model/WorldClockSettingsTest.cpp
-    tests/features/habits/HabitsViewsTest.cpp
-    tests/features/money/AssetsWidgetTest.cpp
-    tests/features/money/ExpenseFormatTest.cpp
-    tests/features/money/ExpenseMathTest.cpp
-    tests/features/status/SystemViewsTest.cpp
-    tests/features/status/model/BatteryLogTest.cpp
-    tests/features/weather/WeatherFlyoutTest.cpp
-    tests/platform/DesktopPictureTest.cpp
-    tests/platform/HostStatisticsTest.cpp
-    tests/platform/NumberFormatsTest.cpp
-    tests/platform/PowerSourcesTest.cpp
-    tests/platform/SystemEventsTest.cpp
-    tests/settings/SettingsHandleTest.cpp
-    tests/store/FileStatePersistenceTest.cpp
-    tests/store/LenientRecordsTest.cpp
-    tests/store/StateFixturesTest.cpp
-    tests/store/model/AppearanceSettingsTest.cpp
     tools/gallery/entries/AssetsEntries.cpp
     tools/gallery/entries/BatteryEntries.cpp
     tools/gallery/entries/ClockEntries.cpp
@@ -89,11 +53,16 @@ set(PELLORIN_UNITY_SKIP
     tools/gallery/entries/TaskFlyoutEntries.cpp
 )
 
+# pellorin_unity(<target> [<files per batch>]), eight files per batch by default.
 function(pellorin_unity target)
     if(NOT PELLORIN_UNITY)
         return()
     endif()
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set(batch 8)
+    if(ARGC GREATER 1)
+        set(batch ${ARGV1})
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
     list(TRANSFORM PELLORIN_UNITY_SKIP PREPEND "${PROJECT_SOURCE_DIR}/" OUTPUT_VARIABLE skipped)
     set_source_files_properties(${skipped} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
