@@ -41,16 +41,6 @@ set(PELLORIN_UNITY_SKIP
     src/platform/LinuxPowerSources.cpp
     src/platform/SingleInstance.cpp
     src/store/AppStoreTasks.cpp
-    tools/gallery/entries/AssetsEntries.cpp
-    tools/gallery/entries/BatteryEntries.cpp
-    tools/gallery/entries/ClockEntries.cpp
-    tools/gallery/entries/FocusCardEntries.cpp
-    tools/gallery/entries/HabitsHydrationEntries.cpp
-    tools/gallery/entries/NotesEntries.cpp
-    tools/gallery/entries/StatusEntries.cpp
-    tools/gallery/entries/StickyEntries.cpp
-    tools/gallery/entries/SystemEntries.cpp
-    tools/gallery/entries/TaskFlyoutEntries.cpp
 )
 
 # pellorin_unity(<target> [<files per batch>]), eight files per batch by default.
