@@ -27,15 +27,15 @@ const QString kDash = QStringLiteral("\u2013");
 constexpr double kPaddingH = 12;
 constexpr double kPaddingV = 10;
 constexpr double kInner = 8;
-constexpr double kSystemFlyoutRowsFiguresSpacing = 12;
+constexpr double kSystemRowFiguresSpacing = 12;
 constexpr double kPercentToLine = 2;
-constexpr double kSystemFlyoutRowsChartHeight = 52;
+constexpr double kSystemRowChartHeight = 52;
 constexpr double kAxisSpace = 4;
 constexpr double kBarGap = 1;
 constexpr double kMeterHeight = 6;
 constexpr double kPartSpacing = 12;
 constexpr double kInPartSpacing = 5;
-constexpr double kSystemFlyoutRowsDot = 6;
+constexpr double kSystemRowDot = 6;
 
 QFont scaledFigureFont(const QWidget* widget, double size)
 {
@@ -185,7 +185,7 @@ QSize SystemCPUHero::sizeHint() const
     const double figures = QFontMetricsF(scaledFigureFont(this, 30)).height() + kit::scaled(this, kPercentToLine)
         + QFontMetricsF(systemFont(this, 12)).height();
     const double chart =
-        kit::scaled(this, kSystemFlyoutRowsChartHeight) + kit::scaled(this, kAxisSpace) + QFontMetricsF(scaledFigureFont(this, 9)).height();
+        kit::scaled(this, kSystemRowChartHeight) + kit::scaled(this, kAxisSpace) + QFontMetricsF(scaledFigureFont(this, 9)).height();
     return rowHint(this, figures + kit::scaled(this, kInner) + chart);
 }
 
@@ -228,7 +228,7 @@ void SystemCPUHero::paintEvent(QPaintEvent* event)
 
     const double chartTop = area.top() + percent.height() + kit::scaled(this, kPercentToLine) + line.height()
         + kit::scaled(this, kInner);
-    const QRectF plot(area.left(), chartTop, area.width(), kit::scaled(this, kSystemFlyoutRowsChartHeight));
+    const QRectF plot(area.left(), chartTop, area.width(), kit::scaled(this, kSystemRowChartHeight));
     SystemCPUChart::paint(painter, plot, reading_.history, palette);
     const QFontMetricsF axis(scaledFigureFont(this, 9));
     const double axisBaseline = plot.bottom() + kit::scaled(this, kAxisSpace) + axis.ascent();
@@ -356,7 +356,7 @@ void SystemMemoryRow::paintEvent(QPaintEvent* event)
     const QFontMetricsF figures(scaledFigureFont(this, 11));
     const double height = std::max(titles.height(), figures.height());
     const double baseline = top + (height - titles.height()) / 2 + titles.ascent();
-    const double dot = kit::scaled(this, kSystemFlyoutRowsDot);
+    const double dot = kit::scaled(this, kSystemRowDot);
     const double inPart = kit::scaled(this, kInPartSpacing);
     const QStringList bytes = legendTexts();
     double x = area.left();
