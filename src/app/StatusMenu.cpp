@@ -19,7 +19,7 @@ namespace pellorin {
 
 namespace {
 
-Q_LOGGING_CATEGORY(shellLog, "shell", QtInfoMsg)
+Q_LOGGING_CATEGORY(menuLog, "shell", QtInfoMsg)
 
 const QString kMenuBarIconResource = QStringLiteral(":/images/MenuBarIcon.svg");
 
@@ -91,7 +91,7 @@ QIcon StatusMenu::menuBarIcon()
 void StatusMenu::setShown(bool shown)
 {
     if (shown && !QSystemTrayIcon::isSystemTrayAvailable())
-        qCInfo(shellLog, "No tray on this desktop: the tray item cannot show; launching Pellorin again opens Settings");
+        qCInfo(menuLog, "No tray on this desktop: the tray item cannot show; launching Pellorin again opens Settings");
     tray_->setVisible(shown);
     // Qt's D-Bus tray item often fails to register with the tray when it was given its menu
     // before it was first shown, so the menu is handed over only after that.

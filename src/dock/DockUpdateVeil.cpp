@@ -28,30 +28,30 @@ namespace {
 
 // Design lengths, multiplied by the dock scale.
 constexpr double kCornerRadius = 45;
-constexpr double kBorderWidth = 2;
-constexpr double kMinimumBorderWidth = 0.5;
+constexpr double kDockUpdateVeilBorderWidth = 2;
+constexpr double kDockUpdateVeilMinimumBorderWidth = 0.5;
 constexpr double kSymbolSize = 56;
-constexpr double kTitleSize = 22;
+constexpr double kDockUpdateVeilTitleSize = 22;
 constexpr double kVersionSize = 18;
 constexpr double kHintSize = 18;
 constexpr double kSpacing = 14;
 constexpr double kInset = 16;
-constexpr double kGlowRadius = 10;
+constexpr double kDockUpdateVeilGlowRadius = 10;
 
 // Opacities at rest and while hovered.
 constexpr double kBorderOpacity = 0.5;
 constexpr double kBorderOpacityHovered = 0.8;
-constexpr double kGlowOpacity = 0.3;
+constexpr double kDockUpdateVeilGlowOpacity = 0.3;
 constexpr double kGlowOpacityHovered = 0.6;
 
-constexpr int kHoverMs = 180;
+constexpr int kDockUpdateVeilHoverMs = 180;
 
 constexpr char kSymbol[] = "arrow.down.circle.fill";
 // The icon set draws its glyphs inside a padded box (about four fifths of it), so a box 1.2
 // times the type size gives a glyph about as tall as a symbol set in that size.
 constexpr double kSymbolBoxFactor = 1.2;
 // A Gaussian is drawn out to three standard deviations.
-constexpr double kBlurReach = 3;
+constexpr double kDockUpdateVeilBlurReach = 3;
 
 QColor withAlpha(QColor color, double alpha)
 {
@@ -125,14 +125,14 @@ DockUpdateVeil::Metrics DockUpdateVeil::metrics(double scale)
 {
     return {
         .cornerRadius = kCornerRadius * scale,
-        .borderWidth = std::max(kBorderWidth * scale, kMinimumBorderWidth),
+        .borderWidth = std::max(kDockUpdateVeilBorderWidth * scale, kDockUpdateVeilMinimumBorderWidth),
         .symbolSize = kSymbolSize * scale,
-        .titleSize = kTitleSize * scale,
+        .titleSize = kDockUpdateVeilTitleSize * scale,
         .versionSize = kVersionSize * scale,
         .hintSize = kHintSize * scale,
         .spacing = kSpacing * scale,
         .inset = kInset * scale,
-        .glowRadius = kGlowRadius * scale,
+        .glowRadius = kDockUpdateVeilGlowRadius * scale,
     };
 }
 
@@ -165,7 +165,7 @@ DockUpdateVeil::Look DockUpdateVeil::lookAt(double hover) const
     return {
         .fill = blend(palette.veilFill(), palette.veilFillHovered(), t),
         .border = withAlpha(accentColor(), kBorderOpacity + (kBorderOpacityHovered - kBorderOpacity) * t),
-        .glow = withAlpha(accentColor(), kGlowOpacity + (kGlowOpacityHovered - kGlowOpacity) * t),
+        .glow = withAlpha(accentColor(), kDockUpdateVeilGlowOpacity + (kGlowOpacityHovered - kDockUpdateVeilGlowOpacity) * t),
     };
 }
 
@@ -176,7 +176,7 @@ void DockUpdateVeil::setHovered(bool hovered)
     if (!isVisible())
         hover_->setValue(hovered ? 1 : 0);
     else
-        hover_->animateTo(hovered ? 1 : 0, kHoverMs, easeOutCurve());
+        hover_->animateTo(hovered ? 1 : 0, kDockUpdateVeilHoverMs, easeOutCurve());
 }
 
 void DockUpdateVeil::install()
@@ -209,7 +209,7 @@ void DockUpdateVeil::prepareSymbol(double side, double glowRadius, qreal dpr)
     }
 
     // The glyph's glow, in the accent colour at full strength; painted at the look's opacity.
-    glowMargin_ = kBlurReach * glowRadius;
+    glowMargin_ = kDockUpdateVeilBlurReach * glowRadius;
     const QPixmap tinted = symbolPixmap(QString::fromLatin1(kSymbol), box, accentColor(), dpr);
     const QSizeF glowSize = QSizeF(tinted.size()) / dpr + QSizeF(2 * glowMargin_, 2 * glowMargin_);
     glow_ = QImage(QSize(wholePixels(glowSize.width() * dpr),

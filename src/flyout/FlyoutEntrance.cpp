@@ -27,7 +27,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kHiddenScale = 0.93;
+constexpr double kFlyoutEntranceHiddenScale = 0.93;
 constexpr double kHiddenSlide = 18;
 constexpr double kHiddenBlur = 5;
 constexpr double kShadowOpacity = 0.45;
@@ -224,7 +224,7 @@ void FlyoutEntrance::frameChanged()
     // A step the eye cannot see (the springs' last creep towards rest) is not drawn: less than a
     // quarter of a pixel of movement and half a level of opacity since the frame last drawn.
     const double size = std::max(target_->width(), target_->height());
-    const double moved = std::abs(progress_ - painted_.progress) * (kHiddenSlide + (1 - kHiddenScale) * size);
+    const double moved = std::abs(progress_ - painted_.progress) * (kHiddenSlide + (1 - kFlyoutEntranceHiddenScale) * size);
     const double faded = std::abs(std::clamp(progress_, 0.0, 1.0) - std::clamp(painted_.progress, 0.0, 1.0));
     const double content = card_ ? std::abs(card_->contentAppearance() - painted_.content) : 0;
     if (moved < 0.25 && faded * 255 < 0.5 && content * 255 < 0.5 && staleParts_.isEmpty() && movingParts().isEmpty())
@@ -442,7 +442,7 @@ QTransform FlyoutEntrance::movement(const QRectF& targetRect) const
         transform.translate(0, slide);
         break;
     }
-    const double scale = kHiddenScale + (1 - kHiddenScale) * p;
+    const double scale = kFlyoutEntranceHiddenScale + (1 - kFlyoutEntranceHiddenScale) * p;
     const QPointF origin = scaleOrigin(targetRect);
     transform.translate(origin.x(), origin.y());
     transform.scale(scale, scale);

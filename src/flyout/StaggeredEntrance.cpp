@@ -17,8 +17,8 @@ namespace pellorin {
 
 namespace {
 
-constexpr double springResponse = 0.4;
-constexpr double springDamping = 0.8;
+constexpr double staggerResponse = 0.4;
+constexpr double staggerDamping = 0.8;
 
 // Calls the pane's setter on every Show of the pane: hidden at once, and coming in on the next
 // turn. In a panel the window system has yet to show, it comes in once the panel is on the
@@ -103,8 +103,8 @@ void StaggeredEntrance::setShown(bool shown, bool animated)
     if (const int delay = delayMs(); delay > 0)
         group->addPause(delay);
     auto* together = new QParallelAnimationGroup;
-    const int ms = kit::springMilliseconds(springResponse, springDamping);
-    const QEasingCurve curve = kit::springEasing(springResponse, springDamping);
+    const int ms = kit::springMilliseconds(staggerResponse, staggerDamping);
+    const QEasingCurve curve = kit::springEasing(staggerResponse, staggerDamping);
     for (const auto& [property, value] :
          {std::pair<const char*, QVariant>{"opacity", opacity}, {"offset", QPointF(0, y)}}) {
         auto* animation = new QPropertyAnimation(effect_, property);

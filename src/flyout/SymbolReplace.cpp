@@ -13,7 +13,7 @@ namespace pellorin {
 namespace {
 
 // The size a symbol leaves at and comes in from.
-constexpr double kSmallest = 0.5;
+constexpr double kSymbolReplaceSmallest = 0.5;
 
 } // namespace
 
@@ -62,8 +62,8 @@ void SymbolReplace::paint(QPainter& painter, const QRectF& box,
         painter.restore();
     };
     if (progress < 1)
-        drawAt(previous_, 1 - progress, 1 - (1 - kSmallest) * progress);
-    drawAt(name_, progress, kSmallest + (1 - kSmallest) * progress);
+        drawAt(previous_, 1 - progress, 1 - (1 - kSymbolReplaceSmallest) * progress);
+    drawAt(name_, progress, kSymbolReplaceSmallest + (1 - kSymbolReplaceSmallest) * progress);
 }
 
 } // namespace pellorin

@@ -12,9 +12,9 @@ namespace {
 
 Q_LOGGING_CATEGORY(notificationsLog, "notifications", QtInfoMsg)
 
-constexpr const char* kService = "org.freedesktop.Notifications";
-constexpr const char* kPath = "/org/freedesktop/Notifications";
-constexpr const char* kInterface = "org.freedesktop.Notifications";
+constexpr const char* kDesktopNotificationsService = "org.freedesktop.Notifications";
+constexpr const char* kDesktopNotificationsPath = "/org/freedesktop/Notifications";
+constexpr const char* kDesktopNotificationsInterface = "org.freedesktop.Notifications";
 // The urgency hint's "normal".
 constexpr uchar kNormalUrgency = 1;
 // The server's own timeout.
@@ -41,8 +41,8 @@ bool DesktopNotifications::notify(const Notification& notification)
         hints.insert(QStringLiteral("desktop-entry"), notification.desktopEntry);
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(kNormalUrgency));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kService), QString::fromLatin1(kPath),
-                                                       QString::fromLatin1(kInterface), QStringLiteral("Notify"));
+    QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kDesktopNotificationsService), QString::fromLatin1(kDesktopNotificationsPath),
+                                                       QString::fromLatin1(kDesktopNotificationsInterface), QStringLiteral("Notify"));
     call << QString::fromLatin1(appName) << uint(0) << QString() << notification.summary << notification.body
          << QStringList() << hints << kServerTimeout;
     // Sent without waiting; the answer (the server's id, or an error when there is no server)

@@ -13,7 +13,7 @@ namespace pellorin {
 
 namespace {
 
-const QString kService = QStringLiteral("org.freedesktop.UPower");
+const QString kLinuxPowerSourcesService = QStringLiteral("org.freedesktop.UPower");
 const QString kDaemonPath = QStringLiteral("/org/freedesktop/UPower");
 const QString kDaemonInterface = QStringLiteral("org.freedesktop.UPower");
 const QString kDeviceInterface = QStringLiteral("org.freedesktop.UPower.Device");
@@ -37,7 +37,7 @@ void callAsync(QDBusConnection& bus, const QDBusMessage& message, QObject* conte
 
 QDBusMessage getAll(const QString& path, const QString& interface)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(kService, path, kProperties, QStringLiteral("GetAll"));
+    QDBusMessage message = QDBusMessage::createMethodCall(kLinuxPowerSourcesService, path, kProperties, QStringLiteral("GetAll"));
     message << interface;
     return message;
 }
@@ -84,13 +84,13 @@ LinuxPowerSources::LinuxPowerSources(QDBusConnection bus, QString sysfsRoot, QOb
     coalesce_.setInterval(kCoalesceMs);
     connect(&coalesce_, &QTimer::timeout, this, &LinuxPowerSources::refresh);
     if (bus_.isConnected()) {
-        bus_.connect(kService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
+        bus_.connect(kLinuxPowerSourcesService, QString(), kProperties, QStringLiteral("PropertiesChanged"), this,
                      SLOT(busSignal(QDBusMessage)));
-        bus_.connect(kService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceAdded"), this,
+        bus_.connect(kLinuxPowerSourcesService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceAdded"), this,
                      SLOT(busSignal(QDBusMessage)));
-        bus_.connect(kService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceRemoved"), this,
+        bus_.connect(kLinuxPowerSourcesService, kDaemonPath, kDaemonInterface, QStringLiteral("DeviceRemoved"), this,
                      SLOT(busSignal(QDBusMessage)));
-        watcher_ = new QDBusServiceWatcher(kService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
+        watcher_ = new QDBusServiceWatcher(kLinuxPowerSourcesService, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(watcher_, &QDBusServiceWatcher::serviceOwnerChanged, this, &LinuxPowerSources::scheduleRefresh);
     }
     refresh();
@@ -117,7 +117,7 @@ void LinuxPowerSources::refresh()
         return;
     }
     const QDBusMessage enumerate =
-        QDBusMessage::createMethodCall(kService, kDaemonPath, kDaemonInterface, QStringLiteral("EnumerateDevices"));
+        QDBusMessage::createMethodCall(kLinuxPowerSourcesService, kDaemonPath, kDaemonInterface, QStringLiteral("EnumerateDevices"));
     callAsync(bus_, enumerate, this, [this, generation](const QDBusMessage& reply) {
         if (generation != generation_)
             return;
@@ -221,7 +221,7 @@ void LinuxPowerSources::readHistory(std::uint32_t seconds, HistoryHandler done)
         return;
     }
     QDBusMessage message =
-        QDBusMessage::createMethodCall(kService, devicePath_, kDeviceInterface, QStringLiteral("GetHistory"));
+        QDBusMessage::createMethodCall(kLinuxPowerSourcesService, devicePath_, kDeviceInterface, QStringLiteral("GetHistory"));
     message << QStringLiteral("charge") << seconds << kHistoryPoints;
     callAsync(bus_, message, this, [done = std::move(done)](const QDBusMessage& reply) {
         std::vector<ChargeHistoryPoint> points;

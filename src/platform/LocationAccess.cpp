@@ -21,7 +21,7 @@ const QString kManagerPath = QStringLiteral("/org/freedesktop/GeoClue2/Manager")
 const QString kManager = QStringLiteral("org.freedesktop.GeoClue2.Manager");
 const QString kClient = QStringLiteral("org.freedesktop.GeoClue2.Client");
 const QString kLocation = QStringLiteral("org.freedesktop.GeoClue2.Location");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kLocationAccessProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 QDBusMessage geoClueCall(const QString& path, const QString& interface, const QString& method,
                          const QVariantList& arguments = {})
@@ -73,7 +73,7 @@ private:
     void setProperty(const QString& name, const QVariant& value, std::function<void()> next)
     {
         asyncDBusCall(bus_,
-                 geoClueCall(client_, kProperties, QStringLiteral("Set"), {kClient, name, QVariant::fromValue(QDBusVariant(value))}),
+                 geoClueCall(client_, kLocationAccessProperties, QStringLiteral("Set"), {kClient, name, QVariant::fromValue(QDBusVariant(value))}),
                  -1, this, [this, next = std::move(next)](const QDBusMessage& reply) {
                      if (reply.type() != QDBusMessage::ReplyMessage)
                          return isDenied(reply) ? denied() : fail(LocationAccess::tr("The location service refused the request."));
@@ -109,7 +109,7 @@ private:
                          return finish({}, false);
                      timeout_.start();
                      // A client may hold a location from the start.
-                     asyncDBusCall(bus_, geoClueCall(client_, kProperties, QStringLiteral("Get"), {kClient, QStringLiteral("Location")}),
+                     asyncDBusCall(bus_, geoClueCall(client_, kLocationAccessProperties, QStringLiteral("Get"), {kClient, QStringLiteral("Location")}),
                               -1, this, [this](const QDBusMessage& got) {
                                   const QString path =
                                       got.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
@@ -124,7 +124,7 @@ private:
         if (reading_)
             return;
         reading_ = true;
-        asyncDBusCall(bus_, geoClueCall(path, kProperties, QStringLiteral("GetAll"), {kLocation}), -1, this,
+        asyncDBusCall(bus_, geoClueCall(path, kLocationAccessProperties, QStringLiteral("GetAll"), {kLocation}), -1, this,
                  [this](const QDBusMessage& reply) {
                      const QVariantMap values = qdbus_cast<QVariantMap>(reply.arguments().value(0));
                      if (reply.type() != QDBusMessage::ReplyMessage || !values.contains(QStringLiteral("Latitude"))
@@ -194,7 +194,7 @@ LocationAccess::LocationAccess(QDBusConnection bus, QObject* parent)
         standing_ = Standing::refused;
         return;
     }
-    bus_.connect(kGeoClue, kManagerPath, kProperties, QStringLiteral("PropertiesChanged"), this,
+    bus_.connect(kGeoClue, kManagerPath, kLocationAccessProperties, QStringLiteral("PropertiesChanged"), this,
                  SLOT(managerPropertiesChanged(QString, QVariantMap, QStringList)));
     auto* watcher = new QDBusServiceWatcher(kGeoClue, bus_, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &LocationAccess::serviceOwnerChanged);
@@ -220,7 +220,7 @@ void LocationAccess::readLevel()
 {
     const quint64 generation = ++readGeneration_;
     asyncDBusCall(bus_,
-             geoClueCall(kManagerPath, kProperties, QStringLiteral("Get"), {kManager, QStringLiteral("AvailableAccuracyLevel")}),
+             geoClueCall(kManagerPath, kLocationAccessProperties, QStringLiteral("Get"), {kManager, QStringLiteral("AvailableAccuracyLevel")}),
              -1, this, [this, generation](const QDBusMessage& reply) {
                  if (generation != readGeneration_)
                      return;

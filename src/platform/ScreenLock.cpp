@@ -12,9 +12,9 @@ namespace pellorin {
 
 namespace {
 
-const QString logindService = QStringLiteral("org.freedesktop.login1");
-const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/auto");
-const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
+const QString lockLogindService = QStringLiteral("org.freedesktop.login1");
+const QString lockSessionPath = QStringLiteral("/org/freedesktop/login1/session/auto");
+const QString lockSessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString screenSaverService = QStringLiteral("org.freedesktop.ScreenSaver");
 const QString screenSaverPath = QStringLiteral("/ScreenSaver");
@@ -23,7 +23,7 @@ const QString screenSaverInterface = QStringLiteral("org.freedesktop.ScreenSaver
 // Calls `message` on `bus` and hands the reply to `done` on the main thread, unless `owner`
 // has gone or a newer request has started.
 template <typename Done>
-void callAsync(QDBusConnection& bus, const QDBusMessage& message, QObject* owner, Done done)
+void lockCallAsync(QDBusConnection& bus, const QDBusMessage& message, QObject* owner, Done done)
 {
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), owner);
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, owner, [watcher, done] {
@@ -71,12 +71,12 @@ void ScreenLock::lock()
         return;
     }
     // Watch before asking, so a confirmation that follows the answer at once is not missed.
-    watchingLogind_ = system_.connect(logindService, sessionPath, propertiesInterface,
+    watchingLogind_ = system_.connect(lockLogindService, lockSessionPath, propertiesInterface,
                                       QStringLiteral("PropertiesChanged"), this,
                                       SLOT(logindProperties(QString, QVariantMap, QStringList)));
     const QDBusMessage call =
-        QDBusMessage::createMethodCall(logindService, sessionPath, sessionInterface, QStringLiteral("Lock"));
-    callAsync(system_, call, this, [this, request](const QDBusMessage& reply) {
+        QDBusMessage::createMethodCall(lockLogindService, lockSessionPath, lockSessionInterface, QStringLiteral("Lock"));
+    lockCallAsync(system_, call, this, [this, request](const QDBusMessage& reply) {
         if (request != request_ || !pending_)
             return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -84,10 +84,10 @@ void ScreenLock::lock()
             return;
         }
         // The session may have been locked already.
-        QDBusMessage get = QDBusMessage::createMethodCall(logindService, sessionPath, propertiesInterface,
+        QDBusMessage get = QDBusMessage::createMethodCall(lockLogindService, lockSessionPath, propertiesInterface,
                                                           QStringLiteral("Get"));
-        get << sessionInterface << QStringLiteral("LockedHint");
-        callAsync(system_, get, this, [this, request](const QDBusMessage& answer) {
+        get << lockSessionInterface << QStringLiteral("LockedHint");
+        lockCallAsync(system_, get, this, [this, request](const QDBusMessage& answer) {
             if (request != request_ || !pending_ || answer.type() != QDBusMessage::ReplyMessage
                 || answer.arguments().isEmpty())
                 return;
@@ -102,7 +102,7 @@ void ScreenLock::tryScreenSaver()
     triedScreenSaver_ = true;
     deadline_.start();
     if (watchingLogind_) {
-        system_.disconnect(logindService, sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+        system_.disconnect(lockLogindService, lockSessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                            SLOT(logindProperties(QString, QVariantMap, QStringList)));
         watchingLogind_ = false;
     }
@@ -115,7 +115,7 @@ void ScreenLock::tryScreenSaver()
                                             QStringLiteral("ActiveChanged"), this, SLOT(screenSaverActive(bool)));
     const QDBusMessage call = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                              screenSaverInterface, QStringLiteral("Lock"));
-    callAsync(session_, call, this, [this, request](const QDBusMessage& reply) {
+    lockCallAsync(session_, call, this, [this, request](const QDBusMessage& reply) {
         if (request != request_ || !pending_)
             return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
@@ -124,7 +124,7 @@ void ScreenLock::tryScreenSaver()
         }
         const QDBusMessage get = QDBusMessage::createMethodCall(screenSaverService, screenSaverPath,
                                                                 screenSaverInterface, QStringLiteral("GetActive"));
-        callAsync(session_, get, this, [this, request](const QDBusMessage& answer) {
+        lockCallAsync(session_, get, this, [this, request](const QDBusMessage& answer) {
             if (request != request_ || !pending_ || answer.type() != QDBusMessage::ReplyMessage
                 || answer.arguments().isEmpty())
                 return;
@@ -136,7 +136,7 @@ void ScreenLock::tryScreenSaver()
 
 void ScreenLock::logindProperties(const QString& interface, const QVariantMap& changed, const QStringList&)
 {
-    if (pending_ && interface == sessionInterface && changed.value(QStringLiteral("LockedHint")).toBool())
+    if (pending_ && interface == lockSessionInterface && changed.value(QStringLiteral("LockedHint")).toBool())
         confirm();
 }
 
@@ -165,7 +165,7 @@ void ScreenLock::stopWatching()
     pending_ = false;
     deadline_.stop();
     if (watchingLogind_)
-        system_.disconnect(logindService, sessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
+        system_.disconnect(lockLogindService, lockSessionPath, propertiesInterface, QStringLiteral("PropertiesChanged"), this,
                            SLOT(logindProperties(QString, QVariantMap, QStringList)));
     if (watchingScreenSaver_)
         session_.disconnect(screenSaverService, screenSaverPath, screenSaverInterface,

@@ -16,12 +16,12 @@ namespace pellorin {
 
 namespace {
 
-Q_LOGGING_CATEGORY(shellLog, "shell", QtInfoMsg)
+Q_LOGGING_CATEGORY(instanceLog, "shell", QtInfoMsg)
 
 // A running instance answers at once; one that takes longer than this is stuck.
 constexpr int kForwardTimeoutMs = 10000;
 
-QDBusConnection connectionNamed(const QString& name)
+QDBusConnection instanceConnection(const QString& name)
 {
     return name.isEmpty() ? QDBusConnection::sessionBus() : QDBusConnection(name);
 }
@@ -46,7 +46,7 @@ public slots:
     {
         if (!owner_->acceptsCaller(message.service())) {
             message.setDelayedReply(true);
-            connectionNamed(owner_->connectionName_)
+            instanceConnection(owner_->connectionName_)
                 .send(message.createErrorReply(QDBusError::AccessDenied,
                                                QStringLiteral("Only the user running Pellorin may call it")));
             return;
@@ -71,7 +71,7 @@ SingleInstance::~SingleInstance()
 {
     if (role_ != Role::primary)
         return;
-    QDBusConnection bus = connectionNamed(connectionName_);
+    QDBusConnection bus = instanceConnection(connectionName_);
     if (!bus.isConnected())
         return;
     bus.unregisterObject(QString::fromLatin1(objectPath));
@@ -81,7 +81,7 @@ SingleInstance::~SingleInstance()
 
 void SingleInstance::release(std::function<void()> released)
 {
-    QDBusConnection bus = connectionNamed(connectionName_);
+    QDBusConnection bus = instanceConnection(connectionName_);
     if (role_ != Role::primary || !bus.isConnected()) {
         role_ = Role::alone;
         QTimer::singleShot(0, this, std::move(released));
@@ -101,17 +101,17 @@ void SingleInstance::release(std::function<void()> released)
 
 SingleInstance::Role SingleInstance::start(const QStringList& arguments)
 {
-    QDBusConnection bus = connectionNamed(connectionName_);
+    QDBusConnection bus = instanceConnection(connectionName_);
     QDBusConnectionInterface* daemon = bus.isConnected() ? bus.interface() : nullptr;
     if (!daemon) {
-        qCWarning(shellLog, "No session bus: running without the single-instance check");
+        qCWarning(instanceLog, "No session bus: running without the single-instance check");
         return role_ = Role::alone;
     }
 
     // The object exists before the name, so a launch that finds the name can always call it.
     auto* endpoint = new SingleInstanceEndpoint(this);
     if (!bus.registerObject(QString::fromLatin1(objectPath), endpoint, QDBusConnection::ExportScriptableSlots)) {
-        qCWarning(shellLog, "Could not serve %s on the session bus: running without the single-instance check",
+        qCWarning(instanceLog, "Could not serve %s on the session bus: running without the single-instance check",
                   objectPath);
         delete endpoint;
         return role_ = Role::alone;
@@ -128,7 +128,7 @@ SingleInstance::Role SingleInstance::start(const QStringList& arguments)
     bus.unregisterObject(QString::fromLatin1(objectPath));
     delete endpoint;
     if (!reply.isValid()) {
-        qCWarning(shellLog, "Could not take the name %s (%s): running without the single-instance check", serviceName,
+        qCWarning(instanceLog, "Could not take the name %s (%s): running without the single-instance check", serviceName,
                   qUtf8Printable(reply.error().message()));
         return role_ = Role::alone;
     }
@@ -165,7 +165,7 @@ std::optional<SingleInstance::Role> SingleInstance::handOverToRunning(const QStr
                 role = Role::forwarded;
             } else if (reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner") &&
                        reply.errorName() != QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")) {
-                qCWarning(shellLog, "Pellorin is already running but did not take the command line: %s",
+                qCWarning(instanceLog, "Pellorin is already running but did not take the command line: %s",
                           qUtf8Printable(reply.errorMessage()));
                 role = Role::forwardFailed;
             }
@@ -181,7 +181,7 @@ bool SingleInstance::acceptsCaller(const QString& sender) const
     std::optional<uint> user;
     if (callerUser_) {
         user = callerUser_(sender);
-    } else if (QDBusConnectionInterface* daemon = connectionNamed(connectionName_).interface()) {
+    } else if (QDBusConnectionInterface* daemon = instanceConnection(connectionName_).interface()) {
         const QDBusReply<uint> reply = daemon->serviceUid(sender);
         if (reply.isValid())
             user = reply.value();

@@ -21,7 +21,7 @@ const QString kLoginPath = QStringLiteral("/org/freedesktop/login1");
 const QString kLoginManager = QStringLiteral("org.freedesktop.login1.Manager");
 const QString kTimedate = QStringLiteral("org.freedesktop.timedate1");
 const QString kTimedatePath = QStringLiteral("/org/freedesktop/timedate1");
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+const QString kSystemEventsProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString kTimezone = QStringLiteral("Timezone");
 
 // One change of zone arrives as timedate1's signal and as one or two file events, close
@@ -58,7 +58,7 @@ SystemEvents::SystemEvents(Sources sources, QObject* parent)
         // Matched on the services' names: only their owners' signals arrive here.
         bus.connect(kLogin, kLoginPath, kLoginManager, QStringLiteral("PrepareForSleep"), this,
                     SLOT(prepareForSleep(bool)));
-        bus.connect(kTimedate, kTimedatePath, kProperties, QStringLiteral("PropertiesChanged"), this,
+        bus.connect(kTimedate, kTimedatePath, kSystemEventsProperties, QStringLiteral("PropertiesChanged"), this,
                     SLOT(timedatePropertiesChanged(QString, QVariantMap, QStringList)));
     }
 

@@ -29,7 +29,7 @@ constexpr int tileWidth = 96;
 constexpr int tileHeight = 132;
 constexpr int wellHeight = 106;
 constexpr int columnSpacing = 10;
-constexpr int rowSpacing = 10;
+constexpr int galleryRowSpacing = 10;
 constexpr int rowsSpacing = 14;
 constexpr int titleSpacing = 6;
 constexpr int emptyHeight = 132;
@@ -348,11 +348,11 @@ int WidgetGallery::layoutHeight(int width, bool place)
             const int row = int(i) / columns;
             if (place) {
                 if (WidgetTile* tile = this->tile(cards[i]))
-                    tile->move(column * (tileWidth + columnSpacing), y + row * (tileHeight + rowSpacing));
+                    tile->move(column * (tileWidth + columnSpacing), y + row * (tileHeight + galleryRowSpacing));
             }
         }
         const int rows = (int(cards.size()) + columns - 1) / columns;
-        y += rows * tileHeight + (rows - 1) * rowSpacing;
+        y += rows * tileHeight + (rows - 1) * galleryRowSpacing;
     };
     placeRow(onDockTitle_, onDock_, nullptr);
     y += rowsSpacing;

@@ -26,7 +26,7 @@ namespace {
 constexpr int kResizeMs = 340;
 constexpr int kLeaveEdgeMs = 200;
 constexpr int kArriveMs = 400;
-constexpr double kHiddenOpacity = 0.45;
+constexpr double kDockWindowRebuildHiddenOpacity = 0.45;
 
 QSizeF dockSizeOf(QSize fitting)
 {
@@ -161,7 +161,7 @@ void DockWindowController::arriveAtEdge()
     if (isHidden()) {
         // A hidden dock stays hidden at its new edge, behind the notch.
         panel_->move(frame->translated(DockPlacement::hideOffset(dockSize_, edge())).topLeft().toPoint());
-        panel_->setWindowOpacity(kHiddenOpacity);
+        panel_->setWindowOpacity(kDockWindowRebuildHiddenOpacity);
         placeNotch();
         emit panelPlaced();
         return;

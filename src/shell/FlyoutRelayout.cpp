@@ -21,7 +21,7 @@ namespace pellorin {
 
 namespace {
 
-QString truth(bool value)
+QString relayoutTruth(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
@@ -48,7 +48,7 @@ QString focusKey(const AppStore& store)
     }
     const QString layout = state.appearance.taskLayout == TaskLayout::board ? QStringLiteral("board")
                                                                            : QStringLiteral("list");
-    return join({QString::number(state.tasks.size()), truth(state.appearance.taskCalendarOpen), layout, truth(anyDone),
+    return join({QString::number(state.tasks.size()), relayoutTruth(state.appearance.taskCalendarOpen), layout, relayoutTruth(anyDone),
                  days.join(QLatin1Char(',')), store.taskFilterDay().value_or(QString()),
                  store.schedulingTaskID() ? store.schedulingTaskID()->toString() : QString()});
 }
@@ -75,7 +75,7 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
     case FlyoutKind::hydration:
         return [s] {
             const AppState& state = s->state();
-            return join({truth(state.appearance.hydrationHistoryOpen), QString::number(state.drinks.size())});
+            return join({relayoutTruth(state.appearance.hydrationHistoryOpen), QString::number(state.drinks.size())});
         };
     case FlyoutKind::clock:
         return [s] { return recordText(s->state().clock.toJson()); };
@@ -92,7 +92,7 @@ std::function<QString()> relayoutKey(FlyoutKind kind, const AppStore& store)
         // The weather service's search results and problem join it with the weather service.
         return [s] {
             const AppState& state = s->state();
-            return join({truth(state.weather.place.has_value()), truth(state.weatherReport.has_value())});
+            return join({relayoutTruth(state.weather.place.has_value()), relayoutTruth(state.weatherReport.has_value())});
         };
     case FlyoutKind::assets:
         return [s] { return QString::number(s->state().assets.size()); };

@@ -29,7 +29,7 @@ std::vector<FocusTask>::const_iterator findTask(const std::vector<FocusTask>& ta
 }
 
 // Position of the first task with the id, or none.
-std::optional<std::size_t> taskPosition(const std::vector<FocusTask>& tasks, const QUuid& id)
+std::optional<std::size_t> positionOfTask(const std::vector<FocusTask>& tasks, const QUuid& id)
 {
     const auto found = findTask(tasks, id);
     if (found == tasks.end())
@@ -120,7 +120,7 @@ void AppStore::toggleFocusTimer()
 
 void AppStore::selectFocusTask(const QUuid& id)
 {
-    const auto position = taskPosition(state_.tasks, id);
+    const auto position = positionOfTask(state_.tasks, id);
     if (!position)
         return;
     const FocusTask& task = state_.tasks[*position];
@@ -162,7 +162,7 @@ void AppStore::setTaskDone(const QUuid& id, bool done)
 
 void AppStore::setTaskStatus(const QUuid& id, TaskStatus status)
 {
-    const auto position = taskPosition(state_.tasks, id);
+    const auto position = positionOfTask(state_.tasks, id);
     if (!position || state_.tasks[*position].status == status)
         return;
     const bool wasDone = state_.tasks[*position].status == TaskStatus::done;
@@ -192,7 +192,7 @@ void AppStore::moveTask(const QUuid& id, TaskStatus to, std::int64_t row)
     if (found->status != to)
         setTaskStatus(id, to);
 
-    const std::size_t from = *taskPosition(state_.tasks, id);
+    const std::size_t from = *positionOfTask(state_.tasks, id);
     const std::size_t target = dropTarget(state_.tasks, id, to, row);
     if (target == from || target == from + 1)
         return;

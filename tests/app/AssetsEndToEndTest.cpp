@@ -24,12 +24,11 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_ASSETS_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kAssetsChildVariable = "PELLORIN_ASSETS_END_TO_END_CHILD";
 
 TEST(AssetsEndToEndTest, AnAssetTypedInTheFlyoutIsStoredExactlyAndHiddenOnTheCard)
 {
-    runProgramChild(kChildVariable, "AssetsEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kAssetsChildVariable, "AssetsEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class AssetsEndToEndChild : public ProgramChild {
@@ -44,8 +43,8 @@ protected:
     }
 };
 
-const bool childRegistered =
-    registerChildTest<AssetsEndToEndChild>(kChildVariable, "AssetsEndToEndChild", __FILE__, __LINE__);
+const bool assetsChildRegistered =
+    registerChildTest<AssetsEndToEndChild>(kAssetsChildVariable, "AssetsEndToEndChild", __FILE__, __LINE__);
 
 void AssetsEndToEndChild::TestBody()
 {
@@ -68,7 +67,7 @@ void AssetsEndToEndChild::TestBody()
     const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
     click(name->center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
     type(QStringLiteral("Gold"));
     key(QStringLiteral("Tab"));
@@ -79,7 +78,7 @@ void AssetsEndToEndChild::TestBody()
         return now && now->assets.size() == 1 && now->assets.front().name == QStringLiteral("Gold") &&
                now->assets.front().amount.toText() == digits;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return amountIs("1250.5"); }, kTimeoutMs)) << stateText().toStdString()
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amountIs("1250.5"); }, kProgramTimeoutMs)) << stateText().toStdString()
                                                                                  << output();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 1250.5,"))) << stateText().toStdString();
 
@@ -91,7 +90,7 @@ void AssetsEndToEndChild::TestBody()
     ASSERT_TRUE(amount) << debugLog().toStdString();
     const qsizetype placed = debugLog().count(amountPlaced);
     moveTo(amount->center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(amountPlaced) > placed; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(amountPlaced) > placed; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     const std::optional<QRectF> hovered = placedInFlyout(QStringLiteral("asset amount"));
     ASSERT_TRUE(hovered);
@@ -99,7 +98,7 @@ void AssetsEndToEndChild::TestBody()
     key(QStringLiteral("ctrl+a"));
     type(QStringLiteral("2,000"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return amountIs("2000"); }, kTimeoutMs)) << stateText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return amountIs("2000"); }, kProgramTimeoutMs)) << stateText().toStdString();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 2000,"))) << stateText().toStdString();
 
     // The eye in the total's card hides the amount on the dock card.
@@ -112,14 +111,14 @@ void AssetsEndToEndChild::TestBody()
             const std::optional<AppState> now = savedState();
             return now && now->assetsSettings.hiddenOnDock;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << stateText().toStdString();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"hiddenOnDock\": true")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card->toAlignedRect()) != shown; }, kTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card->toAlignedRect()) != shown; }, kProgramTimeoutMs))
         << "the card did not change";
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     EXPECT_TRUE(amountIs("2000"));
 }
 

@@ -25,11 +25,11 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_CLIPBOARD_END_TO_END_CHILD";
+constexpr auto kClipboardChildVariable = "PELLORIN_CLIPBOARD_END_TO_END_CHILD";
 
 TEST(ClipboardEndToEndTest, ATextIsKeptPreviewedAndCopiedBackButNeverWritten)
 {
-    runProgramChild(kChildVariable, "ClipboardEndToEndChild",
+    runProgramChild(kClipboardChildVariable, "ClipboardEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
 }
 
@@ -132,8 +132,8 @@ protected:
     }
 };
 
-const bool childRegistered =
-    registerChildTest<ClipboardEndToEndChild>(kChildVariable, "ClipboardEndToEndChild", __FILE__, __LINE__);
+const bool clipboardChildRegistered =
+    registerChildTest<ClipboardEndToEndChild>(kClipboardChildVariable, "ClipboardEndToEndChild", __FILE__, __LINE__);
 
 void ClipboardEndToEndChild::TestBody()
 {

@@ -19,13 +19,12 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_CLOCK_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr double kScale = 0.375;
+constexpr auto kClockChildVariable = "PELLORIN_CLOCK_END_TO_END_CHILD";
+constexpr double kClockScale = 0.375;
 
 TEST(ClockEndToEndTest, ACityTypedInTheWorldClockFlyoutAndTheHourStyleLandInTheStateFile)
 {
-    runProgramChild(kChildVariable, "ClockEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kClockChildVariable, "ClockEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class ClockEndToEndChild : public ProgramChild {
@@ -42,8 +41,8 @@ protected:
 
 };
 
-const bool childRegistered =
-    registerChildTest<ClockEndToEndChild>(kChildVariable, "ClockEndToEndChild", __FILE__, __LINE__);
+const bool clockChildRegistered =
+    registerChildTest<ClockEndToEndChild>(kClockChildVariable, "ClockEndToEndChild", __FILE__, __LINE__);
 
 void ClockEndToEndChild::TestBody()
 {
@@ -57,7 +56,7 @@ void ClockEndToEndChild::TestBody()
         if (card != DockCard::clock && card != DockCard::worldClock)
             state.appearance.hiddenCards.insert(card);
     }
-    state.appearance.dockScale = kScale;
+    state.appearance.dockScale = kClockScale;
     state.worldClock.zones = {QStringLiteral("Asia/Tokyo")};
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
@@ -77,11 +76,11 @@ void ClockEndToEndChild::TestBody()
     const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
     click(field->center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
     type(QStringLiteral("zur"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor(added, kTimeoutMs)) << output() << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(added, kProgramTimeoutMs)) << output() << debugLog().toStdString();
     EXPECT_EQ(savedState()->worldClock.zones, (std::vector<QString>{"Asia/Tokyo", "Europe/Zurich"}));
     // The Zurich row makes the flyout taller.
     ASSERT_TRUE(QTest::qWaitFor(
@@ -89,7 +88,7 @@ void ClockEndToEndChild::TestBody()
             const std::optional<QRect> panel = loggedFlyoutPanel();
             return panel && panel->height() > world.height() + 20;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << debugLog().toStdString();
 
     // The digital clock card opens its flyout (a click beside the open one closes that);
@@ -102,10 +101,10 @@ void ClockEndToEndChild::TestBody()
     const std::optional<QRectF> chip = placedInFlyout(QStringLiteral("choice Hours 2"));
     ASSERT_TRUE(chip) << debugLog().toStdString();
     click(chip->center());
-    ASSERT_TRUE(QTest::qWaitFor(twentyFour, kTimeoutMs)) << stateText().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(twentyFour, kProgramTimeoutMs)) << stateText().toStdString() << output();
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     const std::optional<AppState> last = savedState();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->clock.hourStyle, ClockSettings::HourStyle::twentyFour);

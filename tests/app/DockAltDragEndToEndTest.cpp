@@ -29,14 +29,13 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_DOCK_ALT_DRAG_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
+constexpr auto kAltDragChildVariable = "PELLORIN_DOCK_ALT_DRAG_CHILD";
+constexpr int kAltDragScreenHeight = 1080;
+constexpr double kAltDragScale = 0.375;
 
 TEST(DockAltDragEndToEndTest, TheDockMovesWithAltDragAndItsCardsKeepTheirPlaces)
 {
-    runProgramChild(kChildVariable, "DockAltDragEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kAltDragChildVariable, "DockAltDragEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class DockAltDragEndToEndChild : public ProgramChild {
@@ -47,8 +46,8 @@ protected:
     void xdo(const QStringList& arguments) { runTool(QStringLiteral("xdotool"), arguments); }
 };
 
-const bool childRegistered =
-    registerChildTest<DockAltDragEndToEndChild>(kChildVariable, "DockAltDragEndToEndChild", __FILE__, __LINE__);
+const bool altDragChildRegistered =
+    registerChildTest<DockAltDragEndToEndChild>(kAltDragChildVariable, "DockAltDragEndToEndChild", __FILE__, __LINE__);
 
 // The detail pixels in `area` of `screen`: those that stand out from the area's middle grey by
 // more than 60 (a card's texts and figures on its face, whatever the card draws).
@@ -74,9 +73,9 @@ QImage screen()
 void DockAltDragEndToEndChild::TestBody()
 {
     // The default dock on the left edge, 12 points in, centred (as DockEndToEndTest measures it).
-    const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kScale;
-    const QSize dock(int(std::ceil((190.674 + 22) * kScale)), int(std::ceil(column + (18 + 117) * kScale)));
-    const int dockTop = (kScreenHeight - dock.height()) / 2;
+    const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kAltDragScale;
+    const QSize dock(int(std::ceil((190.674 + 22) * kAltDragScale)), int(std::ceil(column + (18 + 117) * kAltDragScale)));
+    const int dockTop = (kAltDragScreenHeight - dock.height()) / 2;
     // The default dock, with tasks done on each of the last 40 days: the habits card shows a
     // bright grid rather than faint empty cells, so its face is told from a gap whether the
     // pointer tints it or not.
@@ -93,7 +92,7 @@ void DockAltDragEndToEndChild::TestBody()
     std::vector<QRect> cards;
     double top = 11 + 324.674 + 10;
     for (const double height : heights) {
-        cards.push_back(QRectF(12 + 11 * kScale, dockTop + top * kScale, 190.674 * kScale, height * kScale).toRect());
+        cards.push_back(QRectF(12 + 11 * kAltDragScale, dockTop + top * kAltDragScale, 190.674 * kAltDragScale, height * kAltDragScale).toRect());
         top += height + 10;
     }
     std::vector<int> faces;
@@ -104,14 +103,14 @@ void DockAltDragEndToEndChild::TestBody()
             faces.push_back(detailPixels(atRest, card));
         return std::all_of(faces.begin(), faces.end(), [](int detail) { return detail > 10; });
     };
-    ASSERT_TRUE(QTest::qWaitFor(facesShown, kTimeoutMs)) << "the cards' faces show at rest" << output();
+    ASSERT_TRUE(QTest::qWaitFor(facesShown, kProgramTimeoutMs)) << "the cards' faces show at rest" << output();
 
     // Hover a card, hold Alt: the dock takes the pointer before anything moves.
     const QPoint start = cards[1].center();
     xdo({QStringLiteral("mousemove"), QString::number(start.x()), QString::number(start.y())});
     xdo({QStringLiteral("keydown"), QStringLiteral("alt")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("dock holds the pointer")); },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
     // Press without moving, then drag 100 up in steps.
     xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
@@ -124,7 +123,7 @@ void DockAltDragEndToEndChild::TestBody()
         const qsizetype last = log.lastIndexOf(QStringLiteral("dock dragged offset="));
         return last >= 0 && log.mid(last, log.indexOf(QLatin1Char('\n'), last) - last) == QStringLiteral("dock dragged offset=%1").arg(kLift);
     };
-    ASSERT_TRUE(QTest::qWaitFor(dragged, kTimeoutMs)) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(dragged, kProgramTimeoutMs)) << debugLog().toStdString() << output();
 
     // While the button is held: the dock stands 100 higher, swollen by 2 % about its stack's
     // centre, and every card shows its face in its own place. Faces move on their own (the
@@ -152,7 +151,7 @@ void DockAltDragEndToEndChild::TestBody()
             during.save(QDir::temp().filePath(QStringLiteral("alt-drag-during.png")));
         return inPlace;
     };
-    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor(cardsInPlace, kProgramTimeoutMs))
         << "a card is missing or out of place during the drag: detail" << details << ", the screen in "
         << QDir::temp().filePath(QStringLiteral("alt-drag-during.png")).toStdString() << "\n"
         << debugLog().toStdString() << output();
@@ -167,9 +166,9 @@ void DockAltDragEndToEndChild::TestBody()
         const std::optional<AppState> saved = savedState();
         return saved && std::abs(saved->appearance.dockOffset - kLift) < 1;
     };
-    EXPECT_TRUE(QTest::qWaitFor(storedOffset, kTimeoutMs)) << "the dock's new place is stored";
+    EXPECT_TRUE(QTest::qWaitFor(storedOffset, kProgramTimeoutMs)) << "the dock's new place is stored";
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
 }
 
 } // namespace

@@ -24,16 +24,15 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_DOCK_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kDockChildVariable = "PELLORIN_DOCK_END_TO_END_CHILD";
 // The screen of the private X server.
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
+constexpr int kDockScreenWidth = 1920;
+constexpr int kDockScreenHeight = 1080;
+constexpr double kDockScale = 0.375;
 
 TEST(DockEndToEndTest, TheDockStandsOnItsEdgeAndOpensFlyoutsBesideItsCards)
 {
-    runProgramChild(kChildVariable, "DockEndToEndChild",
+    runProgramChild(kDockChildVariable, "DockEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
 }
 
@@ -45,7 +44,7 @@ protected:
     void stop()
     {
         pellorin.terminate();
-        ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+        ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     }
 
     // The program's visible windows and where they stand.
@@ -82,7 +81,7 @@ protected:
         script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
                      {QStringLiteral("--session"), QStringLiteral("--type=signal"),
                       QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
-        ASSERT_TRUE(script.waitForFinished(kTimeoutMs));
+        ASSERT_TRUE(script.waitForFinished(kProgramTimeoutMs));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
@@ -91,31 +90,31 @@ protected:
     QSize panelSize;
 };
 
-const bool childRegistered =
-    registerChildTest<DockEndToEndChild>(kChildVariable, "DockEndToEndChild", __FILE__, __LINE__);
+const bool dockChildRegistered =
+    registerChildTest<DockEndToEndChild>(kDockChildVariable, "DockEndToEndChild", __FILE__, __LINE__);
 
 void DockEndToEndChild::TestBody()
 {
     // The default dock: focus, clock, habits, hydration and notes, 11 points of padding round
     // them, and the settings handle 18 points below; 80 points of margin across, 150 along.
-    const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kScale;
-    const QSize dock(int(std::ceil((190.674 + 22) * kScale)), int(std::ceil(column + (18 + 117) * kScale)));
+    const double column = (324.674 + 132 + 2 * 190.674 + 177 + 4 * 10 + 22) * kDockScale;
+    const QSize dock(int(std::ceil((190.674 + 22) * kDockScale)), int(std::ceil(column + (18 + 117) * kDockScale)));
     panelSize = dock + QSize(80, 150);
-    const int dockTop = (kScreenHeight - dock.height()) / 2;
+    const int dockTop = (kDockScreenHeight - dock.height()) / 2;
 
     // A fresh home: the dock on the left edge, 12 points in, centred.
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(12 - 40) && windowManaged(); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(12 - 40) && windowManaged(); }, kProgramTimeoutMs))
         << output() << " panels: " << windows().size();
     EXPECT_NEAR(dockPanel()->y(), dockTop - 40, 1);
 
     // A click on a card opens its flyout beside it; a click on another swaps them; Esc closes.
     const auto cardAt = [&](double offset, double height) {
-        return QPointF(12 + dock.width() / 2.0, dockTop + (11 + offset + height / 2) * kScale);
+        return QPointF(12 + dock.width() / 2.0, dockTop + (11 + offset + height / 2) * kDockScale);
     };
     // On the focus card the bolt badge takes the clicks: click below it, by the title.
     click(cardAt(250, 40));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 1; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 1; }, kProgramTimeoutMs))
         << debugLog().toStdString() << output();
     EXPECT_EQ(count(QStringLiteral("card click focus")), 1);
     // Beside the dock: the flyout's content begins 8 points right of the dock, inside the
@@ -126,9 +125,9 @@ void DockEndToEndChild::TestBody()
             return frame.size() != panelSize && std::abs(frame.x() - (12 + dock.width() + 8 - 80)) <= 1;
         });
     };
-    EXPECT_TRUE(QTest::qWaitFor(flyoutBesideDock, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor(flyoutBesideDock, kProgramTimeoutMs));
     click(cardAt(334.674, 132));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 2; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 2; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     EXPECT_EQ(count(QStringLiteral("toggleFlyout clock")), 1);
     EXPECT_EQ(count(QStringLiteral("flyout dismiss reason=programmatic")), 1);
@@ -138,11 +137,11 @@ void DockEndToEndChild::TestBody()
             const std::optional<QRect> flyout = loggedFlyoutPanel();
             return flyout && windowAtRest(*flyout) && X11Window::geometryOnScreen(X11Window::focusWindow()) == flyout;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << debugLog().toStdString();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     const auto escClosed = [&] { return count(QStringLiteral("flyout dismiss reason=esc")) == 1; };
-    ASSERT_TRUE(QTest::qWaitFor(escClosed, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(escClosed, kProgramTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(stop());
 
     // A dock stored on the right edge with the weather card on it.
@@ -151,27 +150,27 @@ void DockEndToEndChild::TestBody()
     state.appearance.hiddenCards.erase(DockCard::weather);
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
-    const double withWeather = (324.674 + 132 + 3 * 190.674 + 177 + 5 * 10 + 22) * kScale;
-    panelSize = QSize(dock.width(), int(std::ceil(withWeather + (18 + 117) * kScale))) + QSize(80, 150);
-    const int rightX = kScreenWidth - 12 - dock.width() - 40;
+    const double withWeather = (324.674 + 132 + 3 * 190.674 + 177 + 5 * 10 + 22) * kDockScale;
+    panelSize = QSize(dock.width(), int(std::ceil(withWeather + (18 + 117) * kDockScale))) + QSize(80, 150);
+    const int rightX = kDockScreenWidth - 12 - dock.width() - 40;
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kProgramTimeoutMs)) << output();
 
     // A later launch asks for the weather flyout.
     QProcess second;
     launch(second, {QStringLiteral("--open-flyout=weather")});
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs)) << second.readAll().toStdString() << output();
+    ASSERT_TRUE(second.waitForFinished(kProgramTimeoutMs)) << second.readAll().toStdString() << output();
     EXPECT_EQ(second.exitCode(), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("toggleFlyout weather")) == 1; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("toggleFlyout weather")) == 1; }, kProgramTimeoutMs))
         << debugLog().toStdString() << output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 3; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 3; }, kProgramTimeoutMs));
 
     // The hooks hide the dock into its edge and bring it back.
     ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinHideDock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX + dock.width() + 12); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX + dock.width() + 12); }, kProgramTimeoutMs))
         << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinRevealDock")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kProgramTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(stop());
 }
 

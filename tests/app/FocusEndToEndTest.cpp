@@ -25,12 +25,11 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_FOCUS_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kFocusChildVariable = "PELLORIN_FOCUS_END_TO_END_CHILD";
 
 TEST(FocusEndToEndTest, ATaskTypedInTheFlyoutIsStartedOnTheCardAndCountsDown)
 {
-    runProgramChild(kChildVariable, "FocusEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kFocusChildVariable, "FocusEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class FocusEndToEndChild : public ProgramChild {
@@ -41,8 +40,8 @@ protected:
 
 };
 
-const bool childRegistered =
-    registerChildTest<FocusEndToEndChild>(kChildVariable, "FocusEndToEndChild", __FILE__, __LINE__);
+const bool focusChildRegistered =
+    registerChildTest<FocusEndToEndChild>(kFocusChildVariable, "FocusEndToEndChild", __FILE__, __LINE__);
 
 void FocusEndToEndChild::TestBody()
 {
@@ -61,7 +60,7 @@ void FocusEndToEndChild::TestBody()
     const QRect shownFrame = openFlyout(QStringLiteral("focus"), 300 / 324.674);
     ASSERT_FALSE(shownFrame.isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return X11Window::geometryOnScreen(X11Window::focusWindow()) == shownFrame; }, kTimeoutMs))
+        [&] { return X11Window::geometryOnScreen(X11Window::focusWindow()) == shownFrame; }, kProgramTimeoutMs))
         << "the flyout stands at " << (flyoutWindow() ? flyoutWindow()->x() : -1) << " with the focus on "
         << X11Window::focusWindow();
 
@@ -71,7 +70,7 @@ void FocusEndToEndChild::TestBody()
     const qsizetype focused = debugLog().count(QStringLiteral("field focused"));
     click(field->center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(QStringLiteral("field focused")) > focused; },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
                                         QStringLiteral("Write the report")});
@@ -82,7 +81,7 @@ void FocusEndToEndChild::TestBody()
             const std::optional<AppState> now = saved();
             return now && now->tasks.size() == 1 && now->tasks.front().title == QStringLiteral("Write the report");
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << output();
 
     // A new task has no length: the row's menu gives it a timer (its second entry, after
@@ -93,7 +92,7 @@ void FocusEndToEndChild::TestBody()
             const std::optional<QRect> panel = loggedFlyoutPanel();
             return panel && panel->height() > shownFrame.height();
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << debugLog().toStdString();
     const std::optional<QRectF> taskRow = placedInFlyout(QStringLiteral("task row"));
     ASSERT_TRUE(taskRow) << debugLog().toStdString();
@@ -106,17 +105,17 @@ void FocusEndToEndChild::TestBody()
     const qsizetype windowsBefore = visibleWindows().size();
     runTool(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(qRound(row.x())),
                                         QString::number(qRound(row.y())), QStringLiteral("click"), QStringLiteral("3")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows().size() > windowsBefore; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows().size() > windowsBefore; }, kProgramTimeoutMs))
         << "the row's menu did not come up";
     runTool(QStringLiteral("xdotool"),
             {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});
-    ASSERT_TRUE(QTest::qWaitFor(timed, kTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor(timed, kProgramTimeoutMs)) << output();
 
     // Esc closes the flyout; the badge on the card starts the focus task.
     const qsizetype dismissed = debugLog().count(QStringLiteral("flyout dismiss reason="));
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return debugLog().count(QStringLiteral("flyout dismiss reason=")) > dismissed; }, kTimeoutMs))
+        [&] { return debugLog().count(QStringLiteral("flyout dismiss reason=")) > dismissed; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
     const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
@@ -127,7 +126,7 @@ void FocusEndToEndChild::TestBody()
             const std::optional<AppState> now = saved();
             return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << output();
 
     // The card counts down: its pill, below the badge, shows other digits two seconds later.
@@ -137,10 +136,10 @@ void FocusEndToEndChild::TestBody()
                               card->bottom() - badge->translated(dock->topLeft()).bottom())
                            .toAlignedRect();
     const QImage before = shot(pill);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kTimeoutMs)) << "the countdown did not move";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kProgramTimeoutMs)) << "the countdown did not move";
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     const std::optional<AppState> last = saved();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->tasks.front().title, QStringLiteral("Write the report"));

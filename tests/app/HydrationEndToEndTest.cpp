@@ -29,17 +29,16 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_HYDRATION_END_TO_END_CHILD";
+constexpr auto kHydrationChildVariable = "PELLORIN_HYDRATION_END_TO_END_CHILD";
 constexpr auto kPython = "/usr/bin/python3";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
+constexpr int kHydrationScreenHeight = 1080;
+constexpr double kHydrationScale = 0.375;
 
 TEST(HydrationEndToEndTest, TheOverdueReminderNotifiesOnceAndADrinkOnTheCardEndsIt)
 {
     if (QProcess::execute(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import dbusmock")}) != 0)
         GTEST_SKIP() << "python3-dbusmock is not installed";
-    runProgramChild(kChildVariable, "HydrationEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kHydrationChildVariable, "HydrationEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class HydrationEndToEndChild : public ProgramChild {
@@ -63,7 +62,7 @@ protected:
                                                     QStringLiteral("--template"), QStringLiteral("notification_daemon")});
         ASSERT_TRUE(QTest::qWaitFor(
             [&] { return test.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")); },
-            kTimeoutMs));
+            kProgramTimeoutMs));
     }
 
     // The summaries of the Notify calls the server has had.
@@ -101,8 +100,8 @@ protected:
     QProcess daemon;
 };
 
-const bool childRegistered =
-    registerChildTest<HydrationEndToEndChild>(kChildVariable, "HydrationEndToEndChild", __FILE__, __LINE__);
+const bool hydrationChildRegistered =
+    registerChildTest<HydrationEndToEndChild>(kHydrationChildVariable, "HydrationEndToEndChild", __FILE__, __LINE__);
 
 void HydrationEndToEndChild::TestBody()
 {
@@ -117,7 +116,7 @@ void HydrationEndToEndChild::TestBody()
         if (card != DockCard::habits && card != DockCard::hydration)
             state.appearance.hiddenCards.insert(card);
     }
-    state.appearance.dockScale = kScale;
+    state.appearance.dockScale = kHydrationScale;
     state.hydrationTimer = {2700, Date::now().addingSeconds(-600)};
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
@@ -125,18 +124,18 @@ void HydrationEndToEndChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(start());
 
     // One notification arrives; the callout stands beside the hydration card.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !notified().isEmpty(); }, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notified().isEmpty(); }, kProgramTimeoutMs)) << debugLog().toStdString();
     EXPECT_EQ(notified(), QStringList{QStringLiteral("Time to drink water")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("hydration callout shown")); },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
 
     // The dock on the left edge, centred: the habits card, then the hydration card. The
     // callout's middle is level with the hydration card's, and it stands right of the card.
-    const double dockLength = (2 * 190.674 + 10 + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const QPointF hydrationCard(12 + std::ceil((190.674 + 22) * kScale) / 2.0,
-                                dockTop + (11 + 190.674 + 10 + 190.674 / 2) * kScale);
+    const double dockLength = (2 * 190.674 + 10 + 22 + 18 + 117) * kHydrationScale;
+    const double dockTop = (kHydrationScreenHeight - std::ceil(dockLength)) / 2;
+    const QPointF hydrationCard(12 + std::ceil((190.674 + 22) * kHydrationScale) / 2.0,
+                                dockTop + (11 + 190.674 + 10 + 190.674 / 2) * kHydrationScale);
     const std::optional<QRectF> callout = loggedRect(QStringLiteral("hydration callout shown frame="));
     ASSERT_TRUE(callout);
     EXPECT_NEAR(callout->center().y(), hydrationCard.y(), 2);
@@ -156,13 +155,13 @@ void HydrationEndToEndChild::TestBody()
     const QPointF button = drink->translated(dock->topLeft()).center();
     moveTo(button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("drink button shown=true")); },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
     click(button);
-    ASSERT_TRUE(QTest::qWaitFor(drank, kTimeoutMs)) << debugLog().toStdString() << output();
+    ASSERT_TRUE(QTest::qWaitFor(drank, kProgramTimeoutMs)) << debugLog().toStdString() << output();
     EXPECT_FALSE(lastFlyout().has_value()) << "the drink opened a flyout";
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("hydration callout hidden")); },
-                                kTimeoutMs));
+                                kProgramTimeoutMs));
     EXPECT_EQ(notified().size(), 1);
 
     // The hydration flyout opens from the card's countdown, above the water; its history button
@@ -176,10 +175,10 @@ void HydrationEndToEndChild::TestBody()
     const std::optional<QRectF> history = placedInFlyout(QStringLiteral("hydration history button"));
     ASSERT_TRUE(history) << debugLog().toStdString();
     click(history->center());
-    ASSERT_TRUE(QTest::qWaitFor(historyOpen, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(historyOpen, kProgramTimeoutMs)) << debugLog().toStdString();
     std::optional<QRect> open;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (open = loggedFlyoutPanel()) && open->width() - closed.width() == 617 - 380; }, kTimeoutMs))
+        [&] { return (open = loggedFlyoutPanel()) && open->width() - closed.width() == 617 - 380; }, kProgramTimeoutMs))
         << "closed " << closed.width() << " open " << (open ? open->width() : -1) << debugLog().toStdString();
 
     // The habits flyout: a click on a past day of the year grid brings "Back to today".
@@ -213,15 +212,15 @@ void HydrationEndToEndChild::TestBody()
     const QPointF day = grid->topLeft() + dots->topLeft() + QPointF(4.5 * pitch, 3.5 * pitch);
     moveTo(day);
     click(day);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("habits pick")); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("habits pick")); }, kProgramTimeoutMs))
         << debugLog().toStdString();
     EXPECT_FALSE(debugLog().contains(QStringLiteral("detailed=today")));
     // The pointer leaves the grid, and its day's tooltip with it.
     moveTo(QPointF(1900, 1000));
-    EXPECT_TRUE(QTest::qWaitFor(linkShown, kTimeoutMs)) << "no \"Back to today\" at the flyout's foot";
+    EXPECT_TRUE(QTest::qWaitFor(linkShown, kProgramTimeoutMs)) << "no \"Back to today\" at the flyout's foot";
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
 }
 
 } // namespace

@@ -14,7 +14,7 @@ using pellorin::LaunchOptions;
 
 namespace {
 
-struct Case {
+struct LaunchCase {
     const char* what;
     QStringList arguments;
     bool openSettings;
@@ -25,7 +25,7 @@ struct Case {
 TEST(LaunchOptions, ReadsTheTwoSwitches)
 {
     const QString program = QStringLiteral("/usr/bin/pellorin");
-    const Case cases[] = {
+    const LaunchCase cases[] = {
         {"nothing but the program", {program}, false, std::nullopt, true},
         {"no arguments at all", {}, false, std::nullopt, true},
         {"settings", {program, "--open-settings"}, true, std::nullopt, false},
@@ -46,7 +46,7 @@ TEST(LaunchOptions, ReadsTheTwoSwitches)
         {"both switches", {program, "--open-flyout=notes", "--open-settings"}, true, FlyoutKind::notes, false},
         {"the program path takes part", {"--open-flyout=clock"}, false, FlyoutKind::clock, false},
     };
-    for (const Case& c : cases) {
+    for (const LaunchCase& c : cases) {
         const LaunchOptions options = LaunchOptions::parse(c.arguments);
         EXPECT_EQ(options.openSettings, c.openSettings) << c.what;
         EXPECT_EQ(options.openFlyout, c.openFlyout) << c.what;

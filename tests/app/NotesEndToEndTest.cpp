@@ -21,12 +21,11 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_NOTES_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kNotesChildVariable = "PELLORIN_NOTES_END_TO_END_CHILD";
 
 TEST(NotesEndToEndTest, ANoteAndABoldStickyReachTheCardsAndTheStateFile)
 {
-    runProgramChild(kChildVariable, "NotesEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kNotesChildVariable, "NotesEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class NotesEndToEndChild : public ProgramChild {
@@ -44,8 +43,8 @@ protected:
     }
 };
 
-const bool childRegistered =
-    registerChildTest<NotesEndToEndChild>(kChildVariable, "NotesEndToEndChild", __FILE__, __LINE__);
+const bool notesChildRegistered =
+    registerChildTest<NotesEndToEndChild>(kNotesChildVariable, "NotesEndToEndChild", __FILE__, __LINE__);
 
 bool hasNote(const std::optional<AppState>& state)
 {
@@ -92,17 +91,17 @@ void NotesEndToEndChild::TestBody()
     ASSERT_TRUE(composer) << debugLog().toStdString();
     const int focused = countInLog(QStringLiteral("field focused"));
     click(composer->center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("field focused")) > focused; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("field focused")) > focused; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     type(QStringLiteral("Buy milk"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasNote(savedState()); }, kTimeoutMs)) << output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(notesArea) != notesBefore; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasNote(savedState()); }, kProgramTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(notesArea) != notesBefore; }, kProgramTimeoutMs))
         << "the note did not reach the card";
     const int dismissed = countInLog(QStringLiteral("flyout dismiss reason="));
     key(QStringLiteral("Escape"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("flyout dismiss reason=")) > dismissed; },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
 
     // The stickies card opens its flyout; "New" stands under the list column.
@@ -115,30 +114,30 @@ void NotesEndToEndChild::TestBody()
     };
     const qsizetype focusedBefore = debugLog().count(QStringLiteral("sticky editor focused"));
     click(newButton->center());
-    ASSERT_TRUE(QTest::qWaitFor(added, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(added, kProgramTimeoutMs)) << debugLog().toStdString();
     // The new sticky's editor takes the focus.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return debugLog().count(QStringLiteral("sticky editor focused")) > focusedBefore; }, kTimeoutMs))
+        [&] { return debugLog().count(QStringLiteral("sticky editor focused")) > focusedBefore; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     type(QStringLiteral("hello"));
     key(QStringLiteral("ctrl+b"));
     type(QStringLiteral(" world"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hasBoldSticky(savedState()); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasBoldSticky(savedState()); }, kProgramTimeoutMs))
         << (savedState() && !savedState()->stickies.empty() ? savedState()->stickies.front().text.toStdString() : "")
         << output();
     key(QStringLiteral("Escape"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kProgramTimeoutMs))
         << "the sticky did not reach the card";
 
     // Both survive a restart, and the card shows the sticky again.
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kProgramTimeoutMs))
         << "the card shows no sticky after the restart";
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     const std::optional<AppState> last = savedState();
     EXPECT_TRUE(hasNote(last));
     EXPECT_TRUE(hasBoldSticky(last));

@@ -26,16 +26,15 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_PRIVACY_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr double kScale = 0.375;
+constexpr auto kPrivacyChildVariable = "PELLORIN_PRIVACY_END_TO_END_CHILD";
+constexpr int kPrivacyScreenWidth = 1920;
+constexpr int kPrivacyScreenHeight = 1080;
+constexpr double kPrivacyScale = 0.375;
 constexpr double kCardHeight = 84.674;
 
 TEST(PrivacyEndToEndTest, TheSwitchCoversTheScreenUntilAPressAndTheFlyoutLocks)
 {
-    runProgramChild(kChildVariable, "PrivacyEndToEndChild",
+    runProgramChild(kPrivacyChildVariable, "PrivacyEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("/usr/bin/python3")});
 }
 
@@ -72,7 +71,7 @@ protected:
     // Waits for the debug log to gain `line` (counted from `from` occurrences).
     bool logged(const QString& line, int times = 1)
     {
-        return QTest::qWaitFor([&] { return debugLog().count(line) >= times; }, kTimeoutMs);
+        return QTest::qWaitFor([&] { return debugLog().count(line) >= times; }, kProgramTimeoutMs);
     }
 
     // The state letter of a process as the kernel shows it ('T' while stopped).
@@ -107,8 +106,8 @@ protected:
     }
 };
 
-const bool childRegistered =
-    registerChildTest<PrivacyEndToEndChild>(kChildVariable, "PrivacyEndToEndChild", __FILE__, __LINE__);
+const bool privacyChildRegistered =
+    registerChildTest<PrivacyEndToEndChild>(kPrivacyChildVariable, "PrivacyEndToEndChild", __FILE__, __LINE__);
 
 void PrivacyEndToEndChild::TestBody()
 {
@@ -121,34 +120,34 @@ void PrivacyEndToEndChild::TestBody()
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kTimeoutMs)) << output();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kTimeoutMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindows().isEmpty(); }, kProgramTimeoutMs)) << output();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowManaged(); }, kProgramTimeoutMs))
         << output();
 
-    const double dockLength = (kCardHeight + 22 + 18 + 117) * kScale;
-    const double dockTop = (kScreenHeight - std::ceil(dockLength)) / 2;
-    const QPointF onSwitch(12 + std::ceil((190.674 + 22) * kScale) / 2.0, dockTop + (11 + kCardHeight / 2) * kScale);
-    const QRect screen(0, 0, kScreenWidth, kScreenHeight);
+    const double dockLength = (kCardHeight + 22 + 18 + 117) * kPrivacyScale;
+    const double dockTop = (kPrivacyScreenHeight - std::ceil(dockLength)) / 2;
+    const QPointF onSwitch(12 + std::ceil((190.674 + 22) * kPrivacyScale) / 2.0, dockTop + (11 + kCardHeight / 2) * kPrivacyScale);
+    const QRect screen(0, 0, kPrivacyScreenWidth, kPrivacyScreenHeight);
 
     // The switch frosts the whole screen, above the dock; a key brings it back.
     click(onSwitch);
     ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost panes=2 screens=1"))) << debugLog().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kProgramTimeoutMs));
     for (const QRect& frame : covers())
         EXPECT_EQ(frame, screen);
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("a")});
     ASSERT_TRUE(logged(QStringLiteral("screen blur "))) << debugLog().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kProgramTimeoutMs));
 
     // Shift alone leaves it up; a click anywhere brings it back.
     click(onSwitch);
     ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost"), 2));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return covers().size() == 2; }, kProgramTimeoutMs));
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("shift")});
     click(QPointF(900, 500));
     ASSERT_TRUE(logged(QStringLiteral("screen blur "), 2)) << debugLog().toStdString();
     EXPECT_EQ(debugLog().count(QStringLiteral("screen blur ")), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kProgramTimeoutMs));
 
     // The hook puts it up and "clear" takes it down.
     hook(QStringLiteral("PellorinBlur"), std::nullopt);
@@ -169,21 +168,21 @@ void PrivacyEndToEndChild::TestBody()
     // The chosen "Blur" chip is the accent's in the upper half; "Screen off" stands right of it.
     std::optional<QPoint> chip;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (chip = lowestAccent(content.adjusted(0, 0, 0, -content.height() / 2))).has_value(); },
-                                kTimeoutMs));
+                                kProgramTimeoutMs));
     click(QPointF(chip->x() + 45, chip->y()));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             const std::optional<AppState> now = savedState();
             return now && now->privacy.cover == ScreenShade::dark;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << debugLog().toStdString();
 
     // "Lock Screen…", the lowest accent text of the flyout, reaches logind's Lock.
     std::optional<QPoint> link = lowestAccent(content);
     ASSERT_TRUE(link);
     click(QPointF(*link));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sessionCalls(QStringLiteral("Lock")).size() == 1; }, kTimeoutMs))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logind.sessionCalls(QStringLiteral("Lock")).size() == 1; }, kProgramTimeoutMs))
         << "logind was not asked to lock";
 
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
@@ -199,7 +198,7 @@ void PrivacyEndToEndChild::TestBody()
             }
             return true;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << "the dark cover is not black over the screen";
     // A window of another program mapped on top meanwhile goes under the covers again.
     QWidget intruder(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
@@ -210,7 +209,7 @@ void PrivacyEndToEndChild::TestBody()
     intruder.setAutoFillBackground(true);
     intruder.setGeometry(600, 400, 200, 200);
     intruder.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kProgramTimeoutMs));
     const auto coversOnTop = [&] {
         const QList<quint32> stack = X11Window::rootChildren();
         const qsizetype below = stack.indexOf(quint32(intruder.winId()));
@@ -219,7 +218,7 @@ void PrivacyEndToEndChild::TestBody()
                    return stack.indexOf(id.toUInt()) > below;
                });
     };
-    EXPECT_TRUE(QTest::qWaitFor(coversOnTop, kTimeoutMs)) << "another window stands above the cover";
+    EXPECT_TRUE(QTest::qWaitFor(coversOnTop, kProgramTimeoutMs)) << "another window stands above the cover";
     runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("space")});
     ASSERT_TRUE(logged(QStringLiteral("screen blur "), 4)) << debugLog().toStdString();
     intruder.hide();
@@ -237,11 +236,11 @@ void PrivacyEndToEndChild::TestBody()
             flyout = X11Window::focusWindow();
             return visibleWindows().contains(QString::number(flyout));
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << "the flyout takes the focus";
     hook(QStringLiteral("PellorinBlur"), std::nullopt);
     ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=dark"), 2)) << debugLog().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !covers().isEmpty(); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !covers().isEmpty(); }, kProgramTimeoutMs));
     ASSERT_EQ(X11Window::focusWindow(), flyout) << "the cover leaves the focus where it was";
 
     ScreenInputWatch server;
@@ -249,23 +248,23 @@ void PrivacyEndToEndChild::TestBody()
     QSignalSpy pressedElsewhere(&server, &ScreenInputWatch::pressed);
     QSignalSpy pressedHere(&server, &ScreenInputWatch::dropped);
     ASSERT_EQ(::kill(pid_t(pellorin.processId()), SIGSTOP), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return processState(pellorin.processId()) == 'T'; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return processState(pellorin.processId()) == 'T'; }, kProgramTimeoutMs));
     runTool(QStringLiteral("xdotool"), {QStringLiteral("windowunmap"), QString::number(flyout)});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(flyout); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(flyout); }, kProgramTimeoutMs));
     intruder.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(intruder.winId())); }, kProgramTimeoutMs));
     moveTo(QPointF(700, 500));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() != flyout; }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() != flyout; }, kProgramTimeoutMs));
     key(QStringLiteral("space"));
     // The X server has taken the key in once this program's own watch hears of it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressedElsewhere.isEmpty() || !pressedHere.isEmpty(); }, kTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !pressedElsewhere.isEmpty() || !pressedHere.isEmpty(); }, kProgramTimeoutMs));
     ASSERT_EQ(::kill(pid_t(pellorin.processId()), SIGCONT), 0);
     ASSERT_TRUE(logged(QStringLiteral("screen blur "), 5)) << debugLog().toStdString();
     const QStringList lifts = debugLog().split(QLatin1Char('\n')).filter(QStringLiteral(" screen blur "));
     EXPECT_TRUE(lifts.constLast().endsWith(QStringLiteral(" screen blur global event"))) << debugLog().toStdString();
 
     pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
 }
 
 } // namespace

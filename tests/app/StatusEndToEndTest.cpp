@@ -22,12 +22,11 @@ using namespace pellorin::test;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_STATUS_END_TO_END_CHILD";
-constexpr int kTimeoutMs = kProgramTimeoutMs;
+constexpr auto kStatusChildVariable = "PELLORIN_STATUS_END_TO_END_CHILD";
 
 TEST(StatusEndToEndTest, TheBatteryAndSystemCardsFollowTheMachine)
 {
-    runProgramChild(kChildVariable, "StatusEndToEndChild",
+    runProgramChild(kStatusChildVariable, "StatusEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("/usr/bin/python3")});
 }
 
@@ -37,8 +36,8 @@ public:
 
 };
 
-const bool childRegistered =
-    registerChildTest<StatusEndToEndChild>(kChildVariable, "StatusEndToEndChild", __FILE__, __LINE__);
+const bool statusChildRegistered =
+    registerChildTest<StatusEndToEndChild>(kStatusChildVariable, "StatusEndToEndChild", __FILE__, __LINE__);
 
 void StatusEndToEndChild::TestBody()
 {
@@ -62,11 +61,11 @@ void StatusEndToEndChild::TestBody()
 
     // The card shows the charge; the System card fills in with its first processor share.
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("battery card Battery 55 per cent, On battery")); },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString() << output();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return QRegularExpression(QStringLiteral("system card System: CPU \\d+ per cent")).match(debugLog()).hasMatch(); },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << debugLog().toStdString();
 
     // The log holds the imported samples and the live one.
@@ -75,7 +74,7 @@ void StatusEndToEndChild::TestBody()
             const std::optional<AppState> saved = savedState();
             return saved && saved->batteryLog.samples.size() == 4;
         },
-        kTimeoutMs))
+        kProgramTimeoutMs))
         << output();
     const std::vector<BatterySample> samples = savedState()->batteryLog.samples;
     EXPECT_EQ(samples[0].percentage, 70);
@@ -86,8 +85,8 @@ void StatusEndToEndChild::TestBody()
     // The flyout's "Percentage" option switches the figures off.
     QProcess second;
     launch(second, {QStringLiteral("--open-flyout=battery")});
-    ASSERT_TRUE(second.waitForFinished(kTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("flyout show frame=")); }, kTimeoutMs))
+    ASSERT_TRUE(second.waitForFinished(kProgramTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("flyout show frame=")); }, kProgramTimeoutMs))
         << debugLog().toStdString();
     const auto off = [&] {
         const std::optional<AppState> saved = savedState();
@@ -96,12 +95,12 @@ void StatusEndToEndChild::TestBody()
     const std::optional<QRectF> chip = placedInFlyout(QStringLiteral("choice On the card 0"));
     ASSERT_TRUE(chip) << debugLog().toStdString();
     click(chip->center());
-    ASSERT_TRUE(QTest::qWaitFor(off, kTimeoutMs)) << debugLog().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(off, kProgramTimeoutMs)) << debugLog().toStdString();
 
     // The battery starts charging: the card says so.
     power.setDeviceProperties(battery, {{QStringLiteral("State"), QVariant::fromValue(uint(1))}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("battery card Battery 55 per cent, Charging")); },
-                                kTimeoutMs))
+                                kProgramTimeoutMs))
         << debugLog().toStdString();
 }
 

@@ -25,7 +25,7 @@ namespace {
 const QString kProgram = builtProgramPath();
 
 // Generous: the program is built with sanitizers and the machine may be busy.
-constexpr int kTimeoutMs = 30000;
+constexpr int kXServerLossTimeoutMs = 30000;
 
 TEST(XServerLossEndToEndTest, AChangeJustBeforeTheXServerGoesAwayIsWritten)
 {
@@ -45,8 +45,8 @@ TEST(XServerLossEndToEndTest, AChangeJustBeforeTheXServerGoesAwayIsWritten)
                                            QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                            QStringLiteral("-screen"), QStringLiteral("0"),
                                            QStringLiteral("1280x800x24")});
-    ASSERT_TRUE(display.waitForStarted(kTimeoutMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return display.canReadLine(); }, kTimeoutMs));
+    ASSERT_TRUE(display.waitForStarted(kXServerLossTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return display.canReadLine(); }, kXServerLossTimeoutMs));
     const QString number = QString::fromLatin1(display.readLine()).trimmed();
     ASSERT_FALSE(number.isEmpty());
 
@@ -76,7 +76,7 @@ TEST(XServerLossEndToEndTest, AChangeJustBeforeTheXServerGoesAwayIsWritten)
     pellorin.setProcessEnvironment(environment);
     pellorin.setProcessChannelMode(QProcess::MergedChannels);
     pellorin.start(kProgram, {});
-    ASSERT_TRUE(pellorin.waitForStarted(kTimeoutMs));
+    ASSERT_TRUE(pellorin.waitForStarted(kXServerLossTimeoutMs));
 
     // The X server goes away as soon as the change is made, well within the save's delay.
     QByteArray output;
@@ -85,12 +85,12 @@ TEST(XServerLossEndToEndTest, AChangeJustBeforeTheXServerGoesAwayIsWritten)
             output += pellorin.readAll();
             return output.contains("Save scheduled");
         },
-        kTimeoutMs))
+        kXServerLossTimeoutMs))
         << output.toStdString();
     display.kill();
-    ASSERT_TRUE(display.waitForFinished(kTimeoutMs));
+    ASSERT_TRUE(display.waitForFinished(kXServerLossTimeoutMs));
 
-    ASSERT_TRUE(pellorin.waitForFinished(kTimeoutMs)) << output.toStdString();
+    ASSERT_TRUE(pellorin.waitForFinished(kXServerLossTimeoutMs)) << output.toStdString();
     output += pellorin.readAll();
     EXPECT_TRUE(output.contains("The X11 connection broke")) << output.toStdString();
     EXPECT_NE(pellorin.exitCode(), 0);

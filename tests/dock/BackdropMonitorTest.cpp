@@ -17,7 +17,6 @@ using namespace pellorin;
 namespace {
 
 using Placement = BackdropMonitor::Placement;
-using Ink = BackdropInk;
 
 class FakeDesktopPicture final : public DesktopPicture {
 public:
@@ -91,16 +90,14 @@ protected:
     const QDateTime later{QDate(2024, 6, 1), QTime(9, 0), Qt::UTC};
 };
 
-} // namespace
-
 TEST_F(BackdropMonitorTest, TheWashDecidesTheInkOnAWhitePicture)
 {
     showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
     // No wash reads 1.0 and turns dark; half a wash reads about 0.21 and stays light.
     place({{DockCard::battery, at(0)}, {DockCard::status, at(0.5)}});
-    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::dark}, {DockCard::status, Ink::light}}));
-    EXPECT_EQ(monitor->ink(DockCard::battery), Ink::dark);
-    EXPECT_EQ(monitor->ink(DockCard::clock), Ink::light) << "a card that is not placed";
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, BackdropInk>{{DockCard::battery, BackdropInk::dark}, {DockCard::status, BackdropInk::light}}));
+    EXPECT_EQ(monitor->ink(DockCard::battery), BackdropInk::dark);
+    EXPECT_EQ(monitor->ink(DockCard::clock), BackdropInk::light) << "a card that is not placed";
 }
 
 TEST_F(BackdropMonitorTest, KeepsACardsInkBetweenTheThresholdsAcrossRefreshes)
@@ -108,10 +105,10 @@ TEST_F(BackdropMonitorTest, KeepsACardsInkBetweenTheThresholdsAcrossRefreshes)
     showPicture(writePicture(QStringLiteral("white.png"), Qt::white));
     struct Step {
         double luminance;
-        Ink expected;
+        BackdropInk expected;
     };
-    const std::vector<Step> steps{{0.35, Ink::dark}, {0.25, Ink::dark}, {0.21, Ink::light},
-                                  {0.29, Ink::light}, {0.31, Ink::dark}};
+    const std::vector<Step> steps{{0.35, BackdropInk::dark}, {0.25, BackdropInk::dark}, {0.21, BackdropInk::light},
+                                  {0.29, BackdropInk::light}, {0.31, BackdropInk::dark}};
     for (const Step& step : steps) {
         place({{DockCard::status, at(shadeGiving(step.luminance))}});
         EXPECT_EQ(monitor->ink(DockCard::status), step.expected) << "at luminance " << step.luminance;
@@ -129,15 +126,15 @@ TEST_F(BackdropMonitorTest, MissingOrUnreadablePictureMakesEveryCardLight)
     dates[path] = earlier;
     showPicture(path);
     place({{DockCard::battery, at(0)}, {DockCard::status, at(0)}});
-    ASSERT_EQ(monitor->ink(DockCard::status), Ink::dark);
+    ASSERT_EQ(monitor->ink(DockCard::status), BackdropInk::dark);
 
     desktop->answer.reset();
     monitor->refresh(false);
-    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::light}, {DockCard::status, Ink::light}}));
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, BackdropInk>{{DockCard::battery, BackdropInk::light}, {DockCard::status, BackdropInk::light}}));
 
     showPicture(path);
     monitor->refresh(false);
-    ASSERT_EQ(monitor->ink(DockCard::status), Ink::dark);
+    ASSERT_EQ(monitor->ink(DockCard::status), BackdropInk::dark);
 
     // The file turns unreadable: every card light, and the decoded picture is forgotten, so
     // a black picture written later under the old date is read rather than taken from memory.
@@ -147,12 +144,12 @@ TEST_F(BackdropMonitorTest, MissingOrUnreadablePictureMakesEveryCardLight)
     broken.close();
     dates[path] = later;
     monitor->refresh(false);
-    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::battery, Ink::light}, {DockCard::status, Ink::light}}));
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, BackdropInk>{{DockCard::battery, BackdropInk::light}, {DockCard::status, BackdropInk::light}}));
 
     writePicture(QStringLiteral("picture.png"), Qt::black);
     dates[path] = earlier;
     monitor->refresh(false);
-    EXPECT_EQ(monitor->ink(DockCard::status), Ink::light);
+    EXPECT_EQ(monitor->ink(DockCard::status), BackdropInk::light);
 }
 
 TEST_F(BackdropMonitorTest, EqualPlacementsOnTheSameScreenDoNoWork)
@@ -201,7 +198,7 @@ TEST_F(BackdropMonitorTest, NewPlacementsDropCardsNoLongerPlaced)
 
     QSignalSpy changes(monitor.get(), &BackdropMonitor::inksChanged);
     place({{DockCard::status, at(0.5)}});
-    EXPECT_EQ(monitor->inks(), (std::map<DockCard, Ink>{{DockCard::status, Ink::light}}));
+    EXPECT_EQ(monitor->inks(), (std::map<DockCard, BackdropInk>{{DockCard::status, BackdropInk::light}}));
     EXPECT_EQ(changes.count(), 1);
 
     place({});
@@ -218,18 +215,18 @@ TEST_F(BackdropMonitorTest, DecodesThePictureAgainOnlyWhenItsFileOrDateChangesOr
         QColor color;
         std::optional<QDateTime> date;
         bool force;
-        Ink expected;
+        BackdropInk expected;
     };
     const std::vector<Step> steps{
-        {"first sight", "a.png", Qt::white, earlier, false, Ink::dark},
-        {"same path and date", "a.png", Qt::black, earlier, false, Ink::dark},
-        {"forced", "a.png", Qt::black, earlier, true, Ink::light},
-        {"same path and date again", "a.png", Qt::white, earlier, false, Ink::light},
-        {"new date", "a.png", Qt::white, later, false, Ink::dark},
-        {"new path", "b.png", Qt::black, later, false, Ink::light},
-        {"no date", "b.png", Qt::white, std::nullopt, false, Ink::dark},
-        {"still no date", "b.png", Qt::black, std::nullopt, false, Ink::dark},
-        {"a date again", "b.png", Qt::black, earlier, false, Ink::light},
+        {"first sight", "a.png", Qt::white, earlier, false, BackdropInk::dark},
+        {"same path and date", "a.png", Qt::black, earlier, false, BackdropInk::dark},
+        {"forced", "a.png", Qt::black, earlier, true, BackdropInk::light},
+        {"same path and date again", "a.png", Qt::white, earlier, false, BackdropInk::light},
+        {"new date", "a.png", Qt::white, later, false, BackdropInk::dark},
+        {"new path", "b.png", Qt::black, later, false, BackdropInk::light},
+        {"no date", "b.png", Qt::white, std::nullopt, false, BackdropInk::dark},
+        {"still no date", "b.png", Qt::black, std::nullopt, false, BackdropInk::dark},
+        {"a date again", "b.png", Qt::black, earlier, false, BackdropInk::light},
     };
     place({{DockCard::status, at(0)}});
     for (const Step& step : steps) {
@@ -251,12 +248,12 @@ TEST_F(BackdropMonitorTest, AFittedPictureLeavesBarsInTheFillColour)
     struct Row {
         std::optional<QColor> fill;
         double shade;
-        Ink expected;
+        BackdropInk expected;
     };
     const std::vector<Row> rows{
-        {QColor(Qt::white), 0, Ink::dark},
-        {QColor(Qt::white), 0.5, Ink::light},
-        {std::nullopt, 0, Ink::light},
+        {QColor(Qt::white), 0, BackdropInk::dark},
+        {QColor(Qt::white), 0.5, BackdropInk::light},
+        {std::nullopt, 0, BackdropInk::light},
     };
     for (const Row& row : rows) {
         // A fresh start for each row, so that no ink carries over.
@@ -265,11 +262,9 @@ TEST_F(BackdropMonitorTest, AFittedPictureLeavesBarsInTheFillColour)
         place({{DockCard::battery, at(row.shade, overBar.rect)}, {DockCard::status, overPicture}});
         EXPECT_EQ(monitor->ink(DockCard::battery), row.expected)
             << "fill " << (row.fill ? row.fill->name().toStdString() : "none") << ", shade " << row.shade;
-        EXPECT_EQ(monitor->ink(DockCard::status), Ink::light);
+        EXPECT_EQ(monitor->ink(DockCard::status), BackdropInk::light);
     }
 }
-
-namespace {
 
 // A desktop that answers only when told to, and reports changes of its setting when told to.
 class DeferredDesktopPicture final : public DesktopPicture {
@@ -304,17 +299,17 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
     monitor.updatePlacements({{DockCard::battery, Placement{{20, 300, 72, 40}, 0}}}, std::optional<QString>(screen.name));
     monitor.updatePlacements({{DockCard::battery, Placement{{20, 400, 72, 40}, 0}}}, std::optional<QString>(screen.name));
     ASSERT_EQ(desktop->pending.size(), 2u);
-    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::light) << "nothing is decided before an answer";
+    EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::light) << "nothing is decided before an answer";
     desktop->pending[1](picture(QStringLiteral("white.png"), Qt::white));
-    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::dark);
+    EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::dark);
     desktop->pending[0](picture(QStringLiteral("black.png"), Qt::black));
-    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::dark) << "a stale answer changed the ink";
+    EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::dark) << "a stale answer changed the ink";
 
     // Nothing asks again by itself; a change of the desktop's setting does.
     desktop->settingChanged();
     ASSERT_EQ(desktop->pending.size(), 3u);
     desktop->pending[2](picture(QStringLiteral("black2.png"), Qt::black));
-    EXPECT_EQ(monitor.ink(DockCard::battery), Ink::light);
+    EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::light);
 }
 
 } // namespace

@@ -13,12 +13,12 @@ namespace {
 using Cards = std::vector<DockCard>;
 
 // The reorder step for `card` picked up at its natural offset and dragged by `translation`.
-struct Step {
+struct ReorderStep {
     std::vector<int> moves;
     Cards order;
 };
 
-Step drag(DockCard card, const Cards& cards, double translation, double scale)
+ReorderStep drag(DockCard card, const Cards& cards, double translation, double scale)
 {
     const double pickup = CardStackGeometry::naturalOffset(card, cards, DockEdge::left, scale, StatusFlags{});
     const double offset = CardStackGeometry::draggedOffset(card, cards, DockEdge::left, pickup, translation, scale, StatusFlags{});
@@ -52,7 +52,7 @@ TEST(CardReorder, CardPassesANeighbourOnlyBeyondItsMiddle)
     };
     for (double scale : {1.0, 0.375}) {
         for (const Row& row : rows) {
-            const Step step = drag(row.card, column, row.translation * scale, scale);
+            const ReorderStep step = drag(row.card, column, row.translation * scale, scale);
             EXPECT_EQ(step.moves, row.moves) << rawValue(row.card) << " by " << row.translation << " at " << scale;
             EXPECT_EQ(step.order, row.order) << rawValue(row.card) << " by " << row.translation << " at " << scale;
         }
@@ -62,11 +62,11 @@ TEST(CardReorder, CardPassesANeighbourOnlyBeyondItsMiddle)
 TEST(CardReorder, AFarJumpMovesThroughSeveralPlacesInOneStep)
 {
     const Cards column{DockCard::focus, DockCard::clock, DockCard::battery, DockCard::notes, DockCard::assets};
-    const Step down = drag(DockCard::clock, column, 360, 1);
+    const ReorderStep down = drag(DockCard::clock, column, 360, 1);
     EXPECT_EQ(down.moves, (std::vector<int>{2, 3}));
     EXPECT_EQ(down.order, (Cards{DockCard::focus, DockCard::battery, DockCard::notes, DockCard::clock, DockCard::assets}));
 
-    const Step up = drag(DockCard::assets, column, -700, 1);
+    const ReorderStep up = drag(DockCard::assets, column, -700, 1);
     EXPECT_EQ(up.moves, (std::vector<int>{3, 2, 1, 0}));
     EXPECT_EQ(up.order.front(), DockCard::assets);
 }

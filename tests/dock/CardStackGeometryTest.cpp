@@ -10,7 +10,7 @@ using namespace pellorin::CardStackGeometry;
 
 namespace {
 
-constexpr double tolerance = 1e-9;
+constexpr double kTolerance = 1e-9;
 
 // The status card's two options the heights are taken with (both on unless a test says).
 class CardStackGeometryTest : public ::testing::Test {
@@ -20,8 +20,6 @@ protected:
     StatusFlags status;
     const std::vector<DockCard> column{DockCard::focus, DockCard::clock, DockCard::notes};
 };
-
-} // namespace
 
 TEST_F(CardStackGeometryTest, NaturalHeightsFollowTheTableAndTheStatusOptions)
 {
@@ -53,24 +51,24 @@ TEST_F(CardStackGeometryTest, NaturalHeightsFollowTheTableAndTheStatusOptions)
              {true, true, 84.674}, {true, false, 190.674}, {false, true, 190.674}, {false, false, 190.674}}) {
         setStatus(row.percentage, row.wifi);
         EXPECT_EQ(naturalHeight(DockCard::status, status), row.height) << row.percentage << row.wifi;
-        EXPECT_NEAR(stackLength({DockCard::clock, DockCard::status}, DockEdge::left, 1, status), 142 + row.height, tolerance);
+        EXPECT_NEAR(stackLength({DockCard::clock, DockCard::status}, DockEdge::left, 1, status), 142 + row.height, kTolerance);
     }
 }
 
 TEST_F(CardStackGeometryTest, ColumnLengthsAndOffsetsAreScaled)
 {
     for (DockEdge edge : supportedEdges()) {
-        EXPECT_NEAR(crossLength(column, edge, 0.375), 71.50275, tolerance);
-        EXPECT_NEAR(crossLength({}, edge, 0.375), 71.50275, tolerance);
-        EXPECT_NEAR(stackLength(column, edge, 0.375, status), 245.12775, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::focus, column, edge, 0.375, status), 0, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::clock, column, edge, 0.375, status), 125.50275, tolerance);
-        EXPECT_NEAR(naturalOffset(DockCard::notes, column, edge, 0.375, status), 178.75275, tolerance);
+        EXPECT_NEAR(crossLength(column, edge, 0.375), 71.50275, kTolerance);
+        EXPECT_NEAR(crossLength({}, edge, 0.375), 71.50275, kTolerance);
+        EXPECT_NEAR(stackLength(column, edge, 0.375, status), 245.12775, kTolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::focus, column, edge, 0.375, status), 0, kTolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::clock, column, edge, 0.375, status), 125.50275, kTolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::notes, column, edge, 0.375, status), 178.75275, kTolerance);
         // A card not in the column goes after the last one and its gap.
-        EXPECT_NEAR(naturalOffset(DockCard::weather, column, edge, 1, status), 663.674, tolerance);
+        EXPECT_NEAR(naturalOffset(DockCard::weather, column, edge, 1, status), 663.674, kTolerance);
 
         EXPECT_EQ(stackLength({}, edge, 0.375, status), 0);
-        EXPECT_NEAR(stackLength({DockCard::clock}, edge, 0.5, status), 66, tolerance);
+        EXPECT_NEAR(stackLength({DockCard::clock}, edge, 0.5, status), 66, kTolerance);
     }
 }
 
@@ -96,21 +94,21 @@ TEST_F(CardStackGeometryTest, DraggedCardStaysBetweenTheStartAndTheOvershootPast
     };
     for (const Row& row : rows)
         EXPECT_NEAR(draggedOffset(row.card, column, DockEdge::right, row.pickup, row.translation, row.scale, status),
-            row.offset, tolerance)
+            row.offset, kTolerance)
             << rawValue(row.card) << " " << row.pickup << " + " << row.translation;
 }
 
 TEST_F(CardStackGeometryTest, AnchorsAddThePaddingToTheCardPosition)
 {
     for (DockEdge edge : supportedEdges()) {
-        EXPECT_NEAR(focusCalloutOffset(column, edge, 0.375, status), 106.337 * 0.375, tolerance);
-        EXPECT_NEAR(centerOffset(DockCard::clock, column, edge, 0.375, status), (11 + 334.674 + 66) * 0.375, tolerance);
+        EXPECT_NEAR(focusCalloutOffset(column, edge, 0.375, status), 106.337 * 0.375, kTolerance);
+        EXPECT_NEAR(centerOffset(DockCard::clock, column, edge, 0.375, status), (11 + 334.674 + 66) * 0.375, kTolerance);
     }
     EXPECT_NEAR(focusCalloutOffset({DockCard::clock, DockCard::focus}, DockEdge::left, 1, status), 11 + 142 + 95.337,
-        tolerance);
+        kTolerance);
     // Cards that are not shown are anchored after the whole column.
-    EXPECT_NEAR(focusCalloutOffset({DockCard::clock}, DockEdge::left, 1, status), 11 + 142 + 95.337, tolerance);
-    EXPECT_NEAR(centerOffset(DockCard::weather, column, DockEdge::left, 1, status), 11 + 663.674 + 95.337, tolerance);
+    EXPECT_NEAR(focusCalloutOffset({DockCard::clock}, DockEdge::left, 1, status), 11 + 142 + 95.337, kTolerance);
+    EXPECT_NEAR(centerOffset(DockCard::weather, column, DockEdge::left, 1, status), 11 + 663.674 + 95.337, kTolerance);
 }
 
 TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterIt)
@@ -134,13 +132,13 @@ TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterI
         const std::optional<DropSlot> slot = dropSlot(column, DockEdge::left, DockCard::weather, row.index, false, s, status);
         ASSERT_TRUE(slot.has_value()) << row.index;
         EXPECT_EQ(slot->index, row.index);
-        EXPECT_NEAR(slot->offset, row.offset, tolerance) << row.index;
-        EXPECT_NEAR(slot->length, 190.674 * s, tolerance);
-        EXPECT_NEAR(slot->extra, extra, tolerance);
+        EXPECT_NEAR(slot->offset, row.offset, kTolerance) << row.index;
+        EXPECT_NEAR(slot->length, 190.674 * s, kTolerance);
+        EXPECT_NEAR(slot->extra, extra, kTolerance);
         for (int position = 0; position < 3; ++position)
-            EXPECT_NEAR(slotShift(position, slot), row.shifts[static_cast<std::size_t>(position)], tolerance)
+            EXPECT_NEAR(slotShift(position, slot), row.shifts[static_cast<std::size_t>(position)], kTolerance)
                 << row.index << " at " << position;
-        EXPECT_NEAR(framedLength(column, DockEdge::left, slot, s, status), stack + extra, tolerance);
+        EXPECT_NEAR(framedLength(column, DockEdge::left, slot, s, status), stack + extra, kTolerance);
     }
 
     EXPECT_EQ(dropSlot({}, DockEdge::right, DockCard::clock, 0, false, 1, status), (DropSlot{0, 10, 132, 142}));
@@ -151,5 +149,7 @@ TEST_F(CardStackGeometryTest, DropSlotOpensAtTheDropIndexAndPushesTheCardsAfterI
     EXPECT_FALSE(dropSlot(column, DockEdge::left, std::nullopt, 1, false, s, status));
     EXPECT_FALSE(dropSlot(column, DockEdge::left, DockCard::weather, std::nullopt, false, s, status));
     EXPECT_EQ(slotShift(0, std::nullopt), 0);
-    EXPECT_NEAR(framedLength(column, DockEdge::left, std::nullopt, s, status), stack, tolerance);
+    EXPECT_NEAR(framedLength(column, DockEdge::left, std::nullopt, s, status), stack, kTolerance);
 }
+
+} // namespace

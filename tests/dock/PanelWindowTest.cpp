@@ -45,14 +45,14 @@ namespace X11Window = pellorin::X11Window;
 
 namespace {
 
-constexpr auto kChildVariable = "PELLORIN_PANEL_WINDOW_CHILD";
+constexpr auto kPanelWindowChildVariable = "PELLORIN_PANEL_WINDOW_CHILD";
 constexpr quint32 kAllDesktops = 0xFFFFFFFF;
 
 // A window in one colour (only inside `paintedArea` when that is set, clear around it) that
 // records the presses, keys and hides that reach it.
-class Recorder : public QWidget {
+class EventRecorder : public QWidget {
 public:
-    explicit Recorder(QColor colour, QRect paintedArea = {})
+    explicit EventRecorder(QColor colour, QRect paintedArea = {})
         : colour_(colour), paintedArea_(paintedArea)
     {
         setFocusPolicy(Qt::StrongFocus);
@@ -80,11 +80,11 @@ private:
     QRect paintedArea_;
 };
 
-const QColor kBelowColour(40, 60, 160);
+const QColor kBelowPanelColour(40, 60, 160);
 const QColor kDockColour(200, 40, 40);
 
 // The colour the screen shows at `at`, as composited.
-QColor screenColour(QPoint at)
+QColor colourOnScreen(QPoint at)
 {
     return QGuiApplication::primaryScreen()->grabWindow(0, at.x(), at.y(), 1, 1).toImage().pixelColor(0, 0);
 }
@@ -93,13 +93,13 @@ QColor screenColour(QPoint at)
 // colour.
 void expectMarginsSeeThrough(QPoint margin, QPoint content)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return screenColour(margin) == kBelowColour; }, 3000))
-        << "the margin shows " << screenColour(margin).name().toStdString();
-    EXPECT_EQ(screenColour(content), kDockColour);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(margin) == kBelowPanelColour; }, 3000))
+        << "the margin shows " << colourOnScreen(margin).name().toStdString();
+    EXPECT_EQ(colourOnScreen(content), kDockColour);
 }
 
 // Shows a panel and waits until the window manager has taken it in.
-void showManaged(QWidget& panel)
+void showStacked(QWidget& panel)
 {
     panel.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, 5000));
@@ -116,7 +116,7 @@ bool hasAbove(const QWidget& panel)
 // order, so once it has answered a change of level made after them, it has handled them.
 void showSettled(FloatingPanel& panel)
 {
-    ASSERT_NO_FATAL_FAILURE(showManaged(panel));
+    ASSERT_NO_FATAL_FAILURE(showStacked(panel));
     ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
     const FloatingPanel::Level level = panel.level();
     for (const FloatingPanel::Level step :
@@ -151,7 +151,7 @@ TEST(PanelWindow, BehaveUnderARealWindowManager)
 {
     if (const QString missing = missingProgram({QStringLiteral("xdotool")}); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(kChildVariable, "PanelWindowChild");
+    runInPrivateDisplay(kPanelWindowChildVariable, "PanelWindowChild");
 }
 
 class PanelWindowChild : public ::testing::Test {
@@ -164,9 +164,9 @@ protected:
         ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager));
 
         // An ordinary window under the panels, active as the user's own window would be.
-        below = std::make_unique<Recorder>(kBelowColour);
+        below = std::make_unique<EventRecorder>(kBelowPanelColour);
         below->setGeometry(100, 100, 800, 600);
-        showManaged(*below);
+        showStacked(*below);
         below->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(*below); }, 5000));
     }
@@ -179,17 +179,17 @@ protected:
 
     QProcess windowManager;
     QProcess compositor;
-    std::unique_ptr<Recorder> below;
+    std::unique_ptr<EventRecorder> below;
 };
 
-const bool childRegistered =
-    registerChildTest<PanelWindowChild>(kChildVariable, "PanelWindowChild", __FILE__, __LINE__);
+const bool panelWindowChildRegistered =
+    registerChildTest<PanelWindowChild>(kPanelWindowChildVariable, "PanelWindowChild", __FILE__, __LINE__);
 
 void PanelWindowChild::TestBody()
 {
     // The dock: never focused, raised by a press, kept where it is put, with margins that
     // let clicks through to the window below.
-    auto* dockContent = new Recorder(kDockColour, QRect(40, 40, 120, 220));
+    auto* dockContent = new EventRecorder(kDockColour, QRect(40, 40, 120, 220));
     DockPanel dock(dockContent);
     dock.setGeometry(850, 200, 200, 300);
     dock.setInputShape(QRect(40, 40, 120, 220), 12);
@@ -272,10 +272,10 @@ void PanelWindowChild::TestBody()
     }
 
     // The flyout takes the focus and the keys, Esc included.
-    auto* flyoutContent = new Recorder(QColor(60, 160, 60));
+    auto* flyoutContent = new EventRecorder(QColor(60, 160, 60));
     FlyoutPanel flyout(flyoutContent);
     flyout.setGeometry(1200, 200, 300, 300);
-    ASSERT_NO_FATAL_FAILURE(showManaged(flyout));
+    ASSERT_NO_FATAL_FAILURE(showStacked(flyout));
     flyout.activateWindow();
     flyoutContent->setFocus();
     EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(flyout); }, 5000))
@@ -288,10 +288,10 @@ void PanelWindowChild::TestBody()
     }
 
     // A callout takes clicks but not the focus.
-    auto* calloutContent = new Recorder(QColor(160, 160, 60));
+    auto* calloutContent = new EventRecorder(QColor(160, 160, 60));
     CalloutPanel callout(calloutContent);
     callout.setGeometry(1200, 600, 200, 100);
-    ASSERT_NO_FATAL_FAILURE(showManaged(callout));
+    ASSERT_NO_FATAL_FAILURE(showStacked(callout));
     ASSERT_TRUE(click(QPoint(1300, 650)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return calloutContent->presses.size() == 1; }, 5000));
     QTest::qWait(200);

@@ -31,13 +31,13 @@ protected:
 };
 
 // A card with a button over its top half and a context menu of its own.
-struct Card {
+struct ClickableCard {
     QWidget window;
     Content* card = new Content(&window);
     QPushButton* button = new QPushButton(QStringLiteral("Open"), card);
     int rightClicks = 0;
 
-    Card()
+    ClickableCard()
     {
         window.resize(200, 200);
         card->setGeometry(0, 0, 100, 100);
@@ -62,7 +62,7 @@ const QPoint lowerHalf(50, 75);
 
 TEST(RightClick, RunsTheActionOnceAnywhereOnTheWidgetAndTakesTheClick)
 {
-    Card card;
+    ClickableCard card;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card.window));
     QSignalSpy menu(card.card, &QWidget::customContextMenuRequested);
     QSignalSpy pressed(card.button, &QPushButton::pressed);
@@ -74,8 +74,8 @@ TEST(RightClick, RunsTheActionOnceAnywhereOnTheWidgetAndTakesTheClick)
     EXPECT_EQ(card.card->rightPresses, 0) << "nothing below sees the press";
     EXPECT_EQ(pressed.count(), 0);
 
-    Card::requestMenu(card.card);
-    Card::requestMenu(card.button);
+    ClickableCard::requestMenu(card.card);
+    ClickableCard::requestMenu(card.button);
     EXPECT_EQ(menu.count(), 0) << "no context menu opens";
 
     // Widgets added later are covered as well.
@@ -88,7 +88,7 @@ TEST(RightClick, RunsTheActionOnceAnywhereOnTheWidgetAndTakesTheClick)
 
 TEST(RightClick, OtherClicksPassThrough)
 {
-    Card card;
+    ClickableCard card;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card.window));
     QSignalSpy clicked(card.button, &QPushButton::clicked);
 
@@ -107,13 +107,13 @@ TEST(RightClick, OtherClicksPassThrough)
 
 TEST(RightClick, DoesNothingOnPreviews)
 {
-    Card card;
+    ClickableCard card;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&card.window));
     QSignalSpy menu(card.card, &QWidget::customContextMenuRequested);
     ViewEnvironment::setWidgetPreview(&card.window, true);
 
     QTest::mouseClick(card.card, Qt::RightButton, {}, lowerHalf);
-    Card::requestMenu(card.card);
+    ClickableCard::requestMenu(card.card);
     EXPECT_EQ(card.rightClicks, 0);
     EXPECT_EQ(card.card->rightPresses, 1) << "the click reaches the content unchanged";
     EXPECT_EQ(menu.count(), 1);

@@ -1,5 +1,7 @@
 #include "platform/DesktopPicture.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,8 @@ using pellorin::DesktopPicture;
 using pellorin::LinuxDesktopPicture;
 using Picture = DesktopPicture::Picture;
 using Source = LinuxDesktopPicture::Source;
+
+using pellorin::test::writeFile;
 
 namespace {
 
@@ -84,16 +88,8 @@ QString text(const char* value)
     return QString::fromUtf8(value);
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    file.write(content);
-}
-
 // Sets environment variables for one test and puts the old values back after it.
-class ScopedEnvironment {
+class SavedEnvironment {
 public:
     void set(const char* name, const QByteArray& value)
     {
@@ -102,7 +98,7 @@ public:
         qputenv(name, value);
     }
 
-    ~ScopedEnvironment()
+    ~SavedEnvironment()
     {
         for (auto it = saved_.cbegin(); it != saved_.cend(); ++it) {
             if (it.value())
@@ -248,7 +244,7 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
 {
     QTemporaryDir tools;
     ASSERT_TRUE(tools.isValid());
-    ScopedEnvironment environment;
+    SavedEnvironment environment;
     environment.set("PATH", QFile::encodeName(tools.path()));
     const LinuxDesktopPicture desktop;
 
@@ -326,7 +322,7 @@ TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
 {
     QTemporaryDir tools;
     ASSERT_TRUE(tools.isValid());
-    ScopedEnvironment environment;
+    SavedEnvironment environment;
     environment.set("PATH", QFile::encodeName(tools.path()));
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString path = tools.filePath(QStringLiteral("gsettings"));

@@ -1,5 +1,7 @@
 #include "platform/HostStatistics.h"
 
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,15 +10,9 @@
 
 using namespace pellorin;
 
-namespace {
+using pellorin::test::writeFile;
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+namespace {
 
 class HostStatisticsTest : public ::testing::Test {
 protected:
@@ -37,8 +33,6 @@ protected:
 
     QTemporaryDir dir_;
 };
-
-} // namespace
 
 TEST_F(HostStatisticsTest, ReadsProcessorTimesMemoryUptimeAndProcessors)
 {
@@ -105,3 +99,5 @@ TEST(HostStatistics, VolumeSpaceOfTheRoot)
     EXPECT_LE(space->available, space->total);
     EXPECT_GE(space->available, 0);
 }
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "platform/LinuxPowerSources.h"
 #include "platform/SysfsPowerSupply.h"
 #include "platform/UPowerMock.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,9 @@
 using namespace pellorin;
 using pellorin::test::UPowerMock;
 
-namespace {
+using pellorin::test::writeFile;
 
-void writeFile(const QString& path, const QByteArray& text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-}
+namespace {
 
 // A power-supply tree with a mains adapter and a battery.
 void writeSysfs(const QString& root, const QByteArray& status, const QByteArray& mainsOnline)

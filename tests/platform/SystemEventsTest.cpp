@@ -43,9 +43,9 @@ private:
 };
 
 // python-dbusmock serving one of its templates on the private bus, stopped with the test.
-class DBusMock {
+class TemplateMock {
 public:
-    DBusMock(const PrivateBus& bus, const QString& templateName)
+    TemplateMock(const PrivateBus& bus, const QString& templateName)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), bus.address());
@@ -58,7 +58,7 @@ public:
                                                     QStringLiteral("--system"), QStringLiteral("--template"),
                                                     templateName});
     }
-    ~DBusMock()
+    ~TemplateMock()
     {
         process_.terminate();
         if (!process_.waitForFinished(5000)) {
@@ -68,14 +68,14 @@ public:
     }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
 
-    DBusMock(const DBusMock&) = delete;
-    DBusMock& operator=(const DBusMock&) = delete;
+    TemplateMock(const TemplateMock&) = delete;
+    TemplateMock& operator=(const TemplateMock&) = delete;
 
 private:
     QProcess process_;
 };
 
-bool waitForName(const QDBusConnection& connection, const QString& name, const DBusMock& mock)
+bool waitForName(const QDBusConnection& connection, const QString& name, const TemplateMock& mock)
 {
     return QTest::qWaitFor(
         [&] { return !mock.isRunning() || connection.interface()->isServiceRegistered(name).value(); }, 10000)
@@ -100,11 +100,9 @@ protected:
     QDBusConnection driver{QString()};
 };
 
-} // namespace
-
 TEST_F(SystemEventsTest, WakeFromSleepAndTheDayItFinds)
 {
-    DBusMock logind(bus, QStringLiteral("logind"));
+    TemplateMock logind(bus, QStringLiteral("logind"));
     ASSERT_TRUE(waitForName(driver, kLogin, logind));
 
     QDateTime now(QDate(2026, 3, 2), QTime(12, 0));
@@ -140,7 +138,7 @@ TEST_F(SystemEventsTest, WakeFromSleepAndTheDayItFinds)
 
 TEST_F(SystemEventsTest, TimeZoneFromTimedate)
 {
-    DBusMock timedated(bus, QStringLiteral("timedated"));
+    TemplateMock timedated(bus, QStringLiteral("timedated"));
     ASSERT_TRUE(waitForName(driver, kTimedate, timedated));
 
     const SystemBusAddress address(bus.address());
@@ -204,3 +202,5 @@ TEST_F(SystemEventsTest, MidnightWithoutASystemBus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return midnight.count() == 1; }, 5000));
     EXPECT_EQ(woke.count(), 0);
 }
+
+} // namespace

@@ -53,8 +53,6 @@ QColor red(double opacity)
     return color;
 }
 
-} // namespace
-
 TEST_F(SettingsHandleTest, PublishesItsFrameInWindowCoordinates)
 {
     QWidget window;
@@ -196,3 +194,5 @@ TEST_F(SettingsHandleTest, AClickRunsTheActionAndTurnsTheGear)
     EXPECT_TRUE(QTest::qWaitFor([handle] { return !handle->isPressed(); }));
     EXPECT_DOUBLE_EQ(handle->settledLook().scale, 1.12);
 }
+
+} // namespace

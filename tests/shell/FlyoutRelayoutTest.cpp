@@ -4,6 +4,8 @@
 #include "shell/FlyoutRelayout.h"
 #include "support/TaskStore.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "store/FileStatePersistence.h"
 
+#include "support/Literals.h"
 #include "support/StoreFixtures.h"
 #include "support/TestMain.h"
 
@@ -15,10 +16,9 @@
 #include <mutex>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 
 namespace {
-
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600);
 
 // Collects the "persistence" log lines written while it lives.
 class LogCapture {
@@ -90,8 +90,6 @@ protected:
     QString folder;
     QString path;
 };
-
-} // namespace
 
 TEST_F(FileStatePersistenceTest, MissingFileIsNothingStored)
 {
@@ -327,3 +325,5 @@ TEST(InMemoryStatePersistence, KeepsTheLastSave)
     memory.save(state);
     EXPECT_EQ(memory.load(), state);
 }
+
+} // namespace

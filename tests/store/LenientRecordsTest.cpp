@@ -5,6 +5,7 @@
 #include "store/FileStatePersistence.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/AppState.h"
+#include "support/Literals.h"
 #include "support/TestData.h"
 
 #include <QDir>
@@ -19,10 +20,9 @@
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 
 namespace {
-
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
 
 std::string fixture(const char* name)
 {

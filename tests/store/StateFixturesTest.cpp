@@ -3,6 +3,7 @@
 
 #include "store/coding/JsonCoding.h"
 #include "store/model/AppState.h"
+#include "support/Literals.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -12,12 +13,11 @@
 #include <string>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 
 namespace {
 
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
-
-std::string fixture(const char* name)
+std::string fixtureText(const char* name)
 {
     QFile file(pellorin::test::testDataDir() + QStringLiteral("/store/fixtures/") + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
@@ -27,7 +27,7 @@ std::string fixture(const char* name)
 
 AppState decodeFixture(const char* name, AppState::DecodeReport* report = nullptr)
 {
-    return AppState::fromJson(parseJson(fixture(name)), kNow, report);
+    return AppState::fromJson(parseJson(fixtureText(name)), kNow, report);
 }
 
 AppState throughTheFile(const AppState& state)
@@ -67,7 +67,7 @@ TEST(StateFixtures, FullAndFreshFilesAreWrittenBackKeyForKey)
 {
     for (const char* name : {"full.json", "default.json"}) {
         SCOPED_TRACE(name);
-        const std::string text = fixture(name);
+        const std::string text = fixtureText(name);
         EXPECT_EQ(dumpJson(AppState::fromJson(parseJson(text), kNow).toJson()), dumpJson(parseJson(text)));
     }
 }

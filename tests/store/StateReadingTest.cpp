@@ -6,6 +6,7 @@
 #include "store/DamagedText.h"
 #include "store/coding/JsonCoding.h"
 #include "store/model/AppState.h"
+#include "support/Literals.h"
 #include "support/TestData.h"
 
 #include <QFile>
@@ -18,10 +19,9 @@
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 
 namespace {
-
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
 
 std::string stateFixture(const char* name)
 {

@@ -26,7 +26,7 @@ namespace pellorin {
 namespace {
 
 constexpr double kRowHeight = 30;
-constexpr double kInset = 9;
+constexpr double kClipRowInset = 9;
 constexpr double kSpacing = 8;
 constexpr double kIconWidth = 14;
 constexpr double kForgetSize = 22;
@@ -203,7 +203,7 @@ void ClipRow::resizeEvent(QResizeEvent* event)
 void ClipRow::placeForget()
 {
     const QSize size = forget_->sizeHint();
-    const double inset = kit::scaled(this, kInset);
+    const double inset = kit::scaled(this, kClipRowInset);
     forget_->setGeometry(qRound(width() - inset - size.width()), (height() - size.height()) / 2, size.width(),
                          size.height());
 }
@@ -222,7 +222,7 @@ void ClipRow::paintEvent(QPaintEvent*)
         fill.setAlphaF(static_cast<float>(fill.alphaF() * hover));
         painter.fillPath(path, fill);
     }
-    const double inset = kit::scaled(this, kInset);
+    const double inset = kit::scaled(this, kClipRowInset);
     const double spacing = kit::scaled(this, kSpacing);
     const double iconWidth = kit::scaled(this, kIconWidth);
     const QColor faint = clipRowFaint(palette);

@@ -16,7 +16,7 @@ namespace pellorin {
 namespace {
 
 constexpr double kFlyoutWidth = 380;
-constexpr double kColumnSpacing = 10;
+constexpr double kClockFlyoutFrameColumnSpacing = 10;
 
 } // namespace
 
@@ -64,7 +64,7 @@ void ClockFlyoutFrame::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
     card_->setBodyWidth(scaledWidth(size, kFlyoutWidth));
-    column_->setSpacing(qRound(scaled(size, kColumnSpacing)));
+    column_->setSpacing(qRound(scaled(size, kClockFlyoutFrameColumnSpacing)));
 }
 
 bool ClockFlyoutFrame::event(QEvent* event)

@@ -22,7 +22,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kDateMinimumScale = 0.7;
+constexpr double kClockHeroDateMinimumScale = 0.7;
 
 } // namespace
 
@@ -103,7 +103,7 @@ void ClockHero::paintEvent(QPaintEvent*)
     QFont date = dateFont(m);
     const double natural = QFontMetricsF(date).horizontalAdvance(dateText_);
     if (natural > room && natural > 0)
-        date = kit::systemFont(m.dateSize * std::max(kDateMinimumScale, room / natural));
+        date = kit::systemFont(m.dateSize * std::max(kClockHeroDateMinimumScale, room / natural));
     const QFontMetricsF metrics(date);
     const double lineHeight = QFontMetricsF(dateFont(m)).height();
     painter.setFont(date);

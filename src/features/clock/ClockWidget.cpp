@@ -21,8 +21,8 @@ namespace {
 constexpr double kTimeSize = 44;
 constexpr double kMeridiemSize = 16;
 constexpr double kFiguresSpacing = 6;
-constexpr double kColumnSpacing = 6;
-constexpr double kSidePadding = 16;
+constexpr double kClockWidgetColumnSpacing = 6;
+constexpr double kClockWidgetSidePadding = 16;
 constexpr double kFiguresMinimumScale = 0.55;
 
 } // namespace
@@ -79,18 +79,18 @@ void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
     const DockFont face = ViewEnvironment::of(this).dockFont;
     ClockFigures::Style style{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
                               kFiguresSpacing * scale, palette.ink(), kit::secondaryInk(palette)};
-    const double width = card.width() - 2 * kSidePadding * scale;
+    const double width = card.width() - 2 * kClockWidgetSidePadding * scale;
     style = figures_->fitted(style, width, kFiguresMinimumScale);
     const QSizeF figures = figures_->size(style);
     const bool dated = !dateText_.isEmpty();
     const double dateHeight = dated ? ClockDateLine::height(scale) : 0;
-    const double column = figures.height() + (dated ? kColumnSpacing * scale + dateHeight : 0);
+    const double column = figures.height() + (dated ? kClockWidgetColumnSpacing * scale + dateHeight : 0);
     const double top = card.top() + (card.height() - column) / 2;
     painter.setRenderHint(QPainter::TextAntialiasing);
     figures_->paint(painter, QPointF(card.left() + (card.width() - figures.width()) / 2, top), style);
     if (dated)
-        ClockDateLine::paint(painter, dateText_, card.left() + kSidePadding * scale,
-                             top + figures.height() + kColumnSpacing * scale, width, scale, palette);
+        ClockDateLine::paint(painter, dateText_, card.left() + kClockWidgetSidePadding * scale,
+                             top + figures.height() + kClockWidgetColumnSpacing * scale, width, scale, palette);
 }
 
 } // namespace pellorin

@@ -27,7 +27,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kFlyoutWidth = 380;
+constexpr double kWorldClockFlyoutWidth = 380;
 constexpr double kStackSpacing = 10;
 constexpr double kSectionSpacing = 6;
 // The spring a moved city glides to its new place on.
@@ -148,7 +148,7 @@ WorldClockFlyout::WorldClockFlyout(AppStore& store, WorldClockSearch& search, QW
         new FlyoutCaption(tr("No city by that name. Try the country's largest city, or a region like Europe."), body_);
     fullCaption_ = new FlyoutCaption(
         tr("The list holds %1 cities. Remove one to add another.").arg(WorldClockSettings::maxZones), body_);
-    card_ = new FlyoutCard(kFlyoutWidth, body_, this);
+    card_ = new FlyoutCard(kWorldClockFlyoutWidth, body_, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
@@ -362,7 +362,7 @@ void WorldClockFlyout::rebuild()
 
 void WorldClockFlyout::applyMetrics()
 {
-    card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), kFlyoutWidth));
+    card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), kWorldClockFlyoutWidth));
 }
 
 bool WorldClockFlyout::event(QEvent* event)

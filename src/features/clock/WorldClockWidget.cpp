@@ -24,7 +24,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kSidePadding = 18;
+constexpr double kWorldClockWidgetSidePadding = 18;
 constexpr double kTopPadding = 18 * 0.6;
 
 QColor cityColour(const DockPalette& palette)
@@ -167,7 +167,7 @@ void WorldClockWidget::refresh()
 void WorldClockWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double scale = ViewEnvironment::of(this).dockScale;
-    const QRectF content = card.adjusted(kSidePadding * scale, kTopPadding * scale, -kSidePadding * scale,
+    const QRectF content = card.adjusted(kWorldClockWidgetSidePadding * scale, kTopPadding * scale, -kWorldClockWidgetSidePadding * scale,
                                          -kTopPadding * scale);
     painter.setRenderHint(QPainter::TextAntialiasing);
     switch (cities_.size()) {

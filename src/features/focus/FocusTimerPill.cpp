@@ -28,7 +28,7 @@ constexpr double kNoTimerOpacity = 0.5;
 constexpr double kColonWidth = 3.89648;
 constexpr double kColonHeight = 17.124;
 // How far a changing digit travels, as a share of the figure size.
-constexpr double kDigitTravel = 0.5;
+constexpr double kFocusTimerPillDigitTravel = 0.5;
 
 constexpr char kColonData[] =
     "M1.94824 0C3.02425 0 3.89648 0.87223 3.89648 1.94824C3.89648 3.02425 3.02425 3.89648 1.94824 3.89648"
@@ -71,7 +71,7 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
     // The figures move on by whole device pixels of their travel.
     const auto step = [this] {
         const double travel =
-            kDigitTravel * kDigitsSize * ViewEnvironment::of(this).dockScale * devicePixelRatioF();
+            kFocusTimerPillDigitTravel * kDigitsSize * ViewEnvironment::of(this).dockScale * devicePixelRatioF();
         return travel > 1 ? 1 / travel : 0.0;
     };
     minutes_->setRepaintStep(step);
@@ -126,7 +126,7 @@ void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double
     const QFont font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
     const QFontMetricsF metrics(font);
     const double baseline = centredBaseline(font, window.center().y());
-    const double travel = kDigitTravel * kDigitsSize * scale;
+    const double travel = kFocusTimerPillDigitTravel * kDigitsSize * scale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
 
     const double minutesEnd = window.left() + metrics.horizontalAdvance(values_.minutes);

@@ -29,7 +29,7 @@ constexpr double kTextSize = 35;
 constexpr double kMinimumGap = 20;
 constexpr double kContentTravel = 18;
 // How far a changing digit travels, as a share of the text size.
-constexpr double kDigitTravel = 0.5;
+constexpr double kTaskCalloutDigitTravel = 0.5;
 
 // Points, not scaled with the dock.
 constexpr double kHiddenScale = 0.88;
@@ -213,7 +213,7 @@ void TaskCallout::paintBubble(QPainter& painter, const QRectF& frame, double con
     painter.setPen(palette.ink());
     painter.drawText(QPointF(content.left(), baseline), metrics.elidedText(title_, Qt::ElideRight, titleRoom));
     rollingTime_->paint(painter, QPointF(content.right() - timeWidth, baseline), font, palette.ink(),
-                        kDigitTravel * kTextSize * scale);
+                        kTaskCalloutDigitTravel * kTextSize * scale);
     painter.restore();
 }
 

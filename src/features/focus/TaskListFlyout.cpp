@@ -33,7 +33,7 @@ namespace pellorin {
 
 namespace {
 
-int rounded(double value)
+int taskListRounded(double value)
 {
     return static_cast<int>(std::lround(value));
 }
@@ -210,7 +210,7 @@ void TaskListFlyout::refresh()
                                          [](const FocusTask& task) { return task.status != TaskStatus::done; });
     const auto doneCount = static_cast<std::int64_t>(shown.size()) - remaining;
 
-    column_->setFixedWidth(rounded(taskColumnWidth(size, layout)));
+    column_->setFixedWidth(taskListRounded(taskColumnWidth(size, layout)));
     const double width = taskFlyoutWidth(size, calendarOpen, layout);
     if (width != width_) {
         width_ = width;
@@ -348,11 +348,11 @@ void TaskListFlyout::bodyResized()
 
 void TaskListFlyout::applyMetrics()
 {
-    bodyLayout_->setSpacing(rounded(kit::scaled(this, 12)));
-    area_->setSpacing(rounded(kit::scaled(this, 20)));
-    columnLayout_->setSpacing(rounded(kit::scaled(this, 12)));
-    headerRow_->setSpacing(rounded(kit::scaled(this, 8)));
-    captionBox_->layout()->setContentsMargins(0, rounded(kit::scaled(this, 6)), 0, rounded(kit::scaled(this, 6)));
+    bodyLayout_->setSpacing(taskListRounded(kit::scaled(this, 12)));
+    area_->setSpacing(taskListRounded(kit::scaled(this, 20)));
+    columnLayout_->setSpacing(taskListRounded(kit::scaled(this, 12)));
+    headerRow_->setSpacing(taskListRounded(kit::scaled(this, 8)));
+    captionBox_->layout()->setContentsMargins(0, taskListRounded(kit::scaled(this, 6)), 0, taskListRounded(kit::scaled(this, 6)));
 }
 
 void TaskListFlyout::followEnvironment()

@@ -35,7 +35,7 @@ constexpr std::int64_t kAddedLength = 1500;
 // as a share of the text size.
 constexpr double kLabelResponse = 0.42;
 constexpr double kLabelDamping = 0.82;
-constexpr double kDigitTravel = 0.5;
+constexpr double kTaskRowControlsDigitTravel = 0.5;
 
 QString clock(double seconds)
 {
@@ -98,7 +98,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::TextAntialiasing);
         text_->paint(painter, origin, font, inked_ ? palette.ink() : quietTone(palette),
-                     kDigitTravel * textSize());
+                     kTaskRowControlsDigitTravel * textSize());
     }
 
 private:

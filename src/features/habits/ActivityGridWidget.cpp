@@ -24,7 +24,7 @@ namespace pellorin {
 namespace {
 
 // Card points.
-constexpr double kPadding = 22;
+constexpr double kActivityGridWidgetPadding = 22;
 constexpr double kDot = 15;
 constexpr double kGap = 11.3348;
 constexpr int kColumns = 6;

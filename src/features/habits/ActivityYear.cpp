@@ -31,7 +31,7 @@ namespace {
 
 // Flyout points at the regular size.
 constexpr double kCell = 9;
-constexpr double kGap = 1;
+constexpr double kActivityYearGap = 1;
 constexpr double kMonthRow = 10;
 constexpr double kMonthSize = 8;
 constexpr double kWeekdaySize = 7;
@@ -50,7 +50,7 @@ constexpr double kSlideOffset = 22;
 // The year's digits roll over this spring.
 constexpr double kYearResponse = 0.4;
 constexpr double kYearDamping = 0.85;
-constexpr int kHoverFadeMs = 150;
+constexpr int kActivityYearHoverFadeMs = 150;
 
 QColor secondary(const DockPalette& palette, double dark, double glass, double light)
 {
@@ -108,19 +108,19 @@ double ActivityYearGrid::cell() const
 
 double ActivityYearGrid::pitch() const
 {
-    return cell() + kGap;
+    return cell() + kActivityYearGap;
 }
 
 double ActivityYearGrid::areaWidth(const QWidget* widget, std::size_t weeks)
 {
     const double columns = static_cast<double>(std::max<std::size_t>(weeks, kLeastWeeks));
-    return columns * kit::scaled(widget, kCell) + (columns - 1) * kGap;
+    return columns * kit::scaled(widget, kCell) + (columns - 1) * kActivityYearGap;
 }
 
 QRectF ActivityYearGrid::dotArea() const
 {
-    const double top = kit::scaled(this, kMonthRow) + kGap;
-    const double height = 7 * cell() + 6 * kGap;
+    const double top = kit::scaled(this, kMonthRow) + kActivityYearGap;
+    const double height = 7 * cell() + 6 * kActivityYearGap;
     return {kWeekdayColumn + kWeekdaySpacing, top, areaWidth(this, values_.weeks.size()), height};
 }
 
@@ -185,7 +185,7 @@ void ActivityYearGrid::setHovered(std::optional<HabitsRules::GridCell> cell)
     setCursor(dotShown ? Qt::PointingHandCursor : Qt::ArrowCursor);
     if (dotShown)
         shownHover_ = cell;
-    hoverFade_->animateTo(dotShown ? 1 : 0, isVisible() ? kHoverFadeMs : 0, easeInOutCurve());
+    hoverFade_->animateTo(dotShown ? 1 : 0, isVisible() ? kActivityYearHoverFadeMs : 0, easeInOutCurve());
     update();
 }
 

@@ -17,7 +17,7 @@ namespace pellorin {
 namespace {
 
 // Flyout points at the regular size.
-constexpr double kRowHeight = 20;
+constexpr double kDoneTaskListRowHeight = 20;
 constexpr double kRowSpacing = 2;
 constexpr double kInnerSpacing = 8;
 constexpr double kTitleSize = 12;
@@ -44,7 +44,7 @@ void DoneTaskList::setRows(std::vector<Row> rows)
 
 double DoneTaskList::rowHeight() const
 {
-    return kit::scaled(this, kRowHeight);
+    return kit::scaled(this, kDoneTaskListRowHeight);
 }
 
 double DoneTaskList::rowSpacing() const

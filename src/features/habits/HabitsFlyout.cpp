@@ -30,9 +30,9 @@ namespace {
 // Flyout points at the regular size.
 constexpr double kCountSize = 22;
 // The day's count rolls up to a new figure over this spring.
-constexpr double kCountResponse = 0.35;
-constexpr double kCountDamping = 0.85;
-constexpr double kStackSpacing = 12;
+constexpr double kHabitsFlyoutCountResponse = 0.35;
+constexpr double kHabitsFlyoutCountDamping = 0.85;
+constexpr double kHabitsFlyoutStackSpacing = 12;
 constexpr double kDayRowPadding = 12;
 constexpr double kDayRowSpacing = 10;
 constexpr double kDayLineSpacing = 2;
@@ -43,8 +43,8 @@ constexpr double kWeekdayColumns = 18;
 constexpr double kCardPadding = 18;
 // From this many finished tasks on, the rows scroll, six showing.
 constexpr std::size_t kScrollingRows = 7;
-constexpr double kRowHeight = 20;
-constexpr double kRowSpacing = 2;
+constexpr double kHabitsFlyoutRowHeight = 20;
+constexpr double kHabitsFlyoutRowSpacing = 2;
 
 } // namespace
 
@@ -66,7 +66,7 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     dayLabel_ = new FlyoutCaption(QString(), dayRow_);
     count_ = new RollingFigure(
         [](const QWidget* w) { return dockFontFace(ViewEnvironment::of(w).dockFont, kit::scaled(w, kCountSize)); },
-        [](const DockPalette& palette) { return palette.ink(); }, kCountResponse, kCountDamping,
+        [](const DockPalette& palette) { return palette.ink(); }, kHabitsFlyoutCountResponse, kHabitsFlyoutCountDamping,
         RollingFigure::Direction::up, dayRow_);
     dayTexts->addWidget(dayLabel_);
     dayTexts->addWidget(count_);
@@ -204,7 +204,7 @@ void HabitsFlyout::refresh()
         list = new DoneTaskList;
         if (scrolling) {
             const FlyoutSize size = kit::flyoutSize(this);
-            const double height = scaled(size, kRowHeight) * 6 + scaled(size, kRowSpacing) * 5;
+            const double height = scaled(size, kHabitsFlyoutRowHeight) * 6 + scaled(size, kHabitsFlyoutRowSpacing) * 5;
             taskRows_->addWidget(new FlyoutScrollList(height, list, false, tasks_));
         } else {
             list->setParent(tasks_);
@@ -243,7 +243,7 @@ void HabitsFlyout::refresh()
 void HabitsFlyout::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
-    column_->setSpacing(qRound(scaled(size, kStackSpacing)));
+    column_->setSpacing(qRound(scaled(size, kHabitsFlyoutStackSpacing)));
     const int padding = qRound(scaled(size, kDayRowPadding));
     const int vertical = qRound(scaled(size, kDayRowSpacing));
     dayRow_->layout()->setContentsMargins(padding, vertical, padding, vertical);

@@ -26,8 +26,8 @@ namespace {
 
 // Card points.
 constexpr double kSymbolSize = 15;
-constexpr double kTextSize = 16;
-constexpr double kSpacing = 6;
+constexpr double kDrinkButtonTextSize = 16;
+constexpr double kDrinkButtonSpacing = 6;
 constexpr double kHorizontalPadding = 15;
 constexpr double kVerticalPadding = 9;
 // Room around the capsule for the grown button, its shadow and its glow.
@@ -35,7 +35,7 @@ constexpr double kRoom = 24;
 constexpr double kButtonShadowRadius = 12;
 constexpr double kButtonShadowDrop = 4;
 constexpr double kButtonGlowRadius = 14;
-constexpr double kHiddenScale = 0.84;
+constexpr double kDrinkButtonHiddenScale = 0.84;
 constexpr double kHoverScale = 1.07;
 
 } // namespace
@@ -56,7 +56,7 @@ DrinkButton::DrinkButton(QWidget* parent)
 
 QFont DrinkButton::labelFont() const
 {
-    return dockFontFace(ViewEnvironment::of(this).dockFont, kTextSize * ViewEnvironment::of(this).dockScale);
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kDrinkButtonTextSize * ViewEnvironment::of(this).dockScale);
 }
 
 QSizeF DrinkButton::capsuleSize() const
@@ -65,7 +65,7 @@ QSizeF DrinkButton::capsuleSize() const
     const QFontMetricsF metrics(labelFont());
     const double textWidth = metrics.horizontalAdvance(QStringLiteral("Drink"));
     const double height = std::max(kSymbolSize * scale, metrics.height());
-    return {2 * kHorizontalPadding * scale + kSymbolSize * scale + kSpacing * scale + textWidth,
+    return {2 * kHorizontalPadding * scale + kSymbolSize * scale + kDrinkButtonSpacing * scale + textWidth,
             2 * kVerticalPadding * scale + height};
 }
 
@@ -154,7 +154,7 @@ void DrinkButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(std::clamp(shown, 0.0, 1.0));
-    const double grow = (kHiddenScale + (1 - kHiddenScale) * shown) * (1 + (kHoverScale - 1) * hover);
+    const double grow = (kDrinkButtonHiddenScale + (1 - kDrinkButtonHiddenScale) * shown) * (1 + (kHoverScale - 1) * hover);
     const QPointF centre = capsule.center();
     painter.translate(centre);
     painter.scale(grow, grow);
@@ -194,7 +194,7 @@ void DrinkButton::paintEvent(QPaintEvent*)
     painter.drawPixmap(QRectF(x, centre.y() - symbol / 2, symbol, symbol),
                        symbolPixmap(QStringLiteral("drop.fill"), QSizeF(symbol, symbol), palette.ink(), dpr),
                        QRectF());
-    x += symbol + kSpacing * scale;
+    x += symbol + kDrinkButtonSpacing * scale;
     painter.setFont(font);
     painter.setPen(palette.ink());
     painter.drawText(QPointF(x, centre.y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),

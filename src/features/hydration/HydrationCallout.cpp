@@ -20,7 +20,7 @@ namespace pellorin {
 namespace {
 
 // Card points.
-constexpr double kSpacing = 14;
+constexpr double kHydrationCalloutSpacing = 14;
 constexpr double kBeaconWidth = 24;
 constexpr double kBeaconHeight = 46;
 constexpr double kDisc = 40;
@@ -31,8 +31,8 @@ constexpr double kTailSide = 40.71 + 26;
 constexpr double kFarSide = 34;
 constexpr double kStroke = 1.94331;
 // Points, not scaled with the dock.
-constexpr double kShadowRadius = 18;
-constexpr double kShadowOffset = 8;
+constexpr double kHydrationCalloutShadowRadius = 18;
+constexpr double kHydrationCalloutShadowOffset = 8;
 
 // The disc grows out of the mark and fades over 1.4 s, again and again; the mark breathes
 // over 0.7 s each way.
@@ -63,8 +63,8 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent) : QWidget(par
     // host's margin gives it room.
     auto* shadow = new QGraphicsDropShadowEffect(this);
     shadow->setColor(QColor(0, 0, 0, 102));
-    shadow->setBlurRadius(2 * kShadowRadius);
-    shadow->setOffset(0, kShadowOffset);
+    shadow->setBlurRadius(2 * kHydrationCalloutShadowRadius);
+    shadow->setOffset(0, kHydrationCalloutShadowOffset);
     setGraphicsEffect(shadow);
     // The bubble is what the panel shows without a compositor, never the box around it.
     new PanelOutline(
@@ -106,7 +106,7 @@ QSizeF HydrationCallout::contentSize() const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const double words = QFontMetricsF(wordsFont()).horizontalAdvance(text());
-    return {(kBeaconWidth + kSpacing) * scale + words, kBeaconHeight * scale};
+    return {(kBeaconWidth + kHydrationCalloutSpacing) * scale + words, kBeaconHeight * scale};
 }
 
 QSize HydrationCallout::sizeHint() const
@@ -192,7 +192,7 @@ void HydrationCallout::paintEvent(QPaintEvent*)
     const QFontMetricsF metrics(words);
     painter.setFont(words);
     painter.setPen(palette.ink());
-    painter.drawText(QPointF(beacon.right() + kSpacing * scale,
+    painter.drawText(QPointF(beacon.right() + kHydrationCalloutSpacing * scale,
                              beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
                      text());
 }

@@ -24,10 +24,10 @@ namespace pellorin {
 namespace {
 
 // Flyout points at the regular size.
-constexpr double kCardWidth = 380;
+constexpr double kHydrationFlyoutCardWidth = 380;
 constexpr double kColumnGap = 20;
-constexpr double kRowSpacing = 12;
-constexpr double kHeaderSpacing = 8;
+constexpr double kHydrationFlyoutRowSpacing = 12;
+constexpr double kHydrationFlyoutHeaderSpacing = 8;
 constexpr double kReminderSpacing = 10;
 constexpr double kRowPadding = 12;
 constexpr double kCaptionSpacing = 2;
@@ -123,7 +123,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(par
     history_ = new HydrationHistoryPane(store_, body);
     columns_->addWidget(history_, 0, Qt::AlignTop);
 
-    card_ = new FlyoutCard(kCardWidth, body, this);
+    card_ = new FlyoutCard(kHydrationFlyoutCardWidth, body, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
@@ -167,13 +167,13 @@ void HydrationFlyout::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
     const double gap = scaled(size, kColumnGap);
-    const double closed = scaledWidth(size, kCardWidth);
+    const double closed = scaledWidth(size, kHydrationFlyoutCardWidth);
     const double leftWidth = closed - 2 * gap;
     rule_->setVisible(historyOpen_);
     history_->setVisible(historyOpen_);
     columns_->setSpacing(qRound(gap));
     leftColumn_->setFixedWidth(qRound(leftWidth));
-    left_->setSpacing(qRound(scaled(size, kRowSpacing)));
+    left_->setSpacing(qRound(scaled(size, kHydrationFlyoutRowSpacing)));
     const int padding = qRound(scaled(size, kRowPadding));
     const int vertical = qRound(scaled(size, kReminderSpacing));
     reminderRow_->layout()->setContentsMargins(padding, vertical, padding, vertical);
@@ -181,7 +181,7 @@ void HydrationFlyout::applyMetrics()
     static_cast<QBoxLayout*>(reminderRow_->layout())->itemAt(0)->layout()->setSpacing(qRound(scaled(size, kCaptionSpacing)));
     intervalRow_->layout()->setContentsMargins(padding, 0, padding, 0);
     intervalRow_->setFixedHeight(qRound(scaled(size, kIntervalRowHeight)));
-    static_cast<QBoxLayout*>(left_->itemAt(0)->layout())->setSpacing(qRound(scaled(size, kHeaderSpacing)));
+    static_cast<QBoxLayout*>(left_->itemAt(0)->layout())->setSpacing(qRound(scaled(size, kHydrationFlyoutHeaderSpacing)));
     const double width = historyOpen_ ? closed + 2 * gap + 1 + history_->paneWidth() : closed;
     card_->setBodyWidth(width);
     updateGeometry();

@@ -32,7 +32,7 @@ namespace {
 
 // Flyout points at the regular size.
 constexpr double kPaneWidth = 196;
-constexpr double kSpacing = 8;
+constexpr double kHydrationHistoryPaneSpacing = 8;
 constexpr double kHoverLineHeight = 16; // fixed
 constexpr double kHoverTextSize = 11;
 constexpr double kChartHeight = 76;
@@ -57,7 +57,7 @@ constexpr double kStatDamping = 0.85;
 // How far a changing figure travels, as a share of its line's height; negative: counting up.
 constexpr double kFigureTravel = -0.5;
 
-QColor secondary(const DockPalette& palette, double dark, double glass, double light)
+QColor historySecondary(const DockPalette& palette, double dark, double glass, double light)
 {
     if (!palette.isDark())
         return kit::lightInk(light);
@@ -174,12 +174,12 @@ double HydrationHistoryPane::paneWidth() const
 
 double HydrationHistoryPane::contentTop() const
 {
-    return header_->sizeHint().height() + kit::scaled(this, kSpacing);
+    return header_->sizeHint().height() + kit::scaled(this, kHydrationHistoryPaneSpacing);
 }
 
 QRectF HydrationHistoryPane::chartRect() const
 {
-    const double top = contentTop() + kHoverLineHeight + kit::scaled(this, kSpacing);
+    const double top = contentTop() + kHoverLineHeight + kit::scaled(this, kHydrationHistoryPaneSpacing);
     return {0, top, paneWidth(), kit::scaled(this, kChartHeight)};
 }
 
@@ -188,7 +188,7 @@ QSize HydrationHistoryPane::sizeHint() const
     const double letters = kit::scaled(this, kLetterSize) * 1.4;
     const double stats = 3 * kit::scaled(this, kValueSize) * 1.35 + 2 * kit::scaled(this, kStatSpacing);
     const double height = chartRect().bottom() + kit::scaled(this, kChartToLetters) + letters
-        + kit::scaled(this, kSpacing) + 1 + kit::scaled(this, kSpacing) + stats;
+        + kit::scaled(this, kHydrationHistoryPaneSpacing) + 1 + kit::scaled(this, kHydrationHistoryPaneSpacing) + stats;
     return {wholePixels(paneWidth()), wholePixels(height)};
 }
 
@@ -301,7 +301,7 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
         painter.save();
         painter.setOpacity(opacity);
         painter.setFont(labelFontFor(hovered));
-        painter.setPen(hovered ? palette.ink() : secondary(palette, 0.55, 0.6, 0.5));
+        painter.setPen(hovered ? palette.ink() : historySecondary(palette, 0.55, 0.6, 0.5));
         painter.drawText(QPointF(0, baseline), label);
         painter.restore();
     };
@@ -315,7 +315,7 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
     const bool drank = f.counts[static_cast<std::size_t>(focus)] >= 1;
     const QString& shownCount = hoverCount_->text();
     hoverCount_->paint(painter, QPointF(width - countMetrics.horizontalAdvance(shownCount), baseline), countFont,
-                       drank ? secondary(palette, 0.68, 0.74, 0.66) : secondary(palette, 0.4, 0.45, 0.35),
+                       drank ? historySecondary(palette, 0.68, 0.74, 0.66) : historySecondary(palette, 0.4, 0.45, 0.35),
                        kFigureTravel * countMetrics.height());
 
     // The bars, each springing to its share of the best day and into its hovered state.
@@ -376,22 +376,22 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
         const QString letter = DateFormats::format(f.days[i].toQDateTime(), QStringLiteral("EEEEE"),
                                                    calendar.timeZone());
         const bool inked = hovering ? hovered_ == static_cast<int>(i) : calendar.date(f.days[i]) == today;
-        painter.setPen(inked ? palette.ink() : secondary(palette, 0.55, 0.6, 0.5));
+        painter.setPen(inked ? palette.ink() : historySecondary(palette, 0.55, 0.6, 0.5));
         const double centre = chart.left() + slot * (static_cast<double>(i) + 0.5);
         painter.drawText(QPointF(centre - letterMetrics.horizontalAdvance(letter) / 2, letterTop + letterMetrics.ascent()),
                          letter);
     }
 
     // The divider and the figures.
-    const double dividerTop = letterTop + letterMetrics.height() + kit::scaled(this, kSpacing);
-    painter.fillRect(QRectF(0, dividerTop, width, 1), secondary(palette, 0.09, 0.16, 0.1));
+    const double dividerTop = letterTop + letterMetrics.height() + kit::scaled(this, kHydrationHistoryPaneSpacing);
+    painter.fillRect(QRectF(0, dividerTop, width, 1), historySecondary(palette, 0.09, 0.16, 0.1));
     const QFont statLabel = kit::systemFont(kit::scaled(this, kLabelSize));
     const QFont statValue = dockFontFace(face, kit::scaled(this, kValueSize));
     const QFont statUnit = kit::systemFont(kit::scaled(this, kUnitSize));
     const QFontMetricsF valueMetrics(statValue);
     const QFontMetricsF unitMetrics(statUnit);
     const double lineHeight = valueMetrics.height() * 1.1;
-    double y = dividerTop + 1 + kit::scaled(this, kSpacing) + valueMetrics.ascent();
+    double y = dividerTop + 1 + kit::scaled(this, kHydrationHistoryPaneSpacing) + valueMetrics.ascent();
     const struct {
         QString label;
         QString value;
@@ -402,13 +402,13 @@ void HydrationHistoryPane::paintEvent(QPaintEvent*)
                  {tr("Best"), f.bestValue, f.bestUnit, false}};
     for (const auto& line : lines) {
         painter.setFont(statLabel);
-        painter.setPen(secondary(palette, 0.55, 0.6, 0.5));
+        painter.setPen(historySecondary(palette, 0.55, 0.6, 0.5));
         painter.drawText(QPointF(0, y), line.label);
         double right = width;
         if (!line.unit.isEmpty()) {
             right -= unitMetrics.horizontalAdvance(line.unit);
             painter.setFont(statUnit);
-            painter.setPen(secondary(palette, 0.68, 0.74, 0.66));
+            painter.setPen(historySecondary(palette, 0.68, 0.74, 0.66));
             painter.drawText(QPointF(right, y), line.unit);
             right -= kit::scaled(this, kStatSpacing);
         }

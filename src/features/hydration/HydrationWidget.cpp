@@ -32,15 +32,15 @@ namespace pellorin {
 namespace {
 
 // Card points.
-constexpr double kPadding = 12;
+constexpr double kHydrationWidgetPadding = 12;
 constexpr double kCountdownHeight = 40;
-constexpr double kCountdownSize = 35;
+constexpr double kHydrationWidgetCountdownSize = 35;
 constexpr double kGlassWidth = 166.686;
 constexpr double kGlassHeight = 115.337;
 constexpr double kHeadroom = 20;
 constexpr double kButtonDrop = 10;
 constexpr double kRingRadius = 45;
-constexpr double kRingWidth = 2.5;
+constexpr double kHydrationWidgetRingWidth = 2.5;
 constexpr double kRingGlowRadius = 26;
 
 constexpr int kRestIntervalMs = 1000 / 24;
@@ -105,7 +105,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     countdown_->setRepaint([this] { repaintCountdown(); });
     // It moves on by whole device pixels of its travel.
     countdown_->setRepaintStep([this] {
-        const double travel = 0.5 * kCountdownSize * environment().dockScale * devicePixelRatioF();
+        const double travel = 0.5 * kHydrationWidgetCountdownSize * environment().dockScale * devicePixelRatioF();
         return travel > 1 ? 1 / travel : 0.0;
     });
     // It rolls at the glass's frames, which run whenever it can roll: one wake for both.
@@ -129,7 +129,7 @@ bool HydrationWidget::isPreview() const
 QRectF HydrationWidget::countdownRect() const
 {
     const double scale = environment().dockScale;
-    const QRectF inner = cardRect().adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    const QRectF inner = cardRect().adjusted(kHydrationWidgetPadding * scale, kHydrationWidgetPadding * scale, -kHydrationWidgetPadding * scale, -kHydrationWidgetPadding * scale);
     return {inner.left(), inner.top(), inner.width(), kCountdownHeight * scale};
 }
 
@@ -287,7 +287,7 @@ QRectF HydrationWidget::waterRect() const
 {
     const QRectF card = cardRect();
     const double scale = environment().dockScale;
-    const QRectF inner = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    const QRectF inner = card.adjusted(kHydrationWidgetPadding * scale, kHydrationWidgetPadding * scale, -kHydrationWidgetPadding * scale, -kHydrationWidgetPadding * scale);
     return inner.adjusted(0, kCountdownHeight * scale, 0, 0);
 }
 
@@ -386,7 +386,7 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
     if (kept.scale != scale || kept.face != face || kept.font == QFont()) {
         kept.scale = scale;
         kept.face = face;
-        kept.font = dockFontFace(face, kCountdownSize * scale);
+        kept.font = dockFontFace(face, kHydrationWidgetCountdownSize * scale);
         const QFontMetricsF metrics(kept.font);
         kept.ascent = metrics.ascent();
         kept.descent = metrics.descent();
@@ -442,7 +442,7 @@ void HydrationWidget::paintCountdown(QPainter& painter)
                       QPointF(row.center().x() - face.advance / 2,
                               row.center().y() - (face.ascent + face.descent) / 2 + face.ascent),
                       face.font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
-                      0.5 * kCountdownSize * scale);
+                      0.5 * kHydrationWidgetCountdownSize * scale);
 }
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
@@ -467,7 +467,7 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     // The alert ring.
     if (urgent > 0) {
         const QColor red = alertRedColor();
-        const double width = kRingWidth * scale;
+        const double width = kHydrationWidgetRingWidth * scale;
         const QPainterPath ring =
             continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
         const double glow = urgent * (0.2 + 0.5 * pulse);

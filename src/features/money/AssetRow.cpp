@@ -23,8 +23,8 @@ namespace {
 
 // Flyout points at the regular size.
 constexpr double kHeight = 40;
-constexpr double kPadding = 12;
-constexpr double kGap = 8;
+constexpr double kAssetRowPadding = 12;
+constexpr double kAssetRowGap = 8;
 constexpr double kNameSize = 13;
 constexpr double kLeastSpace = 4;
 constexpr double kAmountHeight = 15;
@@ -172,8 +172,8 @@ void AssetRow::applyLook()
     const DockPalette palette = kit::palette(this);
     const FlyoutSize size = kit::flyoutSize(this);
     auto* row = static_cast<QHBoxLayout*>(layout());
-    row->setContentsMargins(whole(scaled(size, kPadding)), 0, whole(scaled(size, kPadding)), 0);
-    row->setSpacing(whole(scaled(size, kGap)));
+    row->setContentsMargins(whole(scaled(size, kAssetRowPadding)), 0, whole(scaled(size, kAssetRowPadding)), 0);
+    row->setSpacing(whole(scaled(size, kAssetRowGap)));
     if (auto* spacer = row->itemAt(1)->spacerItem())
         spacer->changeSize(whole(scaled(size, kLeastSpace)), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     row->invalidate();

@@ -16,7 +16,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kGap = 3;
+constexpr double kAssetsBarGap = 3;
 constexpr double kLeastWidth = 8;
 constexpr double kSpringResponse = 0.5;
 constexpr double kSpringDamping = 0.8;
@@ -55,7 +55,7 @@ std::vector<double> AssetsBar::segmentWidths(const std::vector<double>& amounts,
     const double total = std::accumulate(values.begin(), values.end(), 0.0);
     if (values.empty() || !(total > 0))
         return {};
-    const double gap = kGap * scale;
+    const double gap = kAssetsBarGap * scale;
     const double room = width - gap * static_cast<double>(values.size() - 1);
     std::vector<double> widths;
     widths.reserve(values.size());
@@ -119,7 +119,7 @@ void AssetsBar::paintEvent(QPaintEvent*)
         return;
     }
     const auto fills = assetsBarPalette(palette);
-    const double gap = kGap * ViewEnvironment::of(this).dockScale;
+    const double gap = kAssetsBarGap * ViewEnvironment::of(this).dockScale;
     double x = bar.left();
     for (std::size_t i = 0; i < widths.size(); ++i) {
         const QRectF capsule(x, bar.top(), widths[i], bar.height());

@@ -44,7 +44,7 @@ constexpr double kAmountWidth = 110;
 constexpr double kHideSize = 28;
 constexpr double kAddSize = 34;
 
-int whole(double length)
+int assetsWhole(double length)
 {
     return static_cast<int>(std::lround(length));
 }
@@ -277,13 +277,13 @@ void AssetsFlyout::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
     card_->setBodyWidth(scaledWidth(size, kWidth));
-    column_->setSpacing(whole(scaled(size, kSectionGap)));
+    column_->setSpacing(assetsWhole(scaled(size, kSectionGap)));
     auto* totalRow = static_cast<QHBoxLayout*>(totalCard_->layout());
-    const int padX = whole(scaled(size, kTotalPaddingX));
-    const int padY = whole(scaled(size, kTotalPaddingY));
+    const int padX = assetsWhole(scaled(size, kTotalPaddingX));
+    const int padY = assetsWhole(scaled(size, kTotalPaddingY));
     totalRow->setContentsMargins(padX, padY, padX, padY);
     totalRow->setSpacing(padY);
-    totalColumn_->setSpacing(whole(scaled(size, kCaptionToFigure)));
+    totalColumn_->setSpacing(assetsWhole(scaled(size, kCaptionToFigure)));
     // The figure's line keeps the height of its full size.
     total_->setFixedHeight(static_cast<int>(
         std::ceil(QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, scaled(size, kFigureSize))).height())));
@@ -291,9 +291,9 @@ void AssetsFlyout::applyMetrics()
     QPalette colors = total_->palette();
     colors.setColor(QPalette::WindowText, kit::palette(this).ink());
     total_->setPalette(colors);
-    rowsLayout_->setSpacing(whole(scaled(size, kRowGap)));
-    static_cast<QHBoxLayout*>(composer_->layout())->setSpacing(whole(scaled(size, kComposerGap)));
-    amount_->setFixedWidth(whole(scaled(size, kAmountWidth)));
+    rowsLayout_->setSpacing(assetsWhole(scaled(size, kRowGap)));
+    static_cast<QHBoxLayout*>(composer_->layout())->setSpacing(assetsWhole(scaled(size, kComposerGap)));
+    amount_->setFixedWidth(assetsWhole(scaled(size, kAmountWidth)));
 }
 
 void AssetsFlyout::followEnvironment()

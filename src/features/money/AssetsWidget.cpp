@@ -23,10 +23,10 @@ namespace {
 // Card points.
 constexpr double kPaddingX = 22;
 constexpr double kPaddingY = 20;
-constexpr double kSpacing = 10;
-constexpr double kTitleSize = 20;
-constexpr double kFigureSize = 30;
-constexpr double kLeastFigureScale = 0.6;
+constexpr double kAssetsWidgetSpacing = 10;
+constexpr double kAssetsWidgetTitleSize = 20;
+constexpr double kAssetsWidgetFigureSize = 30;
+constexpr double kAssetsWidgetLeastFigureScale = 0.6;
 constexpr double kBarHeight = 12;
 
 // The figure's changes: a new total on a spring, hiding and showing on a short ease.
@@ -42,7 +42,7 @@ QString hiddenFigure()
 }
 
 // White at x (y on the glass looks) on the dark looks, light ink at z on the light ones.
-QColor fadedInk(const DockPalette& palette, double x, double y, double z)
+QColor assetsFadedInk(const DockPalette& palette, double x, double y, double z)
 {
     if (palette.isDark())
         return kit::withOpacity(Qt::white, palette.opacity(x, y));
@@ -102,19 +102,19 @@ void AssetsWidget::refresh()
 
 QFont AssetsWidget::titleFont() const
 {
-    return kit::systemFont(kTitleSize * ViewEnvironment::of(this).dockScale);
+    return kit::systemFont(kAssetsWidgetTitleSize * ViewEnvironment::of(this).dockScale);
 }
 
 QFont AssetsWidget::figureFont(const QString& text) const
 {
     // Shrinks to fit the column, down to 0.6 of its size; past that the text is truncated.
     const double scale = ViewEnvironment::of(this).dockScale;
-    const double size = kFigureSize * scale;
+    const double size = kAssetsWidgetFigureSize * scale;
     QFont font = dockFontFace(ViewEnvironment::of(this).dockFont, size);
     const double room = figureRect().width();
     const double natural = QFontMetricsF(font).horizontalAdvance(text);
     if (natural > room && natural > 0) {
-        const double fitted = std::max(size * room / natural, size * kLeastFigureScale);
+        const double fitted = std::max(size * room / natural, size * kAssetsWidgetLeastFigureScale);
         font = dockFontFace(ViewEnvironment::of(this).dockFont, fitted);
     }
     return font;
@@ -133,15 +133,15 @@ QRectF AssetsWidget::figureRect() const
 {
     const QRectF title = titleRect();
     const double scale = ViewEnvironment::of(this).dockScale;
-    const double height = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kFigureSize * scale)).height();
-    return {title.left(), title.bottom() + kSpacing * scale, title.width(), height};
+    const double height = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kAssetsWidgetFigureSize * scale)).height();
+    return {title.left(), title.bottom() + kAssetsWidgetSpacing * scale, title.width(), height};
 }
 
 QRectF AssetsWidget::barRect() const
 {
     const QRectF figure = figureRect();
     const double scale = ViewEnvironment::of(this).dockScale;
-    return {figure.left(), figure.bottom() + kSpacing * scale, figure.width(), kBarHeight * scale};
+    return {figure.left(), figure.bottom() + kAssetsWidgetSpacing * scale, figure.width(), kBarHeight * scale};
 }
 
 void AssetsWidget::layOut()
@@ -157,7 +157,7 @@ void AssetsWidget::paintContent(QPainter& painter, const QRectF&)
 {
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     painter.setFont(titleFont());
-    painter.setPen(fadedInk(palette, 0.4, 0.45, 0.35));
+    painter.setPen(assetsFadedInk(palette, 0.4, 0.45, 0.35));
     painter.drawText(titleRect(), Qt::AlignLeft | Qt::AlignVCenter, tr("Assets"));
 
     // The figure, its changed characters rolling.
@@ -165,7 +165,7 @@ void AssetsWidget::paintContent(QPainter& painter, const QRectF&)
     const QFont font = figureFont(figure_);
     const QFontMetricsF metrics(font);
     const double baseline = figure.top() + (figure.height() - metrics.height()) / 2 + metrics.ascent();
-    const double travel = kTravel * kFigureSize * ViewEnvironment::of(this).dockScale * (rollsUp_ ? -1 : 1);
+    const double travel = kTravel * kAssetsWidgetFigureSize * ViewEnvironment::of(this).dockScale * (rollsUp_ ? -1 : 1);
     if (metrics.horizontalAdvance(figure_) > figure.width()) {
         // Past its least size the figure ends in "…" rather than showing another number.
         painter.setFont(font);

@@ -33,7 +33,7 @@ namespace {
 // Flyout points at the regular size.
 constexpr double kDayRowHeight = 38;
 constexpr double kDayRowPadX = 10;
-constexpr double kDayRowSpacing = 6;
+constexpr double kExpenseDayRowSpacing = 6;
 constexpr double kDayRowButton = 24;
 constexpr double kDayRowDateSize = 12;
 constexpr double kDayRowSymbolSize = 10;
@@ -302,7 +302,7 @@ void ExpenseDayRow::applyMetrics()
     auto* row = static_cast<QHBoxLayout*>(layout());
     const int padX = qRound(kit::scaled(this, kDayRowPadX));
     row->setContentsMargins(padX, 0, padX, 0);
-    row->setSpacing(qRound(kit::scaled(this, kDayRowSpacing)));
+    row->setSpacing(qRound(kit::scaled(this, kExpenseDayRowSpacing)));
     date_->setFont(kit::systemFont(kit::scaled(this, kDayRowDateSize)));
     date_->updateGeometry();
     label_->setFont(kit::systemFont(kit::scaled(this, kDayRowLabelSize)));

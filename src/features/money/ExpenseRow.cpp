@@ -25,9 +25,9 @@ namespace pellorin {
 namespace {
 
 // Flyout points at the regular size.
-constexpr double kRowHeight = 34;
+constexpr double kEntryRowHeight = 34;
 constexpr double kRowPadX = 12;
-constexpr double kRowSpacing = 10;
+constexpr double kEntryRowSpacing = 10;
 constexpr double kRowCategoryWidth = 18;
 constexpr double kRowSymbol = 11;
 constexpr double kRowTitleSize = 13;
@@ -191,7 +191,7 @@ double ExpenseRow::deleteOpacity() const
 
 QSize ExpenseRow::sizeHint() const
 {
-    return {200, qRound(kit::scaled(this, kRowHeight))};
+    return {200, qRound(kit::scaled(this, kEntryRowHeight))};
 }
 
 void ExpenseRow::applyMetrics()
@@ -199,7 +199,7 @@ void ExpenseRow::applyMetrics()
     auto* row = static_cast<QHBoxLayout*>(layout());
     const int padX = qRound(kit::scaled(this, kRowPadX));
     row->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * hoverShift_->value())), 0);
-    row->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
+    row->setSpacing(qRound(kit::scaled(this, kEntryRowSpacing)));
     static_cast<QSpacerItem*>(row->itemAt(3))->changeSize(qRound(kit::scaled(this, kRowLeastGap)), 0,
                                                           QSizePolicy::Fixed);
     const int categoryWidth = qRound(kit::scaled(this, kRowCategoryWidth));
@@ -209,7 +209,7 @@ void ExpenseRow::applyMetrics()
     title_->setFont(kit::systemFont(kit::scaled(this, kRowTitleSize)));
     time_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kRowTimeSize)));
     amount_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kRowAmountSize)));
-    setFixedHeight(qRound(kit::scaled(this, kRowHeight)));
+    setFixedHeight(qRound(kit::scaled(this, kEntryRowHeight)));
     refresh();
 }
 

@@ -58,7 +58,7 @@ constexpr double kWholeEntryColumn = 1e6;
 constexpr double kSectionTextSize = 11;
 constexpr double kSectionPadX = 2;
 constexpr double kSectionPadTop = 4;
-constexpr double kSectionSpacing = 6;
+constexpr double kExpensesFlyoutSectionSpacing = 6;
 
 
 QString expenseRowKey(const QUuid& id)
@@ -106,7 +106,7 @@ void ExpenseSectionHeader::paintEvent(QPaintEvent*)
     painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, size));
     painter.setPen(kit::secondaryInk(palette));
     const double trailingWidth =
-        trailing_.isEmpty() ? 0 : QFontMetricsF(painter.font()).horizontalAdvance(trailing_) + kSectionSpacing;
+        trailing_.isEmpty() ? 0 : QFontMetricsF(painter.font()).horizontalAdvance(trailing_) + kExpensesFlyoutSectionSpacing;
     if (!trailing_.isEmpty())
         painter.drawText(line, Qt::AlignRight | Qt::AlignVCenter, trailing_);
     const QFont titleFont = kit::systemFont(size, QFont::DemiBold);

@@ -42,7 +42,7 @@ std::pair<std::vector<std::pair<Date, Decimal>>, ExpenseSettings> expensesCardKe
 }
 
 // Card points, times the dock scale.
-constexpr double kCardPadding = 20;
+constexpr double kExpensesWidgetCardPadding = 20;
 constexpr double kCardTitleSize = 14;
 constexpr double kCardFigureSize = 36;
 constexpr double kCardFigureTop = 2;
@@ -176,7 +176,7 @@ void ExpensesWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const QRectF content = card.adjusted(kCardPadding * s, kCardPadding * s, -kCardPadding * s, -kCardPadding * s);
+    const QRectF content = card.adjusted(kExpensesWidgetCardPadding * s, kExpensesWidgetCardPadding * s, -kExpensesWidgetCardPadding * s, -kExpensesWidgetCardPadding * s);
     painter.setRenderHint(QPainter::Antialiasing);
 
     // The heading and today's figure.

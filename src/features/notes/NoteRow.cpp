@@ -34,7 +34,7 @@ namespace {
 constexpr int kMaxLines = 3;
 constexpr qsizetype kMeasuredCharacters = 4096;
 constexpr double kTrailingHeight = 20;
-constexpr double kButtonSize = 20;
+constexpr double kNoteRowButtonSize = 20;
 
 // The field's text as typed: block separators as line feeds, every other character as it is.
 QString rawText(const QTextDocument& document)
@@ -292,7 +292,7 @@ double NoteRow::trailingWidth() const
 {
     relativeTime();
     const double time = timeWidth_;
-    const double buttons = showsDetail() ? kButtonSize : 2 * kButtonSize + metrics().spacer;
+    const double buttons = showsDetail() ? kNoteRowButtonSize : 2 * kNoteRowButtonSize + metrics().spacer;
     return std::ceil(std::max(time, buttons));
 }
 
@@ -485,8 +485,8 @@ void NoteRow::makeButtons()
 {
     if (delete_ != nullptr)
         return;
-    addDetail_ = new FlyoutIconButton(QStringLiteral("text.alignleft"), kButtonSize, false, tr("Add description"), this);
-    delete_ = new FlyoutIconButton(QStringLiteral("trash"), kButtonSize, false, tr("Delete note"), this);
+    addDetail_ = new FlyoutIconButton(QStringLiteral("text.alignleft"), kNoteRowButtonSize, false, tr("Add description"), this);
+    delete_ = new FlyoutIconButton(QStringLiteral("trash"), kNoteRowButtonSize, false, tr("Delete note"), this);
     addDetail_->hide();
     delete_->hide();
     connect(addDetail_, &QAbstractButton::clicked, this, &NoteRow::addDetail);
@@ -543,8 +543,8 @@ void NoteRow::layOut()
     for (FlyoutIconButton* button : {delete_, addDetail_}) {
         if (button == nullptr || (button == addDetail_ && showsDetail()))
             continue;
-        x -= kButtonSize;
-        button->setGeometry(QRectF(x, slotTop, kButtonSize, kButtonSize).toAlignedRect());
+        x -= kNoteRowButtonSize;
+        button->setGeometry(QRectF(x, slotTop, kNoteRowButtonSize, kNoteRowButtonSize).toAlignedRect());
         x -= metrics().spacer;
     }
     if (detail_ != nullptr)

@@ -43,7 +43,7 @@ QString keyOf(const QUuid& id)
     return id.toString(QUuid::WithoutBraces);
 }
 
-int rounded(double value)
+int notesRounded(double value)
 {
     return static_cast<int>(std::lround(value));
 }
@@ -168,7 +168,7 @@ void NotesFlyout::bindRow(QWidget* made, std::size_t index)
 int NotesFlyout::rowWidth() const
 {
     // The rows take the card's body width, in a plain column and in the scrolling list alike.
-    return rounded(card_->bodyWidth());
+    return notesRounded(card_->bodyWidth());
 }
 
 double NotesFlyout::estimateOf(const Note& note, int width, Date now)
@@ -382,9 +382,9 @@ void NotesFlyout::bodyResized()
 
 void NotesFlyout::applyMetrics()
 {
-    bodyLayout_->setSpacing(rounded(kit::scaled(this, 12)));
+    bodyLayout_->setSpacing(notesRounded(kit::scaled(this, 12)));
     card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), 380));
-    column_->setSpacing(rounded(kit::scaled(this, 6)));
+    column_->setSpacing(notesRounded(kit::scaled(this, 6)));
 }
 
 void NotesFlyout::followEnvironment()

@@ -20,13 +20,13 @@ namespace pellorin {
 namespace {
 
 // Card points.
-constexpr double kPadding = 17;
+constexpr double kNotesWidgetPadding = 17;
 constexpr double kColumnWidth = 156.674;
-constexpr double kGap = 5;
+constexpr double kNotesWidgetGap = 5;
 constexpr double kPillHeight = 33;
-constexpr double kTitleHeight = 21;
+constexpr double kNotesWidgetTitleHeight = 21;
 constexpr double kMarker = 14;
-constexpr double kRowPadding = 5;
+constexpr double kNotesWidgetRowPadding = 5;
 constexpr double kLabelWidth = 127.674;
 constexpr double kLabelHeight = 21;
 constexpr std::size_t kShown = 3;
@@ -82,7 +82,7 @@ public:
     QSize sizeHint() const override
     {
         const double scale = ViewEnvironment::of(this).dockScale;
-        return QSize(qCeil((kColumnWidth - 30) * scale), qCeil(kTitleHeight * scale));
+        return QSize(qCeil((kColumnWidth - 30) * scale), qCeil(kNotesWidgetTitleHeight * scale));
     }
 
 protected:
@@ -119,7 +119,7 @@ void NotesCardRow::place(QPointF origin)
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     ExactGeometry::place(this, QRectF(origin * scale, QSizeF(rowWidth, rowHeight) * scale));
-    const double labelLeft = (kRowPadding + kMarker + kGap) * scale;
+    const double labelLeft = (kNotesWidgetRowPadding + kMarker + kNotesWidgetGap) * scale;
     ExactGeometry::place(label_, QRectF(labelLeft, (rowHeight - kLabelHeight) / 2 * scale, kLabelWidth * scale,
                                         kLabelHeight * scale));
 }
@@ -133,7 +133,7 @@ void NotesCardRow::paintEvent(QPaintEvent*)
 
     // The marker: a ring of the ink drawn inside a circle of the ink at 25 %.
     const double border = std::max(scale, 0.5);
-    const QRectF marker(kRowPadding * scale, (rowHeight - kMarker) / 2 * scale, kMarker * scale, kMarker * scale);
+    const QRectF marker(kNotesWidgetRowPadding * scale, (rowHeight - kMarker) / 2 * scale, kMarker * scale, kMarker * scale);
     QColor fill = ink;
     fill.setAlphaF(fill.alphaF() * 0.25f);
     painter.setPen(Qt::NoPen);
@@ -220,15 +220,15 @@ void NotesWidget::layOut()
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF card = cardRect();
-    const QPointF origin = card.topLeft() / scale + QPointF(kPadding, kPadding);
+    const QPointF origin = card.topLeft() / scale + QPointF(kNotesWidgetPadding, kNotesWidgetPadding);
     pill_->setBottomColor(DockPalette(ViewEnvironment::of(this).dockTheme).isDark()
                               ? std::optional<QColor>(QColor(47, 47, 47))
                               : std::nullopt);
     ExactGeometry::place(pill_, QRectF(origin * scale, QSizeF(kColumnWidth, kPillHeight) * scale));
-    double top = origin.y() + kPillHeight + kGap;
+    double top = origin.y() + kPillHeight + kNotesWidgetGap;
     for (const auto& [id, row] : rows_) {
         row->place(QPointF(origin.x(), top));
-        top += NotesCardRow::rowHeight + kGap;
+        top += NotesCardRow::rowHeight + kNotesWidgetGap;
     }
 }
 

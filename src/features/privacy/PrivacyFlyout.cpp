@@ -22,13 +22,13 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kCardWidth = 304;
-constexpr double kColumnSpacing = 10;
+constexpr double kPrivacyFlyoutCardWidth = 304;
+constexpr double kPrivacyFlyoutColumnSpacing = 10;
 constexpr double kLookSpacing = 8;
 constexpr double kLookInsetX = 12;
 constexpr double kLookInsetY = 10;
-constexpr double kRowSpacing = 12;
-constexpr double kSymbolSize = 20;
+constexpr double kPrivacyFlyoutRowSpacing = 12;
+constexpr double kPrivacyFlyoutSymbolSize = 20;
 constexpr double kSymbolWidth = 28;
 
 // The look card's symbol: ink while nothing is covered ("eye"), the accent colour while
@@ -57,7 +57,7 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        const double side = kit::scaled(this, kSymbolSize);
+        const double side = kit::scaled(this, kPrivacyFlyoutSymbolSize);
         const QColor ink = kit::palette(this).ink();
         symbol_->paint(painter, QRectF((width() - side) / 2, (height() - side) / 2, side, side),
                        [&](QPainter& target, const QString& name, const QRectF& box) {
@@ -137,7 +137,7 @@ PrivacyFlyout::PrivacyFlyout(AppStore& store, ScreenBlur& blur, ScreenLock& lock
     failure_->setVisible(false);
     column_->addWidget(failure_, 0, Qt::AlignRight);
 
-    card_ = new FlyoutCard(kCardWidth, body, this);
+    card_ = new FlyoutCard(kPrivacyFlyoutCardWidth, body, this);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(card_);
@@ -192,15 +192,15 @@ void PrivacyFlyout::refresh()
 void PrivacyFlyout::applyMetrics()
 {
     const FlyoutSize size = kit::flyoutSize(this);
-    card_->setBodyWidth(scaledWidth(size, kCardWidth));
-    column_->setSpacing(qRound(scaled(size, kColumnSpacing)));
+    card_->setBodyWidth(scaledWidth(size, kPrivacyFlyoutCardWidth));
+    column_->setSpacing(qRound(scaled(size, kPrivacyFlyoutColumnSpacing)));
     auto* look = static_cast<QVBoxLayout*>(lookCard_->layout());
     look->setSpacing(qRound(scaled(size, kLookSpacing)));
     const int x = qRound(scaled(size, kLookInsetX));
     const int y = qRound(scaled(size, kLookInsetY));
     look->setContentsMargins(x, y, x, y);
     if (auto* row = qobject_cast<QHBoxLayout*>(look->itemAt(0)->layout()))
-        row->setSpacing(qRound(scaled(size, kRowSpacing)));
+        row->setSpacing(qRound(scaled(size, kPrivacyFlyoutRowSpacing)));
 }
 
 bool PrivacyFlyout::event(QEvent* event)

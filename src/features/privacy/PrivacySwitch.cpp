@@ -28,11 +28,11 @@ constexpr double kTrackRadius = 22;
 constexpr double kKnobRadius = 17;
 constexpr double kKnobWidth = 82;
 constexpr double kKnobHeight = 58;
-constexpr double kSymbolSize = 24;
+constexpr double kPrivacySwitchSymbolSize = 24;
 constexpr double kRim = 1.5;
-constexpr double kGlowRadius = 9;
+constexpr double kPrivacySwitchGlowRadius = 9;
 // Room around the track for the glow.
-constexpr double kRoom = 12;
+constexpr double kPrivacySwitchRoom = 12;
 
 // A shape's soft shadow or glow: the shape filled in `color`, blurred by `radius`.
 QImage softShape(const QPainterPath& path, const QSizeF& size, double radius, const QColor& color, qreal ratio)
@@ -126,7 +126,7 @@ void PrivacySwitch::refreshTexts()
 QSize PrivacySwitch::sizeHint() const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
-    return QSizeF((trackWidth + 2 * kRoom) * scale, (trackHeight + 2 * kRoom) * scale).toSize();
+    return QSizeF((trackWidth + 2 * kPrivacySwitchRoom) * scale, (trackHeight + 2 * kPrivacySwitchRoom) * scale).toSize();
 }
 
 QRectF PrivacySwitch::trackRect() const
@@ -237,7 +237,7 @@ void PrivacySwitch::paintEvent(QPaintEvent*)
     if (knob > 0.01) {
         QColor glow = accentColor();
         glow.setAlphaF(0.35 * knob);
-        painter.drawImage(QPointF(0, 0), softShape(trackPath, size(), kGlowRadius * scale, glow, ratio));
+        painter.drawImage(QPointF(0, 0), softShape(trackPath, size(), kPrivacySwitchGlowRadius * scale, glow, ratio));
     }
 
     // Track.
@@ -291,7 +291,7 @@ void PrivacySwitch::paintEvent(QPaintEvent*)
         dimmed.setAlphaF(0.5);
     }
     const double half = (track.width() - 2 * kMargin * scale) / 2;
-    const double symbolSize = kSymbolSize * scale;
+    const double symbolSize = kPrivacySwitchSymbolSize * scale;
     const auto drawAt = [&](QPainter& target, const QString& name, const QColor& color, const QPointF& centre,
                             double blur) {
         const QPixmap& pixmap = symbol(name, color, symbolSize, blur, ratio);

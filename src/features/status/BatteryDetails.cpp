@@ -23,12 +23,12 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kSectionSpacing = 10;
-constexpr double kHeroSpacing = 12;
+constexpr double kBatteryDetailsSectionSpacing = 10;
+constexpr double kBatteryDetailsHeroSpacing = 12;
 constexpr double kHeroHorizontalPadding = 12;
 constexpr double kHeroVerticalPadding = 10;
 constexpr double kFigureToLine = 2;
-constexpr double kFigureSize = 30;
+constexpr double kBatteryDetailsFigureSize = 30;
 constexpr double kLineSize = 12;
 constexpr double kGlyphWidth = 74;
 
@@ -57,7 +57,7 @@ QString BatteryHero::figureText() const
 
 QSize BatteryHero::sizeHint() const
 {
-    const double figure = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kFigureSize))).height();
+    const double figure = QFontMetricsF(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kBatteryDetailsFigureSize))).height();
     const double line = QFontMetricsF(kit::systemFont(kit::scaled(this, kLineSize))).height();
     const double glyph = kit::scaled(this, kGlyphWidth) / BatteryGlyph::width * BatteryGlyph::bodyHeight;
     const double content = std::max(figure + kit::scaled(this, kFigureToLine) + line, glyph);
@@ -84,7 +84,7 @@ void BatteryHero::paintEvent(QPaintEvent* event)
     const DockPalette palette = kit::palette(this);
     const BatteryState& state = monitor_.state();
 
-    const QFont figureFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kFigureSize));
+    const QFont figureFont = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kBatteryDetailsFigureSize));
     const QFont lineFont = kit::systemFont(kit::scaled(this, kLineSize));
     const QFontMetricsF figureMetrics(figureFont);
     const QFontMetricsF lineMetrics(lineFont);
@@ -151,7 +151,7 @@ BatteryDetails::BatteryDetails(AppStore& store, BatteryMonitor& monitor, bool sh
 bool BatteryDetails::event(QEvent* event)
 {
     if (kit::environmentChanged(event))
-        layout_->setSpacing(qRound(kit::scaled(this, kSectionSpacing)));
+        layout_->setSpacing(qRound(kit::scaled(this, kBatteryDetailsSectionSpacing)));
     return QWidget::event(event);
 }
 
@@ -159,7 +159,7 @@ void BatteryDetails::refresh()
 {
     const BatteryState& state = monitor_.state();
     const AppState& app = store_.state();
-    layout_->setSpacing(qRound(kit::scaled(this, kSectionSpacing)));
+    layout_->setSpacing(qRound(kit::scaled(this, kBatteryDetailsSectionSpacing)));
     header_->setTrailing(BatteryState::statusWord(state));
     history_->setLog(app.batteryLog, store_.clock()());
     if (options_)

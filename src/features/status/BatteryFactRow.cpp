@@ -13,10 +13,10 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kHeight = 40;
-constexpr double kPadding = 12;
-constexpr double kTitleSize = 13;
-constexpr double kValueSize = 12;
+constexpr double kBatteryFactRowHeight = 40;
+constexpr double kBatteryFactRowPadding = 12;
+constexpr double kBatteryFactRowTitleSize = 13;
+constexpr double kBatteryFactRowValueSize = 12;
 
 } // namespace
 
@@ -45,7 +45,7 @@ void BatteryFactRow::setTint(std::optional<QColor> tint)
 
 QSize BatteryFactRow::sizeHint() const
 {
-    return {200, wholePixels(kit::scaled(this, kHeight))};
+    return {200, wholePixels(kit::scaled(this, kBatteryFactRowHeight))};
 }
 
 QSize BatteryFactRow::minimumSizeHint() const
@@ -66,12 +66,12 @@ void BatteryFactRow::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
     const DockPalette palette = kit::palette(this);
-    const double padding = kit::scaled(this, kPadding);
+    const double padding = kit::scaled(this, kBatteryFactRowPadding);
     const QRectF area = QRectF(rect()).adjusted(padding, 0, -padding, 0);
-    painter.setFont(kit::systemFont(kit::scaled(this, kTitleSize)));
+    painter.setFont(kit::systemFont(kit::scaled(this, kBatteryFactRowTitleSize)));
     painter.setPen(palette.ink());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, title_);
-    painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kValueSize)));
+    painter.setFont(dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kBatteryFactRowValueSize)));
     painter.setPen(tint_.value_or(StatusTones::secondary(palette)));
     painter.drawText(area, Qt::AlignRight | Qt::AlignVCenter, value_);
 }

@@ -18,12 +18,12 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kSpacing = 6;
-constexpr double kTitleSize = 12;
+constexpr double kBatteryHistorySpacing = 6;
+constexpr double kBatteryHistoryTitleSize = 12;
 constexpr double kLastFullSize = 11;
-constexpr double kChartHeight = 64;
-constexpr double kGap = 1;
-constexpr double kLabelSize = 9;
+constexpr double kBatteryHistoryChartHeight = 64;
+constexpr double kBatteryHistoryGap = 1;
+constexpr double kBatteryHistoryLabelSize = 9;
 constexpr double kCaptionSize = 12;
 
 QString captionText()
@@ -78,7 +78,7 @@ QString BatteryHistory::hourText(Date date)
 
 QFont BatteryHistory::titleFont() const
 {
-    return kit::systemFont(kit::scaled(this, kTitleSize), QFont::DemiBold);
+    return kit::systemFont(kit::scaled(this, kBatteryHistoryTitleSize), QFont::DemiBold);
 }
 
 QFont BatteryHistory::lastFullFont() const
@@ -88,7 +88,7 @@ QFont BatteryHistory::lastFullFont() const
 
 QFont BatteryHistory::labelFont() const
 {
-    return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kLabelSize));
+    return dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, kBatteryHistoryLabelSize));
 }
 
 double BatteryHistory::titleHeight() const
@@ -98,7 +98,7 @@ double BatteryHistory::titleHeight() const
 
 QRectF BatteryHistory::chartRect() const
 {
-    return QRectF(0, titleHeight() + kit::scaled(this, kSpacing), width(), kit::scaled(this, kChartHeight));
+    return QRectF(0, titleHeight() + kit::scaled(this, kBatteryHistorySpacing), width(), kit::scaled(this, kBatteryHistoryChartHeight));
 }
 
 QRectF BatteryHistory::barRect(int index) const
@@ -106,17 +106,17 @@ QRectF BatteryHistory::barRect(int index) const
     if (index < 0 || index >= static_cast<int>(columns_.size()) || !columns_[index].percentage)
         return {};
     const QRectF chart = chartRect();
-    const double column = (chart.width() - (columnCount - 1) * kGap) / columnCount;
+    const double column = (chart.width() - (columnCount - 1) * kBatteryHistoryGap) / columnCount;
     const double fraction = std::clamp(static_cast<double>(*columns_[index].percentage) / 100.0, 0.0, 1.0);
     const double height = std::max(chart.height() * fraction, 1.0);
-    return QRectF(chart.left() + index * (column + kGap), chart.bottom() - height, column, height);
+    return QRectF(chart.left() + index * (column + kBatteryHistoryGap), chart.bottom() - height, column, height);
 }
 
 QSize BatteryHistory::sizeHint() const
 {
-    double height = titleHeight() + kit::scaled(this, kSpacing) + kit::scaled(this, kChartHeight);
+    double height = titleHeight() + kit::scaled(this, kBatteryHistorySpacing) + kit::scaled(this, kBatteryHistoryChartHeight);
     if (showsChart())
-        height += kit::scaled(this, kSpacing) + QFontMetricsF(labelFont()).height();
+        height += kit::scaled(this, kBatteryHistorySpacing) + QFontMetricsF(labelFont()).height();
     return {300, wholePixels(height)};
 }
 
@@ -151,11 +151,11 @@ void BatteryHistory::paintEvent(QPaintEvent*)
         return;
     }
 
-    const double column = (chart.width() - (columnCount - 1) * kGap) / columnCount;
+    const double column = (chart.width() - (columnCount - 1) * kBatteryHistoryGap) / columnCount;
     painter.setPen(Qt::NoPen);
     for (int i = 0; i < columnCount; ++i) {
         painter.setBrush(palette.track());
-        painter.drawRect(QRectF(chart.left() + i * (column + kGap), chart.top(), column, chart.height()));
+        painter.drawRect(QRectF(chart.left() + i * (column + kBatteryHistoryGap), chart.top(), column, chart.height()));
         const QRectF bar = barRect(i);
         if (bar.isEmpty())
             continue;
@@ -163,12 +163,12 @@ void BatteryHistory::paintEvent(QPaintEvent*)
         painter.drawRect(bar);
     }
     painter.setBrush(StatusTones::gridLine(palette));
-    painter.drawRect(QRectF(chart.left(), chart.top(), chart.width(), kGap));
+    painter.drawRect(QRectF(chart.left(), chart.top(), chart.width(), kBatteryHistoryGap));
 
     // Hours for 24, 18, 12, 6 and 0 hours before now, in five equal slots.
     painter.setFont(labelFont());
     painter.setPen(StatusTones::tertiary(palette));
-    const double labelTop = chart.bottom() + kit::scaled(this, kSpacing);
+    const double labelTop = chart.bottom() + kit::scaled(this, kBatteryHistorySpacing);
     const double slot = chart.width() / 5;
     for (int i = 0; i < 5; ++i) {
         const QString text = hourText(now_.addingSeconds(-3600.0 * (24 - 6 * i)));

@@ -26,7 +26,7 @@ namespace pellorin {
 namespace {
 
 constexpr double kCardHeight = 108;
-constexpr double kRowGap = 6;
+constexpr double kBatteryWidgetRowGap = 6;
 constexpr double kStatusSize = 16;
 constexpr double kHoverRadius = 45;
 constexpr int kInkFadeMs = 300;
@@ -164,7 +164,7 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
 
     const QFont statusFont = kit::systemFont(kStatusSize * s);
     const QFontMetricsF statusMetrics(statusFont);
-    const double contentHeight = BatteryGlyph::bodyHeight * s + kRowGap * s + statusMetrics.height();
+    const double contentHeight = BatteryGlyph::bodyHeight * s + kBatteryWidgetRowGap * s + statusMetrics.height();
     const double top = card.top() + (std::min(card.height(), kCardHeight * s) - contentHeight) / 2;
     const QPointF glyphOrigin(card.center().x() - BatteryGlyph::width * s / 2, top);
 
@@ -195,7 +195,7 @@ void BatteryWidget::paintContent(QPainter& painter, const QRectF& card)
             font.setPixelSize(std::max(1, qRound(kStatusSize * s * std::max(0.7, room / natural))));
         painter.setFont(font);
         painter.setPen(kit::withOpacity(BatteryGlyph::inkColor(cardInk), 0.5));
-        const QRectF lineRect(card.left() + 6 * s, top + (BatteryGlyph::bodyHeight + kRowGap) * s, room,
+        const QRectF lineRect(card.left() + 6 * s, top + (BatteryGlyph::bodyHeight + kBatteryWidgetRowGap) * s, room,
                               statusMetrics.height());
         painter.drawText(lineRect, Qt::AlignHCenter | Qt::AlignTop,
                          QFontMetricsF(font).elidedText(line, Qt::ElideRight, room));

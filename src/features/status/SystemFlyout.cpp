@@ -23,7 +23,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kRowSpacing = 10;
+constexpr double kSystemFlyoutRowSpacing = 10;
 
 std::vector<bool> optionStates(const SystemSettings& settings)
 {
@@ -111,7 +111,7 @@ bool SystemFlyout::event(QEvent* event)
 {
     if (kit::environmentChanged(event)) {
         card_->setBodyWidth(scaledWidth(kit::flyoutSize(this), width));
-        layout_->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
+        layout_->setSpacing(qRound(kit::scaled(this, kSystemFlyoutRowSpacing)));
         thermal_->setTint(thermalTint(monitor_.reading().thermal, kit::palette(this).theme()));
     }
     return QWidget::event(event);
@@ -120,7 +120,7 @@ bool SystemFlyout::event(QEvent* event)
 void SystemFlyout::refresh()
 {
     const SystemReading& reading = monitor_.reading();
-    layout_->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
+    layout_->setSpacing(qRound(kit::scaled(this, kSystemFlyoutRowSpacing)));
     header_->setTrailing(SystemFormat::uptime(reading.uptime));
     hero_->setReading(reading, !presence_.isEmpty() && refreshed_);
     refreshed_ = true;

@@ -27,17 +27,17 @@ const QString kDash = QStringLiteral("\u2013");
 constexpr double kPaddingH = 12;
 constexpr double kPaddingV = 10;
 constexpr double kInner = 8;
-constexpr double kFiguresSpacing = 12;
+constexpr double kSystemRowFiguresSpacing = 12;
 constexpr double kPercentToLine = 2;
-constexpr double kChartHeight = 52;
+constexpr double kSystemRowChartHeight = 52;
 constexpr double kAxisSpace = 4;
 constexpr double kBarGap = 1;
 constexpr double kMeterHeight = 6;
 constexpr double kPartSpacing = 12;
 constexpr double kInPartSpacing = 5;
-constexpr double kDot = 6;
+constexpr double kSystemRowDot = 6;
 
-QFont figureFont(const QWidget* widget, double size)
+QFont scaledFigureFont(const QWidget* widget, double size)
 {
     return dockFontFace(ViewEnvironment::of(widget).dockFont, kit::scaled(widget, size));
 }
@@ -54,12 +54,12 @@ double paintTitleLine(QPainter& painter, const QWidget* widget, const QRectF& ar
 {
     const DockPalette palette = kit::palette(widget);
     const QFontMetricsF titleMetrics(systemFont(widget, 13));
-    const QFontMetricsF trailingMetrics(figureFont(widget, 12));
+    const QFontMetricsF trailingMetrics(scaledFigureFont(widget, 12));
     const double ascent = std::max(titleMetrics.ascent(), trailingMetrics.ascent());
     painter.setFont(systemFont(widget, 13));
     painter.setPen(palette.ink());
     painter.drawText(QPointF(area.left(), area.top() + ascent), title);
-    painter.setFont(figureFont(widget, 12));
+    painter.setFont(scaledFigureFont(widget, 12));
     painter.setPen(StatusTones::secondary(palette));
     painter.drawText(QPointF(area.right() - trailingMetrics.horizontalAdvance(trailing), area.top() + ascent),
                      trailing);
@@ -69,7 +69,7 @@ double paintTitleLine(QPainter& painter, const QWidget* widget, const QRectF& ar
 double titleLineHeight(const QWidget* widget)
 {
     const QFontMetricsF titleMetrics(systemFont(widget, 13));
-    const QFontMetricsF trailingMetrics(figureFont(widget, 12));
+    const QFontMetricsF trailingMetrics(scaledFigureFont(widget, 12));
     return std::max(titleMetrics.ascent(), trailingMetrics.ascent())
         + std::max(titleMetrics.descent(), trailingMetrics.descent());
 }
@@ -182,10 +182,10 @@ QString SystemCPUHero::peakText() const
 
 QSize SystemCPUHero::sizeHint() const
 {
-    const double figures = QFontMetricsF(figureFont(this, 30)).height() + kit::scaled(this, kPercentToLine)
+    const double figures = QFontMetricsF(scaledFigureFont(this, 30)).height() + kit::scaled(this, kPercentToLine)
         + QFontMetricsF(systemFont(this, 12)).height();
     const double chart =
-        kit::scaled(this, kChartHeight) + kit::scaled(this, kAxisSpace) + QFontMetricsF(figureFont(this, 9)).height();
+        kit::scaled(this, kSystemRowChartHeight) + kit::scaled(this, kAxisSpace) + QFontMetricsF(scaledFigureFont(this, 9)).height();
     return rowHint(this, figures + kit::scaled(this, kInner) + chart);
 }
 
@@ -209,9 +209,9 @@ void SystemCPUHero::paintEvent(QPaintEvent* event)
     const DockPalette palette = kit::palette(this);
     const QRectF area = QRectF(rect()).adjusted(kit::scaled(this, kPaddingH), kit::scaled(this, kPaddingV),
                                                 -kit::scaled(this, kPaddingH), -kit::scaled(this, kPaddingV));
-    const QFontMetricsF percent(figureFont(this, 30));
+    const QFontMetricsF percent(scaledFigureFont(this, 30));
     const QFontMetricsF line(systemFont(this, 12));
-    percent_->paint(painter, QPointF(area.left(), area.top() + percent.ascent()), figureFont(this, 30), palette.ink(),
+    percent_->paint(painter, QPointF(area.left(), area.top() + percent.ascent()), scaledFigureFont(this, 30), palette.ink(),
                     -percent.height() * 0.6);
     const double lineBaseline = area.top() + percent.height() + kit::scaled(this, kPercentToLine) + line.ascent();
     painter.setFont(systemFont(this, 12));
@@ -219,20 +219,20 @@ void SystemCPUHero::paintEvent(QPaintEvent* event)
     painter.drawText(QPointF(area.left(), lineBaseline), coreLine());
     const QString peak = peakText();
     if (!peak.isEmpty()) {
-        painter.setFont(figureFont(this, 11));
+        painter.setFont(scaledFigureFont(this, 11));
         painter.setPen(StatusTones::tertiary(palette));
-        painter.drawText(QPointF(area.right() - QFontMetricsF(figureFont(this, 11)).horizontalAdvance(peak),
+        painter.drawText(QPointF(area.right() - QFontMetricsF(scaledFigureFont(this, 11)).horizontalAdvance(peak),
                                  lineBaseline),
                          peak);
     }
 
     const double chartTop = area.top() + percent.height() + kit::scaled(this, kPercentToLine) + line.height()
         + kit::scaled(this, kInner);
-    const QRectF plot(area.left(), chartTop, area.width(), kit::scaled(this, kChartHeight));
+    const QRectF plot(area.left(), chartTop, area.width(), kit::scaled(this, kSystemRowChartHeight));
     SystemCPUChart::paint(painter, plot, reading_.history, palette);
-    const QFontMetricsF axis(figureFont(this, 9));
+    const QFontMetricsF axis(scaledFigureFont(this, 9));
     const double axisBaseline = plot.bottom() + kit::scaled(this, kAxisSpace) + axis.ascent();
-    painter.setFont(figureFont(this, 9));
+    painter.setFont(scaledFigureFont(this, 9));
     painter.setPen(StatusTones::tertiary(palette));
     painter.drawText(QPointF(area.left(), axisBaseline), tr("2 min ago"));
     const QString now = tr("Now");
@@ -317,7 +317,7 @@ QStringList SystemMemoryRow::legendTexts() const
 QSize SystemMemoryRow::sizeHint() const
 {
     const double legend = std::max(QFontMetricsF(systemFont(this, 11)).height(),
-                                   QFontMetricsF(figureFont(this, 11)).height());
+                                   QFontMetricsF(scaledFigureFont(this, 11)).height());
     return rowHint(this, titleLineHeight(this) + 2 * kit::scaled(this, kInner) + kit::scaled(this, kMeterHeight)
                              + legend);
 }
@@ -353,10 +353,10 @@ void SystemMemoryRow::paintEvent(QPaintEvent* event)
     top += kit::scaled(this, kMeterHeight) + kit::scaled(this, kInner);
 
     const QFontMetricsF titles(systemFont(this, 11));
-    const QFontMetricsF figures(figureFont(this, 11));
+    const QFontMetricsF figures(scaledFigureFont(this, 11));
     const double height = std::max(titles.height(), figures.height());
     const double baseline = top + (height - titles.height()) / 2 + titles.ascent();
-    const double dot = kit::scaled(this, kDot);
+    const double dot = kit::scaled(this, kSystemRowDot);
     const double inPart = kit::scaled(this, kInPartSpacing);
     const QStringList bytes = legendTexts();
     double x = area.left();
@@ -370,7 +370,7 @@ void SystemMemoryRow::paintEvent(QPaintEvent* event)
         painter.setPen(StatusTones::tertiary(palette));
         painter.drawText(QPointF(x, baseline), part.title);
         x += titles.horizontalAdvance(part.title) + inPart;
-        painter.setFont(figureFont(this, 11));
+        painter.setFont(scaledFigureFont(this, 11));
         painter.setPen(StatusTones::secondary(palette));
         painter.drawText(QPointF(x, baseline), bytes.value(index));
         x += figures.horizontalAdvance(bytes.value(index)) + kit::scaled(this, kPartSpacing);

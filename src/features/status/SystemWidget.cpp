@@ -27,9 +27,9 @@ namespace pellorin {
 namespace {
 
 constexpr double kCardSide = 190.674;
-constexpr double kStackSpacing = 2;
+constexpr double kSystemWidgetStackSpacing = 2;
 constexpr double kSideSpacing = 8;
-const QString kDash = QStringLiteral("\u2013");
+const QString kSystemWidgetDash = QStringLiteral("\u2013");
 
 std::size_t indexOf(SystemSettings::CardDetail detail)
 {
@@ -154,7 +154,7 @@ std::vector<std::pair<QString, QString>> SystemWidget::rowTexts() const
     std::vector<std::pair<QString, QString>> rows;
     for (SystemSettings::CardDetail detail : shown_) {
         const std::optional<double> share = fraction(detail, shownReading());
-        rows.emplace_back(title(detail), share ? SystemFormat::percent(*share) : kDash);
+        rows.emplace_back(title(detail), share ? SystemFormat::percent(*share) : kSystemWidgetDash);
     }
     return rows;
 }
@@ -181,7 +181,7 @@ const SystemWidget::TextMetrics& SystemWidget::textMetrics() const
     made.labelAscent = label.ascent();
     made.labelHeight = label.height();
     made.figureAscent = figure.ascent();
-    made.textHeight = rows.stacked ? label.height() + kStackSpacing * s + figure.height()
+    made.textHeight = rows.stacked ? label.height() + kSystemWidgetStackSpacing * s + figure.height()
                                    : std::max(label.ascent(), figure.ascent()) + std::max(label.descent(), figure.descent());
     made.figureTravel = figure.height() * 0.6;
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
@@ -264,7 +264,7 @@ void SystemWidget::refresh(bool animated)
             bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
         else
             bars_[i]->setValue(target);
-        figures_[i]->setText(share ? SystemFormat::percent(*share) : kDash, rolls ? 400 : 0, QEasingCurve::OutCubic);
+        figures_[i]->setText(share ? SystemFormat::percent(*share) : kSystemWidgetDash, rolls ? 400 : 0, QEasingCurve::OutCubic);
         const int next = level(share);
         if (next != toLevel_[i]) {
             fromLevel_[i] = rolls ? toLevel_[i] : next;
@@ -322,7 +322,7 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
         painter.setPen(StatusTones::tertiary(palette));
         if (rows.stacked) {
             painter.drawText(QPointF(left, top + metrics.labelAscent), title(detail));
-            figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kStackSpacing * s + metrics.figureAscent),
+            figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s + metrics.figureAscent),
                                figure.font, palette.ink(), -figure.height * 0.6);
         } else {
             const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);

@@ -28,7 +28,7 @@ namespace pellorin {
 
 namespace {
 
-int rounded(double value)
+int stickyFlyoutRounded(double value)
 {
     return static_cast<int>(std::lround(value));
 }
@@ -298,12 +298,12 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
             OverhangItem::insert(column, -1, empty, StickyEmptySheet::overhang(), Qt::AlignCenter);
             return;
         }
-        column->setSpacing(rounded(sizes.smallSpacing));
+        column->setSpacing(stickyFlyoutRounded(sizes.smallSpacing));
         column->setAlignment(Qt::AlignTop);
         auto* grid = new StickyTileShelf;
         auto* gridLayout = new QGridLayout(grid);
         gridLayout->setContentsMargins(0, 0, 0, 0);
-        gridLayout->setSpacing(rounded(sizes.tileGap));
+        gridLayout->setSpacing(stickyFlyoutRounded(sizes.tileGap));
         gridLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
         for (std::size_t index = 0; index < list.size(); ++index)
             gridLayout->addWidget(makeTile(list[index], grid), static_cast<int>(index / 3), static_cast<int>(index % 3));
@@ -317,13 +317,13 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
 
     auto* row = new QHBoxLayout(pane_);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(rounded(sizes.cardPadding));
+    row->setSpacing(stickyFlyoutRounded(sizes.cardPadding));
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* listColumn = new QWidget(pane_);
     listColumn->setFixedSize(wholePixels(sizes.listColumnWidth), wholePixels(sizes.paneHeight));
     auto* columnLayout = new QVBoxLayout(listColumn);
     columnLayout->setContentsMargins(0, 0, 0, 0);
-    columnLayout->setSpacing(rounded(sizes.smallSpacing));
+    columnLayout->setSpacing(stickyFlyoutRounded(sizes.smallSpacing));
     columnLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     // The list area: a plain column when every row fits, else the same column scrolling.
     const double needed =
@@ -331,7 +331,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
     auto* rows = new StickyTileShelf;
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(rounded(sizes.tileGap));
+    rowsLayout->setSpacing(stickyFlyoutRounded(sizes.tileGap));
     rowsLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
     for (const StickyNote& sticky : list)
         rowsLayout->addWidget(makeTile(sticky, rows));
@@ -374,7 +374,7 @@ void StickyFlyout::followEnvironment()
     environment_ = seen;
     const StickySizes sizes(environment.flyoutSize);
     card_->setBodyWidth(sizes.cardWidth);
-    bodyLayout_->setSpacing(rounded(sizes.columnSpacing));
+    bodyLayout_->setSpacing(stickyFlyoutRounded(sizes.columnSpacing));
     if (!first) {
         kit::retellEnvironment(this);
     }

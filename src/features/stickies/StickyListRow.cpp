@@ -31,7 +31,7 @@ namespace pellorin {
 namespace {
 
 constexpr double kBarButton = 18;
-constexpr int kMaxLines = 4;
+constexpr int kStickyListRowMaxLines = 4;
 // How far a tile's shadow may reach past it.
 constexpr int kShadowReach = 16;
 
@@ -287,14 +287,14 @@ const StickyListRow::LaidOutText& StickyListRow::laidOutText(const QSizeF& size,
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     // Only the start that can show is laid out, however long the sticky.
-    StickyText::preview(StickyText::opening(sticky_, kMaxLines + 1, kOpeningCharacters))
+    StickyText::preview(StickyText::opening(sticky_, kStickyListRowMaxLines + 1, kOpeningCharacters))
         .writeTo(*document, kit::withOpacity(look.ink, sticky_.text.isEmpty() ? 0.4 : 0.95));
     document->setTextWidth(size.width());
     double shown = size.height();
     int lines = 0;
-    for (QTextBlock block = document->begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
+    for (QTextBlock block = document->begin(); block.isValid() && lines < kStickyListRowMaxLines; block = block.next()) {
         const QRectF box = document->documentLayout()->blockBoundingRect(block);
-        for (int index = 0; index < block.layout()->lineCount() && lines < kMaxLines; ++index, ++lines)
+        for (int index = 0; index < block.layout()->lineCount() && lines < kStickyListRowMaxLines; ++index, ++lines)
             shown = std::min(size.height(), box.top() + block.layout()->lineAt(index).rect().bottom());
     }
     text_ = LaidOutText{std::move(document), size, theme, shown};

@@ -48,7 +48,7 @@ double shadowOpacity(DockTheme theme)
     }
 }
 
-int rounded(double value)
+int sheetRounded(double value)
 {
     return static_cast<int>(std::lround(value));
 }
@@ -175,16 +175,16 @@ void StickySheet::applyLook()
     const double opacity = shadowOpacity(kit::palette(this).theme());
     const double corner = StickySizes(kit::flyoutSize(this)).cornerRadius;
     if (shadow_)
-        shadow_->setLook({corner, corner, QPointF(0, 5), QColor(0, 0, 0, rounded(255 * opacity))});
+        shadow_->setLook({corner, corner, QPointF(0, 5), QColor(0, 0, 0, sheetRounded(255 * opacity))});
 }
 
 void StickySheet::applyMetrics()
 {
     const StickySizes sizes(kit::flyoutSize(this));
-    const int padding = rounded(sizes.sheetPadding);
+    const int padding = sheetRounded(sizes.sheetPadding);
     column_->setContentsMargins(padding, padding, padding, padding);
-    column_->setSpacing(rounded(sizes.smallSpacing));
-    toolbar_->setSpacing(rounded(sizes.buttonSpacing));
+    column_->setSpacing(sheetRounded(sizes.smallSpacing));
+    toolbar_->setSpacing(sheetRounded(sizes.buttonSpacing));
     text_->setTextSize(sizes.textSize);
     setFixedSize(QSize(wholePixels(sizes.sheetWidth()), wholePixels(sizes.sheetHeight())));
 }

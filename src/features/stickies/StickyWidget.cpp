@@ -24,8 +24,8 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kPadding = 20;
-constexpr int kMaxLines = 6;
+constexpr double kStickyWidgetPadding = 20;
+constexpr int kStickyWidgetMaxLines = 6;
 
 // The laid-out lines of a document, block by block: each line's bottom and the document
 // position just past it.
@@ -109,7 +109,7 @@ void StickyWidget::paintContent(QPainter& painter, const QRectF& card)
     const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const StickyNote* sticky = store_.dockSticky();
-    const QRectF content = card.adjusted(kPadding * scale, kPadding * scale, -kPadding * scale, -kPadding * scale);
+    const QRectF content = card.adjusted(kStickyWidgetPadding * scale, kStickyWidgetPadding * scale, -kStickyWidgetPadding * scale, -kStickyWidgetPadding * scale);
     if (sticky == nullptr) {
         StickyPaper::paintPaper(painter, card, kit::withOpacity(palette.ink(), 0.08), true, scale);
         const bool dark = palette.isDark();
@@ -154,10 +154,10 @@ const StickyWidget::LaidOutText& StickyWidget::laidOutText(const QSizeF& size, d
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentMargin(0);
     // Only the start that can show is laid out, however long the sticky.
-    StickyText::card(StickyText::opening(*sticky, kMaxLines + 1, kOpeningCharacters), scale)
+    StickyText::card(StickyText::opening(*sticky, kStickyWidgetMaxLines + 1, kOpeningCharacters), scale)
         .writeTo(*document, look.ink);
     document->setTextWidth(size.width());
-    const double shown = keepWholeLines(*document, size.height(), kMaxLines);
+    const double shown = keepWholeLines(*document, size.height(), kStickyWidgetMaxLines);
     text_ = LaidOutText{std::move(document), size, scale, theme, shown};
     return *text_;
 }

@@ -27,7 +27,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kSectionSpacing = 10;
+constexpr double kWeatherFlyoutSectionSpacing = 10;
 constexpr double kPlaceSpacing = 6;
 constexpr double kWaitingSpacing = 8;
 constexpr double kWaitingHeight = 40;
@@ -218,7 +218,7 @@ void WeatherFlyout::rebuildResults()
 
 void WeatherFlyout::applyMetrics()
 {
-    layout_->setSpacing(qRound(kit::scaled(this, kSectionSpacing)));
+    layout_->setSpacing(qRound(kit::scaled(this, kWeatherFlyoutSectionSpacing)));
     placeLayout_->setSpacing(qRound(kit::scaled(this, kPlaceSpacing)));
     resultsLayout_->setSpacing(qRound(kit::scaled(this, kPlaceSpacing)));
     waitingRow_->layout()->setSpacing(qRound(kit::scaled(this, kWaitingSpacing)));

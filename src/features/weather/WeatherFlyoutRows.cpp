@@ -21,12 +21,12 @@ namespace {
 
 constexpr double kPlaceRowHeight = 40;
 constexpr double kResultRowHeight = 34;
-constexpr double kRowPadding = 12;
-constexpr double kRowSpacing = 10;
+constexpr double kWeatherRowPadding = 12;
+constexpr double kWeatherRowSpacing = 10;
 constexpr double kPinFrame = 16;
 constexpr double kPinSize = 12;
 constexpr double kResultPinSize = 11;
-constexpr double kTitleSize = 13;
+constexpr double kWeatherRowTitleSize = 13;
 constexpr double kDetailSize = 12;
 
 QString placeRowText(const char* text)
@@ -101,9 +101,9 @@ bool WeatherCurrentPlaceRow::event(QEvent* event)
 
 void WeatherCurrentPlaceRow::applyMetrics()
 {
-    const int padding = qRound(kit::scaled(this, kRowPadding));
+    const int padding = qRound(kit::scaled(this, kWeatherRowPadding));
     layout_->setContentsMargins(padding, 0, padding, 0);
-    layout_->setSpacing(qRound(kit::scaled(this, kRowSpacing)));
+    layout_->setSpacing(qRound(kit::scaled(this, kWeatherRowSpacing)));
     updateGeometry();
 }
 
@@ -115,14 +115,14 @@ void WeatherCurrentPlaceRow::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const DockPalette palette = kit::palette(this);
     const QColor secondary = kit::secondaryInk(palette);
-    const double padding = kit::scaled(this, kRowPadding);
+    const double padding = kit::scaled(this, kWeatherRowPadding);
     const double frame = kit::scaled(this, kPinFrame);
     drawPin(painter, QStringLiteral("mappin.and.ellipse"), padding, height() / 2.0, frame, kit::scaled(this, kPinSize),
             secondary, devicePixelRatioF());
-    const double left = padding + frame + kit::scaled(this, kRowSpacing);
+    const double left = padding + frame + kit::scaled(this, kWeatherRowSpacing);
     const QWidget* trailing = button_->isVisible() ? static_cast<QWidget*>(button_) : spinner_;
     const double right = trailing->geometry().left() - kit::scaled(this, 6);
-    const QFont font = kit::systemFont(kit::scaled(this, kTitleSize));
+    const QFont font = kit::systemFont(kit::scaled(this, kWeatherRowTitleSize));
     const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(place_ ? palette.ink() : secondary);
@@ -188,14 +188,14 @@ void WeatherPlaceRow::paintEvent(QPaintEvent* event)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const DockPalette palette = kit::palette(this);
     const QColor secondary = kit::secondaryInk(palette);
-    const double padding = kit::scaled(this, kRowPadding);
-    const double spacing = kit::scaled(this, kRowSpacing);
+    const double padding = kit::scaled(this, kWeatherRowPadding);
+    const double spacing = kit::scaled(this, kWeatherRowSpacing);
     const double frame = kit::scaled(this, kPinFrame);
     drawPin(painter, QStringLiteral("mappin"), padding, height() / 2.0, frame, kit::scaled(this, kResultPinSize),
             secondary, devicePixelRatioF());
     double left = padding + frame + spacing;
     const double right = width() - padding;
-    const QFont nameFont = kit::systemFont(kit::scaled(this, kTitleSize));
+    const QFont nameFont = kit::systemFont(kit::scaled(this, kWeatherRowTitleSize));
     const QFontMetricsF nameMetrics(nameFont);
     const double nameWidth = std::min(nameMetrics.horizontalAdvance(place_.name), std::max(0.0, right - left));
     painter.setFont(nameFont);

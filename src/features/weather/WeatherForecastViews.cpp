@@ -36,7 +36,7 @@ QTimeZone forecastZone(const WeatherReport& report)
     return zone.isValid() ? zone : QTimeZone::systemTimeZone();
 }
 
-QFont figureFont(const QWidget* widget, double size)
+QFont forecastFigureFont(const QWidget* widget, double size)
 {
     return dockFontFace(ViewEnvironment::of(widget).dockFont, size);
 }
@@ -84,7 +84,7 @@ constexpr double kWeekRowSpacing = 4;
 constexpr double kWeekRowHeight = 30;
 constexpr double kWeekHorizontal = 12;
 constexpr double kWeekItemSpacing = 10;
-constexpr double kWeekLabelSize = 13;
+constexpr double kForecastWeekLabelSize = 13;
 constexpr double kWeekLabelWidth = 44;
 constexpr double kWeekSymbolSize = 13;
 constexpr double kWeekSymbolWidth = 20;
@@ -136,10 +136,10 @@ WeatherNow::WeatherNow(QWidget* parent) : WeatherForecastView(parent)
 QSize WeatherNow::sizeHint() const
 {
     const double first = std::max(kit::scaled(this, kNowSymbolSize) * 1.2,
-                                  lineHeight(figureFont(this, kit::scaled(this, kNowFigureSize))) +
+                                  lineHeight(forecastFigureFont(this, kit::scaled(this, kNowFigureSize))) +
                                       kit::scaled(this, kNowFigureSpacing) +
                                       lineHeight(kit::systemFont(kit::scaled(this, kNowConditionSize), QFont::Medium)));
-    const double detail = lineHeight(figureFont(this, kit::scaled(this, kNowDetailSize)));
+    const double detail = lineHeight(forecastFigureFont(this, kit::scaled(this, kNowDetailSize)));
     const double height = 2 * kit::scaled(this, kNowVertical) + first + kit::scaled(this, kNowLineSpacing) + detail;
     return {300, wholePixels(height)};
 }
@@ -157,7 +157,7 @@ void WeatherNow::paintEvent(QPaintEvent* event)
                                                    -kit::scaled(this, kNowHorizontal), -kit::scaled(this, kNowVertical));
     const WeatherCondition condition = weatherCondition(report_.now.code, report_.now.isDay);
 
-    const QFont figure = figureFont(this, kit::scaled(this, kNowFigureSize));
+    const QFont figure = forecastFigureFont(this, kit::scaled(this, kNowFigureSize));
     const QFont conditionFont = kit::systemFont(kit::scaled(this, kNowConditionSize), QFont::Medium);
     const double figureHeight = lineHeight(figure);
     const double firstHeight = figureHeight + kit::scaled(this, kNowFigureSpacing) + lineHeight(conditionFont);
@@ -180,7 +180,7 @@ void WeatherNow::paintEvent(QPaintEvent* event)
                      Qt::AlignLeft | Qt::AlignVCenter, condition.text);
 
     if (const auto day = report_.day(now_)) {
-        const QFont rangeFont = figureFont(this, kit::scaled(this, kNowRangeSize));
+        const QFont rangeFont = forecastFigureFont(this, kit::scaled(this, kNowRangeSize));
         const double rangeLine = lineHeight(rangeFont);
         const double rangeTop = content.top() + (firstHeight - 2 * rangeLine - kit::scaled(this, kNowRangeSpacing)) / 2;
         painter.setFont(rangeFont);
@@ -195,7 +195,7 @@ void WeatherNow::paintEvent(QPaintEvent* event)
 
     // The detail line shrinks to 0.8 of its size before it is cut.
     const QString detail = report_.now.detailLine(unit_);
-    QFont detailFont = figureFont(this, kit::scaled(this, kNowDetailSize));
+    QFont detailFont = forecastFigureFont(this, kit::scaled(this, kNowDetailSize));
     const double natural = QFontMetricsF(detailFont).horizontalAdvance(detail);
     if (natural > content.width() && natural > 0)
         detailFont.setPointSizeF(detailFont.pointSizeF() * std::max(kNowDetailMinimumScale, content.width() / natural));
@@ -229,7 +229,7 @@ QSize WeatherHours::sizeHint() const
 {
     const double height = 2 * kit::scaled(this, kHoursVertical) +
                           lineHeight(kit::systemFont(kit::scaled(this, kHoursLabelSize))) +
-                          kit::scaled(this, kHoursSymbolFrame) + lineHeight(figureFont(this, kit::scaled(this, kHoursFigureSize))) +
+                          kit::scaled(this, kHoursSymbolFrame) + lineHeight(forecastFigureFont(this, kit::scaled(this, kHoursFigureSize))) +
                           2 * kit::scaled(this, kHoursSpacing);
     return {300, wholePixels(report_.hours.empty() ? 2 * kit::scaled(this, kHoursVertical) : height)};
 }
@@ -248,7 +248,7 @@ void WeatherHours::paintEvent(QPaintEvent* event)
     const QColor secondary = kit::secondaryInk(palette);
     const QFont label = kit::systemFont(kit::scaled(this, kHoursLabelSize));
     const QFont now = kit::systemFont(kit::scaled(this, kHoursLabelSize), QFont::DemiBold);
-    const QFont figure = figureFont(this, kit::scaled(this, kHoursFigureSize));
+    const QFont figure = forecastFigureFont(this, kit::scaled(this, kHoursFigureSize));
     const double spacing = kit::scaled(this, kHoursSpacing);
     const double labelHeight = lineHeight(label);
     const double symbolHeight = kit::scaled(this, kHoursSymbolFrame);
@@ -326,10 +326,10 @@ void WeatherWeek::paintEvent(QPaintEvent* event)
     const auto range = report_.weekRange().value_or(std::pair{0.0, 1.0});
     const double rowHeight = kit::scaled(this, kWeekRowHeight);
     const double spacing = kit::scaled(this, kWeekItemSpacing);
-    const QFont labelFont = kit::systemFont(kit::scaled(this, kWeekLabelSize));
-    const QFont todayFont = kit::systemFont(kit::scaled(this, kWeekLabelSize), QFont::DemiBold);
-    const QFont rainFont = figureFont(this, kit::scaled(this, kWeekRainSize));
-    const QFont figure = figureFont(this, kit::scaled(this, kWeekFigureSize));
+    const QFont labelFont = kit::systemFont(kit::scaled(this, kForecastWeekLabelSize));
+    const QFont todayFont = kit::systemFont(kit::scaled(this, kForecastWeekLabelSize), QFont::DemiBold);
+    const QFont rainFont = forecastFigureFont(this, kit::scaled(this, kWeekRainSize));
+    const QFont figure = forecastFigureFont(this, kit::scaled(this, kWeekFigureSize));
     const double labelWidth = kit::scaled(this, kWeekLabelWidth);
     const double symbolWidth = kit::scaled(this, kWeekSymbolWidth);
     const double rainWidth = kit::scaled(this, kWeekRainWidth);

@@ -21,7 +21,7 @@ namespace pellorin {
 
 namespace {
 
-constexpr double kCardPadding = 22;
+constexpr double kWeatherWidgetCardPadding = 22;
 constexpr double kCardSymbolSize = 44;
 constexpr double kCardRangeSize = 16;
 constexpr double kCardRangeSpacing = 2;
@@ -156,7 +156,7 @@ void WeatherWidget::paintContent(QPainter& painter, const QRectF& card)
     const QColor primary = weatherCardPrimary(palette, reading_.hasForecast);
     const QColor secondary = kit::secondaryInk(palette);
     const DockFont face = ViewEnvironment::of(this).dockFont;
-    const QRectF content = card.adjusted(kCardPadding * scale, kCardPadding * scale, -kCardPadding * scale, -kCardPadding * scale);
+    const QRectF content = card.adjusted(kWeatherWidgetCardPadding * scale, kWeatherWidgetCardPadding * scale, -kWeatherWidgetCardPadding * scale, -kWeatherWidgetCardPadding * scale);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
 

@@ -14,7 +14,7 @@
 
 using namespace pellorin;
 using namespace pellorin::test;
-using Kind = CalendarWidget::Reading::Kind;
+using ReadingKind = CalendarWidget::Reading::Kind;
 
 namespace {
 
@@ -54,7 +54,7 @@ struct CardWorld : ClockWorld {
 TEST(CalendarCard, AccessAndLoadingMessages)
 {
     CardWorld world;
-    EXPECT_EQ(world.read().kind, Kind::message);
+    EXPECT_EQ(world.read().kind, ReadingKind::message);
     EXPECT_EQ(world.read().title, QStringLiteral("Allow calendar access"));
     EXPECT_EQ(world.read().symbol, QStringLiteral("calendar.badge.exclamationmark"));
     world.calendars.status = CalendarStore::Access::allowed;
@@ -103,7 +103,7 @@ TEST(CalendarCard, PreviewShowsTheSampleWithoutTheService)
 {
     CardWorld world;
     const auto reading = world.read(true);
-    EXPECT_EQ(reading.kind, Kind::event);
+    EXPECT_EQ(reading.kind, ReadingKind::event);
     EXPECT_EQ(reading.leadIn, QStringLiteral("In 13 min"));
     EXPECT_EQ(reading.event.title, QStringLiteral("Design review"));
     EXPECT_EQ(reading.foot, QStringLiteral("+2 more today"));
@@ -154,14 +154,14 @@ TEST(CalendarCard, FeaturesTheNextVisibleEventOrSaysTheDayIsClear)
                 world.fileEvent("b", "Retro", world.wall(10, 21, 10), world.wall(10, 21, 40)),
                 world.fileEvent("c", "Late", world.wall(10, 23, 0), world.wall(10, 23, 30))});
     auto reading = world.read();
-    EXPECT_EQ(reading.kind, Kind::event);
+    EXPECT_EQ(reading.kind, ReadingKind::event);
     EXPECT_EQ(reading.event.title, QStringLiteral("Standup"));
     EXPECT_EQ(reading.leadIn, QStringLiteral("Now"));
     EXPECT_EQ(reading.foot, QStringLiteral("+2 more today"));
 
     world.app().toggleHiddenCalendar("/c/work");
     reading = world.read();
-    EXPECT_EQ(reading.kind, Kind::clear);
+    EXPECT_EQ(reading.kind, ReadingKind::clear);
     EXPECT_EQ(reading.title, QStringLiteral("Nothing on today"));
     EXPECT_FALSE(reading.tomorrow);
     EXPECT_EQ(reading.spoken, QStringLiteral("Nothing on today"));

@@ -22,8 +22,8 @@ using namespace pellorin::test;
 
 namespace {
 
-struct HabitsWorld : ClockWorld {
-    HabitsWorld() : ClockWorld("en_GB.UTF-8")
+struct HabitsViewWorld : ClockWorld {
+    HabitsViewWorld() : ClockWorld("en_GB.UTF-8")
     {
         setLocal(2026, 5, 20, 14, 0, 0);
         window.resize(900, 800);
@@ -79,7 +79,7 @@ struct HabitsWorld : ClockWorld {
 
 TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
 {
-    HabitsWorld world;
+    HabitsViewWorld world;
     ActivityGridWidget card(world.app(), [] {});
     for (const int level : card.levels())
         EXPECT_EQ(level, 0);
@@ -98,7 +98,7 @@ TEST(ActivityGridWidget, DotsFollowTheCountsAndTellTheirDay)
 
 TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
 {
-    HabitsWorld world;
+    HabitsViewWorld world;
     auto* layout = new QVBoxLayout(&world.window);
     auto* card = new ActivityGridWidget(world.app(), [] {});
     layout->addWidget(card);
@@ -134,7 +134,7 @@ TEST(ActivityGridWidget, AChangedDotPopsAndSettlesWhileTheOthersStay)
 
 TEST(HabitsFlyout, FreshStateThenAFinishedTask)
 {
-    HabitsWorld world;
+    HabitsViewWorld world;
     HabitsFlyout* flyout = world.showFlyout();
     EXPECT_EQ(flyout->header()->trailing(), QString());
     EXPECT_EQ(flyout->dayText(), QStringLiteral("Today"));
@@ -161,7 +161,7 @@ TEST(HabitsFlyout, FreshStateThenAFinishedTask)
 
 TEST(HabitsFlyout, PickingADayAndTheYears)
 {
-    HabitsWorld world;
+    HabitsViewWorld world;
     world.finish(QStringLiteral("Gone"), 3);
     world.edit([](AppState& s) { s.tasks.clear(); });
     HabitsFlyout* flyout = world.showFlyout();
@@ -170,24 +170,24 @@ TEST(HabitsFlyout, PickingADayAndTheYears)
     ActivityYearGrid* grid = flyout->year()->grid();
 
     // A past day with nothing finished.
-    HabitsWorld::clickDay(grid, world.daysBack(10));
+    HabitsViewWorld::clickDay(grid, world.daysBack(10));
     EXPECT_EQ(flyout->picked(), world.daysBack(10));
     EXPECT_EQ(flyout->sentence(), QStringLiteral("Nothing finished that day."));
     EXPECT_TRUE(flyout->backLink()->isVisibleTo(flyout));
     EXPECT_GE(relayouts, 1);
     // Yesterday, and a day whose tasks were cleared.
-    HabitsWorld::clickDay(grid, world.daysBack(1));
+    HabitsViewWorld::clickDay(grid, world.daysBack(1));
     EXPECT_EQ(flyout->dayText(), QStringLiteral("Yesterday"));
-    HabitsWorld::clickDay(grid, world.daysBack(3));
+    HabitsViewWorld::clickDay(grid, world.daysBack(3));
     EXPECT_EQ(flyout->sentence(), QStringLiteral("Those finished tasks have been cleared. The dot keeps the day."));
     // The detailed day again goes back to today; a future day does nothing.
-    HabitsWorld::clickDay(grid, world.daysBack(3));
+    HabitsViewWorld::clickDay(grid, world.daysBack(3));
     EXPECT_EQ(flyout->picked(), std::nullopt);
-    HabitsWorld::clickDay(grid, world.daysBack(-2));
+    HabitsViewWorld::clickDay(grid, world.daysBack(-2));
     EXPECT_EQ(flyout->picked(), std::nullopt);
 
     // The previous year keeps the picked day; "This year" brings back today.
-    HabitsWorld::clickDay(grid, world.daysBack(10));
+    HabitsViewWorld::clickDay(grid, world.daysBack(10));
     FlyoutIconButton* previous = flyout->year()->previousButton();
     QTest::mouseClick(previous, Qt::LeftButton, {}, previous->rect().center());
     EXPECT_EQ(grid->values().year, 2025);
@@ -200,7 +200,7 @@ TEST(HabitsFlyout, PickingADayAndTheYears)
     EXPECT_FALSE(flyout->year()->thisYearButton()->isVisibleTo(flyout));
 
     // "Back to today".
-    HabitsWorld::clickDay(grid, world.daysBack(10));
+    HabitsViewWorld::clickDay(grid, world.daysBack(10));
     FlyoutLinkButton* back = flyout->backLink();
     QTest::mouseClick(back, Qt::LeftButton, {}, back->rect().center());
     EXPECT_EQ(flyout->picked(), std::nullopt);
@@ -209,7 +209,7 @@ TEST(HabitsFlyout, PickingADayAndTheYears)
 
 TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
 {
-    HabitsWorld world;
+    HabitsViewWorld world;
     HabitsFlyout* flyout = world.showFlyout();
     // 2040 begins on a Sunday and is a leap year: 54 weeks, one pitch wider.
     for (int i = 0; i < 14; ++i) {
@@ -232,7 +232,7 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
 TEST(HabitsFlyout, TheYearSlidesAndItsDigitsRollTheWayOfTheStep)
 {
     AnimationClock::install();
-    HabitsWorld world;
+    HabitsViewWorld world;
     HabitsFlyout* flyout = world.showFlyout();
     ActivityYearGrid* grid = flyout->year()->grid();
     ASSERT_TRUE(animationsAtRest());

@@ -8,6 +8,7 @@
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
+#include "support/Literals.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
@@ -28,11 +29,6 @@ using namespace pellorin;
 using namespace pellorin::test;
 
 namespace {
-
-Decimal dec(const char* text)
-{
-    return *Decimal::fromText(text);
-}
 
 Asset asset(const QString& name, const char* amount)
 {

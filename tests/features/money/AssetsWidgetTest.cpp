@@ -33,8 +33,8 @@ Asset asset(const char* name, const char* amount)
 }
 
 // The assets card over a store of its own at dock scale 1.
-struct CardHarness {
-    explicit CardHarness(std::vector<Asset> assets, bool hidden = false)
+struct AssetsCardHarness {
+    explicit AssetsCardHarness(std::vector<Asset> assets, bool hidden = false)
     {
         ViewEnvironment::setDockScale(&window, 1);
         AppState state;
@@ -46,7 +46,7 @@ struct CardHarness {
         window.resize(card->width() + 40, card->height() + 40);
         window.show();
     }
-    ~CardHarness()
+    ~AssetsCardHarness()
     {
         delete card;
     }
@@ -84,7 +84,7 @@ TEST(AssetsWidget, ShowsTheCompactTotalOrTheHiddenDots)
         {"hidden", {asset("Cash", "23456")}, true, "\u2022\u2022\u2022\u2022"},
     };
     for (const auto& row : rows) {
-        CardHarness harness(row.assets, row.hidden);
+        AssetsCardHarness harness(row.assets, row.hidden);
         EXPECT_EQ(harness.card->figure(), QString::fromUtf8(row.figure)) << row.name;
     }
 }
@@ -106,7 +106,7 @@ TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
         for (const DockTheme theme : allCases<DockTheme>()) {
             for (const DockFont face : allCases<DockFont>()) {
                 for (const double scale : {0.35, 0.375, 0.8}) {
-                    CardHarness harness({asset("Cash", amount)});
+                    AssetsCardHarness harness({asset("Cash", amount)});
                     ViewEnvironment::setDockTheme(&harness.window, theme);
                     ViewEnvironment::setDockFont(&harness.window, face);
                     ViewEnvironment::setDockScale(&harness.window, scale);
@@ -135,7 +135,7 @@ TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
 
 TEST(AssetsWidget, FollowsTheStoreAndKeepsTheBarWhileHidden)
 {
-    CardHarness harness({asset("Cash", "100"), asset("Gold", "300")});
+    AssetsCardHarness harness({asset("Cash", "100"), asset("Gold", "300")});
     harness.store.store->setAssetsHiddenOnDock(true);
     EXPECT_EQ(harness.card->figure(), QStringLiteral("\u2022\u2022\u2022\u2022"));
     EXPECT_EQ(harness.card->bar()->amounts(), (std::vector<double>{100, 300}));
@@ -147,7 +147,7 @@ TEST(AssetsWidget, FollowsTheStoreAndKeepsTheBarWhileHidden)
 
 TEST(AssetsWidget, MeasuresTheCardAndTheBarAtScaleOne)
 {
-    CardHarness harness({});
+    AssetsCardHarness harness({});
     EXPECT_DOUBLE_EQ(harness.card->cardRect().width(), 190.674);
     EXPECT_DOUBLE_EQ(harness.card->cardRect().height(), 139);
     EXPECT_NEAR(harness.card->barRect().width(), 146.674, 1e-9);
@@ -191,7 +191,7 @@ TEST(AssetsBar, TheSeventhAssetTakesTheFirstFillAndNothingPositiveDrawsTheTrack)
     std::vector<Asset> seven;
     for (int i = 0; i < 7; ++i)
         seven.push_back(asset("Part", "10"));
-    CardHarness harness(seven);
+    AssetsCardHarness harness(seven);
     const std::vector<double> widths = harness.card->bar()->drawnWidths();
     ASSERT_EQ(widths.size(), 7U);
     const double gap = 3;
@@ -202,7 +202,7 @@ TEST(AssetsBar, TheSeventhAssetTakesTheFirstFillAndNothingPositiveDrawsTheTrack)
     EXPECT_EQ(harness.barColorAt(widths[0] / 2).rgb(), ink.rgb());
     EXPECT_NE(harness.barColorAt(second).rgb(), ink.rgb());
 
-    CardHarness empty({asset("Debt", "-5")});
+    AssetsCardHarness empty({asset("Debt", "-5")});
     EXPECT_TRUE(empty.card->bar()->drawnWidths().empty());
     const QColor track = DockPalette(ViewEnvironment::of(empty.card).dockTheme).track();
     const QColor drawn = empty.barColorAt(73);
@@ -212,7 +212,7 @@ TEST(AssetsBar, TheSeventhAssetTakesTheFirstFillAndNothingPositiveDrawsTheTrack)
 
 TEST(AssetsWidget, ClickAndRightClickOpenTheFlyout)
 {
-    CardHarness harness({asset("Cash", "10")});
+    AssetsCardHarness harness({asset("Cash", "10")});
     const QPoint middle = harness.card->barRect().center().toPoint();
     QTest::mouseClick(harness.card, Qt::LeftButton, {}, middle);
     QTest::mouseClick(harness.card, Qt::RightButton, {}, middle);

@@ -1,17 +1,15 @@
 #include "features/money/ExpenseFormat.h"
 
+#include "support/Literals.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
 
 using namespace pellorin;
+using pellorin::test::dec;
 
 namespace {
-
-Decimal dec(const char* text)
-{
-    return *Decimal::fromText(text);
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 #include "features/money/ExpenseMath.h"
 
+#include "support/Literals.h"
+
 #include <QDateTime>
 
 #include <gtest/gtest.h>
@@ -7,13 +9,9 @@
 #include <cstdlib>
 
 using namespace pellorin;
+using pellorin::test::dec;
 
 namespace {
-
-Decimal dec(const char* text)
-{
-    return *Decimal::fromText(text);
-}
 
 ExpenseCalendar calendar(const char* zone, Qt::DayOfWeek first = Qt::Sunday)
 {
@@ -36,16 +34,16 @@ Expense spend(const char* amount, Date date, ExpenseCategory category = ExpenseC
     return expense;
 }
 
-constexpr const char* kBerlin = "Europe/Berlin";
+constexpr const char* kBerlinId = "Europe/Berlin";
 
 } // namespace
 
 TEST(ExpenseMath, DayTotalsAreExactAndFollowTheZone)
 {
-    const Date lateMonday = local(kBerlin, 2026, 3, 2, 23, 59);
-    const Date earlyTuesday = local(kBerlin, 2026, 3, 3, 0, 1);
+    const Date lateMonday = local(kBerlinId, 2026, 3, 2, 23, 59);
+    const Date earlyTuesday = local(kBerlinId, 2026, 3, 3, 0, 1);
     const std::vector<Expense> log{spend("12.10", lateMonday), spend("0.20", lateMonday), spend("5", earlyTuesday)};
-    const ExpenseCalendar berlin = calendar(kBerlin);
+    const ExpenseCalendar berlin = calendar(kBerlinId);
     const ExpenseCalendar newYork = calendar("America/New_York");
 
     struct Row {
@@ -55,9 +53,9 @@ TEST(ExpenseMath, DayTotalsAreExactAndFollowTheZone)
         const char* total;
     };
     const Row rows[] = {
-        {"23:59 stays on its day", local(kBerlin, 2026, 3, 2, 12), berlin, "12.30"},
-        {"00:01 is the next day", local(kBerlin, 2026, 3, 3, 12), berlin, "5"},
-        {"a day without entries", local(kBerlin, 2026, 3, 4, 12), berlin, "0"},
+        {"23:59 stays on its day", local(kBerlinId, 2026, 3, 2, 12), berlin, "12.30"},
+        {"00:01 is the next day", local(kBerlinId, 2026, 3, 3, 12), berlin, "5"},
+        {"a day without entries", local(kBerlinId, 2026, 3, 4, 12), berlin, "0"},
         // In New York all three fall on Monday afternoon and evening.
         {"another zone moves them together", local("America/New_York", 2026, 3, 2, 12), newYork, "17.30"},
         {"and empties the next day", local("America/New_York", 2026, 3, 3, 12), newYork, "0"},
@@ -72,17 +70,17 @@ TEST(ExpenseMath, DayTotalsAreExactAndFollowTheZone)
 TEST(ExpenseMath, ClockChangeDaysHoldTheirOwnHours)
 {
     // 29 March 2026 has 23 hours in Berlin, 25 October 2026 has 25.
-    const ExpenseCalendar berlin = calendar(kBerlin);
+    const ExpenseCalendar berlin = calendar(kBerlinId);
     const std::vector<Expense> log{
-        spend("1", local(kBerlin, 2026, 3, 28, 23, 30)), spend("2", local(kBerlin, 2026, 3, 29, 0, 30)),
-        spend("4", local(kBerlin, 2026, 3, 29, 23, 30)), spend("8", local(kBerlin, 2026, 3, 30, 0, 30)),
+        spend("1", local(kBerlinId, 2026, 3, 28, 23, 30)), spend("2", local(kBerlinId, 2026, 3, 29, 0, 30)),
+        spend("4", local(kBerlinId, 2026, 3, 29, 23, 30)), spend("8", local(kBerlinId, 2026, 3, 30, 0, 30)),
         spend("16", Date::fromIsoText("2026-10-25T00:30:00Z").value()), // 02:30 summer time
         spend("32", Date::fromIsoText("2026-10-25T01:30:00Z").value()), // 02:30 winter time
-        spend("64", local(kBerlin, 2026, 10, 25, 23, 30)), spend("128", local(kBerlin, 2026, 10, 26, 0, 30)),
+        spend("64", local(kBerlinId, 2026, 10, 25, 23, 30)), spend("128", local(kBerlinId, 2026, 10, 26, 0, 30)),
     };
-    EXPECT_EQ(ExpenseMath::total(log, local(kBerlin, 2026, 3, 29, 12), berlin), dec("6"));
-    EXPECT_EQ(ExpenseMath::total(log, local(kBerlin, 2026, 10, 25, 12), berlin), dec("112"));
-    EXPECT_EQ(ExpenseMath::entries(log, local(kBerlin, 2026, 10, 25, 1), berlin).size(), 3U);
+    EXPECT_EQ(ExpenseMath::total(log, local(kBerlinId, 2026, 3, 29, 12), berlin), dec("6"));
+    EXPECT_EQ(ExpenseMath::total(log, local(kBerlinId, 2026, 10, 25, 12), berlin), dec("112"));
+    EXPECT_EQ(ExpenseMath::entries(log, local(kBerlinId, 2026, 10, 25, 1), berlin).size(), 3U);
 }
 
 TEST(ExpenseMath, WeeksStartOnTheCalendarsFirstWeekday)
@@ -147,9 +145,9 @@ TEST(ExpenseMath, CategoryTotalsLargestFirstThenByTitle)
 
 TEST(ExpenseMath, SuggestedCategoryCountsTheLastFourteenDays)
 {
-    const ExpenseCalendar berlin = calendar(kBerlin);
+    const ExpenseCalendar berlin = calendar(kBerlinId);
     // Fourteen calendar days back across the clock change of 29 March: the same wall time.
-    const Date now = local(kBerlin, 2026, 4, 5, 12);
+    const Date now = local(kBerlinId, 2026, 4, 5, 12);
     const auto repeat = [](std::vector<Expense>& log, int count, ExpenseCategory category, Date date) {
         for (int i = 0; i < count; ++i)
             log.push_back(spend("1", date, category));
@@ -157,16 +155,16 @@ TEST(ExpenseMath, SuggestedCategoryCountsTheLastFourteenDays)
     EXPECT_EQ(ExpenseMath::suggestedCategory({}, now, berlin), ExpenseCategory::food);
 
     std::vector<Expense> log;
-    repeat(log, 3, ExpenseCategory::work, local(kBerlin, 2026, 3, 30, 12));
-    repeat(log, 3, ExpenseCategory::fun, local(kBerlin, 2026, 4, 6, 9)); // after now counts too
+    repeat(log, 3, ExpenseCategory::work, local(kBerlinId, 2026, 3, 30, 12));
+    repeat(log, 3, ExpenseCategory::fun, local(kBerlinId, 2026, 4, 6, 9)); // after now counts too
     EXPECT_EQ(ExpenseMath::suggestedCategory(log, now, berlin), ExpenseCategory::fun); // "Fun" < "Work"
-    repeat(log, 1, ExpenseCategory::work, local(kBerlin, 2026, 3, 22, 12)); // exactly 14 days back
+    repeat(log, 1, ExpenseCategory::work, local(kBerlinId, 2026, 3, 22, 12)); // exactly 14 days back
     EXPECT_EQ(ExpenseMath::suggestedCategory(log, now, berlin), ExpenseCategory::work);
 
     std::vector<Expense> old;
-    repeat(old, 5, ExpenseCategory::health, local(kBerlin, 2026, 3, 21, 12)); // 15 days back
+    repeat(old, 5, ExpenseCategory::health, local(kBerlinId, 2026, 3, 21, 12)); // 15 days back
     EXPECT_EQ(ExpenseMath::suggestedCategory(old, now, berlin), ExpenseCategory::food);
-    repeat(old, 1, ExpenseCategory::transport, local(kBerlin, 2026, 3, 22, 11, 59)); // a minute early
+    repeat(old, 1, ExpenseCategory::transport, local(kBerlinId, 2026, 3, 22, 11, 59)); // a minute early
     EXPECT_EQ(ExpenseMath::suggestedCategory(old, now, berlin), ExpenseCategory::food);
 }
 
@@ -207,7 +205,7 @@ TEST(ExpenseCalendar, CurrentReadsTheZoneAndTheFirstWeekdayAtEachCall)
     EXPECT_EQ(german, Qt::Monday);
 
     // 01:00 on Tuesday in Berlin is Monday evening in New York.
-    const std::vector<Expense> log{spend("7", local(kBerlin, 2026, 3, 3, 1))};
-    EXPECT_EQ(ExpenseMath::total(log, local(kBerlin, 2026, 3, 3, 12), first), dec("7"));
-    EXPECT_EQ(ExpenseMath::total(log, local(kBerlin, 2026, 3, 3, 12), second), dec("0"));
+    const std::vector<Expense> log{spend("7", local(kBerlinId, 2026, 3, 3, 1))};
+    EXPECT_EQ(ExpenseMath::total(log, local(kBerlinId, 2026, 3, 3, 12), first), dec("7"));
+    EXPECT_EQ(ExpenseMath::total(log, local(kBerlinId, 2026, 3, 3, 12), second), dec("0"));
 }

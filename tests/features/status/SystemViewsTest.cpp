@@ -30,8 +30,8 @@ namespace {
 const QString dash = QStringLiteral("\u2013");
 
 // A monitor whose reading the test sets through its readers and one sample.
-struct Rig {
-    Rig()
+struct SystemRig {
+    SystemRig()
     {
         SystemMonitor::Readers readers;
         readers.ticks = [this] { return ticks; };
@@ -98,7 +98,7 @@ TEST(SystemWidget, FractionsLevelsAndSpokenText)
 
 TEST(SystemWidget, RowsFollowTheSettingsAndShowADashUntilRead)
 {
-    Rig rig;
+    SystemRig rig;
     SystemWidget card(*rig.harness.store, *rig.monitor, [] {});
     using Rows = std::vector<std::pair<QString, QString>>;
     EXPECT_EQ(card.rowTexts(), (Rows{{"CPU", dash}, {"Memory", dash}}));
@@ -138,13 +138,11 @@ protected:
         ASSERT_TRUE(test::animationsAtRest());
     }
 
-    Rig rig;
+    SystemRig rig;
     QWidget window;
     SystemWidget* card = nullptr;
     std::optional<test::PaintRecorder> paints;
 };
-
-} // namespace
 
 TEST_F(ShownSystemCard, ASampleThatMovesOneRowRepaintsThatRowAlone)
 {
@@ -198,7 +196,7 @@ TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothingAndARollStepsByDev
 
 TEST(SystemFlyout, BeforeTheFirstSample)
 {
-    Rig rig;
+    SystemRig rig;
     SystemFlyout flyout(*rig.harness.store, *rig.monitor);
     EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("Up 0 m"));
     EXPECT_EQ(flyout.hero()->percentText(), dash);
@@ -271,7 +269,7 @@ TEST(SystemFlyout, DiskMeterAndThermalTints)
 
 TEST(SystemFlyout, OptionsKeepOneRowAndSizesScale)
 {
-    Rig rig;
+    SystemRig rig;
     SystemFlyout flyout(*rig.harness.store, *rig.monitor);
     FlyoutChoiceRow& options = *flyout.options();
     emit options.picked(0); // CPU off
@@ -286,3 +284,5 @@ TEST(SystemFlyout, OptionsKeepOneRowAndSizesScale)
     ViewEnvironment::setFlyoutSize(&flyout, FlyoutSize::wide);
     EXPECT_DOUBLE_EQ(flyout.card()->bodyWidth(), 437);
 }
+
+} // namespace

@@ -1,6 +1,7 @@
 #include "store/model/AppState.h"
 
 #include "store/coding/JsonCoding.h"
+#include "support/Literals.h"
 #include "support/StoreFixtures.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,9 @@
 #include <string>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 
 namespace {
-
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
 
 Json minimal()
 {

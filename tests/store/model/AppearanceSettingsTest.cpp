@@ -17,7 +17,7 @@ namespace {
 
 using C = DockCard;
 
-AppearanceSettings decode(const std::string& text)
+AppearanceSettings decodeAppearance(const std::string& text)
 {
     return AppearanceSettings::fromJson(parseJson(text));
 }
@@ -40,7 +40,7 @@ const char* const allCardNames = R"(["focus", "clock", "analogClock", "battery",
 TEST(AppearanceSettings, MissingKeysTakeTheirDefaults)
 {
     const AppearanceSettings defaults;
-    EXPECT_EQ(decode("{}"), defaults);
+    EXPECT_EQ(decodeAppearance("{}"), defaults);
     EXPECT_EQ(defaults.hiddenCards, AppearanceSettings::defaultHiddenCards());
     EXPECT_EQ(defaults.visibleCards(), (std::vector<C>{C::focus, C::clock, C::habits, C::hydration, C::notes}));
 
@@ -51,8 +51,8 @@ TEST(AppearanceSettings, MissingKeysTakeTheirDefaults)
         object[entry.key()] = nullptr;
         EXPECT_EQ(AppearanceSettings::fromJson(object), defaults) << entry.key();
     }
-    EXPECT_THROW(decode("[]"), DecodingError);
-    EXPECT_THROW(decode("null"), DecodingError);
+    EXPECT_THROW(decodeAppearance("[]"), DecodingError);
+    EXPECT_THROW(decodeAppearance("null"), DecodingError);
 }
 
 TEST(AppearanceSettings, BadValuesEitherFailOrFallBackPerKey)
@@ -114,13 +114,13 @@ TEST(AppearanceSettings, BadValuesEitherFailOrFallBackPerKey)
     for (const Case& c : cases) {
         const std::string text = std::string(R"({")") + c.key + R"(": )" + c.value + "}";
         if (!c.expected) {
-            EXPECT_THROW(decode(text), DecodingError) << text;
+            EXPECT_THROW(decodeAppearance(text), DecodingError) << text;
             continue;
         }
         AppearanceSettings expected;
         (*c.expected)(expected);
         try {
-            EXPECT_EQ(decode(text), expected) << text;
+            EXPECT_EQ(decodeAppearance(text), expected) << text;
         } catch (const DecodingError& error) {
             ADD_FAILURE() << text << " failed: " << error.what();
         }
@@ -168,7 +168,7 @@ TEST(AppearanceSettings, CardRepairs)
          defaultCardOrder(), {}},
     };
     for (const Case& c : cases) {
-        const AppearanceSettings settings = decode(c.json);
+        const AppearanceSettings settings = decodeAppearance(c.json);
         EXPECT_EQ(settings.cardOrder, c.order) << c.name;
         EXPECT_EQ(settings.hiddenCards, c.hidden) << c.name;
     }
@@ -225,8 +225,8 @@ TEST(AppearanceSettings, EncodesEveryKeyAndReadsBackEqual)
 TEST(AppearanceSettings, HiddenCardsCompareAsASetAndTheOrderInOrder)
 {
     const std::string order = std::string(R"("cardOrder": )") + allCardNames;
-    EXPECT_EQ(decode("{" + order + R"(, "hiddenCards": ["battery", "notes", "status"]})"),
-              decode("{" + order + R"(, "hiddenCards": ["status", "battery", "notes", "battery"]})"));
+    EXPECT_EQ(decodeAppearance("{" + order + R"(, "hiddenCards": ["battery", "notes", "status"]})"),
+              decodeAppearance("{" + order + R"(, "hiddenCards": ["status", "battery", "notes", "battery"]})"));
 
     AppearanceSettings swapped;
     std::swap(swapped.cardOrder[0], swapped.cardOrder[1]);

@@ -8,6 +8,7 @@
 #include "store/coding/JsonCoding.h"
 #include "store/coding/NumberText.h"
 #include "store/model/AppState.h"
+#include "support/Literals.h"
 #include "support/ProcessLocale.h"
 #include "support/TestData.h"
 
@@ -20,11 +21,10 @@
 #include <string>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 using pellorin::test::ProcessLocale;
 
 namespace {
-
-const Date kNow = Date::fromSecondsSinceEpoch(1772373600); // 2026-03-01T14:00:00Z
 
 std::string fixture(const char* name)
 {

@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 
 #include <filesystem>

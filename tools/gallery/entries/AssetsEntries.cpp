@@ -19,7 +19,7 @@ namespace {
 
 using namespace pellorin;
 
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kAssetsNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class Holdings { none, three, many, huge };
 
@@ -29,13 +29,13 @@ Asset asset(const char* name, const char* amount)
     made.id = makeUuid();
     made.name = QString::fromUtf8(name);
     made.amount = *Decimal::fromText(amount);
-    made.updatedAt = kNow;
+    made.updatedAt = kAssetsNow;
     return made;
 }
 
 std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
 {
-    auto store = gallery::sampleStore(kNow);
+    auto store = gallery::sampleStore(kAssetsNow);
     AppState state = store->state();
     switch (holdings) {
     case Holdings::none:
@@ -59,25 +59,25 @@ std::unique_ptr<AppStore> storeWith(Holdings holdings, bool hidden)
 }
 
 // A sample over a store of its own that follows the gallery canvas's look.
-class Sample : public gallery::StoreSample {
+class AssetsSample : public gallery::StoreSample {
 public:
-    Sample(Holdings holdings, bool hidden) : StoreSample(storeWith(holdings, hidden))
+    AssetsSample(Holdings holdings, bool hidden) : StoreSample(storeWith(holdings, hidden))
     {
         ViewEnvironment::setWidgetPreview(this, true);
     }
 };
 
-class CardSample : public Sample {
+class AssetsCardSample : public AssetsSample {
 public:
-    CardSample(Holdings holdings, bool hidden, double scale)
-        : Sample(holdings, hidden)
+    AssetsCardSample(Holdings holdings, bool hidden, double scale)
+        : AssetsSample(holdings, hidden)
     {
         ViewEnvironment::setDockScale(this, scale);
         auto* card = new AssetsWidget(store(), [] {}, this);
         ExactGeometry::place(card, QRectF(12, 12, 190.674 * scale, 139 * scale));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~CardSample() override
+    ~AssetsCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
@@ -85,9 +85,9 @@ public:
 private:
 };
 
-class FlyoutSample : public Sample {
+class AssetsFlyoutSample : public AssetsSample {
 public:
-    FlyoutSample(Holdings holdings, bool editing) : Sample(holdings, false)
+    AssetsFlyoutSample(Holdings holdings, bool editing) : AssetsSample(holdings, false)
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -109,26 +109,26 @@ public:
 } // namespace
 
 PELLORIN_GALLERY_ENTRY(assetsCardTotal, {"assets-card-total", "card",
-                                         [] { return std::make_unique<CardSample>(Holdings::three, false, 0.8); },
+                                         [] { return std::make_unique<AssetsCardSample>(Holdings::three, false, 0.8); },
                                          {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardHidden, {"assets-card-hidden", "card",
-                                          [] { return std::make_unique<CardSample>(Holdings::three, true, 0.8); },
+                                          [] { return std::make_unique<AssetsCardSample>(Holdings::three, true, 0.8); },
                                           {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardMany, {"assets-card-many", "card",
-                                        [] { return std::make_unique<CardSample>(Holdings::many, false, 0.8); },
+                                        [] { return std::make_unique<AssetsCardSample>(Holdings::many, false, 0.8); },
                                         {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardHuge, {"assets-card-huge-0.375", "card",
-                                        [] { return std::make_unique<CardSample>(Holdings::huge, false, 0.375); },
+                                        [] { return std::make_unique<AssetsCardSample>(Holdings::huge, false, 0.375); },
                                         {}, false});
 PELLORIN_GALLERY_ENTRY(assetsCardEmpty, {"assets-card-empty-0.375", "card",
-                                         [] { return std::make_unique<CardSample>(Holdings::none, false, 0.375); },
+                                         [] { return std::make_unique<AssetsCardSample>(Holdings::none, false, 0.375); },
                                          {}, false});
 PELLORIN_GALLERY_ENTRY(assetsFlyoutEmpty, {"assets-flyout-empty", "flyout", [] {
-                                               return std::make_unique<FlyoutSample>(Holdings::none, false);
+                                               return std::make_unique<AssetsFlyoutSample>(Holdings::none, false);
                                            }});
 PELLORIN_GALLERY_ENTRY(assetsFlyoutThree, {"assets-flyout-three", "flyout", [] {
-                                               return std::make_unique<FlyoutSample>(Holdings::three, false);
+                                               return std::make_unique<AssetsFlyoutSample>(Holdings::three, false);
                                            }});
 PELLORIN_GALLERY_ENTRY(assetsFlyoutEditing, {"assets-flyout-editing", "flyout", [] {
-                                                 return std::make_unique<FlyoutSample>(Holdings::three, true);
+                                                 return std::make_unique<AssetsFlyoutSample>(Holdings::three, true);
                                              }});

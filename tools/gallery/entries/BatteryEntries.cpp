@@ -18,7 +18,7 @@ namespace {
 
 using namespace pellorin;
 
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kBatteryNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 // Power sources that hold one battery and never change: pictures do not depend on the machine.
 class FixedPowerSources final : public PowerSources {
@@ -73,7 +73,7 @@ BatteryLog dayLog(bool sparse)
 {
     BatteryLog log;
     if (sparse) {
-        log.samples.push_back({.at = kNow.addingSeconds(-600), .percentage = 85, .isCharging = false});
+        log.samples.push_back({.at = kBatteryNow.addingSeconds(-600), .percentage = 85, .isCharging = false});
         return log;
     }
     for (int i = 0; i <= 24 * 12; ++i) {
@@ -86,7 +86,7 @@ BatteryLog dayLog(bool sparse)
             level = 22 + (12 - hoursAgo) * 19;
         else
             level = 98 - (8 - hoursAgo) * 1.6;
-        log.samples.push_back({.at = kNow.addingSeconds(-hoursAgo * 3600),
+        log.samples.push_back({.at = kBatteryNow.addingSeconds(-hoursAgo * 3600),
                                .percentage = static_cast<std::int64_t>(std::lround(std::clamp(level, 0.0, 100.0))),
                                .isCharging = charging});
     }
@@ -94,10 +94,10 @@ BatteryLog dayLog(bool sparse)
 }
 
 // A store with a frozen clock and a monitor over fixed power sources; both outlive the views.
-class Sample : public gallery::StoreSample {
+class BatterySample : public gallery::StoreSample {
 public:
-    Sample(Battery battery, bool sparse, bool showsPercentage)
-        : StoreSample(gallery::sampleStore(kNow))
+    BatterySample(Battery battery, bool sparse, bool showsPercentage)
+        : StoreSample(gallery::sampleStore(kBatteryNow))
         , monitor_(std::make_unique<BatteryMonitor>(std::make_unique<FixedPowerSources>(reading(battery))))
     {
         AppState state = store().state();
@@ -105,16 +105,16 @@ public:
         state.battery.showsPercentage = showsPercentage;
         store().setState(state);
     }
-    ~Sample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~BatterySample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
 
 protected:
     std::unique_ptr<BatteryMonitor> monitor_;
 };
 
-class CardSample : public Sample {
+class BatteryCardSample : public BatterySample {
 public:
-    CardSample(Battery battery, bool showsPercentage, double scale)
-        : Sample(battery, false, showsPercentage)
+    BatteryCardSample(Battery battery, bool showsPercentage, double scale)
+        : BatterySample(battery, false, showsPercentage)
     {
         ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
@@ -122,7 +122,7 @@ public:
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~CardSample() override
+    ~BatteryCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
@@ -130,9 +130,9 @@ public:
 private:
 };
 
-class FlyoutSample : public Sample {
+class BatteryFlyoutSample : public BatterySample {
 public:
-    FlyoutSample(Battery battery, bool sparse) : Sample(battery, sparse, true)
+    BatteryFlyoutSample(Battery battery, bool sparse) : BatterySample(battery, sparse, true)
     {
         ViewEnvironment::setWidgetPreview(this, true);
         auto* layout = new QVBoxLayout(this);
@@ -144,7 +144,7 @@ public:
 } // namespace
 
 #define BATTERY_CARD_ENTRY(id, name, battery, percentage)                                                           \
-    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<CardSample>(battery, percentage, 0.8); }, \
+    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<BatteryCardSample>(battery, percentage, 0.8); }, \
                                 {}, false})
 
 BATTERY_CARD_ENTRY(batteryCardCharging5, "battery-card-charging-5", Battery::charging5, true);
@@ -155,9 +155,9 @@ BATTERY_CARD_ENTRY(batteryCardChargingNoFigures, "battery-card-charging-no-figur
 
 PELLORIN_GALLERY_ENTRY(batteryFlyoutChart,
                        {"battery-flyout-chart", "flyout",
-                        [] { return std::make_unique<FlyoutSample>(Battery::good85, false); }});
+                        [] { return std::make_unique<BatteryFlyoutSample>(Battery::good85, false); }});
 PELLORIN_GALLERY_ENTRY(batteryFlyoutCaption,
                        {"battery-flyout-caption", "flyout",
-                        [] { return std::make_unique<FlyoutSample>(Battery::charging5, true); }});
+                        [] { return std::make_unique<BatteryFlyoutSample>(Battery::charging5, true); }});
 PELLORIN_GALLERY_ENTRY(batteryFlyoutNone, {"battery-flyout-no-battery", "flyout",
-                                           [] { return std::make_unique<FlyoutSample>(Battery::none, false); }});
+                                           [] { return std::make_unique<BatteryFlyoutSample>(Battery::none, false); }});

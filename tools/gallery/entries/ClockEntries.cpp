@@ -24,7 +24,7 @@ namespace {
 using namespace pellorin;
 
 // 2026-03-10 20:41:07 UTC: evening in Europe, afternoon in America, early morning in Asia.
-const Date kNow = *Date::fromIsoText("2026-03-10T20:41:07Z");
+const Date kClockNow = *Date::fromIsoText("2026-03-10T20:41:07Z");
 
 const std::vector<QString> kEightCities{"Asia/Tokyo",       "America/New_York", "Europe/London",
                                         "Asia/Kolkata",     "Asia/Kathmandu",   "America/St_Johns",
@@ -38,7 +38,7 @@ public:
     using Make = std::function<QWidget*(AppStore&, QWidget*)>;
 
     ClockSample(const Edit& edit, const Make& make, bool card, double scale = 0.8, bool preview = true)
-        : StoreSample(gallery::sampleStore(kNow))
+        : StoreSample(gallery::sampleStore(kClockNow))
     {
         ViewEnvironment::setDockScale(this, scale);
         AppState state = store().state();

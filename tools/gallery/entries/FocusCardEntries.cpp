@@ -17,7 +17,7 @@ namespace {
 using namespace pellorin;
 
 // Where the frozen clock of every sample stands.
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kFocusNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class FocusState { noTask, noLength, idle, running, paused, ending, longTitle };
 
@@ -33,7 +33,7 @@ FocusTask task(const QString& title, std::optional<std::int64_t> seconds)
 // A store with a frozen clock holding the focus task and countdown of `state`.
 std::unique_ptr<AppStore> storeIn(FocusState state)
 {
-    auto store = gallery::sampleStore(kNow);
+    auto store = gallery::sampleStore(kFocusNow);
     AppState app = store->state();
     app.tasks.clear();
     switch (state) {
@@ -52,29 +52,29 @@ std::unique_ptr<AppStore> storeIn(FocusState state)
     app.focusTaskID.reset();
     app.focusTimer = FocusTimer::resetTo(app.tasks.empty() ? nullptr : &app.tasks.front());
     if (state == FocusState::running)
-        app.focusTimer.phase = FocusTimer::Phase::running(kNow.addingSeconds(754));
+        app.focusTimer.phase = FocusTimer::Phase::running(kFocusNow.addingSeconds(754));
     if (state == FocusState::paused)
         app.focusTimer.phase = FocusTimer::Phase::paused(600);
     // 18.4 s before the end the pulse stands at its brightest.
     if (state == FocusState::ending)
-        app.focusTimer.phase = FocusTimer::Phase::running(kNow.addingSeconds(18.4));
+        app.focusTimer.phase = FocusTimer::Phase::running(kFocusNow.addingSeconds(18.4));
     store->setState(app);
     return store;
 }
 
 // Follows the gallery canvas's look into the sample's store.
-class Sample : public gallery::StoreSample {
+class FocusSample : public gallery::StoreSample {
 public:
-    Sample(FocusState state, double scale) : StoreSample(storeIn(state))
+    FocusSample(FocusState state, double scale) : StoreSample(storeIn(state))
     {
         ViewEnvironment::setDockScale(this, scale);
     }
 };
 
 // The focus card as the widget gallery shows it.
-class CardSample : public Sample {
+class FocusCardSample : public FocusSample {
 public:
-    CardSample(FocusState state, double scale) : Sample(state, scale)
+    FocusCardSample(FocusState state, double scale) : FocusSample(state, scale)
     {
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new FocusWidget(store(), [] {}, this);
@@ -84,9 +84,9 @@ public:
 };
 
 // The task callout, shown, with its margin.
-class CalloutSample : public Sample {
+class FocusCalloutSample : public FocusSample {
 public:
-    CalloutSample(FocusState state, DockEdge edge, double scale) : Sample(state, scale)
+    FocusCalloutSample(FocusState state, DockEdge edge, double scale) : FocusSample(state, scale)
     {
         // The host takes the dock's scale from its store, as beside the dock.
         store().setDockScale(scale);
@@ -102,7 +102,7 @@ private:
 } // namespace
 
 #define FOCUS_CARD_ENTRY(id, name, state, scale)                                                                    \
-    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<CardSample>(state, scale); }, {}, false})
+    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<FocusCardSample>(state, scale); }, {}, false})
 
 FOCUS_CARD_ENTRY(focusCardNoTask, "focus-card-no-task", FocusState::noTask, 0.8);
 FOCUS_CARD_ENTRY(focusCardNoLength, "focus-card-no-length", FocusState::noLength, 0.8);
@@ -115,13 +115,13 @@ FOCUS_CARD_ENTRY(focusCardSmall, "focus-card-running-0.375", FocusState::running
 
 PELLORIN_GALLERY_ENTRY(focusCalloutLeft,
                        {"focus-callout-left", "callout",
-                        [] { return std::make_unique<CalloutSample>(FocusState::running, DockEdge::left, 0.8); }, {},
+                        [] { return std::make_unique<FocusCalloutSample>(FocusState::running, DockEdge::left, 0.8); }, {},
                         false});
 PELLORIN_GALLERY_ENTRY(focusCalloutRight,
                        {"focus-callout-right", "callout",
-                        [] { return std::make_unique<CalloutSample>(FocusState::longTitle, DockEdge::right, 0.8); },
+                        [] { return std::make_unique<FocusCalloutSample>(FocusState::longTitle, DockEdge::right, 0.8); },
                         {}, false});
 PELLORIN_GALLERY_ENTRY(focusCalloutNoTask,
                        {"focus-callout-no-task-0.375", "callout",
-                        [] { return std::make_unique<CalloutSample>(FocusState::noTask, DockEdge::left, 0.375); }, {},
+                        [] { return std::make_unique<FocusCalloutSample>(FocusState::noTask, DockEdge::left, 0.375); }, {},
                         false});

@@ -23,12 +23,12 @@ namespace {
 
 using namespace pellorin;
 
-Date localDate(int year, int month, int day, int hour)
+Date habitsDate(int year, int month, int day, int hour)
 {
     return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), dayKeyCalendar().timeZone()));
 }
 
-const Date kNow = localDate(2026, 5, 20, 15);
+const Date kHabitsNow = habitsDate(2026, 5, 20, 15);
 
 enum class Busy { empty, busy };
 // How much of the reminder's interval is left.
@@ -38,25 +38,25 @@ enum class Glass { full, tenPercent, due };
 // and the reminder at the given level.
 std::unique_ptr<AppStore> storeFor(Busy busy, Glass glass, bool historyOpen = false)
 {
-    auto store = gallery::sampleStore(kNow);
+    auto store = gallery::sampleStore(kHabitsNow);
     AppState state = store->state();
     state.appearance.hydrationHistoryOpen = historyOpen;
     state.hydrationTimer.interval = 2700;
     switch (glass) {
     case Glass::full:
-        state.hydrationTimer.dueDate = kNow.addingSeconds(2700);
+        state.hydrationTimer.dueDate = kHabitsNow.addingSeconds(2700);
         break;
     case Glass::tenPercent:
-        state.hydrationTimer.dueDate = kNow.addingSeconds(270);
+        state.hydrationTimer.dueDate = kHabitsNow.addingSeconds(270);
         break;
     case Glass::due:
-        state.hydrationTimer.dueDate = kNow.addingSeconds(-0.2);
+        state.hydrationTimer.dueDate = kHabitsNow.addingSeconds(-0.2);
         break;
     }
     if (busy == Busy::busy) {
         const int counts[] = {1, 0, 3, 5, 2, 0, 1, 4, 2, 2, 0, 6, 1, 3};
         for (int back = 0; back < 120; ++back) {
-            const QString key = dayKey(*dayKeyCalendar().addingDays(kNow, -back));
+            const QString key = dayKey(*dayKeyCalendar().addingDays(kHabitsNow, -back));
             const int count = counts[back % 14];
             if (count > 0)
                 state.activityLog.tasksCompleted[key] = count;
@@ -68,21 +68,21 @@ std::unique_ptr<AppStore> storeFor(Busy busy, Glass glass, bool historyOpen = fa
             task.id = makeUuid();
             task.title = QString::fromLatin1(title);
             task.status = TaskStatus::done;
-            task.completedOn = dayKey(kNow);
+            task.completedOn = dayKey(kHabitsNow);
             task.durationSeconds = std::string_view(title) == "Plan the week" ? std::nullopt
                                                                                : std::optional<std::int64_t>(1500);
             state.tasks.push_back(task);
         }
-        state.activityLog.tasksCompleted[dayKey(kNow)] = 3;
+        state.activityLog.tasksCompleted[dayKey(kHabitsNow)] = 3;
     }
     store->setState(state);
     return store;
 }
 
 // A sample over a store of its own that follows the canvas's look; the views go first.
-class Sample : public gallery::StoreSample {
+class HabitsSample : public gallery::StoreSample {
 public:
-    explicit Sample(std::unique_ptr<AppStore> store, double scale = 1) : StoreSample(std::move(store)), scale_(scale)
+    explicit HabitsSample(std::unique_ptr<AppStore> store, double scale = 1) : StoreSample(std::move(store)), scale_(scale)
     {
         ViewEnvironment::setDockScale(this, scale);
     }
@@ -105,9 +105,9 @@ private:
     double scale_;
 };
 
-class CardSample : public Sample {
+class HabitsCardSample : public HabitsSample {
 public:
-    CardSample(bool habits, Busy busy, Glass glass) : Sample(storeFor(busy, glass), 0.8)
+    HabitsCardSample(bool habits, Busy busy, Glass glass) : HabitsSample(storeFor(busy, glass), 0.8)
     {
         ViewEnvironment::setWidgetPreview(this, true);
         QWidget* card = habits ? static_cast<QWidget*>(new ActivityGridWidget(store(), [] {}, this))
@@ -117,9 +117,9 @@ public:
     }
 };
 
-class FlyoutSample : public Sample {
+class HabitsFlyoutSample : public HabitsSample {
 public:
-    FlyoutSample(bool habits, bool historyOpen) : Sample(storeFor(Busy::busy, Glass::tenPercent, historyOpen))
+    HabitsFlyoutSample(bool habits, bool historyOpen) : HabitsSample(storeFor(Busy::busy, Glass::tenPercent, historyOpen))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -128,9 +128,9 @@ public:
     }
 };
 
-class CalloutSample : public Sample {
+class HabitsCalloutSample : public HabitsSample {
 public:
-    explicit CalloutSample(DockEdge edge) : Sample(storeFor(Busy::empty, Glass::due), 0.5)
+    explicit HabitsCalloutSample(DockEdge edge) : HabitsSample(storeFor(Busy::empty, Glass::due), 0.5)
     {
         // The host takes the dock's scale from its store, as beside the dock.
         store().setDockScale(0.5);
@@ -145,7 +145,7 @@ public:
 } // namespace
 
 #define HYDRATION_CARD_ENTRY(id, name, habits, busy, glass)                                                          \
-    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<CardSample>(habits, busy, glass); }, {}, \
+    PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<HabitsCardSample>(habits, busy, glass); }, {}, \
                                 false})
 
 HYDRATION_CARD_ENTRY(habitsCardEmpty, "habits-card-empty", true, Busy::empty, Glass::full);
@@ -154,13 +154,13 @@ HYDRATION_CARD_ENTRY(hydrationCardFull, "hydration-card-full", false, Busy::empt
 HYDRATION_CARD_ENTRY(hydrationCardTenPercent, "hydration-card-ten-percent", false, Busy::empty, Glass::tenPercent);
 HYDRATION_CARD_ENTRY(hydrationCardDue, "hydration-card-due", false, Busy::empty, Glass::due);
 
-PELLORIN_GALLERY_ENTRY(habitsFlyout, {"habits-flyout", "flyout", [] { return std::make_unique<FlyoutSample>(true, false); }});
+PELLORIN_GALLERY_ENTRY(habitsFlyout, {"habits-flyout", "flyout", [] { return std::make_unique<HabitsFlyoutSample>(true, false); }});
 PELLORIN_GALLERY_ENTRY(hydrationFlyout,
-                       {"hydration-flyout", "flyout", [] { return std::make_unique<FlyoutSample>(false, false); }});
+                       {"hydration-flyout", "flyout", [] { return std::make_unique<HabitsFlyoutSample>(false, false); }});
 PELLORIN_GALLERY_ENTRY(hydrationFlyoutHistory, {"hydration-flyout-history", "flyout",
-                                                [] { return std::make_unique<FlyoutSample>(false, true); }});
+                                                [] { return std::make_unique<HabitsFlyoutSample>(false, true); }});
 PELLORIN_GALLERY_ENTRY(hydrationCalloutLeft, {"hydration-callout-left", "callout",
-                                              [] { return std::make_unique<CalloutSample>(DockEdge::left); }, {}, false});
+                                              [] { return std::make_unique<HabitsCalloutSample>(DockEdge::left); }, {}, false});
 PELLORIN_GALLERY_ENTRY(hydrationCalloutRight,
                        {"hydration-callout-right", "callout",
-                        [] { return std::make_unique<CalloutSample>(DockEdge::right); }, {}, false});
+                        [] { return std::make_unique<HabitsCalloutSample>(DockEdge::right); }, {}, false});

@@ -20,12 +20,12 @@ namespace {
 
 using namespace pellorin;
 
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kNotesNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 // A store with a frozen clock holding `count` sample notes, the newest first.
 std::unique_ptr<AppStore> storeWith(int count)
 {
-    auto store = gallery::sampleStore(kNow);
+    auto store = gallery::sampleStore(kNotesNow);
     AppState app = store->state();
     const QStringList texts{QStringLiteral("Buy milk"), QStringLiteral("Call the dentist about Thursday's appointment"),
                             QStringLiteral("\n  Ideas for the talk\nslides"), QStringLiteral("Water the plants"),
@@ -36,8 +36,8 @@ std::unique_ptr<AppStore> storeWith(int count)
         note.id = makeUuid();
         note.text = texts[index % texts.size()];
         note.detail = index == 1 ? QStringLiteral("Ask for a morning slot") : QString();
-        note.createdAt = kNow.addingSeconds(-3600.0 * (index + 1));
-        note.updatedAt = kNow.addingSeconds(-120.0 * (index + 1));
+        note.createdAt = kNotesNow.addingSeconds(-3600.0 * (index + 1));
+        note.updatedAt = kNotesNow.addingSeconds(-120.0 * (index + 1));
         app.notes.push_back(note);
     }
     store->setState(app);
@@ -45,17 +45,17 @@ std::unique_ptr<AppStore> storeWith(int count)
 }
 
 // Follows the gallery canvas's look into the sample's store.
-class Sample : public gallery::StoreSample {
+class NotesSample : public gallery::StoreSample {
 public:
-    Sample(int count, double scale) : StoreSample(storeWith(count))
+    NotesSample(int count, double scale) : StoreSample(storeWith(count))
     {
         ViewEnvironment::setDockScale(this, scale);
     }
 };
 
-class NotesCardSample : public Sample {
+class NotesCardSample : public NotesSample {
 public:
-    NotesCardSample(int count, double scale) : Sample(count, scale)
+    NotesCardSample(int count, double scale) : NotesSample(count, scale)
     {
         ViewEnvironment::setWidgetPreview(this, true);
         auto* card = new NotesWidget(store(), [] {}, this);

@@ -55,35 +55,35 @@ private:
     std::vector<WifiAccessPoint> points_;
 };
 
-enum class Look { capsule, ring, noBattery, charging, wifiOff };
+enum class StatusLook { capsule, ring, noBattery, charging, wifiOff };
 
-std::optional<PowerSupplyReading> statusBattery(Look look)
+std::optional<PowerSupplyReading> statusBattery(StatusLook look)
 {
-    if (look == Look::noBattery)
+    if (look == StatusLook::noBattery)
         return std::nullopt;
     PowerSupplyReading made;
-    made.percentage = look == Look::charging ? 34 : 72;
-    made.state = look == Look::charging ? PowerSupplyReading::charging : PowerSupplyReading::discharging;
-    made.onBattery = look != Look::charging;
+    made.percentage = look == StatusLook::charging ? 34 : 72;
+    made.state = look == StatusLook::charging ? PowerSupplyReading::charging : PowerSupplyReading::discharging;
+    made.onBattery = look != StatusLook::charging;
     return made;
 }
 
-WifiReading statusWifi(Look look)
+WifiReading statusWifi(StatusLook look)
 {
-    if (look == Look::wifiOff)
+    if (look == StatusLook::wifiOff)
         return {true, false, false, {}, {}, {}};
     return {true, true, true, QStringLiteral("Home"), -62, 866.7};
 }
 
 class StatusCardSample : public gallery::StoreSample {
 public:
-    explicit StatusCardSample(Look look)
+    explicit StatusCardSample(StatusLook look)
         : StoreSample(gallery::sampleStore(kStatusNow))
         , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(look))))
         , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(statusWifi(look))))
     {
         AppState state = store().state();
-        state.status.showsPercentage = look != Look::ring;
+        state.status.showsPercentage = look != StatusLook::ring;
         state.status.showsWiFi = true;
         store().setState(state);
         ViewEnvironment::setDockScale(this, 0.8);
@@ -112,9 +112,9 @@ class StatusFlyoutSample : public gallery::StoreSample {
 public:
     explicit StatusFlyoutSample(FlyoutLook look)
         : StoreSample(gallery::sampleStore(kStatusNow))
-        , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(Look::capsule))))
+        , battery_(std::make_unique<BatteryMonitor>(std::make_unique<StatusFixedPower>(statusBattery(StatusLook::capsule))))
         , wifi_(std::make_unique<WiFiMonitor>(std::make_unique<StatusFixedWifi>(
-              look == FlyoutLook::noInterface ? WifiReading{} : statusWifi(Look::capsule), nearby())))
+              look == FlyoutLook::noInterface ? WifiReading{} : statusWifi(StatusLook::capsule), nearby())))
     {
         ViewEnvironment::setWidgetPreview(this, true);
         wifi_->scan(true);
@@ -149,8 +149,8 @@ PELLORIN_GALLERY_ENTRY(statusFlyoutNoInterface, {"status-flyout-no-interface", "
 #define STATUS_CARD_ENTRY(id, name, look) \
     PELLORIN_GALLERY_ENTRY(id, {name, "card", [] { return std::make_unique<StatusCardSample>(look); }, {}, false})
 
-STATUS_CARD_ENTRY(statusCardCapsule, "status-card-capsule", Look::capsule);
-STATUS_CARD_ENTRY(statusCardRing, "status-card-ring", Look::ring);
-STATUS_CARD_ENTRY(statusCardNoBattery, "status-card-no-battery", Look::noBattery);
-STATUS_CARD_ENTRY(statusCardCharging, "status-card-charging", Look::charging);
-STATUS_CARD_ENTRY(statusCardWifiOff, "status-card-wifi-off", Look::wifiOff);
+STATUS_CARD_ENTRY(statusCardCapsule, "status-card-capsule", StatusLook::capsule);
+STATUS_CARD_ENTRY(statusCardRing, "status-card-ring", StatusLook::ring);
+STATUS_CARD_ENTRY(statusCardNoBattery, "status-card-no-battery", StatusLook::noBattery);
+STATUS_CARD_ENTRY(statusCardCharging, "status-card-charging", StatusLook::charging);
+STATUS_CARD_ENTRY(statusCardWifiOff, "status-card-wifi-off", StatusLook::wifiOff);

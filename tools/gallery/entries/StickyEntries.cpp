@@ -18,7 +18,7 @@ namespace {
 
 using namespace pellorin;
 
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kStickyNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 enum class Stickies { none, styled, followsLook, long_, pinnedEmpty, many };
 
@@ -29,14 +29,14 @@ StickyNote sticky(const QString& text, std::int64_t colorIndex, QList<StickyRun>
     made.text = text;
     made.colorIndex = colorIndex;
     made.runs = std::move(runs);
-    made.createdAt = kNow.addingSeconds(-age);
+    made.createdAt = kStickyNow.addingSeconds(-age);
     made.updatedAt = made.createdAt;
     return made;
 }
 
 std::unique_ptr<AppStore> storeWith(Stickies which)
 {
-    auto store = gallery::sampleStore(kNow);
+    auto store = gallery::sampleStore(kStickyNow);
     AppState app = store->state();
     app.stickies.clear();
     switch (which) {

@@ -16,7 +16,7 @@ namespace {
 
 using namespace pellorin;
 
-const Date kNow = Date::fromSecondsSinceEpoch(1'772'000'000);
+const Date kSystemNow = Date::fromSecondsSinceEpoch(1'772'000'000);
 
 // Readers that replay a fixed machine: the preview's memory and disk, a warm processor
 // whose share climbs, and 60 samples of history once sampled.
@@ -34,14 +34,14 @@ SystemMonitor::Readers fixedReaders(SystemThermal thermal, DiskReading disk)
     readers.uptime = [] { return std::optional<double>(273'600); };
     readers.disk = [disk] { return std::optional<DiskReading>(disk); };
     readers.processors = [] { return 8; };
-    readers.clock = [] { return kNow; };
+    readers.clock = [] { return kSystemNow; };
     return readers;
 }
 
-class Sample : public gallery::StoreSample {
+class SystemSample : public gallery::StoreSample {
 public:
-    explicit Sample(SystemSettings settings)
-        : StoreSample(gallery::sampleStore(kNow))
+    explicit SystemSample(SystemSettings settings)
+        : StoreSample(gallery::sampleStore(kSystemNow))
     {
         AppState state = store().state();
         state.system = settings;
@@ -49,10 +49,10 @@ public:
     }
 };
 
-class CardSample : public Sample {
+class SystemCardSample : public SystemSample {
 public:
-    CardSample(SystemSettings settings, double scale)
-        : Sample(settings)
+    SystemCardSample(SystemSettings settings, double scale)
+        : SystemSample(settings)
         , monitor_(SystemMonitor::Readers{})
     {
         ViewEnvironment::setDockScale(this, scale);
@@ -61,7 +61,7 @@ public:
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~CardSample() override
+    ~SystemCardSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
     }
@@ -70,23 +70,23 @@ private:
     SystemMonitor monitor_;
 };
 
-class FlyoutSample : public Sample {
+class SystemFlyoutSample : public SystemSample {
 public:
-    FlyoutSample(int samples, SystemThermal thermal, DiskReading disk)
-        : Sample({})
+    SystemFlyoutSample(int samples, SystemThermal thermal, DiskReading disk)
+        : SystemSample({})
         , monitor_(fixedReaders(thermal, disk))
     {
         if (samples > 0) {
             monitor_.start();
             for (int i = 1; i < samples + 1; ++i)
-                monitor_.sample(kNow.addingSeconds(2.0 * i));
+                monitor_.sample(kSystemNow.addingSeconds(2.0 * i));
         }
         ViewEnvironment::setWidgetPreview(this, true);
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new SystemFlyout(store(), monitor_, this));
     }
-    ~FlyoutSample() override
+    ~SystemFlyoutSample() override
     {
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
         monitor_.stop();
@@ -104,21 +104,21 @@ SystemSettings rows(bool cpu, bool memory, bool disk)
 } // namespace
 
 PELLORIN_GALLERY_ENTRY(systemCardOne, {"system-card-1-row", "card",
-                                       [] { return std::make_unique<CardSample>(rows(false, false, true), 0.8); }, {},
+                                       [] { return std::make_unique<SystemCardSample>(rows(false, false, true), 0.8); }, {},
                                        false});
 PELLORIN_GALLERY_ENTRY(systemCardTwo, {"system-card-2-rows", "card",
-                                       [] { return std::make_unique<CardSample>(rows(true, true, false), 0.8); }, {},
+                                       [] { return std::make_unique<SystemCardSample>(rows(true, true, false), 0.8); }, {},
                                        false});
 PELLORIN_GALLERY_ENTRY(systemCardThree, {"system-card-3-rows", "card",
-                                         [] { return std::make_unique<CardSample>(rows(true, true, true), 0.8); }, {},
+                                         [] { return std::make_unique<SystemCardSample>(rows(true, true, true), 0.8); }, {},
                                          false});
 PELLORIN_GALLERY_ENTRY(systemFlyoutEmpty,
                        {"system-flyout-before-sampling", "flyout", [] {
-                            return std::make_unique<FlyoutSample>(0, SystemThermal::nominal, DiskReading{});
+                            return std::make_unique<SystemFlyoutSample>(0, SystemThermal::nominal, DiskReading{});
                         }});
 PELLORIN_GALLERY_ENTRY(systemFlyoutFull,
                        {"system-flyout-sampled", "flyout", [] {
-                            return std::make_unique<FlyoutSample>(
+                            return std::make_unique<SystemFlyoutSample>(
                                 70, SystemThermal::serious,
                                 DiskReading{.total = 494'000'000'000, .available = 80'000'000'000});
                         }});

@@ -19,12 +19,12 @@ namespace {
 using namespace pellorin;
 
 // A moment in the day-key calendar's zone.
-Date localDate(int year, int month, int day, int hour)
+Date taskDate(int year, int month, int day, int hour)
 {
     return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, 0), dayKeyCalendar().timeZone()));
 }
 
-FocusTask task(const QString& title, std::optional<std::int64_t> seconds, TaskStatus status = TaskStatus::todo,
+FocusTask flyoutTask(const QString& title, std::optional<std::int64_t> seconds, TaskStatus status = TaskStatus::todo,
                std::optional<QString> day = std::nullopt, const QString& detail = {})
 {
     FocusTask made;
@@ -38,7 +38,7 @@ FocusTask task(const QString& title, std::optional<std::int64_t> seconds, TaskSt
 }
 
 // The flyout over a store of its own with a frozen clock; the store outlives the flyout.
-class FlyoutSample : public QWidget {
+class TaskFlyoutSample : public QWidget {
 public:
     enum class Tasks { none, mixed, twoToDo };
     struct Setup {
@@ -49,9 +49,9 @@ public:
         bool filtered = false;
     };
 
-    explicit FlyoutSample(const Setup& setup)
+    explicit TaskFlyoutSample(const Setup& setup)
     {
-        const Date now = localDate(2026, 3, 10, 10);
+        const Date now = taskDate(2026, 3, 10, 10);
         store_ = gallery::sampleStore(now);
         AppState state = store_->state();
         state.tasks.clear();
@@ -59,17 +59,17 @@ public:
         state.appearance.taskCalendarOpen = setup.calendarOpen;
         if (setup.tasks == Tasks::twoToDo) {
             state.tasks = {
-                task(QStringLiteral("Sketch the poster"), 1200),
-                task(QStringLiteral("Book the room"), std::nullopt, TaskStatus::todo, QStringLiteral("2026-03-12"))};
+                flyoutTask(QStringLiteral("Sketch the poster"), 1200),
+                flyoutTask(QStringLiteral("Book the room"), std::nullopt, TaskStatus::todo, QStringLiteral("2026-03-12"))};
         } else if (setup.tasks == Tasks::mixed) {
             state.tasks = {
-                task(QStringLiteral("Write the quarterly report"), 1500, TaskStatus::doing),
-                task(QStringLiteral("Review the pull request"), 900, TaskStatus::todo, QStringLiteral("2026-03-11"),
+                flyoutTask(QStringLiteral("Write the quarterly report"), 1500, TaskStatus::doing),
+                flyoutTask(QStringLiteral("Review the pull request"), 900, TaskStatus::todo, QStringLiteral("2026-03-11"),
                      QStringLiteral("The one about the parser")),
-                task(QStringLiteral("Call the dentist"), std::nullopt, TaskStatus::todo, QStringLiteral("2026-03-08")),
-                task(QStringLiteral("Plan the team offsite in the spring with everyone"), 3600, TaskStatus::todo,
+                flyoutTask(QStringLiteral("Call the dentist"), std::nullopt, TaskStatus::todo, QStringLiteral("2026-03-08")),
+                flyoutTask(QStringLiteral("Plan the team offsite in the spring with everyone"), 3600, TaskStatus::todo,
                      QStringLiteral("2026-03-10")),
-                task(QStringLiteral("Water the plants"), std::nullopt, TaskStatus::done, QStringLiteral("2026-03-10")),
+                flyoutTask(QStringLiteral("Water the plants"), std::nullopt, TaskStatus::done, QStringLiteral("2026-03-10")),
             };
             state.focusTaskID = state.tasks.front().id;
             state.focusTimer = FocusTimer::idleAt(1500);
@@ -90,7 +90,7 @@ public:
             field->setFocusPolicy(Qt::ClickFocus);
     }
 
-    ~FlyoutSample() override
+    ~TaskFlyoutSample() override
     {
         // The views go before the store they read.
         qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -100,14 +100,14 @@ private:
     std::unique_ptr<AppStore> store_;
 };
 
-std::unique_ptr<QWidget> sample(FlyoutSample::Setup setup)
+std::unique_ptr<QWidget> sample(TaskFlyoutSample::Setup setup)
 {
-    return std::make_unique<FlyoutSample>(setup);
+    return std::make_unique<TaskFlyoutSample>(setup);
 }
 
 } // namespace
 
-using Tasks = FlyoutSample::Tasks;
+using Tasks = TaskFlyoutSample::Tasks;
 
 PELLORIN_GALLERY_ENTRY(taskFlyoutEmpty, {"task-flyout-empty", "flyout", [] { return sample({Tasks::none}); }});
 PELLORIN_GALLERY_ENTRY(taskFlyoutList, {"task-flyout-list", "flyout", [] { return sample({}); }});

@@ -15,7 +15,7 @@ namespace pellorin {
 
 namespace {
 
-QString tr(const char* text)
+QString weatherText(const char* text)
 {
     return QCoreApplication::translate("WeatherReport", text);
 }
@@ -54,14 +54,14 @@ Json WeatherReport::Now::toJson() const
 QString WeatherReport::Now::detailLine(TemperatureUnit unit) const
 {
     QStringList parts;
-    parts << tr("Feels like %1°").arg(degrees(unit, feelsLikeCelsius));
+    parts << weatherText("Feels like %1°").arg(degrees(unit, feelsLikeCelsius));
     if (humidity)
-        parts << tr("Humidity %1%").arg(*humidity);
+        parts << weatherText("Humidity %1%").arg(*humidity);
     if (wind) {
         if (unit == TemperatureUnit::fahrenheit)
-            parts << tr("Wind %1 mph").arg(roundedWhole(*wind / kKilometresPerMile));
+            parts << weatherText("Wind %1 mph").arg(roundedWhole(*wind / kKilometresPerMile));
         else
-            parts << tr("Wind %1 km/h").arg(roundedWhole(*wind));
+            parts << weatherText("Wind %1 km/h").arg(roundedWhole(*wind));
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }
@@ -178,10 +178,10 @@ QString updatedText(Date fetched, Date now)
 {
     const double minutes = std::trunc(now.secondsSince(fetched) / 60);
     if (minutes < 1)
-        return tr("Updated just now");
+        return weatherText("Updated just now");
     if (minutes < 60)
-        return tr("Updated %1 min ago").arg(roundedWhole(minutes));
-    return tr("Updated %1 h ago").arg(roundedWhole(std::trunc(minutes / 60)));
+        return weatherText("Updated %1 min ago").arg(roundedWhole(minutes));
+    return weatherText("Updated %1 h ago").arg(roundedWhole(std::trunc(minutes / 60)));
 }
 
 } // namespace pellorin

@@ -1,5 +1,7 @@
 #include "features/clock/model/WorldClockFormatting.h"
 
+#include "support/Literals.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,15 +9,11 @@
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::zone;
 using namespace pellorin::WorldClockFormatting;
 using Ids = std::vector<QString>;
 
 namespace {
-
-QTimeZone zone(const char* id)
-{
-    return QTimeZone(QByteArray(id));
-}
 
 Date at(const char* iso)
 {

@@ -1,23 +1,20 @@
 #include "features/clock/model/WorldClockSettings.h"
 
 #include "store/coding/Json.h"
+#include "support/Literals.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 using namespace pellorin;
+using pellorin::test::zone;
 using Zones = std::vector<QString>;
 
 namespace {
 
 const Date kJanuary = *Date::fromIsoText("2026-01-15T12:00:00Z");
 const Date kJuly = *Date::fromIsoText("2026-07-15T12:00:00Z");
-
-QTimeZone zone(const char* id)
-{
-    return QTimeZone(QByteArray(id));
-}
 
 WorldClockSettings decode(const char* text)
 {

@@ -1,6 +1,7 @@
 #include "features/focus/model/FocusTimer.h"
 
 #include "store/coding/Json.h"
+#include "support/Literals.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +10,10 @@
 #include <string>
 
 using namespace pellorin;
+using pellorin::test::kNow;
 using Phase = FocusTimer::Phase;
 
 namespace {
-
-const Date kNow = *Date::fromIsoText("2026-03-01T14:00:00Z");
 
 Date at(double seconds)
 {

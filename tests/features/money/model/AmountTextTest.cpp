@@ -1,15 +1,13 @@
 #include "features/money/model/AmountText.h"
 
+#include "support/Literals.h"
+
 #include <gtest/gtest.h>
 
 using namespace pellorin;
+using pellorin::test::dec;
 
 namespace {
-
-Decimal dec(const char* text)
-{
-    return *Decimal::fromText(text);
-}
 
 } // namespace
 

@@ -14,7 +14,7 @@ Json sampleExpense()
                         "note": "lunch", "date": "2026-03-01T14:00:00Z"})");
 }
 
-Date at(const char* iso)
+Date moment(const char* iso)
 {
     return *Date::fromIsoText(iso);
 }
@@ -106,7 +106,7 @@ TEST(Expense, DecodeLogKeepsTheReadableEntriesInOrder)
 
 TEST(Expense, PruningKeepsTheLast730Days)
 {
-    const Date now = at("2026-03-01T14:00:00Z");
+    const Date now = moment("2026-03-01T14:00:00Z");
     const Date cutoff = now.addingSeconds(-63'072'000);
     std::vector<Expense> log(4, Expense::fromJson(sampleExpense()));
     log[0].date = cutoff.addingSeconds(-1);

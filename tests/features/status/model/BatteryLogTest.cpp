@@ -8,23 +8,23 @@ using namespace pellorin;
 
 namespace {
 
-const Date t0 = Date::fromSecondsSinceEpoch(1'772'373'600); // 2026-03-01T14:00:00Z
+const Date kLogStart = Date::fromSecondsSinceEpoch(1'772'373'600); // 2026-03-01T14:00:00Z
 
-Date at(double seconds)
+Date logAt(double seconds)
 {
-    return t0.addingSeconds(seconds);
+    return kLogStart.addingSeconds(seconds);
 }
 
 BatterySample sample(double seconds, std::int64_t percentage = 50, bool charging = false)
 {
-    return {.at = at(seconds), .percentage = percentage, .isCharging = charging};
+    return {.at = logAt(seconds), .percentage = percentage, .isCharging = charging};
 }
 
 std::vector<double> times(const BatteryLog& log)
 {
     std::vector<double> result;
     for (const BatterySample& s : log.samples)
-        result.push_back(s.at.secondsSince(t0));
+        result.push_back(s.at.secondsSince(kLogStart));
     return result;
 }
 
@@ -65,8 +65,8 @@ TEST(BatteryLog, RecordThinsReadingsWithTheSameFlag)
     for (const Case& c : {Case{"same flag 299 s", 299, false, 1}, Case{"same flag 300 s", 300, false, 2},
                           Case{"other flag 1 s", 1, true, 2}, Case{"same flag, earlier", -10, false, 1}}) {
         BatteryLog log;
-        log.record(80, false, t0);
-        log.record(79, c.flagChanges, at(c.gap));
+        log.record(80, false, kLogStart);
+        log.record(79, c.flagChanges, logAt(c.gap));
         EXPECT_EQ(log.samples.size(), c.expected) << c.name;
     }
 }
@@ -78,27 +78,27 @@ TEST(BatteryLog, RecordTrimsOnlyWhenItAdds)
 
     // Dropped as a repeat: stale samples stay, the log is left as it was.
     BatteryLog dropped = log;
-    dropped.samples.back().at = at(twoDays + 1000);
+    dropped.samples.back().at = logAt(twoDays + 1000);
     const BatteryLog before = dropped;
-    dropped.record(40, false, at(twoDays + 1100));
+    dropped.record(40, false, logAt(twoDays + 1100));
     EXPECT_EQ(dropped, before);
 
     // Added: samples older than 48 hours before the reading go.
-    log.record(40, false, at(twoDays + 1800));
+    log.record(40, false, logAt(twoDays + 1800));
     EXPECT_EQ(times(log), (std::vector<double>{3600, twoDays + 1800}));
 }
 
 TEST(BatteryLog, RecordKeepsTimeOrderWhenTheClockGoesBack)
 {
     BatteryLog log{.samples = {sample(0, 50, false), sample(600, 52, false)}};
-    log.record(53, true, at(300));
+    log.record(53, true, logAt(300));
     EXPECT_EQ(times(log), (std::vector<double>{0, 300, 600}));
     EXPECT_TRUE(log.samples[1].isCharging);
 }
 
 TEST(BatteryLog, TrimKeepsTheWindowInclusive)
 {
-    const Date now = at(BatteryLog::retention);
+    const Date now = logAt(BatteryLog::retention);
     BatteryLog log{.samples = {sample(-1), sample(0), sample(10)}};
     log.trim(now);
     EXPECT_EQ(times(log), (std::vector<double>{0, 10}));
@@ -111,7 +111,7 @@ TEST(BatteryLog, TrimKeepsTheWindowInclusive)
 TEST(BatteryLog, NormalisedAddsOnlySamplesAwayFromLoggedOnes)
 {
     const BatteryLog log{.samples = {sample(1000), sample(5000)}};
-    const Date now = at(6000);
+    const Date now = logAt(6000);
 
     const BatteryLog merged = log.normalised(
         {
@@ -130,7 +130,7 @@ TEST(BatteryLog, NormalisedAddsOnlySamplesAwayFromLoggedOnes)
 TEST(BatteryLog, NormalisedTrimsUnlessTheImportIsEmpty)
 {
     const BatteryLog stale{.samples = {sample(0), sample(100'000)}};
-    const Date now = at(BatteryLog::retention + 50'000);
+    const Date now = logAt(BatteryLog::retention + 50'000);
 
     EXPECT_EQ(stale.normalised({}, now), stale);
     // Every import is dropped as near a logged sample, but the log is still trimmed.
@@ -140,7 +140,7 @@ TEST(BatteryLog, NormalisedTrimsUnlessTheImportIsEmpty)
 TEST(BatteryLog, NormalisedSortIsStableOnEqualTimes)
 {
     const BatteryLog log{.samples = {sample(0, 10)}};
-    const BatteryLog merged = log.normalised({sample(900, 1), sample(600, 2), sample(900, 3)}, at(1000));
+    const BatteryLog merged = log.normalised({sample(900, 1), sample(600, 2), sample(900, 3)}, logAt(1000));
     std::vector<std::int64_t> percentages;
     for (const BatterySample& s : merged.samples)
         percentages.push_back(s.percentage);
@@ -149,7 +149,7 @@ TEST(BatteryLog, NormalisedSortIsStableOnEqualTimes)
 
 TEST(BatteryLog, ColumnsCoverTheSpanOldestFirst)
 {
-    const Date now = at(86'400);
+    const Date now = logAt(86'400);
     const BatteryLog log{.samples = {
                              sample(-1, 10),               // a second before the window: left out
                              sample(0, 20),                // exactly at the start: column 0
@@ -170,8 +170,8 @@ TEST(BatteryLog, ColumnsCoverTheSpanOldestFirst)
 
 TEST(BatteryLog, LastFullChargeIsTheNewestSampleAtOrAboveAHundred)
 {
-    EXPECT_EQ((BatteryLog{.samples = {sample(0, 100), sample(10, 99), sample(20, 100)}}).lastFullCharge(), at(20));
-    EXPECT_EQ((BatteryLog{.samples = {sample(0, 101), sample(10, 99)}}).lastFullCharge(), at(0));
+    EXPECT_EQ((BatteryLog{.samples = {sample(0, 100), sample(10, 99), sample(20, 100)}}).lastFullCharge(), logAt(20));
+    EXPECT_EQ((BatteryLog{.samples = {sample(0, 101), sample(10, 99)}}).lastFullCharge(), logAt(0));
     EXPECT_EQ((BatteryLog{.samples = {sample(0, 99)}}).lastFullCharge(), std::nullopt);
     EXPECT_EQ(BatteryLog{}.lastFullCharge(), std::nullopt);
 }

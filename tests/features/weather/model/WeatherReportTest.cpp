@@ -8,11 +8,11 @@ using namespace pellorin;
 
 namespace {
 
-const Date t0 = Date::fromSecondsSinceEpoch(1'772'373'600); // 2026-03-01T14:00:00Z
+const Date kReportStart = Date::fromSecondsSinceEpoch(1'772'373'600); // 2026-03-01T14:00:00Z
 
-Date at(double seconds)
+Date reportAt(double seconds)
 {
-    return t0.addingSeconds(seconds);
+    return kReportStart.addingSeconds(seconds);
 }
 
 const char* const kReportJson = R"({
@@ -30,12 +30,12 @@ WeatherReport sampleReport()
 {
     return WeatherReport{
         .place = {.name = "Oslo", .country = "Norway", .latitude = 59.91, .longitude = 10.75},
-        .fetched = t0,
+        .fetched = kReportStart,
         .utcOffset = 3600,
         .now = {.celsius = -2.5, .feelsLikeCelsius = -6.25, .code = 71, .isDay = true, .humidity = 80, .wind = 14.4},
-        .hours = {{.time = t0, .celsius = -2.5, .code = 71, .isDay = true}, {.time = at(3600), .celsius = -3, .code = 3, .isDay = false}},
-        .days = {{.date = at(-15 * 3600), .lowCelsius = -7, .highCelsius = -1.5, .code = 71, .rainChance = 60},
-                 {.date = at(9 * 3600), .lowCelsius = -9, .highCelsius = 0.5, .code = 0, .rainChance = std::nullopt}},
+        .hours = {{.time = kReportStart, .celsius = -2.5, .code = 71, .isDay = true}, {.time = reportAt(3600), .celsius = -3, .code = 3, .isDay = false}},
+        .days = {{.date = reportAt(-15 * 3600), .lowCelsius = -7, .highCelsius = -1.5, .code = 71, .rainChance = 60},
+                 {.date = reportAt(9 * 3600), .lowCelsius = -9, .highCelsius = 0.5, .code = 0, .rainChance = std::nullopt}},
     };
 }
 
@@ -119,9 +119,9 @@ TEST(WeatherReport, HoursFromTheCurrentHour)
     WeatherReport report = sampleReport();
     report.hours.clear();
     for (int i = 0; i < 5; ++i)
-        report.hours.push_back({.time = at(i * 3600.0), .celsius = double(i), .code = 0, .isDay = true});
+        report.hours.push_back({.time = reportAt(i * 3600.0), .celsius = double(i), .code = 0, .isDay = true});
 
-    const auto firstTime = [](const std::vector<WeatherReport::Hour>& hours) { return hours.front().time.secondsSince(t0); };
+    const auto firstTime = [](const std::vector<WeatherReport::Hour>& hours) { return hours.front().time.secondsSince(kReportStart); };
     struct Case {
         double from;
         std::int64_t count;
@@ -130,14 +130,14 @@ TEST(WeatherReport, HoursFromTheCurrentHour)
     };
     for (const Case& c : {Case{-7200, 3, 3, 0}, Case{2220, 3, 3, 0}, Case{3600, 12, 4, 3600}, Case{4000, 2, 2, 3600},
                           Case{99'000, 12, 1, 4 * 3600}}) {
-        const auto hours = report.hoursFrom(at(c.from), c.count);
+        const auto hours = report.hoursFrom(reportAt(c.from), c.count);
         ASSERT_EQ(hours.size(), c.size) << c.from;
         EXPECT_EQ(firstTime(hours), c.first) << c.from;
     }
-    EXPECT_TRUE(report.hoursFrom(at(0), 0).empty());
-    EXPECT_TRUE(report.hoursFrom(at(0), -1).empty());
+    EXPECT_TRUE(report.hoursFrom(reportAt(0), 0).empty());
+    EXPECT_TRUE(report.hoursFrom(reportAt(0), -1).empty());
     report.hours.clear();
-    EXPECT_TRUE(report.hoursFrom(at(0), 12).empty());
+    EXPECT_TRUE(report.hoursFrom(reportAt(0), 12).empty());
 }
 
 TEST(WeatherReport, DayMatchesByThePlacesCalendarDay)
@@ -163,7 +163,7 @@ TEST(WeatherReport, DayMatchesByThePlacesCalendarDay)
         EXPECT_EQ(day->code, c.code) << c.on;
     }
     report.days.clear();
-    EXPECT_FALSE(report.day(t0));
+    EXPECT_FALSE(report.day(kReportStart));
 }
 
 TEST(WeatherReport, WeekRange)
@@ -204,5 +204,5 @@ TEST(WeatherReport, UpdatedText)
                           Case{60, "Updated 1 min ago"}, Case{59 * 60 + 59, "Updated 59 min ago"},
                           Case{3600, "Updated 1 h ago"}, Case{119 * 60 + 59, "Updated 1 h ago"},
                           Case{1500 * 60, "Updated 25 h ago"}})
-        EXPECT_EQ(updatedText(t0, at(c.age)), QString::fromUtf8(c.expected)) << c.age;
+        EXPECT_EQ(updatedText(kReportStart, reportAt(c.age)), QString::fromUtf8(c.expected)) << c.age;
 }
