@@ -129,6 +129,8 @@ AnalogClockFace::AnalogClockFace(QWidget* parent) : QWidget(parent), second_(new
     // tip moves by a device pixel: a step of 6° is a few pixels of travel.
     second_->setRepaintArea([this] { return secondHandArea(paintedSecond_) | secondHandArea(second_->value()); });
     second_->setRepaintStep([this] { return secondStep_; });
+    // Its spring steps on the FrameClock, at those moments only, instead of at 60 Hz.
+    second_->setPaced(true);
 }
 
 QRectF AnalogClockFace::faceRect() const
@@ -159,18 +161,29 @@ void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSecond
     // forward; anything else (the first time, the hand coming back, the clock set back) stands.
     const bool sameSecond = hasTime_ && showsSeconds == showsSeconds_ && angles.second == second_->target();
     const bool springs = hasTime_ && showsSeconds_ && showsSeconds && angles.second > second_->target();
+    // The hour and minute hands are repainted, with the whole face, once the tip of either has
+    // moved a device pixel from where it was drawn (the minute hand's every few seconds), or
+    // whenever they turn back or the second hand comes or goes (the cap changes colour).
+    const double radius = faceRect().width() / 2 * devicePixelRatioF();
+    const auto moved = [radius](double from, double to, double length) {
+        return to < from || qDegreesToRadians(to - from) * radius * length >= 1;
+    };
+    if (!hasTime_ || showsSeconds != showsSeconds_ || moved(drawnHands_.hour, angles.hour, kHourHand.length)
+        || moved(drawnHands_.minute, angles.minute, kMinuteHand.length)) {
+        drawnHands_ = angles;
+        update();
+    }
     angles_ = angles;
     showsSeconds_ = showsSeconds;
     hasTime_ = true;
     // One device pixel at the second hand's tip, in degrees.
-    const double tip = faceRect().width() / 2 * kSecondHand.length * devicePixelRatioF();
+    const double tip = radius * kSecondHand.length;
     secondStep_ = tip > 1 ? 180 / (M_PI * tip) : 0.0;
     if (springs)
         second_->animateTo(angles.second, springDurationMs(kSecondResponse, kSecondDamping),
                            springCurve(kSecondResponse, kSecondDamping));
-    else if (!sameSecond)
+    else if (!sameSecond && showsSeconds)
         second_->setValue(angles.second);
-    update();
 }
 
 double AnalogClockFace::drawnSecondAngle() const
@@ -217,7 +230,7 @@ void AnalogClockFace::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF face = faceRect();
     paintedSecond_ = drawnSecondAngle();
-    paintFace(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme), angles_,
+    paintFace(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme), drawnHands_,
               paintedSecond_, showsSeconds_);
 }
 

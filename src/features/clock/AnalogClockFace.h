@@ -14,7 +14,8 @@ class DockPalette;
 // A round clock face without numerals: a thin ring, sixty ticks, the hour and minute hands, a
 // second hand when wanted and a cap, drawn square in the middle of the widget. The hands show
 // the wall-clock time of a zone; the second hand jumps once a second on a spring, always
-// forward. Takes no input.
+// forward. A second repaints only around the second hand; the face is repainted whole when
+// the hour or minute hand has moved a device pixel. Takes no input.
 class AnalogClockFace final : public QWidget {
     Q_OBJECT
 
@@ -57,6 +58,8 @@ private:
     QRect secondHandArea(double angle) const;
 
     HandAngles angles_;
+    // The hour and minute hands as drawn: they move on in whole device pixels at their tips.
+    HandAngles drawnHands_;
     bool showsSeconds_ = true;
     bool hasTime_ = false;
     AnimatedValue* second_;

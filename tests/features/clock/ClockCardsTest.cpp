@@ -153,7 +153,7 @@ TEST(AnalogClockWidget, ShowsTheFaceAndTheDateLineAsChosen)
     EXPECT_NEAR(face.center().y(), card.rect().center().y(), 1);
 }
 
-TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
+TEST(AnalogClockWidget, ASecondRepaintsTheSecondHandAloneAndTheFaceOnceTheHandsMoveAPixel)
 {
     ClockWorld world;
     auto* card = new AnalogClockWidget(world.app(), [] {}, &world.window);
@@ -181,22 +181,39 @@ TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
     paints.flush();
     paints.clear();
 
-    // A new second: the face repaints whole once (the hour and minute hands move on), then its
-    // second hand springs 6° forward, a few pixels of travel at its tip: it repaints as the tip
-    // moves a pixel, not on every frame, and only around the hand.
+    // A new second: the second hand springs 6° forward, a few pixels of travel at its tip: it
+    // repaints as the tip moves a pixel, not on every frame, and only around the hand. The hour
+    // and minute hands have moved less than a pixel: the face is not repainted whole.
+    const auto handFrames = [&] {
+        for (std::size_t i = 0; i < paints.regions().size(); ++i)
+            EXPECT_LT(paints.regions()[i].boundingRect().width() * paints.regions()[i].boundingRect().height(),
+                      face->width() * face->height() / 2)
+                << "frame " << i << " repaints " << paints.regions()[i].boundingRect().width() << " x "
+                << paints.regions()[i].boundingRect().height();
+    };
     const double before = face->drawnSecondAngle();
     world.tick();
     QTRY_COMPARE(face->drawnSecondAngle(), before + 6);
     ASSERT_TRUE(test::animationsAtRest());
     paints.flush();
     ASSERT_FALSE(paints.regions().empty());
-    EXPECT_EQ(paints.regions().front().boundingRect(), face->rect());
     EXPECT_LT(paints.regions().size(), 15u);
-    for (std::size_t i = 1; i < paints.regions().size(); ++i)
-        EXPECT_LT(paints.regions()[i].boundingRect().width() * paints.regions()[i].boundingRect().height(),
-                  face->width() * face->height() / 2)
-            << "frame " << i << " repaints " << paints.regions()[i].boundingRect().width() << " x "
-            << paints.regions()[i].boundingRect().height();
+    handFrames();
+
+    // Without the second hand, a second repaints nothing.
+    world.edit([](AppState& s) { s.analogClock.showsSecondHand = false; });
+    paints.flush();
+    paints.clear();
+    world.tick();
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+
+    // Once the minute hand's tip has moved a pixel (a 118-point face: 46 points long, a pixel
+    // in about 12 s), the face is repainted whole.
+    world.tick(15);
+    paints.flush();
+    ASSERT_EQ(paints.regions().size(), 1u);
+    EXPECT_EQ(paints.regions().front().boundingRect(), face->rect());
 }
 
 TEST(ClockHero, WeeksFollowIsoNumbering)
