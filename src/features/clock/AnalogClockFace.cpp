@@ -6,9 +6,11 @@
 #include "dock/ExactGeometry.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 
 #include <QDateTime>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -128,6 +130,15 @@ AnalogClockFace::AnalogClockFace(QWidget* parent) : QWidget(parent), second_(new
     // The second hand's spring repaints where the hand was and where it goes, and only as its
     // tip moves by a device pixel: a step of 6° is a few pixels of travel.
     second_->setRepaintArea([this] { return secondHandArea(paintedSecond_) | secondHandArea(second_->value()); });
+    // Or through the hand's frames, where it has them (not while its window stands off the
+    // screens: nothing is drawn there).
+    second_->setRepaint([this] {
+        const QRect area = second_->repaintArea();
+        if (repaintHand_ && !WindowOnScreen::isStowed(this))
+            repaintHand_(area);
+        else
+            update(area);
+    });
     second_->setRepaintStep([this] { return secondStep_; });
     // Its spring steps on the FrameClock, at those moments only, instead of at 60 Hz.
     second_->setPaced(true);
@@ -206,6 +217,13 @@ QPainterPath AnalogClockFace::handPath(QPointF centre, double radius, double len
 void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
                                 const HandAngles& angles, double secondAngle, bool showsSeconds)
 {
+    paintDialAndHands(painter, topLeft, side, palette, angles);
+    paintSecondHandAndCap(painter, topLeft, side, palette, secondAngle, showsSeconds);
+}
+
+void AnalogClockFace::paintDialAndHands(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                        const HandAngles& angles)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = side / 2;
@@ -214,6 +232,17 @@ void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side,
     paintDial(painter, centre, radius, palette);
     paintHand(painter, centre, radius, kHourHand, angles.hour, palette.ink(), glass);
     paintHand(painter, centre, radius, kMinuteHand, angles.minute, palette.ink(), glass);
+    painter.restore();
+}
+
+void AnalogClockFace::paintSecondHandAndCap(QPainter& painter, QPointF topLeft, double side,
+                                            const DockPalette& palette, double secondAngle, bool showsSeconds)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = side / 2;
+    const QPointF centre = topLeft + QPointF(radius, radius);
+    const bool glass = palette.isGlass();
     if (showsSeconds)
         paintHand(painter, centre, radius, kSecondHand, secondAngle, palette.secondHand(), glass);
     const double cap = std::max(kCapSide * radius, 1.0);
@@ -225,13 +254,30 @@ void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side,
     painter.restore();
 }
 
-void AnalogClockFace::paintEvent(QPaintEvent*)
+void AnalogClockFace::setHandFrames(std::function<void(QPainter&, const QRegion&)> beforeHand,
+                                    std::function<void(const QRect&)> repaintHand)
+{
+    beforeHand_ = std::move(beforeHand);
+    repaintHand_ = std::move(repaintHand);
+}
+
+void AnalogClockFace::paintSecondHand(QPainter& painter)
+{
+    const QRectF face = faceRect();
+    paintedSecond_ = drawnSecondAngle();
+    paintSecondHandAndCap(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme),
+                          paintedSecond_, showsSeconds_);
+}
+
+void AnalogClockFace::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRectF face = faceRect();
-    paintedSecond_ = drawnSecondAngle();
-    paintFace(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme), drawnHands_,
-              paintedSecond_, showsSeconds_);
+    paintDialAndHands(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme),
+                      drawnHands_);
+    if (beforeHand_)
+        beforeHand_(painter, event->region());
+    paintSecondHand(painter);
 }
 
 } // namespace pellorin

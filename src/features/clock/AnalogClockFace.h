@@ -3,8 +3,11 @@
 #include "store/coding/Date.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimeZone>
 #include <QWidget>
+
+#include <functional>
 
 namespace pellorin {
 
@@ -48,6 +51,22 @@ public:
     static void paintFace(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
                           const HandAngles& angles, double secondAngle, bool showsSeconds);
 
+    // The parts of `paintFace` below the second hand (the dial, the hour and minute hands) and
+    // from it up (the second hand, when drawn, and the cap).
+    static void paintDialAndHands(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                  const HandAngles& angles);
+    static void paintSecondHandAndCap(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                      double secondAngle, bool showsSeconds);
+
+    // For a card that paints the second hand in a layer of its own: `beforeHand` is called in
+    // the face's paint right before the second hand (with the face's painter and what it
+    // repaints), and a step of the hand calls `repaintHand` with what it moved over (the
+    // face's coordinates) instead of repainting the face.
+    void setHandFrames(std::function<void(QPainter&, const QRegion&)> beforeHand,
+                       std::function<void(const QRect&)> repaintHand);
+    // Paints the second hand as it stands now, and the cap, in the face's coordinates.
+    void paintSecondHand(QPainter& painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -67,6 +86,8 @@ private:
     double paintedSecond_ = 0;
     // How far the second hand turns before a frame of its spring repaints it.
     double secondStep_ = 0;
+    std::function<void(QPainter&, const QRegion&)> beforeHand_;
+    std::function<void(const QRect&)> repaintHand_;
 };
 
 } // namespace pellorin
