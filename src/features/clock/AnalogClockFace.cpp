@@ -130,11 +130,11 @@ AnalogClockFace::AnalogClockFace(QWidget* parent) : QWidget(parent), second_(new
     // The second hand's spring repaints where the hand was and where it goes, and only as its
     // tip moves by a device pixel: a step of 6° is a few pixels of travel.
     second_->setRepaintArea([this] { return secondHandArea(paintedSecond_) | secondHandArea(second_->value()); });
-    // Or through the hand's frames, where it has them (not while its window stands off the
-    // screens: nothing is drawn there).
+    // Or through the hand's frames, where it has them, once the face is shown (not while it is
+    // being set up or its window stands off the screens: nothing is drawn there).
     second_->setRepaint([this] {
         const QRect area = second_->repaintArea();
-        if (repaintHand_ && !WindowOnScreen::isStowed(this))
+        if (repaintHand_ && isVisible() && !WindowOnScreen::isStowed(this))
             repaintHand_(area);
         else
             update(area);
