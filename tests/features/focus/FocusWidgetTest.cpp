@@ -143,6 +143,32 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
     EXPECT_GT(paints.regions().size(), 2u) << "it moved in steps";
 }
 
+TEST(FocusWidget, TheBadgesRingIsRepaintedOnceItsEndHasMovedADevicePixel)
+{
+    AnimationClock::install();
+    CardHarness harness({makeTask("Write", 1500)});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
+    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(1200))});
+    ASSERT_TRUE(animationsAtRest());
+    PaintRecorder paints(harness.card->badge());
+    paints.flush();
+    paints.clear();
+    const auto seconds = [&](double count) {
+        harness.tasks.clock.advance(count);
+        harness.tasks.store->tick();
+        ASSERT_TRUE(animationsAtRest());
+        paints.flush();
+    };
+
+    // Over 25 minutes the ring's end (about 250 pixels of ring at this scale) moves a sixth of a
+    // pixel a second.
+    seconds(1);
+    EXPECT_TRUE(paints.regions().empty());
+    EXPECT_DOUBLE_EQ(harness.card->badge()->values().progress, 1199.0 / 1500);
+    seconds(10);
+    EXPECT_FALSE(paints.regions().empty());
+}
+
 TEST(FocusWidget, TheBadgeStartsAndPausesWhileTheRestOfTheCardOpensTheFlyout)
 {
     CardHarness harness({makeTask("Write", 1500)});
