@@ -99,20 +99,27 @@ void AnimatedValue::pace()
         // Waiting out its delay.
         wait = -elapsed;
     } else if (const double span = std::abs(target_ - steps_.from); step_ && span > 0) {
-        // The moment the curve has gone a repaint step past the last repaint: found by halving
-        // the time between now and the end.
-        const double stepSize = step_();
-        if (stepSize > 0) {
-            const double goal = std::abs(repainted_ - steps_.from) / span + stepSize / span;
+        // The first moment the curve stands a repaint step from the last repaint: found frame
+        // by frame (1/60 s) from now, then by halving the frame it falls in. A curve that turns
+        // back (a spring past its target) may never again go a whole step; then it is its end.
+        if (const double stepSize = step_(); stepSize > 0) {
+            const auto stepped = [&](double at) {
+                const double value = steps_.from + (target_ - steps_.from) * steps_.curve.valueForProgress(at / length);
+                return std::abs(value - repainted_) >= stepSize;
+            };
             double low = elapsed;
             double high = length;
-            if (goal < 1) {
+            for (double at = elapsed + kShortestMs; at < length; at += kShortestMs) {
+                if (stepped(at)) {
+                    high = at;
+                    break;
+                }
+                low = at;
+            }
+            if (high < length) {
                 while (high - low > 0.5) {
                     const double middle = (low + high) / 2;
-                    if (steps_.curve.valueForProgress(middle / length) >= goal)
-                        high = middle;
-                    else
-                        low = middle;
+                    (stepped(middle) ? high : low) = middle;
                 }
             }
             wait = std::max(kShortestMs, high - elapsed);

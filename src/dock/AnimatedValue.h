@@ -58,7 +58,8 @@ public:
     // Steps itself on the FrameClock instead of Qt's animation timer, once at each moment it
     // has gone its repaint step past the last repaint (a figure that rolls 12 device pixels
     // over 0.4 s wakes the program 12 times, not 24), no closer together than 1/60 s; without a
-    // repaint step, at 60 frames a second. For curves that only move one way.
+    // repaint step, at 60 frames a second. A curve that overshoots (a spring) is followed the
+    // same way, repainting where it has turned back a step.
     void setPaced(bool paced);
     // A frame of the widget: a stepped movement takes the value its curve has reached now, and
     // ends on its target once its time has run.

@@ -273,8 +273,9 @@ void CardPartLayer::paintFrame(QPainter& painter, const QRect& area)
     painter.save();
     part_.paint(painter, area);
     painter.restore();
-    // As it lies over the whole card.
-    card_->paintOverlay(painter, QRect());
+    // As it lies over the card, where the frame paints (the outline, which lies clear of most
+    // parts, is then left out).
+    card_->paintOverlay(painter, area);
 }
 
 } // namespace pellorin

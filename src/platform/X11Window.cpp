@@ -39,10 +39,18 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_connection_t* connection()
 {
+    // The application's connection lasts as long as the application: looked up once for it
+    // (the frames of a moving part ask at each frame).
+    static const QGuiApplication* keptFor = nullptr;
+    static xcb_connection_t* kept = nullptr;
+    if (qGuiApp && qGuiApp == keptFor)
+        return kept;
     if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    keptFor = qGuiApp;
+    kept = x11 ? x11->connection() : nullptr;
+    return kept;
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists = false)

@@ -1,4 +1,5 @@
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "support/AnimationRest.h"
 
 #include <QPainter>
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace pellorin {
@@ -49,6 +51,42 @@ TEST(AnimatedValue, WithARepaintStepAMovingValueRepaintsOncePerStepAndAtItsTarge
     view.painted.clear();
     view.value->setValue(0.1);
     QTRY_VERIFY(!view.painted.empty() && view.painted.back() == 0.1);
+}
+
+TEST(AnimatedValue, PacedASpringRepaintsAtEachStepBothWaysAndOnlyThen)
+{
+    AnimationClock::install();
+    BarView view;
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTRY_VERIFY(!view.painted.empty());
+    // A 25th at a time, on a spring that runs about an eighth past its target and comes back
+    // (slow enough that a busy machine still wakes a few times on the way).
+    constexpr double step = 0.04;
+    view.value->setRepaintStep([] { return step; });
+    view.value->setPaced(true);
+    view.painted.clear();
+    bool timerRan = false;
+    view.value->animateTo(1, springDurationMs(1, 0.55), springCurve(1, 0.55));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            timerRan = timerRan || AnimationClock::timerRunning();
+            return !view.value->isRunning();
+        },
+        10000));
+    QTRY_VERIFY(!view.painted.empty() && view.painted.back() == 1);
+    EXPECT_FALSE(timerRan) << "it ran on Qt's animation timer";
+    // Drawn on its way out past the target and on its way back, a step from the last repaint
+    // each time but at the end.
+    int past = 0;
+    int back = 0;
+    for (std::size_t i = 1; i + 1 < view.painted.size(); ++i) {
+        EXPECT_GE(std::abs(view.painted[i] - view.painted[i - 1]), step - 1e-9) << "repaint " << i;
+        past += view.painted[i] > 1 + step / 2 ? 1 : 0;
+        back += view.painted[i] < view.painted[i - 1] ? 1 : 0;
+    }
+    EXPECT_GE(past, 2);
+    EXPECT_GE(back, 1);
 }
 
 } // namespace

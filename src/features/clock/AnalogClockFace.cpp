@@ -6,9 +6,11 @@
 #include "dock/ExactGeometry.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowOnScreen.h"
 
 #include <QDateTime>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QtMath>
 
@@ -128,7 +130,18 @@ AnalogClockFace::AnalogClockFace(QWidget* parent) : QWidget(parent), second_(new
     // The second hand's spring repaints where the hand was and where it goes, and only as its
     // tip moves by a device pixel: a step of 6° is a few pixels of travel.
     second_->setRepaintArea([this] { return secondHandArea(paintedSecond_) | secondHandArea(second_->value()); });
+    // Or through the hand's frames, where it has them, once the face is shown (not while it is
+    // being set up or its window stands off the screens: nothing is drawn there).
+    second_->setRepaint([this] {
+        const QRect area = second_->repaintArea();
+        if (repaintHand_ && isVisible() && !WindowOnScreen::isStowed(this))
+            repaintHand_(area);
+        else
+            update(area);
+    });
     second_->setRepaintStep([this] { return secondStep_; });
+    // Its spring steps on the FrameClock, at those moments only, instead of at 60 Hz.
+    second_->setPaced(true);
 }
 
 QRectF AnalogClockFace::faceRect() const
@@ -159,18 +172,29 @@ void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSecond
     // forward; anything else (the first time, the hand coming back, the clock set back) stands.
     const bool sameSecond = hasTime_ && showsSeconds == showsSeconds_ && angles.second == second_->target();
     const bool springs = hasTime_ && showsSeconds_ && showsSeconds && angles.second > second_->target();
+    // The hour and minute hands are repainted, with the whole face, once the tip of either has
+    // moved a device pixel from where it was drawn (the minute hand's every few seconds), or
+    // whenever they turn back or the second hand comes or goes (the cap changes colour).
+    const double radius = faceRect().width() / 2 * devicePixelRatioF();
+    const auto moved = [radius](double from, double to, double length) {
+        return to < from || qDegreesToRadians(to - from) * radius * length >= 1;
+    };
+    if (!hasTime_ || showsSeconds != showsSeconds_ || moved(drawnHands_.hour, angles.hour, kHourHand.length)
+        || moved(drawnHands_.minute, angles.minute, kMinuteHand.length)) {
+        drawnHands_ = angles;
+        update();
+    }
     angles_ = angles;
     showsSeconds_ = showsSeconds;
     hasTime_ = true;
     // One device pixel at the second hand's tip, in degrees.
-    const double tip = faceRect().width() / 2 * kSecondHand.length * devicePixelRatioF();
+    const double tip = radius * kSecondHand.length;
     secondStep_ = tip > 1 ? 180 / (M_PI * tip) : 0.0;
     if (springs)
         second_->animateTo(angles.second, springDurationMs(kSecondResponse, kSecondDamping),
                            springCurve(kSecondResponse, kSecondDamping));
-    else if (!sameSecond)
+    else if (!sameSecond && showsSeconds)
         second_->setValue(angles.second);
-    update();
 }
 
 double AnalogClockFace::drawnSecondAngle() const
@@ -193,6 +217,13 @@ QPainterPath AnalogClockFace::handPath(QPointF centre, double radius, double len
 void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
                                 const HandAngles& angles, double secondAngle, bool showsSeconds)
 {
+    paintDialAndHands(painter, topLeft, side, palette, angles);
+    paintSecondHandAndCap(painter, topLeft, side, palette, secondAngle, showsSeconds);
+}
+
+void AnalogClockFace::paintDialAndHands(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                        const HandAngles& angles)
+{
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     const double radius = side / 2;
@@ -201,6 +232,17 @@ void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side,
     paintDial(painter, centre, radius, palette);
     paintHand(painter, centre, radius, kHourHand, angles.hour, palette.ink(), glass);
     paintHand(painter, centre, radius, kMinuteHand, angles.minute, palette.ink(), glass);
+    painter.restore();
+}
+
+void AnalogClockFace::paintSecondHandAndCap(QPainter& painter, QPointF topLeft, double side,
+                                            const DockPalette& palette, double secondAngle, bool showsSeconds)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double radius = side / 2;
+    const QPointF centre = topLeft + QPointF(radius, radius);
+    const bool glass = palette.isGlass();
     if (showsSeconds)
         paintHand(painter, centre, radius, kSecondHand, secondAngle, palette.secondHand(), glass);
     const double cap = std::max(kCapSide * radius, 1.0);
@@ -212,13 +254,30 @@ void AnalogClockFace::paintFace(QPainter& painter, QPointF topLeft, double side,
     painter.restore();
 }
 
-void AnalogClockFace::paintEvent(QPaintEvent*)
+void AnalogClockFace::setHandFrames(std::function<void(QPainter&, const QRegion&)> beforeHand,
+                                    std::function<void(const QRect&)> repaintHand)
+{
+    beforeHand_ = std::move(beforeHand);
+    repaintHand_ = std::move(repaintHand);
+}
+
+void AnalogClockFace::paintSecondHand(QPainter& painter)
+{
+    const QRectF face = faceRect();
+    paintedSecond_ = drawnSecondAngle();
+    paintSecondHandAndCap(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme),
+                          paintedSecond_, showsSeconds_);
+}
+
+void AnalogClockFace::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRectF face = faceRect();
-    paintedSecond_ = drawnSecondAngle();
-    paintFace(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme), angles_,
-              paintedSecond_, showsSeconds_);
+    paintDialAndHands(painter, face.topLeft(), face.width(), DockPalette(ViewEnvironment::of(this).dockTheme),
+                      drawnHands_);
+    if (beforeHand_)
+        beforeHand_(painter, event->region());
+    paintSecondHand(painter);
 }
 
 } // namespace pellorin

@@ -3,8 +3,11 @@
 #include "store/coding/Date.h"
 
 #include <QPainterPath>
+#include <QRegion>
 #include <QTimeZone>
 #include <QWidget>
+
+#include <functional>
 
 namespace pellorin {
 
@@ -14,7 +17,8 @@ class DockPalette;
 // A round clock face without numerals: a thin ring, sixty ticks, the hour and minute hands, a
 // second hand when wanted and a cap, drawn square in the middle of the widget. The hands show
 // the wall-clock time of a zone; the second hand jumps once a second on a spring, always
-// forward. Takes no input.
+// forward. A second repaints only around the second hand; the face is repainted whole when
+// the hour or minute hand has moved a device pixel. Takes no input.
 class AnalogClockFace final : public QWidget {
     Q_OBJECT
 
@@ -47,6 +51,22 @@ public:
     static void paintFace(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
                           const HandAngles& angles, double secondAngle, bool showsSeconds);
 
+    // The parts of `paintFace` below the second hand (the dial, the hour and minute hands) and
+    // from it up (the second hand, when drawn, and the cap).
+    static void paintDialAndHands(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                  const HandAngles& angles);
+    static void paintSecondHandAndCap(QPainter& painter, QPointF topLeft, double side, const DockPalette& palette,
+                                      double secondAngle, bool showsSeconds);
+
+    // For a card that paints the second hand in a layer of its own: `beforeHand` is called in
+    // the face's paint right before the second hand (with the face's painter and what it
+    // repaints), and a step of the hand calls `repaintHand` with what it moved over (the
+    // face's coordinates) instead of repainting the face.
+    void setHandFrames(std::function<void(QPainter&, const QRegion&)> beforeHand,
+                       std::function<void(const QRect&)> repaintHand);
+    // Paints the second hand as it stands now, and the cap, in the face's coordinates.
+    void paintSecondHand(QPainter& painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -57,6 +77,8 @@ private:
     QRect secondHandArea(double angle) const;
 
     HandAngles angles_;
+    // The hour and minute hands as drawn: they move on in whole device pixels at their tips.
+    HandAngles drawnHands_;
     bool showsSeconds_ = true;
     bool hasTime_ = false;
     AnimatedValue* second_;
@@ -64,6 +86,8 @@ private:
     double paintedSecond_ = 0;
     // How far the second hand turns before a frame of its spring repaints it.
     double secondStep_ = 0;
+    std::function<void(QPainter&, const QRegion&)> beforeHand_;
+    std::function<void(const QRect&)> repaintHand_;
 };
 
 } // namespace pellorin

@@ -1,5 +1,6 @@
 #include "features/clock/AnalogClockWidget.h"
 
+#include "dock/CardInteraction.h"
 #include "dock/DockPalette.h"
 #include "dock/ExactGeometry.h"
 #include "dock/RightClick.h"
@@ -29,6 +30,40 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
 {
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
+    // At rest only the second hand moves: its layer repaints it alone.
+    handLayer_ = new CardPartLayer(
+        this, {[this] { return face_->geometry(); },
+               [this](QPainter& painter, const QRect&) {
+                   painter.translate(face_->pos());
+                   face_->paintSecondHand(painter);
+               },
+               [this] {
+                   // Nothing of the card but its overlay over the face.
+                   const QRect face = face_->geometry();
+                   for (const QObject* child : children()) {
+                       const auto* widget = qobject_cast<const QWidget*>(child);
+                       if (widget && widget != face_ && widget != overlay() && widget->isVisible()
+                           && widget->geometry().intersects(face))
+                           return false;
+                   }
+                   return true;
+               },
+               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+    face_->setHandFrames(
+        [this](QPainter& painter, const QRegion& painted) {
+            if (!handLayer_)
+                return;
+            painter.save();
+            painter.translate(-QPointF(face_->pos()));
+            handLayer_->keepBelow(painter, painted.translated(face_->pos()));
+            painter.restore();
+        },
+        [this](const QRect& area) {
+            if (handLayer_)
+                handLayer_->frame(QRegion(area.translated(face_->pos())));
+            else
+                face_->update(area);
+        });
     followState(store_, this,
                 [](const AppStore& s) {
                     return std::tuple<const AnalogClockSettings&, Date>(s.state().analogClock, s.lastTick());
@@ -37,7 +72,11 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
     refresh();
 }
 
-AnalogClockWidget::~AnalogClockWidget() = default;
+AnalogClockWidget::~AnalogClockWidget()
+{
+    // It stands in an ancestor of the card.
+    delete handLayer_;
+}
 
 QString AnalogClockWidget::accessibilityText(Date now, const QTimeZone& zone)
 {
@@ -108,6 +147,13 @@ void AnalogClockWidget::resizeEvent(QResizeEvent* event)
 {
     DockCardView::resizeEvent(event);
     layOut();
+}
+
+void AnalogClockWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    if (handLayer_)
+        handLayer_->hide();
 }
 
 bool AnalogClockWidget::event(QEvent* event)

@@ -117,7 +117,22 @@ void BoltBadge::setValues(const Values& values)
     }
     refreshTexts();
     updatePulse();
+    // A running countdown moves the ring's end a sliver a second: it is repainted once that end
+    // has gone a device pixel from where it was drawn, or when anything else changed.
+    Values now = values_;
+    Values then = before;
+    now.progress = then.progress = 0;
+    const double ringPixels = ringLength() * ViewEnvironment::of(this).dockScale * devicePixelRatioF();
+    if (now == then && std::abs(values_.progress - drawnProgress_) * ringPixels < 1)
+        return;
+    drawnProgress_ = values_.progress;
     update();
+}
+
+double BoltBadge::ringLength()
+{
+    static const double length = BoltBadgeShapes::ringPath().length();
+    return length;
 }
 
 void BoltBadge::setOnToggle(std::function<void()> onToggle)
@@ -309,7 +324,7 @@ const QImage& BoltBadge::glowImage(double scale)
         return QRectF(square.center().x() - side / 2, square.center().y() - side / 2, side, side);
     }();
     const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6")
-                            .arg(std::lround(std::clamp(values_.progress, 0.0, 1.0) * 10000))
+                            .arg(std::lround(std::clamp(drawnProgress_, 0.0, 1.0) * 10000))
                             .arg(scale)
                             .arg(dpr)
                             .arg(width())
@@ -326,7 +341,7 @@ const QImage& BoltBadge::glowImage(double scale)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.translate(canvas.topLeft());
         painter.scale(scale, scale);
-        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), values_.progress).path(),
+        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), drawnProgress_).path(),
                            ringPen(accentColor()));
     }
     blurAlpha(image, kGlowRadius * scale * dpr);
@@ -364,7 +379,7 @@ void BoltBadge::paintRings(QPainter& painter, double scale, double pulseValue)
                                  BoltBadgeShapes::canvasSide);
         gradient.setColorAt(0, brightened(accentGradientTopColor(), boost));
         gradient.setColorAt(1, brightened(accentColor(), boost));
-        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), values_.progress).path(),
+        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), drawnProgress_).path(),
                            ringPen(QBrush(gradient)));
         painter.restore();
     }
@@ -376,7 +391,7 @@ void BoltBadge::paintRings(QPainter& painter, double scale, double pulseValue)
         painter.translate(centre.x() - side / 2, centre.y() - side / 2);
         painter.scale(scale, scale);
         const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), values_.progress).path(),
+        painter.strokePath(ProgressRingShape(BoltBadgeShapes::ringPath(), drawnProgress_).path(),
                            ringPen(palette.ink()));
         painter.restore();
     }

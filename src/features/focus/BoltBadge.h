@@ -98,8 +98,12 @@ private:
     void updatePulse();
     void paintRings(QPainter& painter, double scale, double pulse);
     const QImage& glowImage(double scale);
+    // The ring's length on the badge's canvas.
+    static double ringLength();
 
     Values values_;
+    // The share of the ring drawn: the countdown's, moved on in whole device pixels of the ring.
+    double drawnProgress_ = 0;
     std::function<void()> onToggle_;
     std::function<Date()> clock_;
     bool hovered_ = false;

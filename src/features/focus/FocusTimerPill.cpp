@@ -76,6 +76,9 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
     };
     minutes_->setRepaintStep(step);
     seconds_->setRepaintStep(step);
+    // A roll each second: stepped on the FrameClock as it moves a device pixel, not at 60 Hz.
+    minutes_->setPaced(true);
+    seconds_->setPaced(true);
     minutes_->setText(values_.minutes, false);
     seconds_->setText(values_.seconds, false);
     setAccessibleName(accessibilityText());

@@ -2,6 +2,7 @@
 
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/CardPartLayer.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockFigures.h"
@@ -153,7 +154,7 @@ TEST(AnalogClockWidget, ShowsTheFaceAndTheDateLineAsChosen)
     EXPECT_NEAR(face.center().y(), card.rect().center().y(), 1);
 }
 
-TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
+TEST(AnalogClockWidget, ASecondRepaintsTheSecondHandInItsLayerAndTheFaceOnceTheHandsMoveAPixel)
 {
     ClockWorld world;
     auto* card = new AnalogClockWidget(world.app(), [] {}, &world.window);
@@ -181,22 +182,45 @@ TEST(AnalogClockWidget, ASecondRepaintsTheFaceAloneAndTheHandOnlyWhereItMoves)
     paints.flush();
     paints.clear();
 
-    // A new second: the face repaints whole once (the hour and minute hands move on), then its
-    // second hand springs 6° forward, a few pixels of travel at its tip: it repaints as the tip
-    // moves a pixel, not on every frame, and only around the hand.
+    // A new second: the second hand springs 6° forward, a few pixels of travel at its tip. Its
+    // layer repaints it as the tip moves a pixel, not on every frame, and only around the hand;
+    // the face is not repainted (the hour and minute hands have moved less than a pixel). The
+    // first second sets the layer up over the face.
+    world.tick();
+    QTRY_COMPARE(face->drawnSecondAngle(), face->angles().second);
+    paints.flush();
+    paints.clear();
+    CardPartLayer& layer = card->secondHandLayer();
+    test::PaintRecorder frames(&layer);
+    const int alone = layer.framesAlone();
     const double before = face->drawnSecondAngle();
     world.tick();
     QTRY_COMPARE(face->drawnSecondAngle(), before + 6);
     ASSERT_TRUE(test::animationsAtRest());
     paints.flush();
-    ASSERT_FALSE(paints.regions().empty());
-    EXPECT_EQ(paints.regions().front().boundingRect(), face->rect());
-    EXPECT_LT(paints.regions().size(), 15u);
-    for (std::size_t i = 1; i < paints.regions().size(); ++i)
-        EXPECT_LT(paints.regions()[i].boundingRect().width() * paints.regions()[i].boundingRect().height(),
+    EXPECT_TRUE(paints.regions().empty());
+    EXPECT_GT(layer.framesAlone(), alone);
+    EXPECT_LT(layer.framesAlone(), alone + 15);
+    for (std::size_t i = 0; i < frames.regions().size(); ++i)
+        EXPECT_LT(frames.regions()[i].boundingRect().width() * frames.regions()[i].boundingRect().height(),
                   face->width() * face->height() / 2)
-            << "frame " << i << " repaints " << paints.regions()[i].boundingRect().width() << " x "
-            << paints.regions()[i].boundingRect().height();
+            << "frame " << i << " repaints " << frames.regions()[i].boundingRect().width() << " x "
+            << frames.regions()[i].boundingRect().height();
+
+    // Without the second hand, a second repaints nothing.
+    world.edit([](AppState& s) { s.analogClock.showsSecondHand = false; });
+    paints.flush();
+    paints.clear();
+    world.tick();
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+
+    // Once the minute hand's tip has moved a pixel (a 118-point face: 46 points long, a pixel
+    // in about 12 s), the face is repainted whole.
+    world.tick(15);
+    paints.flush();
+    ASSERT_EQ(paints.regions().size(), 1u);
+    EXPECT_EQ(paints.regions().front().boundingRect(), face->rect());
 }
 
 TEST(ClockHero, WeeksFollowIsoNumbering)

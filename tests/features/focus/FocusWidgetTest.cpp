@@ -5,6 +5,8 @@
 #include "features/focus/BoltBadge.h"
 #include "features/focus/FocusTimerPill.h"
 #include "flyout/MarqueeText.h"
+#include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
 #include "support/TaskStore.h"
 
 #include <QTest>
@@ -113,6 +115,58 @@ TEST(FocusWidget, CountsDownWithTheStoreTick)
     EXPECT_EQ(harness.card->timerPill()->values().minutes, "09");
     EXPECT_EQ(harness.card->timerPill()->values().seconds, "59");
     EXPECT_DOUBLE_EQ(harness.card->badge()->values().progress, 599.0 / 1500);
+}
+
+TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
+{
+    AnimationClock::install();
+    CardHarness harness({makeTask("Write", 1500)});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
+    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(600))});
+    ASSERT_TRUE(animationsAtRest());
+    PaintRecorder paints(harness.card->timerPill());
+    paints.flush();
+    paints.clear();
+
+    // 10:00 to 9:59: both figures roll, stepped as they move a device pixel.
+    harness.tasks.clock.advance(1);
+    harness.tasks.store->tick();
+    bool timerRan = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            timerRan = timerRan || AnimationClock::timerRunning();
+            return !AnimationClock::running();
+        },
+        10000));
+    paints.flush();
+    EXPECT_FALSE(timerRan) << "the roll ran on Qt's animation timer";
+    EXPECT_GT(paints.regions().size(), 2u) << "it moved in steps";
+}
+
+TEST(FocusWidget, TheBadgesRingIsRepaintedOnceItsEndHasMovedADevicePixel)
+{
+    AnimationClock::install();
+    CardHarness harness({makeTask("Write", 1500)});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
+    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(1200))});
+    ASSERT_TRUE(animationsAtRest());
+    PaintRecorder paints(harness.card->badge());
+    paints.flush();
+    paints.clear();
+    const auto seconds = [&](double count) {
+        harness.tasks.clock.advance(count);
+        harness.tasks.store->tick();
+        ASSERT_TRUE(animationsAtRest());
+        paints.flush();
+    };
+
+    // Over 25 minutes the ring's end (about 250 pixels of ring at this scale) moves a sixth of a
+    // pixel a second.
+    seconds(1);
+    EXPECT_TRUE(paints.regions().empty());
+    EXPECT_DOUBLE_EQ(harness.card->badge()->values().progress, 1199.0 / 1500);
+    seconds(10);
+    EXPECT_FALSE(paints.regions().empty());
 }
 
 TEST(FocusWidget, TheBadgeStartsAndPausesWhileTheRestOfTheCardOpensTheFlyout)
