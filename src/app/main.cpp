@@ -12,13 +12,16 @@
 #include "platform/DistributedNotifications.h"
 #include "platform/LocaleNames.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupPages.h"
 #include "platform/UnixSignalWatcher.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "updates/model/RunningVersion.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,6 +35,8 @@
 #endif
 
 namespace {
+
+constexpr int kStartOverMs = 5000;
 
 pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
 {
@@ -134,6 +139,12 @@ int main(int argc, char** argv)
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();
     pellorin::StallWatch::launchStepEnded(QStringLiteral("the dock made"));
+    // A few seconds on, the dock has painted, loaded its plugins and formatted its first texts:
+    // what only the start read is given back then.
+    QTimer::singleShot(kStartOverMs, &app, [] {
+        const std::size_t given = pellorin::StartupPages::giveBack();
+        pellorin::debugLog(QStringLiteral("start-up pages given back: %1 KiB").arg(given / 1024));
+    });
 
     return QApplication::exec();
 }
