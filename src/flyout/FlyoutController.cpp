@@ -65,6 +65,20 @@ QPointer<FlyoutPanel>& sparePanel()
     return spare;
 }
 
+// Counts the spare's comings and goings, so that a wait for the spare that started before the
+// window was taken (and perhaps kept again since) ends nothing.
+int& spareTurn()
+{
+    static int turn = 0;
+    return turn;
+}
+
+int& spareKeptMs()
+{
+    static int ms = FlyoutController::spareWindowKeptMs;
+    return ms;
+}
+
 // The controllers alive: the spare goes with the last of them.
 int& liveControllers()
 {
@@ -73,7 +87,8 @@ int& liveControllers()
 }
 
 // A panel whose flyout has gone: its content is deleted, and the panel kept as the spare
-// unless there is one already.
+// unless there is one already, for as long as flyouts may come in a row; unused for longer, it
+// goes with its backing store.
 void retirePanel(FlyoutPanel* panel)
 {
     if (panel->isVisible() || sparePanel() || liveControllers() == 0) {
@@ -84,6 +99,11 @@ void retirePanel(FlyoutPanel* panel)
     // A move that followed the dock ends with the flyout.
     qDeleteAll(panel->findChildren<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly));
     sparePanel() = panel;
+    const int turn = ++spareTurn();
+    QTimer::singleShot(spareKeptMs(), panel, [turn] {
+        if (spareTurn() == turn)
+            FlyoutController::releaseSpareWindow();
+    });
 }
 
 } // namespace
@@ -113,6 +133,17 @@ FlyoutController::~FlyoutController()
         delete sparePanel().data();
 }
 
+void FlyoutController::releaseSpareWindow()
+{
+    ++spareTurn();
+    delete sparePanel().data();
+}
+
+void FlyoutController::setSpareWindowKeptMs(int ms)
+{
+    spareKeptMs() = ms;
+}
+
 void FlyoutController::buildPanel()
 {
     auto* root = new FlyoutThemeRoot(store_);
@@ -135,6 +166,7 @@ void FlyoutController::buildPanel()
     host_ = root;
     if (FlyoutPanel* spare = sparePanel()) {
         sparePanel() = nullptr;
+        ++spareTurn();
         spare->setContent(root);
         panel_ = spare;
     } else {
