@@ -10,6 +10,7 @@
 #include "dock/BackdropMonitor.h"
 #include "dock/LookNotifier.h"
 #include "platform/DistributedNotifications.h"
+#include "platform/HeapTrim.h"
 #include "platform/LocaleNames.h"
 #include "platform/SingleInstance.h"
 #include "platform/StartupPages.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv)
     // what only the start read is given back then.
     QTimer::singleShot(kStartOverMs, &app, [] {
         const std::size_t given = pellorin::StartupPages::giveBack();
+        pellorin::trimHeap();
         pellorin::debugLog(QStringLiteral("start-up pages given back: %1 KiB").arg(given / 1024));
     });
 

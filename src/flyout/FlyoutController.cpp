@@ -6,6 +6,7 @@
 #include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
+#include "platform/HeapTrim.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
@@ -98,6 +99,8 @@ void retirePanel(FlyoutPanel* panel)
     panel->setContent(nullptr);
     // A move that followed the dock ends with the flyout.
     qDeleteAll(panel->findChildren<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly));
+    // The flyout's views and their pictures are gone: their memory goes back to the system.
+    trimHeap();
     sparePanel() = panel;
     const int turn = ++spareTurn();
     QTimer::singleShot(spareKeptMs(), panel, [turn] {
@@ -136,7 +139,10 @@ FlyoutController::~FlyoutController()
 void FlyoutController::releaseSpareWindow()
 {
     ++spareTurn();
-    delete sparePanel().data();
+    if (sparePanel()) {
+        delete sparePanel().data();
+        trimHeap();
+    }
 }
 
 void FlyoutController::setSpareWindowKeptMs(int ms)

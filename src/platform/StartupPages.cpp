@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <link.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -99,7 +98,6 @@ std::size_t giveBack()
     std::size_t given = 0;
     for (const Range& range : ranges)
         given += giveBackFilePages(reinterpret_cast<const void*>(range.begin), range.end - range.begin);
-    malloc_trim(0);
     return given;
 }
 

@@ -9,15 +9,13 @@ namespace pellorin {
 // The loader reads each shared object's first segment when it loads it: the ELF headers, the
 // dynamic symbol and string tables, their hash tables and the relocations. Qt's libraries are
 // bound at load, and the program too (it is linked so), so at rest nothing reads those pages
-// again; yet they stay mapped, several megabytes for Qt's libraries and ICU. The heap, likewise,
-// keeps the free pages the start left behind.
+// again; yet they stay mapped, several megabytes for Qt's libraries and ICU.
 namespace StartupPages {
 
 // Gives back the resident pages of every loaded object's first segment when that segment is
-// read-only (with code or writable data in it, it is left alone), and the heap's free pages.
-// A page given back is read again from the page cache if anything reads it later (a library
-// loaded afterwards, a function looked up by name). Returns the bytes of mapped pages given
-// back. Safe at any time, from any thread.
+// read-only (with code or writable data in it, it is left alone). A page given back is read
+// again from the page cache if anything reads it later (a library loaded afterwards, a
+// function looked up by name). Returns the bytes given back. Safe at any time, from any thread.
 std::size_t giveBack();
 
 // Gives back the pages of [begin, begin + length) that this process holds exactly as its
