@@ -32,6 +32,9 @@ constexpr std::uint64_t pageOfFile = std::uint64_t(1) << 61;
 int collectFirstSegment(dl_phdr_info* info, std::size_t, void* data)
 {
     auto& ranges = *static_cast<std::vector<Range>*>(data);
+    // A library loaded since the count waits for the next time.
+    if (ranges.size() == ranges.capacity())
+        return 0;
     for (int index = 0; index < info->dlpi_phnum; ++index) {
         const ElfW(Phdr)& header = info->dlpi_phdr[index];
         if (header.p_type != PT_LOAD)
@@ -93,7 +96,17 @@ std::size_t giveBackFilePages(const void* begin, std::size_t length)
 
 std::size_t giveBack()
 {
+    // The walk holds the loader's lock: the list is sized before it, so that nothing is
+    // allocated under that lock.
+    std::size_t objects = 0;
+    dl_iterate_phdr(
+        [](dl_phdr_info*, std::size_t, void* count) {
+            ++*static_cast<std::size_t*>(count);
+            return 0;
+        },
+        &objects);
     std::vector<Range> ranges;
+    ranges.reserve(objects + 16);
     dl_iterate_phdr(collectFirstSegment, &ranges);
     std::size_t given = 0;
     for (const Range& range : ranges)
