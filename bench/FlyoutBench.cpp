@@ -215,9 +215,12 @@ BENCHMARK(BM_FlyoutOpening)->Unit(benchmark::kMillisecond);
 
 // An opening's first frame, openings seconds apart: the notes flyout's panel shown and painted
 // once (its window's backing store written, the entrance's pictures taken), the flyout before
-// it put away first (its panel emptied or deleted). Run it on the xcb platform as above.
+// it put away first (its panel emptied or deleted). `kept:1`: it opens in the window the last
+// flyout left (openings within half a minute of each other); `kept:0`: that window was given back,
+// so each opening makes a new one (openings further apart). Run it on the xcb platform as above.
 void BM_FlyoutFirstFrame(benchmark::State& run)
 {
+    const bool kept = run.range(0) != 0;
     const std::unique_ptr<AppStore> store = notesStore();
     FlyoutController controller(*store, [&store](FlyoutController&) { return new NotesFlyout(*store); });
     controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
@@ -236,9 +239,13 @@ void BM_FlyoutFirstFrame(benchmark::State& run)
         waited.start();
         while (panel && panel->content() != nullptr && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        if (!kept) {
+            FlyoutController::releaseSpareWindow();
+            QCoreApplication::processEvents();
+        }
         run.ResumeTiming();
     }
 }
-BENCHMARK(BM_FlyoutFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_FlyoutFirstFrame)->ArgName("kept")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 } // namespace

@@ -4,10 +4,11 @@
 # and its idle cost beside Conky's (a desktop monitor, `conky -q` with its default
 # configuration, when installed): both started at the same moment in the same desktop, each
 # in a fresh home, their CPU ticks (utime + stime) over the same 60 s after a settle and the
-# memory each holds then, in five states of the dock: the default dock in a fresh home (the
+# memory each holds then, in six states of the dock: the default dock in a fresh home (the
 # seeded title is wider than the focus card and scrolls; the hydration card's water moves),
 # the focus timer running (its figures roll every second), all 17 cards, the hydration card
-# alone, and the dock auto-hidden in its edge. Runs in an X server, a window manager and a
+# alone, the dock auto-hidden in its edge, and the default dock after one flyout opened and
+# closed. Runs in an X server, a window manager and a
 # session bus of its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so
 # that the tray item is really made.
 #
@@ -17,6 +18,8 @@
 #   PELLORIN_BENCH_START_ONLY=1 ...      measures the start-up only
 #   PELLORIN_IDLE_SECONDS=n, PELLORIN_SETTLE_SECONDS=n   the idle period (60) and the settle
 #                                        before it (10)
+#   PELLORIN_BENCH_STATES="1 6" ...      measures only those idle states (numbered as listed)
+#   PELLORIN_BENCH_SMAPS=dir ...         keeps the program's smaps at the end of each idle minute
 #   chrt -f 10 bench/measure-shell.sh    under real-time priority, so that other work on the
 #                                        machine hardly moves the start-up figures
 #
@@ -263,8 +266,11 @@ fi
 ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 rss_of() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 conky_program="$(command -v conky || true)"
+# With `then` (a command line), it runs right after the program has taken its bus name, before
+# the settle. With PELLORIN_BENCH_SMAPS=dir, the program's smaps and smaps_rollup at the end of
+# each idle minute are kept there, one pair per state.
 idle() {
-    local label="$1" state="${2:-}" conky_pid="" before after conky_before="" conky_after="" rss conky_rss=""
+    local label="$1" state="${2:-}" then="${3:-}" conky_pid="" before after conky_before="" conky_after="" rss conky_rss=""
     export XDG_DATA_HOME="$work/idle-$RANDOM/data"
     mkdir -p "$XDG_DATA_HOME/Pellorin"
     [[ -n "$state" ]] && printf '%s\n' "$state" >"$XDG_DATA_HOME/Pellorin/state.json"
@@ -276,12 +282,19 @@ idle() {
     fi
     launch
     await taken_at app.pellorin.Pellorin "$started" >/dev/null
+    [[ -n "$then" ]] && eval "$then"
     sleep "$settle_seconds"
     before="$(ticks_of "$pid")"
     [[ -n "$conky_pid" ]] && conky_before="$(ticks_of "$conky_pid")"
     sleep "$idle_seconds"
     after="$(ticks_of "$pid")"
     rss="$(rss_of "$pid")"
+    if [[ -n "${PELLORIN_BENCH_SMAPS:-}" ]]; then
+        local kept="$PELLORIN_BENCH_SMAPS/${label%% (*}"
+        kept="${kept// /-}"
+        cp "/proc/$pid/smaps" "$kept.smaps"
+        cp "/proc/$pid/smaps_rollup" "$kept.smaps_rollup"
+    fi
     if [[ -n "$conky_pid" ]]; then
         conky_after="$(ticks_of "$conky_pid")"
         conky_rss="$(rss_of "$conky_pid")"
@@ -317,13 +330,25 @@ cards_only() {
 }
 focused="\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\""
 idle_lines=()
-[[ -n "${PELLORIN_BENCH_START_ONLY:-}" ]] || idle_lines=(
-    "$(idle "the default dock, fresh home (the seeded title scrolls, the water moves)")"
-    "$(idle "the focus timer running (the default cards)" "{$focused, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")"
-    "$(idle "all 17 cards" "{$focused, \"appearance\": {$(cards_only "$all_cards")}}")"
-    "$(idle "the hydration card alone (its water and countdown)" "{$focused, \"appearance\": {$(cards_only hydration)}}")"
-    "$(idle "the default dock auto-hidden" "{$focused, \"appearance\": {\"autoHidesDock\": true}}")"
-)
+# The states measured: all, or those PELLORIN_BENCH_STATES numbers (1 to 6, in this order).
+wanted() { [[ -z "${PELLORIN_BENCH_START_ONLY:-}" && " ${PELLORIN_BENCH_STATES:-1 2 3 4 5 6} " == *" $1 "* ]]; }
+if wanted 1; then idle_lines+=("$(idle "the default dock, fresh home (the seeded title scrolls, the water moves)")"); fi
+if wanted 2; then
+    idle_lines+=("$(idle "the focus timer running (the default cards)" "{$focused, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")")
+fi
+if wanted 3; then idle_lines+=("$(idle "all 17 cards" "{$focused, \"appearance\": {$(cards_only "$all_cards")}}")"); fi
+if wanted 4; then
+    idle_lines+=("$(idle "the hydration card alone (its water and countdown)" "{$focused, \"appearance\": {$(cards_only hydration)}}")")
+fi
+if wanted 5; then
+    idle_lines+=("$(idle "the default dock auto-hidden" "{$focused, \"appearance\": {\"autoHidesDock\": true}}")")
+fi
+# The focus flyout opened and, 2 s later, closed again (the running dock toggles it), in a fresh
+# home: what a flyout leaves behind.
+if wanted 6; then
+    idle_lines+=("$(idle "the default dock after a flyout opened and closed" "" \
+        'sleep 2; "$program" --open-flyout=focus; sleep 2; "$program" --open-flyout=focus; sleep 1')")
+fi
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
 

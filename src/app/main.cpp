@@ -10,15 +10,19 @@
 #include "dock/BackdropMonitor.h"
 #include "dock/LookNotifier.h"
 #include "platform/DistributedNotifications.h"
+#include "platform/HeapTrim.h"
 #include "platform/LocaleNames.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupPages.h"
 #include "platform/UnixSignalWatcher.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "updates/model/RunningVersion.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,6 +36,8 @@
 #endif
 
 namespace {
+
+constexpr int kStartOverMs = 5000;
 
 pellorin::AppDelegate::UpdateTrust builtInUpdateTrust()
 {
@@ -134,6 +140,13 @@ int main(int argc, char** argv)
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();
     pellorin::StallWatch::launchStepEnded(QStringLiteral("the dock made"));
+    // A few seconds on, the dock has painted, loaded its plugins and formatted its first texts:
+    // what only the start read is given back then.
+    QTimer::singleShot(kStartOverMs, &app, [] {
+        const std::size_t given = pellorin::StartupPages::giveBack();
+        pellorin::trimHeap();
+        pellorin::debugLog(QStringLiteral("start-up pages given back: %1 KiB").arg(given / 1024));
+    });
 
     return QApplication::exec();
 }

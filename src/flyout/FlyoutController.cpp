@@ -6,6 +6,7 @@
 #include "flyout/FlyoutEntrance.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutThemeRoot.h"
+#include "platform/HeapTrim.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
@@ -65,6 +66,20 @@ QPointer<FlyoutPanel>& sparePanel()
     return spare;
 }
 
+// Counts the spare's comings and goings, so that a wait for the spare that started before the
+// window was taken (and perhaps kept again since) ends nothing.
+int& spareTurn()
+{
+    static int turn = 0;
+    return turn;
+}
+
+int& spareKeptMs()
+{
+    static int ms = FlyoutController::spareWindowKeptMs;
+    return ms;
+}
+
 // The controllers alive: the spare goes with the last of them.
 int& liveControllers()
 {
@@ -73,7 +88,8 @@ int& liveControllers()
 }
 
 // A panel whose flyout has gone: its content is deleted, and the panel kept as the spare
-// unless there is one already.
+// unless there is one already, for as long as flyouts may come in a row; unused for longer, it
+// goes with its backing store.
 void retirePanel(FlyoutPanel* panel)
 {
     if (panel->isVisible() || sparePanel() || liveControllers() == 0) {
@@ -83,7 +99,14 @@ void retirePanel(FlyoutPanel* panel)
     panel->setContent(nullptr);
     // A move that followed the dock ends with the flyout.
     qDeleteAll(panel->findChildren<QAbstractAnimation*>(QString(), Qt::FindDirectChildrenOnly));
+    // The flyout's views and their pictures are gone: their memory goes back to the system.
+    trimHeap();
     sparePanel() = panel;
+    const int turn = ++spareTurn();
+    QTimer::singleShot(spareKeptMs(), panel, [turn] {
+        if (spareTurn() == turn)
+            FlyoutController::releaseSpareWindow();
+    });
 }
 
 } // namespace
@@ -113,6 +136,20 @@ FlyoutController::~FlyoutController()
         delete sparePanel().data();
 }
 
+void FlyoutController::releaseSpareWindow()
+{
+    ++spareTurn();
+    if (sparePanel()) {
+        delete sparePanel().data();
+        trimHeap();
+    }
+}
+
+void FlyoutController::setSpareWindowKeptMs(int ms)
+{
+    spareKeptMs() = ms;
+}
+
 void FlyoutController::buildPanel()
 {
     auto* root = new FlyoutThemeRoot(store_);
@@ -135,6 +172,7 @@ void FlyoutController::buildPanel()
     host_ = root;
     if (FlyoutPanel* spare = sparePanel()) {
         sparePanel() = nullptr;
+        ++spareTurn();
         spare->setContent(root);
         panel_ = spare;
     } else {

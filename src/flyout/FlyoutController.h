@@ -34,9 +34,10 @@ class AppStore;
 // excepted: it toggles flyouts itself) and a left or right press in another application's
 // window or on the desktop dismiss it; the exit runs 0.18 s, then the panel is hidden and
 // dropped, and 0.5 s later its content is deleted. The empty window is kept for the next flyout
-// of any controller to open in (one at most; others are deleted then). Each press is judged
-// where the X server delivers it (through input shapes: a press in the panel's transparent
-// margin belongs to the window below), never by where the keyboard focus went, so the order in
+// of any controller to open in (one at most; others are deleted then), for half a minute: kept
+// longer, it would hold its backing store for nothing. Each press is judged where the X server
+// delivers it (through input shapes: a press in the panel's transparent margin belongs to the
+// window below), never by where the keyboard focus went, so the order in
 // which the window system reports the press and any focus change (a flyout that goes as another
 // comes, a window manager's late focus move) never matters.
 //
@@ -51,6 +52,14 @@ public:
 
     static constexpr int exitDelayMs = 180;
     static constexpr int panelKeepAliveMs = 500;
+    // How long the empty window of the last flyout to close waits for the next flyout.
+    static constexpr int spareWindowKeptMs = 30000;
+
+    // Deletes the window kept for the next flyout now, if there is one: the next flyout opens
+    // in a new window.
+    static void releaseSpareWindow();
+    // How long the window kept for the next flyout waits from now on (tests shorten it).
+    static void setSpareWindowKeptMs(int ms);
 
     FlyoutController(AppStore& store, ContentBuilder content, QObject* parent = nullptr);
     ~FlyoutController() override;

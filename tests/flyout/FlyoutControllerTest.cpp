@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScreen>
 #include <QSignalSpy>
@@ -170,6 +171,37 @@ TEST_F(FlyoutControllerTest, TheNextFlyoutOfAnyKindOpensInTheWindowTheLastOneLef
     EXPECT_TRUE(QTest::qWaitFor([&] { return other.chrome().shown(); }, 5000)) << "the entrance runs";
     EXPECT_FALSE(controller.chrome().shown());
     other.dismiss(QStringLiteral("programmatic"));
+}
+
+// The kept window holds its backing store: unused for its time, it goes. A wait that began
+// before the window was taken again ends nothing: the window is in use, then kept anew.
+TEST_F(FlyoutControllerTest, TheKeptWindowGoesOnlyOnceItHasWaitedItsTimeUnused)
+{
+    constexpr int keptMs = 1000;
+    FlyoutController::setSpareWindowKeptMs(keptMs);
+    const auto restore = qScopeGuard([] { FlyoutController::setSpareWindowKeptMs(FlyoutController::spareWindowKeptMs); });
+    const auto closeAndKeep = [this] {
+        const QPointer<FlyoutPanel> panel = controller.panel();
+        controller.dismiss(QStringLiteral("programmatic"));
+        // Kept: its content is gone, the window stays.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 5000));
+        EXPECT_FALSE(panel.isNull());
+        return panel;
+    };
+
+    controller.show();
+    const QPointer<FlyoutPanel> kept = closeAndKeep();
+    // Taken again before its wait ends (no event runs between the keeping and the show).
+    controller.show();
+    ASSERT_EQ(controller.panel(), kept.data());
+    test::waitPast(keptMs + 300);
+    EXPECT_FALSE(kept.isNull()) << "the wait from before it was taken left it alone";
+    EXPECT_EQ(controller.panel(), kept.data());
+
+    ASSERT_EQ(closeAndKeep(), kept);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return kept.isNull(); }, 10000)) << "unused for its time, it goes";
+    controller.show();
+    EXPECT_NE(controller.panel(), nullptr) << "the next flyout opens in a new window";
 }
 
 TEST_F(FlyoutControllerTest, AShowDuringTheExitBringsTheSamePanelBack)

@@ -8,14 +8,19 @@
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "support/AnimationRest.h"
+#include "support/ChildProcess.h"
 #include "support/ImageDifference.h"
 #include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
 #include "support/WindowEvents.h"
 
+#include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +202,76 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
             EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
         }
         ASSERT_TRUE(still.settle());
+    }
+}
+
+// The window moves to a screen of another pixel ratio at the same logical size: the picture
+// below the glass is made anew at the new ratio, and the frames are still the window painted
+// whole. The offscreen platform takes its screens from a configuration file given at start, so
+// the test runs itself again in a process of its own on two screens. The second is twice as
+// many pixels and Qt scales it by 2 (QT_SCREEN_SCALE_FACTORS): a ratio the configuration gives
+// a screen itself, the offscreen backing store leaves out (it paints every window at 1).
+TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainOnAScreenOfAnotherPixelRatio)
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        QFile configuration(folder.filePath(QStringLiteral("screens.json")));
+        ASSERT_TRUE(configuration.open(QIODevice::WriteOnly));
+        configuration.write(R"({"screens": [
+            {"name": "one", "x": 0, "y": 0, "width": 1920, "height": 1080},
+            {"name": "two", "x": 1920, "y": 0, "width": 3840, "height": 2160}]})");
+        configuration.close();
+        QProcess child;
+        test::endWithParent(child);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                           QStringLiteral("offscreen:configfile=") + configuration.fileName());
+        environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("one=1;two=2"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        const ::testing::TestInfo& self = *::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2").arg(QLatin1String(self.test_suite_name()),
+                                                                 QLatin1String(self.name()))});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QLatin1String("[  PASSED  ] 1 test"))) << output.toStdString();
+        return;
+    }
+    QScreen* const first = screens.at(0);
+    QScreen* const second = screens.at(1);
+    ASSERT_EQ(first->devicePixelRatio(), 1);
+    ASSERT_EQ(second->devicePixelRatio(), 2);
+    ASSERT_EQ(second->geometry().size(), first->geometry().size());
+
+    framesAlone();
+    ASSERT_EQ(dock.panel().screen(), first);
+    const QSize cardSize = card()->size();
+    const int made = layer().picturesMade();
+    QWidget& window = dock.panel();
+    window.windowHandle()->setGeometry(
+        QRect(window.geometry().topLeft() + QPoint(first->geometry().width() + 200, 0), window.size()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.screen() == second; }, 5000));
+    ASSERT_EQ(window.devicePixelRatio(), 2);
+    framesAlone();
+    EXPECT_EQ(card()->size(), cardSize) << "the same logical size";
+    EXPECT_GT(layer().picturesMade(), made) << "a picture for the new ratio";
+
+    const QImage settled = test::paintedUntilAlike([&] { window.repaint(); }, [&] { return shown(); });
+    ASSERT_FALSE(settled.isNull());
+    ASSERT_EQ(settled.devicePixelRatio(), 2);
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        harness.clock.advance(0.3);
+        const int alone = layer().framesAlone();
+        layer().frame();
+        ASSERT_EQ(layer().framesAlone(), alone + 1);
+        const QImage throughFrames = shown();
+        window.repaint();
+        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
     }
 }
 

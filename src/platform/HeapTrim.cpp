@@ -1,0 +1,12 @@
+#include "platform/HeapTrim.h"
+
+#include <malloc.h>
+
+namespace pellorin {
+
+void trimHeap()
+{
+    malloc_trim(0);
+}
+
+} // namespace pellorin
