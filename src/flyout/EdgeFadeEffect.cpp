@@ -106,7 +106,7 @@ void EdgeFadeEffect::draw(QPainter* painter)
     if (directBottom > directTop) {
         const QRegion direct = dirty & QRect(0, directTop, width, directBottom - directTop);
         if (!direct.isEmpty())
-            widget_->render(painter, direct.boundingRect().topLeft(), direct, QWidget::DrawChildren);
+            drawStraight(painter, direct);
     }
     const QLinearGradient fade = mask(height);
     for (const Band& band : layers) {
@@ -118,19 +118,43 @@ void EdgeFadeEffect::draw(QPainter* painter)
         // the mask is the same all along a row.
         const int left = std::max(0, devicePixelRow(touched.left(), -1, ratio));
         const int right = std::min(width, devicePixelRow(touched.right() + 1, 1, ratio));
-        const QRect area(left, rows.top(), right - left, rows.height());
-        QPixmap layer(QSize(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))));
-        layer.setDevicePixelRatio(ratio);
-        layer.fill(Qt::transparent);
-        widget_->render(&layer, QPoint(), QRegion(area), QWidget::DrawChildren);
-        {
-            QPainter masking(&layer);
-            masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            masking.translate(-area.left(), -area.top());
-            masking.fillRect(QRectF(area), fade);
-        }
-        painter->drawPixmap(QPointF(area.topLeft()), layer);
+        drawLayer(painter, QRect(left, rows.top(), right - left, rows.height()), &fade);
     }
+}
+
+void EdgeFadeEffect::drawStraight(QPainter* painter, const QRegion& area)
+{
+    // Qt clips a child with an effect of its own (a hovered row's shadow) to where the offset it
+    // is rendered at puts it, in device pixels, leaving the painter's transform out: through a
+    // moved painter such a row was clipped away and showed blank. The painter's move goes in as
+    // that offset instead, so the row is clipped where it stands.
+    const QTransform transform = painter->worldTransform();
+    const QPoint move(static_cast<int>(transform.dx()), static_cast<int>(transform.dy()));
+    if (transform.type() > QTransform::TxTranslate || QPointF(move) != QPointF(transform.dx(), transform.dy())) {
+        // Scaled, or moved by part of a point: through a layer, as the fading bands are.
+        drawLayer(painter, area.boundingRect(), nullptr);
+        return;
+    }
+    painter->save();
+    painter->setWorldTransform(QTransform());
+    widget_->render(painter, area.boundingRect().topLeft() + move, area, QWidget::DrawChildren);
+    painter->restore();
+}
+
+void EdgeFadeEffect::drawLayer(QPainter* painter, const QRect& area, const QLinearGradient* fade)
+{
+    const qreal ratio = painter->device()->devicePixelRatio();
+    QPixmap layer(QSize(static_cast<int>(std::ceil(area.width() * ratio)), static_cast<int>(std::lround(area.height() * ratio))));
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    widget_->render(&layer, QPoint(), QRegion(area), QWidget::DrawChildren);
+    if (fade != nullptr) {
+        QPainter masking(&layer);
+        masking.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        masking.translate(-area.left(), -area.top());
+        masking.fillRect(QRectF(area), *fade);
+    }
+    painter->drawPixmap(QPointF(area.topLeft()), layer);
 }
 
 } // namespace pellorin

@@ -31,6 +31,10 @@ protected:
 private:
     // The mask over a widget `height` tall, as a vertical gradient.
     QLinearGradient mask(double height) const;
+    // Draws `area` of the widget where it stands, straight onto `painter`.
+    void drawStraight(QPainter* painter, const QRegion& area);
+    // Draws `area` of the widget through a layer of its own, masked by `fade` when given.
+    void drawLayer(QPainter* painter, const QRect& area, const QLinearGradient* fade);
 
     QPointer<QWidget> widget_;
     double clear_;

@@ -5,6 +5,8 @@
 #include "ProgramChild.h"
 
 #include "store/coding/EnumCoding.h"
+#include "store/coding/JsonCoding.h"
+#include "support/StoreFixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -22,10 +25,16 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kNotesChildVariable = "PELLORIN_NOTES_END_TO_END_CHILD";
+constexpr auto kNotesEditedRowVariable = "PELLORIN_NOTES_EDITED_ROW_CHILD";
 
 TEST(NotesEndToEndTest, ANoteAndABoldStickyReachTheCardsAndTheStateFile)
 {
     runProgramChild(kNotesChildVariable, "NotesEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(NotesEndToEndTest, TheNoteBeingEditedInAScrollingListShowsOnTheScreen)
+{
+    runProgramChild(kNotesEditedRowVariable, "NotesEditedRowChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
 class NotesEndToEndChild : public ProgramChild {
@@ -45,6 +54,28 @@ protected:
 
 const bool notesChildRegistered =
     registerChildTest<NotesEndToEndChild>(kNotesChildVariable, "NotesEndToEndChild", __FILE__, __LINE__);
+
+class NotesEditedRowChild : public NotesEndToEndChild {
+public:
+    void TestBody() override;
+};
+
+const bool editedRowRegistered =
+    registerChildTest<NotesEditedRowChild>(kNotesEditedRowVariable, "NotesEditedRowChild", __FILE__, __LINE__);
+
+// How many colours a picture holds: a row showing its text holds hundreds (the text's
+// smoothing), a blank one a handful.
+int colours(const QImage& picture)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            seen.insert(picture.pixel(x, y));
+    }
+    return static_cast<int>(seen.size());
+}
+
+constexpr int kShowsText = 100;
 
 bool hasNote(const std::optional<AppState>& state)
 {
@@ -141,6 +172,61 @@ void NotesEndToEndChild::TestBody()
     const std::optional<AppState> last = savedState();
     EXPECT_TRUE(hasNote(last));
     EXPECT_TRUE(hasBoldSticky(last));
+}
+
+// A note clicked in a list long enough to scroll takes the pointer's hover and the keyboard;
+// the screen shows its text, what is typed and the selection all the while (the list's faded
+// edges and the row's hover shadow are both drawn through effects).
+void NotesEditedRowChild::TestBody()
+{
+    AppState state;
+    state.appearance.cardOrder = {DockCard::notes};
+    state.appearance.hiddenCards.clear();
+    for (const DockCard card : allCases<DockCard>()) {
+        if (card != DockCard::notes)
+            state.appearance.hiddenCards.insert(card);
+    }
+    state.notes.clear();
+    for (int number = 1; number <= 7; ++number) {
+        Note note;
+        note.id = makeUuid();
+        note.text = QStringLiteral("Water the plants %1").arg(number);
+        note.createdAt = localDate(2026, 2, number);
+        note.updatedAt = note.createdAt;
+        state.notes.insert(state.notes.begin(), note);
+    }
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_FALSE(openFlyout(QStringLiteral("notes")).isEmpty());
+    // The second row from the foot of the list, clear of its faded edges.
+    const std::optional<QRectF> row = placedInFlyout(QStringLiteral("note row 5"));
+    ASSERT_TRUE(row) << debugLog().toStdString();
+    const QRect area = row->toAlignedRect();
+    ASSERT_GE(colours(shot(area)), kShowsText) << "the row shows no text before it is clicked";
+
+    moveTo(row->center());
+    click(QPointF(row->left() + 40, row->center().y()));
+    const QImage before = shot(area);
+    // The row turns to its edited look; its text stays.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(area) != before; }, kProgramTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, 2000))
+        << "the clicked row shows " << colours(shot(area)) << " colours";
+    type(QStringLiteral("abc"));
+    key(QStringLiteral("shift+Left"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = savedState();
+            return now && std::any_of(now->notes.begin(), now->notes.end(),
+                                      [](const Note& note) { return note.text.contains(QStringLiteral("abc")); });
+        },
+        kProgramTimeoutMs))
+        << output();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, 2000))
+        << "the edited row shows " << colours(shot(area)) << " colours";
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/LazyColumnPlacement.h"
+#include "flyout/PlacementLog.h"
 #include "store/AppStore.h"
 
 #include <QDeadlineTimer>
@@ -140,6 +141,12 @@ QWidget* NotesFlyout::makeRow(QWidget* parent)
             made->setFixedHeight(made->heightForWidth(made->width()));
     });
     connect(made, &QObject::destroyed, this, [this, made] { bound_.erase(made); });
+    // Named by the place of the note it shows, counted from the top of the list.
+    logPlacement(made, [this, bound] {
+        const std::vector<Note>& notes = store_.state().notes;
+        const auto at = std::find_if(notes.begin(), notes.end(), [&](const Note& note) { return note.id == *bound; });
+        return QStringLiteral("note row %1").arg(at == notes.end() ? -1 : notes.end() - at - 1);
+    });
     return made;
 }
 
