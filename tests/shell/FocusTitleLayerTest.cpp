@@ -86,15 +86,7 @@ protected:
     }
 
     // The title's pixels as the window holds them (a frame paints nothing else).
-    QImage shown() const
-    {
-        const QRect at(title()->mapTo(&dock.panel(), QPoint()), title()->size());
-        return dock.panel()
-            .screen()
-            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    QImage shown() const { return test::shownOnScreen(*title()); }
 
     test::StoreHarness harness;
     SettingsWindowController settings;
@@ -108,13 +100,7 @@ TEST_F(FocusTitleLayerTest, AStepOfTheScrollPaintsTheTitleAloneAndLaysNothingOut
     framesAlone();
     // Every other widget of the dock's window: the window, the column's layers, the stack, the
     // cards, the title itself, their outlines.
-    std::vector<std::unique_ptr<PaintRecorder>> others;
-    std::vector<QWidget*> watched{&dock.panel()};
-    for (QWidget* widget : dock.panel().findChildren<QWidget*>())
-        if (widget != &layer())
-            watched.push_back(widget);
-    for (QWidget* widget : watched)
-        others.push_back(std::make_unique<PaintRecorder>(widget));
+    const test::PaintsBesides others(dock.panel(), &layer());
     PaintRecorder frames(&layer());
     const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
     const int pictures = layer().picturesMade();
@@ -133,8 +119,7 @@ TEST_F(FocusTitleLayerTest, AStepOfTheScrollPaintsTheTitleAloneAndLaysNothingOut
     for (const QRegion& region : frames.regions())
         EXPECT_EQ(region, QRegion(layer().rect()));
     EXPECT_EQ(layer().rect().size(), title()->size());
-    for (std::size_t i = 0; i < watched.size(); ++i)
-        EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted during the scroll";
+    EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the scroll";
     EXPECT_EQ(layouts.count(), 0) << "a step lays nothing out";
     EXPECT_EQ(layer().picturesMade(), pictures) << "steps make no new picture of what lies below";
 }

@@ -71,15 +71,7 @@ protected:
     }
 
     // The card's pixels as the window holds them.
-    QImage shown() const
-    {
-        const QRect at(card()->mapTo(&dock.panel(), QPoint()), card()->size());
-        return dock.panel()
-            .screen()
-            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    QImage shown() const { return test::shownOnScreen(*card()); }
 
     test::StoreHarness harness;
     SettingsWindowController settings;
@@ -91,13 +83,7 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
     framesAlone();
     // Every other widget of the dock's window: the window, the column's layers, the stack, the
     // cards, their outlines and the button.
-    std::vector<std::unique_ptr<PaintRecorder>> others;
-    std::vector<QWidget*> watched{&dock.panel()};
-    for (QWidget* widget : dock.panel().findChildren<QWidget*>())
-        if (widget != &layer())
-            watched.push_back(widget);
-    for (QWidget* widget : watched)
-        others.push_back(std::make_unique<PaintRecorder>(widget));
+    const test::PaintsBesides others(dock.panel(), &layer());
     PaintRecorder frames(&layer());
     // What would lay a widget of the window out again.
     const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
@@ -114,8 +100,7 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
     const QRect glass = card()->glassArea().translated(layer().mapFromGlobal(card()->mapToGlobal(QPoint())));
     for (const QRegion& region : frames.regions())
         EXPECT_EQ(region, QRegion(glass));
-    for (std::size_t i = 0; i < watched.size(); ++i)
-        EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted during water frames";
+    EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during water frames";
     EXPECT_EQ(layouts.count(), 0) << "a frame lays nothing out";
     EXPECT_EQ(layer().picturesMade(), pictures) << "frames make no new picture of what lies below";
 }

@@ -87,14 +87,7 @@ void HydrationGlassWindowChild::TestBody()
         return static_cast<HydrationWidget*>(dock.rootView().dockView().stack().cardView(DockCard::hydration));
     };
     // The card's pixels as the X server holds them.
-    const auto shown = [&] {
-        const QRect at(card()->mapTo(&dock.panel(), QPoint()), card()->size());
-        return dock.panel()
-            .screen()
-            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    const auto shown = [&] { return test::shownOnScreen(*card()); };
     // Each frame sent at once is what the window painted whole shows at that moment.
     const auto framesMatch = [&] {
         for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat,

@@ -70,15 +70,7 @@ protected:
     }
 
     // The face's pixels as the window holds them (a frame paints nothing else).
-    QImage shown() const
-    {
-        const QRect at(face()->mapTo(&dock.panel(), QPoint()), face()->size());
-        return dock.panel()
-            .screen()
-            ->grabWindow(dock.panel().winId(), at.x(), at.y(), at.width(), at.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    QImage shown() const { return test::shownOnScreen(*face()); }
 
     test::StoreHarness harness;
     SettingsWindowController settings;
@@ -91,13 +83,7 @@ TEST_F(SecondHandLayerTest, AStepOfTheSecondHandPaintsItsLayerAloneAndLaysNothin
     framesAlone();
     // Every other widget of the dock's window: the window, the column's layers, the stack, the
     // cards, the face itself, their outlines.
-    std::vector<std::unique_ptr<PaintRecorder>> others;
-    std::vector<QWidget*> watched{&dock.panel()};
-    for (QWidget* widget : dock.panel().findChildren<QWidget*>())
-        if (widget != &layer())
-            watched.push_back(widget);
-    for (QWidget* widget : watched)
-        others.push_back(std::make_unique<PaintRecorder>(widget));
+    const test::PaintsBesides others(dock.panel(), &layer());
     PaintRecorder frames(&layer());
     const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
     const int pictures = layer().picturesMade();
@@ -118,8 +104,7 @@ TEST_F(SecondHandLayerTest, AStepOfTheSecondHandPaintsItsLayerAloneAndLaysNothin
     // Painted past Qt on X; through the layer's own repaint elsewhere, around the hand only.
     for (const QRegion& region : frames.regions())
         EXPECT_LT(region.boundingRect().width() * region.boundingRect().height(), layer().width() * layer().height() / 2);
-    for (std::size_t i = 0; i < watched.size(); ++i)
-        EXPECT_TRUE(others[i]->regions().empty()) << watched[i]->metaObject()->className() << " painted for the hand";
+    EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted for the hand";
     EXPECT_EQ(layouts.count(), 0) << "a step lays nothing out";
     EXPECT_EQ(layer().picturesMade(), pictures) << "steps make no new picture of what lies below";
 }

@@ -19,6 +19,24 @@ inline bool animationsAtRest(int timeoutMs = 10000)
     return QTest::qWaitFor([] { return !AnimationClock::running(); }, timeoutMs);
 }
 
+// Waits until no animation runs, as animationsAtRest does, noting whether Qt's own animation
+// timer ran on the way (motion paced on the frame clock never needs it).
+struct Rest {
+    bool reached = false;
+    bool qtTimerRan = false;
+};
+inline Rest animationsAtRestNotingQtsTimer(int timeoutMs = 10000)
+{
+    Rest rest;
+    rest.reached = QTest::qWaitFor(
+        [&] {
+            rest.qtTimerRan = rest.qtTimerRan || AnimationClock::timerRunning();
+            return !AnimationClock::running();
+        },
+        timeoutMs);
+    return rest;
+}
+
 // Makes every animation end at its next step while it lives.
 class FinishedAnimations {
 public:

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QImage>
+#include <QScreen>
+#include <QWidget>
 
 #include <cstdlib>
 #include <functional>
@@ -43,6 +45,18 @@ inline QImage paintedUntilAlike(const std::function<void()>& paint, const std::f
         settled = std::move(next);
     }
     return QImage();
+}
+
+// The pixels of `part` as its window holds them (grabbed from the window system, not painted
+// anew), in the format the checks compare.
+inline QImage shownOnScreen(const QWidget& part)
+{
+    QWidget* window = part.window();
+    const QRect at(part.mapTo(window, QPoint()), part.size());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), at.width(), at.height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace pellorin::test

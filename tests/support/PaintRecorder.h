@@ -8,6 +8,8 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace pellorin::test {
@@ -46,6 +48,34 @@ protected:
 private:
     QWidget* widget_;
     std::vector<QRegion> regions_;
+};
+
+// Records the paints of a window and of every widget in it but one part that moves on its own,
+// for checks that a step of that part paints nothing else.
+class PaintsBesides {
+public:
+    PaintsBesides(QWidget& window, const QWidget* part)
+    {
+        std::vector<QWidget*> watched{&window};
+        for (QWidget* widget : window.findChildren<QWidget*>())
+            if (widget != part)
+                watched.push_back(widget);
+        for (QWidget* widget : watched)
+            recorders_.emplace_back(widget, std::make_unique<PaintRecorder>(widget));
+    }
+
+    // The class names of the widgets painted since this was made; empty when none was.
+    std::vector<std::string> painted() const
+    {
+        std::vector<std::string> names;
+        for (const auto& [widget, recorder] : recorders_)
+            if (!recorder->regions().empty())
+                names.emplace_back(widget->metaObject()->className());
+        return names;
+    }
+
+private:
+    std::vector<std::pair<QWidget*, std::unique_ptr<PaintRecorder>>> recorders_;
 };
 
 } // namespace pellorin::test

@@ -131,15 +131,10 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
     // 10:00 to 9:59: both figures roll, stepped as they move a device pixel.
     harness.tasks.clock.advance(1);
     harness.tasks.store->tick();
-    bool timerRan = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            timerRan = timerRan || AnimationClock::timerRunning();
-            return !AnimationClock::running();
-        },
-        10000));
+    const test::Rest rest = test::animationsAtRestNotingQtsTimer();
+    ASSERT_TRUE(rest.reached);
     paints.flush();
-    EXPECT_FALSE(timerRan) << "the roll ran on Qt's animation timer";
+    EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
     EXPECT_GT(paints.regions().size(), 2u) << "it moved in steps";
 }
 

@@ -181,16 +181,11 @@ TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothingAndARollStepsByDev
     // device pixels, not on Qt's animation timer.
     rig.memory = MemoryReading{.app = 7, .wired = 2, .compressed = 0, .total = 16};
     rig.monitor->sample(Date::fromSecondsSinceEpoch(4));
-    bool timerRan = false;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            timerRan = timerRan || AnimationClock::timerRunning();
-            return !AnimationClock::running();
-        },
-        10000));
+    const test::Rest rest = test::animationsAtRestNotingQtsTimer();
+    ASSERT_TRUE(rest.reached);
     paints->flush();
     EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("56%"));
-    EXPECT_FALSE(timerRan) << "the roll ran on Qt's animation timer";
+    EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
     EXPECT_GT(paints->regions().size(), 1u) << "it moved in steps";
 }
 
