@@ -73,6 +73,22 @@ protected:
     // The card's pixels as the window holds them.
     QImage shown() const { return test::shownOnScreen(*card()); }
 
+    // Three frames on their own, the water moving on: each shows what the window painted whole
+    // shows at that moment.
+    void expectFramesShowTheWindowPaintedWhole()
+    {
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            harness.clock.advance(0.3);
+            const int alone = layer().framesAlone();
+            layer().frame();
+            ASSERT_EQ(layer().framesAlone(), alone + 1);
+            const QImage throughFrames = shown();
+            dock.panel().repaint();
+            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+        }
+    }
+
     test::StoreHarness harness;
     SettingsWindowController settings;
     DockWindowController dock;
@@ -161,16 +177,7 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
         // it is painted whole until it paints alike.)
         QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); });
         ASSERT_FALSE(settled.isNull());
-        for (int frame = 0; frame < 3; ++frame) {
-            SCOPED_TRACE(frame);
-            harness.clock.advance(0.3);
-            const int alone = layer().framesAlone();
-            layer().frame();
-            ASSERT_EQ(layer().framesAlone(), alone + 1);
-            const QImage throughFrames = shown();
-            dock.panel().repaint();
-            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
-        }
+        ASSERT_NO_FATAL_FAILURE(expectFramesShowTheWindowPaintedWhole());
         // A new second: the countdown's figures roll at the glass's frames, each of which is
         // the window painted whole at that moment of the roll.
         const test::StillAnimations still;
@@ -248,16 +255,7 @@ TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainOnAScreenOfAnotherPixelRati
     const QImage settled = test::paintedUntilAlike([&] { window.repaint(); }, [&] { return shown(); });
     ASSERT_FALSE(settled.isNull());
     ASSERT_EQ(settled.devicePixelRatio(), 2);
-    for (int frame = 0; frame < 3; ++frame) {
-        SCOPED_TRACE(frame);
-        harness.clock.advance(0.3);
-        const int alone = layer().framesAlone();
-        layer().frame();
-        ASSERT_EQ(layer().framesAlone(), alone + 1);
-        const QImage throughFrames = shown();
-        window.repaint();
-        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
-    }
+    ASSERT_NO_FATAL_FAILURE(expectFramesShowTheWindowPaintedWhole());
 }
 
 } // namespace
