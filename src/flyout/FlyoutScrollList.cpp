@@ -132,11 +132,16 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     thumb_->raise();
     QScrollBar* bar = area_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::refresh);
-    connect(bar, &QScrollBar::rangeChanged, this, [this] {
-        if (anchorBottom_ && !anchored_ && area_->verticalScrollBar()->maximum() > 0) {
+    connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        // A list anchored at its bottom opens there and stays there while its content settles
+        // (rows laid out at their final width, measured rows taller than their estimates) or
+        // grows, until it is scrolled away from the bottom.
+        QScrollBar* scrollBar = area_->verticalScrollBar();
+        if (anchorBottom_ && maximum > 0 && (!anchored_ || scrollBar->value() == bottomSeen_)) {
             anchored_ = true;
-            area_->verticalScrollBar()->setValue(area_->verticalScrollBar()->maximum());
+            scrollBar->setValue(maximum);
         }
+        bottomSeen_ = maximum;
         refresh();
     });
 }

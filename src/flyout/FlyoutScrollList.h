@@ -84,6 +84,8 @@ private:
     double height_;
     bool anchorBottom_;
     bool anchored_ = false;
+    // The scroll bar's maximum at its last change: a value there stood at the bottom.
+    int bottomSeen_ = 0;
     bool hovered_ = false;
     QScrollArea* area_;
     QWidget* content_;

@@ -1,4 +1,4 @@
-// What the scroll list's thumb repaints as it fades and lights up.
+// What the scroll list's thumb repaints as it fades and lights up, and where a list anchored at its bottom stands.
 
 #include "flyout/FlyoutScrollList.h"
 
@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +81,30 @@ TEST(FlyoutScrollList, TheThumbsFadeAndHoverRepaintOnlyTheThumb)
     EXPECT_FALSE(painted.painted().isEmpty()) << "the hover is drawn";
     EXPECT_EQ(painted.painted() - thumb, QRegion()) << "the hover redraws more than the thumb";
     AnimationClock::setStandingStill(false);
+}
+
+// A list anchored at its bottom opens there and keeps to it while its content settles or grows
+// (rows measured taller than their estimates, a note added), until it is scrolled away.
+TEST(FlyoutScrollList, AListAnchoredAtItsBottomKeepsToItAsItsContentGrowsUntilScrolledAway)
+{
+    QWidget window;
+    auto* rows = new ThumbTestRows;
+    rows->setFixedHeight(400);
+    auto* list = new FlyoutScrollList(300, rows, true, &window);
+    window.resize(260, list->sizeHint().height());
+    list->setGeometry(window.rect());
+    window.show();
+    QScrollBar* bar = list->scrollArea()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+
+    int before = bar->maximum();
+    rows->setFixedHeight(700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > before; }));
+    EXPECT_EQ(bar->value(), bar->maximum()) << "the bottom stays in view";
+
+    bar->setValue(10);
+    before = bar->maximum();
+    rows->setFixedHeight(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->maximum() > before; }));
+    EXPECT_EQ(bar->value(), 10) << "a list scrolled away stays where it was put";
 }
