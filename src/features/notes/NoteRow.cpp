@@ -533,8 +533,11 @@ void NoteRow::layOut()
     if (width <= 0)
         return;
     const QRectF text = textRect(width);
-    if (editor_ != nullptr)
-        editor_->setGeometry(text.toAlignedRect());
+    if (editor_ != nullptr) {
+        // The field counts a line whole only with a pixel to spare below it; without it, a field
+        // exactly as high as its text scrolls to a caret on its last line and hides the first.
+        editor_->setGeometry(text.toAlignedRect().adjusted(0, 0, 0, 1));
+    }
     const double firstLine = std::max(text.height(), kTrailingHeight);
     const double top = metrics().padV;
     const double right = width - metrics().padH;

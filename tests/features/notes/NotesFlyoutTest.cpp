@@ -374,6 +374,38 @@ TEST(NoteRow, LongNotesMeasureAsThreeLines)
     EXPECT_EQ(heightOf(QStringLiteral("line\n").repeated(200'000)), three);
 }
 
+// A note the field holds whole shows from its first line: clicked on its second line, and as
+// its lines change while it is typed into, the field never keeps a scroll of its own.
+TEST(NoteRow, ANoteTheFieldHoldsWholeShowsFromItsFirstLineWhereverItIsClicked)
+{
+    Note note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("Renew the passport before March");
+    NoteRow row(note, {});
+    // The widest row at which the note takes two lines.
+    int width = 1000;
+    while (row.heightForWidth(width) == row.heightForWidth(1000) && width > 100)
+        width -= 2;
+    ASSERT_GT(row.heightForWidth(width), row.heightForWidth(1000)) << "the note wraps";
+    row.resize(width, row.heightForWidth(width));
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+
+    // The second line's start, where its caret goes.
+    QTest::mouseClick(&row, Qt::LeftButton, {}, QPoint(row.width() / 4, row.height() * 3 / 4));
+    QPlainTextEdit* editor = row.editor();
+    ASSERT_GT(editor->textCursor().position(), 0) << "the caret is on the second line";
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
+
+    // Three letters make the text one line too many for the width; then the row widens and
+    // the text fits on one line.
+    QTest::keyClicks(editor, QStringLiteral("abc"));
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
+    row.resize(1000, row.heightForWidth(1000));
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 0) << "a text on one line shows whole";
+    EXPECT_TRUE(editor->viewport()->rect().contains(editor->cursorRect())) << "and its caret with it";
+}
+
 // A note too long to load at once: its field shows the start at once and takes edits there, and
 // every write holds the whole text; the whole shows when it is ready, the edit in it.
 TEST(NoteRow, AHugeNoteIsEditedAtOnceAndKeepsItsWholeText)
