@@ -3,6 +3,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
+#include "dock/FrameClock.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "settings/SettingsWindowController.h"
@@ -94,7 +95,11 @@ TEST_F(SecondHandLayerTest, AStepOfTheSecondHandPaintsItsLayerAloneAndLaysNothin
     tick();
     for (int step = 0; step < 40; ++step) {
         still.advance(15);
-        QTest::qWait(5);
+        // The next frame asked for on the clock comes before the next step.
+        const qint64 woke = FrameClock::wakeUps();
+        if (FrameClock::framesAsked() > 0) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return FrameClock::wakeUps() > woke; }, 5000));
+        }
     }
     ASSERT_TRUE(still.settle());
     QTRY_COMPARE(face()->drawnSecondAngle(), before + 6);
