@@ -47,7 +47,7 @@ CardPartLayer::Key CardPartLayer::keyNow() const
     const QRect pixels = exact.toAlignedRect();
     if (QRectF(pixels) != exact)
         return {};
-    return {pixels, ratio, part_.look()};
+    return {pixels, ratio, card_->pictureLook()};
 }
 
 void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)

@@ -55,9 +55,6 @@ public:
         std::function<void(QPainter&, const QRect&)> paint;
         // Whether the card draws nothing over the part but its overlay now.
         std::function<bool()> apart;
-        // What the picture depends on besides its size, place and pixel ratio: the look and
-        // whether the pointer rests on the card.
-        std::function<std::pair<int, bool>()> look;
     };
 
     CardPartLayer(DockCardView* card, Part part);

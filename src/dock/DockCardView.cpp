@@ -83,6 +83,22 @@ const EnvironmentValues& DockCardView::environment() const
     return environment_->values();
 }
 
+bool DockCardView::showsOnlyOverlayOver(const QWidget* part) const
+{
+    const QRect area = part->geometry();
+    for (const QObject* child : children()) {
+        const auto* widget = qobject_cast<const QWidget*>(child);
+        if (widget && widget != part && widget != overlay_ && widget->isVisible() && widget->geometry().intersects(area))
+            return false;
+    }
+    return true;
+}
+
+std::pair<int, bool> DockCardView::pictureLook() const
+{
+    return {static_cast<int>(environment().dockTheme), interaction().isHovered()};
+}
+
 void DockCardView::paintOverlay(QPainter& painter, const QRect& exposed) const
 {
     const QRectF card = cardRect();

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <utility>
 
 namespace pellorin {
 
@@ -80,6 +81,11 @@ public:
     void paintOverlay(QPainter& painter, const QRect& exposed) const;
     // The widget that draws the overlay over the card's children.
     QWidget* overlay() const { return overlay_; }
+    // Whether nothing of the card but its overlay stands over `part`, one of its children, now.
+    bool showsOnlyOverlayOver(const QWidget* part) const;
+    // What a picture of a part of the card depends on besides its size, place and pixel ratio:
+    // the look, and whether the pointer rests on the card.
+    std::pair<int, bool> pictureLook() const;
 
 protected:
     // Draws what lies behind the card's surface; nothing by default.

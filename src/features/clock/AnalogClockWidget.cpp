@@ -37,18 +37,7 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
                    painter.translate(face_->pos());
                    face_->paintSecondHand(painter);
                },
-               [this] {
-                   // Nothing of the card but its overlay over the face.
-                   const QRect face = face_->geometry();
-                   for (const QObject* child : children()) {
-                       const auto* widget = qobject_cast<const QWidget*>(child);
-                       if (widget && widget != face_ && widget != overlay() && widget->isVisible()
-                           && widget->geometry().intersects(face))
-                           return false;
-                   }
-                   return true;
-               },
-               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+               [this] { return showsOnlyOverlayOver(face_); }});
     face_->setHandFrames(
         [this](QPainter& painter, const QRegion& painted) {
             if (!handLayer_)

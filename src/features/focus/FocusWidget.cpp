@@ -101,18 +101,7 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
                    painter.translate(title_->pos());
                    title_->paintLabel(painter);
                },
-               [this] {
-                   // Nothing of the card but its overlay over the title.
-                   const QRect title = title_->geometry();
-                   for (const QObject* child : children()) {
-                       const auto* widget = qobject_cast<const QWidget*>(child);
-                       if (widget && widget != title_ && widget != overlay() && widget->isVisible()
-                           && widget->geometry().intersects(title))
-                           return false;
-                   }
-                   return true;
-               },
-               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+               [this] { return showsOnlyOverlayOver(title_); }});
     title_->setBeforePaint([this](QPainter& painter, const QRegion& painted) {
         if (!titleLayer_)
             return;

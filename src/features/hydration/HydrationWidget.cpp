@@ -82,8 +82,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
                [this] {
                    // Only the card's overlay over the water: no alert ring, no button.
                    return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
-               },
-               [this] { return std::pair(static_cast<int>(environment().dockTheme), interaction().isHovered()); }});
+               }});
     connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // The level drains and the countdown runs with the time; a drink or a new interval moves them.
     followState(store_, this,
