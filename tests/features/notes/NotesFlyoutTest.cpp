@@ -10,6 +10,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
+#include "platform/RelativeTime.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
@@ -136,7 +137,7 @@ TEST(NotesFlyout, HoverShowsTheButtonsInsteadOfTheTime)
 {
     ShownNotes shown(2);
     NoteRow* row = shown.flyout->rows().front();
-    EXPECT_EQ(row->timeText(), "2 minutes ago");
+    EXPECT_EQ(row->timeText(), RelativeTime::format(-120));
     EXPECT_EQ(row->addDetailButton(), nullptr);
     sendEnter(row, QPointF(5, 5));
     EXPECT_TRUE(row->timeText().isEmpty());
@@ -164,17 +165,17 @@ TEST(NotesFlyout, ATickCountsTheRowsTimesAgain)
 {
     ShownNotes shown(2);
     NoteRow* row = shown.flyout->rows().front();
-    ASSERT_EQ(row->timeText(), "2 minutes ago");
+    ASSERT_EQ(row->timeText(), RelativeTime::format(-120));
     shown.harness.clock.advance(180);
     shown.store().tick();
-    EXPECT_EQ(row->timeText(), "5 minutes ago");
+    EXPECT_EQ(row->timeText(), RelativeTime::format(-300));
 
     const QUuid id = row->note().id;
     shown.store().updateNote(id, QStringLiteral("changed"), std::nullopt);
     shown.store().tick();
     ASSERT_NE(shown.flyout->row(id), nullptr);
     EXPECT_EQ(shown.flyout->row(id)->note().text, "changed");
-    EXPECT_NE(shown.flyout->row(id)->timeText(), "5 minutes ago");
+    EXPECT_NE(shown.flyout->row(id)->timeText(), RelativeTime::format(-300));
 }
 
 TEST(NotesFlyout, EditsGoToTheStoreKeystrokeByKeystroke)
@@ -197,7 +198,7 @@ TEST(NotesFlyout, EditsGoToTheStoreKeystrokeByKeystroke)
     EXPECT_EQ(stored.text, "note 0!");
     EXPECT_EQ(stored.updatedAt, shown.harness.clock.now);
     EXPECT_EQ(stored.createdAt, created);
-    EXPECT_EQ(row->timeText(), "now");
+    EXPECT_EQ(row->timeText(), RelativeTime::format(0));
     // The store's publishing leaves the field, its caret and its focus alone.
     EXPECT_EQ(shown.flyout->rows().front(), row);
     EXPECT_EQ(row->editor(), editor);
