@@ -9,6 +9,7 @@
 #include "features/focus/DurationField.h"
 #include "features/focus/TaskBoard.h"
 #include "features/focus/TaskCalendarPane.h"
+#include "features/focus/TaskDays.h"
 #include "flyout/FlyoutComposer.h"
 #include "features/focus/TaskDayChip.h"
 #include "features/focus/TaskFlyoutMetrics.h"
@@ -206,10 +207,10 @@ TEST(TaskListFlyout, ADayNarrowsTheListAndItsActionsReachTheRightTasks)
     shown.store().setTaskFilterDay(day);
 
     EXPECT_EQ(shownTitles(flyout), (std::vector<QString>{"First", "Second", "Third"}));
-    EXPECT_EQ(flyout.header()->title(), QStringLiteral("5 Mar"));
+    EXPECT_EQ(flyout.header()->title(), shortDayLabel(day));
     EXPECT_EQ(flyout.header()->trailing(), QStringLiteral("2 to go"));
     EXPECT_TRUE(flyout.allLink()->isVisible());
-    EXPECT_EQ(flyout.composer()->field()->prompt(), QStringLiteral("Add a task for 5 Mar"));
+    EXPECT_EQ(flyout.composer()->field()->prompt(), QStringLiteral("Add a task for ") + shortDayLabel(day));
 
     // Deleting the second task listed deletes that task, not the store's second.
     runMenuEntry(flyout.rows()->row(shown.tasks.id(3)), QStringLiteral("Delete"));
