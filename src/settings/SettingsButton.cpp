@@ -6,6 +6,7 @@
 #include "flyout/FlyoutKit.h"
 #include "settings/SettingsTheme.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>

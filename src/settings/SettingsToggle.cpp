@@ -7,6 +7,7 @@
 #include "flyout/FlyoutKit.h"
 #include "settings/SettingsTheme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 

@@ -7,6 +7,7 @@
 #include "dock/CardStackGeometry.h"
 #include "dock/DockDropState.h"
 #include "dock/DockPanel.h"
+#include "dock/DockRootView.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutGeometry.h"

@@ -16,6 +16,7 @@
 #include "store/AppStore.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QTimeZone>
 #include <QVBoxLayout>
 

@@ -12,6 +12,7 @@
 #include "flyout/StaggeredEntrance.h"
 
 #include <QAbstractAnimation>
+#include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
 

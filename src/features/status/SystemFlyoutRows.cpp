@@ -13,6 +13,7 @@
 #include "flyout/RollingText.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>

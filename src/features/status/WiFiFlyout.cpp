@@ -24,6 +24,7 @@
 #include "store/AppStore.h"
 #include "store/model/FlyoutSize.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
