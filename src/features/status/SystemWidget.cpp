@@ -201,8 +201,11 @@ const SystemWidget::TextMetrics& SystemWidget::textMetrics() const
                                    : std::max(label.ascent(), figure.ascent()) + std::max(label.descent(), figure.descent());
     made.figureTravel = figure.height() * 0.6;
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
-                                              SystemSettings::CardDetail::disk})
+                                              SystemSettings::CardDetail::disk}) {
         made.titleWidths[indexOf(detail)] = label.horizontalAdvance(title(detail));
+        made.titles[indexOf(detail)].setText(title(detail));
+        made.titles[indexOf(detail)].setTextFormat(Qt::PlainText);
+    }
     metrics_.emplace(key, std::move(made));
     return metrics_->second;
 }
@@ -366,12 +369,12 @@ void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
         painter.setFont(metrics.labelFont);
         painter.setPen(StatusTones::tertiary(palette));
         if (rows.stacked) {
-            painter.drawText(QPointF(left, top + metrics.labelAscent), title(detail));
+            painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
             figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s + metrics.figureAscent),
                                figure.font, palette.ink(), -figure.height * 0.6);
         } else {
             const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-            painter.drawText(QPointF(left, baseline), title(detail));
+            painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
             figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font, palette.ink(),
                                -figure.height * 0.6);
         }

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QPointer>
 #include <QRegion>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -98,6 +99,8 @@ private:
         double textHeight = 0;
         double figureTravel = 0;
         std::array<double, 3> titleWidths{};
+        // Each detail's title, laid out once.
+        std::array<QStaticText, 3> titles;
     };
     // Kept per scale, face and row count: the rows' animations and paints ask for them at
     // every step.
