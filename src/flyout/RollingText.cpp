@@ -66,6 +66,7 @@ void RollingText::setText(const QString& text, int milliseconds, const QEasingCu
         return;
     previous_ = text_;
     text_ = text;
+    laidOut_.clear();
     if (milliseconds > 0 && !previous_.isEmpty()) {
         progress_->setValue(0);
         progress_->animateTo(1, milliseconds, curve);
@@ -77,6 +78,27 @@ void RollingText::setText(const QString& text, int milliseconds, const QEasingCu
 bool RollingText::isMoving() const
 {
     return progress_->isRunning();
+}
+
+const RollingText::LaidOut& RollingText::laidOut(const QString& text, const QFont& font) const
+{
+    if (font != laidOutFont_) {
+        laidOut_.clear();
+        laidOutFont_ = font;
+        laidOutAscent_ = QFontMetricsF(font).ascent();
+    }
+    if (const auto kept = laidOut_.constFind(text); kept != laidOut_.cend())
+        return *kept;
+    QStaticText laid(text);
+    laid.setTextFormat(Qt::PlainText);
+    return *laidOut_.insert(text, {laid, QFontMetricsF(font).horizontalAdvance(text)});
+}
+
+void RollingText::draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const
+{
+    // Placed by its top, the font's ascent above the baseline (the painter's font is `font`).
+    const QStaticText& laid = laidOut(text, font).text;
+    painter.drawStaticText(QPointF(baseline.x(), baseline.y() - laidOutAscent_), laid);
 }
 
 void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
@@ -100,19 +122,19 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
         painter.save();
         painter.setClipRect(QRectF(left - slack, top, width + 2 * slack, height), Qt::IntersectClip);
         painter.setOpacity(base * out);
-        painter.drawText(QPointF(left, origin.y() + travel * progress), outgoing);
+        draw(painter, QPointF(left, origin.y() + travel * progress), outgoing, font);
         painter.setOpacity(base * in);
-        painter.drawText(QPointF(left, origin.y() - travel * (1 - progress)), incoming);
+        draw(painter, QPointF(left, origin.y() - travel * (1 - progress)), incoming, font);
         painter.restore();
     };
     if (progress >= 1) {
-        painter.drawText(origin, text_);
+        draw(painter, origin, text_, font);
         painter.restore();
         return;
     }
     if (previous_.size() != text_.size()) {
         // Without a character for each character, the whole text changes places.
-        const double width = std::max(metrics.horizontalAdvance(previous_), metrics.horizontalAdvance(text_));
+        const double width = std::max(laidOut(previous_, font).advance, laidOut(text_, font).advance);
         rollInside(origin.x(), width, previous_, text_);
         painter.restore();
         return;
@@ -120,13 +142,13 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     double x = origin.x();
     for (qsizetype i = 0; i < text_.size(); ++i) {
         const QString now(text_[i]);
-        const double advance = metrics.horizontalAdvance(now);
+        const double advance = laidOut(now, font).advance;
         if (text_[i] == previous_[i]) {
             painter.setOpacity(base);
-            painter.drawText(QPointF(x, origin.y()), now);
+            draw(painter, QPointF(x, origin.y()), now, font);
         } else {
-            rollInside(x, std::max(advance, metrics.horizontalAdvance(QString(previous_[i]))), QString(previous_[i]),
-                       now);
+            const QString before(previous_[i]);
+            rollInside(x, std::max(advance, laidOut(before, font).advance), before, now);
         }
         x += advance;
     }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include <functional>
@@ -58,11 +61,24 @@ public:
                double travel) const;
 
 private:
+    // A text as drawn: laid out once, then only placed at each step of a roll.
+    struct LaidOut {
+        QStaticText text;
+        double advance = 0;
+    };
+    // The text, the one before it or one of their characters, laid out in `font`; kept for
+    // the texts of the latest change only.
+    const LaidOut& laidOut(const QString& text, const QFont& font) const;
+    void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const;
+
     QString text_;
     QString previous_;
     double response_;
     double dampingFraction_;
     AnimatedValue* progress_;
+    mutable QFont laidOutFont_;
+    mutable double laidOutAscent_ = 0;
+    mutable QHash<QString, LaidOut> laidOut_;
 };
 
 } // namespace pellorin

@@ -6,8 +6,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <limits>
-#include <map>
 
 namespace pellorin {
 
@@ -93,25 +94,43 @@ std::optional<ProcessorTimes> HostStatistics::processorTimes() const
 
 std::optional<MemoryUse> HostStatistics::memory() const
 {
+    // The lines read, each "Key:   value kB"; the last of a key counts. Read every 2 s while the
+    // System card shows: the file's sixty-odd lines are looked through in place.
+    struct Field {
+        QByteArrayView key;
+        std::optional<std::uint64_t> kilobytes;
+    };
+    enum : std::size_t { total, anonPages, unevictable, slabUnreclaimable, kernelStack, pageTables, zswap };
+    std::array<Field, 7> fields{{{"MemTotal", {}},
+                                 {"AnonPages", {}},
+                                 {"Unevictable", {}},
+                                 {"SUnreclaim", {}},
+                                 {"KernelStack", {}},
+                                 {"PageTables", {}},
+                                 {"Zswap", {}}}};
     const QByteArray text = readFile(procRoot_ + QStringLiteral("/meminfo"));
-    std::map<QByteArray, std::uint64_t> kilobytes;
-    for (const QByteArray& line : text.split('\n')) {
-        const int colon = line.indexOf(':');
+    for (QByteArrayView rest(text); !rest.isEmpty();) {
+        const qsizetype end = rest.indexOf('\n');
+        const QByteArrayView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
+        const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             continue;
+        const QByteArrayView key = line.first(colon);
+        const auto field = std::find_if(fields.begin(), fields.end(), [key](const Field& f) { return f.key == key; });
+        if (field == fields.end())
+            continue;
+        // The first word after the colon.
+        const QByteArrayView value = line.sliced(colon + 1).trimmed();
+        const auto space = std::find_if(value.begin(), value.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         bool ok = false;
-        const QList<QByteArray> rest = line.mid(colon + 1).simplified().split(' ');
-        const std::uint64_t value = rest.value(0).toULongLong(&ok);
+        const std::uint64_t number = value.first(space - value.begin()).toULongLong(&ok);
         if (ok)
-            kilobytes[line.left(colon)] = value;
+            field->kilobytes = number;
     }
-    const auto total = kilobytes.find("MemTotal");
-    if (total == kilobytes.end())
+    const auto kb = [&fields](std::size_t index) { return fields[index].kilobytes.value_or(0) * 1024; };
+    if (!fields[total].kilobytes)
         return std::nullopt;
-    const auto kb = [&kilobytes](const char* key) {
-        const auto found = kilobytes.find(key);
-        return found == kilobytes.end() ? std::uint64_t{0} : found->second * 1024;
-    };
 
     std::uint64_t zram = 0;
     const QDir block(sysRoot_ + QStringLiteral("/block"));
@@ -124,10 +143,10 @@ std::optional<MemoryUse> HostStatistics::memory() const
     }
 
     return MemoryUse{
-        .app = kb("AnonPages"),
-        .wired = kb("Unevictable") + kb("SUnreclaim") + kb("KernelStack") + kb("PageTables"),
-        .compressed = kb("Zswap") + zram,
-        .total = total->second * 1024,
+        .app = kb(anonPages),
+        .wired = kb(unevictable) + kb(slabUnreclaimable) + kb(kernelStack) + kb(pageTables),
+        .compressed = kb(zswap) + zram,
+        .total = kb(total),
     };
 }
 

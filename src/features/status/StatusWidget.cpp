@@ -11,6 +11,7 @@
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
 #include "features/status/StatusFace.h"
+#include "features/status/WiFiGlyph.h"
 #include "features/status/WiFiMonitor.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
@@ -113,6 +114,15 @@ double StatusWidget::naturalHeight() const
     return CardStackGeometry::naturalHeight(kind(), StatusFlags::of(store_.state().status));
 }
 
+StatusWidget::Shown StatusWidget::shownNow() const
+{
+    const BatteryState& power = battery_.state();
+    const WiFiState& network = wifi_.state();
+    return {power.isPresent,  power.percentage,    power.isCharging,         network.isPresent,
+            network.isPoweredOn, network.isConnected, WiFiGlyph::level(network), hovered_,
+            store_.state().status};
+}
+
 void StatusWidget::refresh(bool animated)
 {
     const BatteryState& power = battery_.state();
@@ -130,7 +140,11 @@ void StatusWidget::refresh(bool animated)
     to(wifiShown_, showsWiFi() ? 1 : 0, kit::springMilliseconds(0.32, 0.8), kit::springEasing(0.32, 0.8));
     figures_->setText(QString::number(power.percentage), animated);
     setAccessibleName(accessibilityText(wifi_.state(), power));
-    update();
+    // What moves repaints itself as it moves; the rest of the face only when it changed.
+    if (Shown now = shownNow(); now != shown_) {
+        shown_ = std::move(now);
+        update();
+    }
 }
 
 void StatusWidget::setHovered(bool hovered)

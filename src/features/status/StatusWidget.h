@@ -4,8 +4,11 @@
 #include "dock/DockCardView.h"
 #include "features/status/WiFiState.h"
 #include "features/status/model/BatteryState.h"
+#include "features/status/model/StatusSettings.h"
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pellorin {
 
@@ -45,6 +48,21 @@ protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
 
 private:
+    // What the face shows of the battery and the Wi-Fi, and how: a change of anything else (the
+    // link's rate or its signal within a band, a scan, the time left) repaints nothing.
+    struct Shown {
+        bool batteryPresent = false;
+        std::int64_t percentage = 0;
+        bool charging = false;
+        bool wifiPresent = false;
+        bool wifiPoweredOn = false;
+        bool connected = false;
+        int signal = 0;
+        bool hovered = false;
+        StatusSettings options;
+        bool operator==(const Shown&) const = default;
+    };
+    Shown shownNow() const;
     void refresh(bool animated);
 
     AppStore& store_;
@@ -58,6 +76,7 @@ private:
     AnimatedValue* chargeShown_;
     AnimatedValue* wifiShown_;
     RollingText* figures_;
+    std::optional<Shown> shown_;
 };
 
 } // namespace pellorin

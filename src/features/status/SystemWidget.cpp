@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace pellorin {
 
@@ -54,7 +55,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
-        bars_[i]->setRepaintArea([this, i] { return rowArea(i); });
+        bars_[i]->setRepaint([this, i] { rowMoved(i); });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] {
             const double width = (cardRect().width()
@@ -63,10 +64,10 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             return width > 1 ? 1 / width : 0.0;
         });
         fills_[i] = new AnimatedValue(this, 1);
-        fills_[i]->setRepaintArea([this, i] { return rowArea(i); });
+        fills_[i]->setRepaint([this, i] { rowMoved(i); });
         fills_[i]->setPaced(true);
         figures_[i] = new RollingText(this, 0.4, 1.0);
-        figures_[i]->setRepaintArea([this, i] { return rowArea(i); });
+        figures_[i]->setRepaint([this, i] { rowMoved(i); });
         // A figure rolls by whole device pixels.
         figures_[i]->setRepaintStep([this] {
             const double travel = textMetrics().figureTravel * devicePixelRatioF();
@@ -77,6 +78,10 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
         bars_[i]->setPaced(true);
         figures_[i]->setPaced(true);
     }
+    // Nothing of the card but its overlay stands over the rows.
+    rowsLayer_ = new CardPartLayer(this, {[this] { return rowsArea(); },
+                                          [this](QPainter& painter, const QRect& area) { paintRows(painter, area); },
+                                          [] { return true; }});
     setOnTap(onTap);
     new RightClick(this, [this, onTap] {
         if (onTap && !ViewEnvironment::of(this).widgetPreview)
@@ -88,7 +93,11 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
     refresh(false);
 }
 
-SystemWidget::~SystemWidget() = default;
+SystemWidget::~SystemWidget()
+{
+    // It stands in an ancestor of the card.
+    delete rowsLayer_;
+}
 
 std::optional<double> SystemWidget::fraction(SystemSettings::CardDetail detail, const SystemReading& reading)
 {
@@ -159,6 +168,13 @@ std::vector<std::pair<QString, QString>> SystemWidget::rowTexts() const
     return rows;
 }
 
+void SystemWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    if (rowsLayer_)
+        rowsLayer_->hide();
+}
+
 bool SystemWidget::event(QEvent* event)
 {
     if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
@@ -185,8 +201,11 @@ const SystemWidget::TextMetrics& SystemWidget::textMetrics() const
                                    : std::max(label.ascent(), figure.ascent()) + std::max(label.descent(), figure.descent());
     made.figureTravel = figure.height() * 0.6;
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
-                                              SystemSettings::CardDetail::disk})
+                                              SystemSettings::CardDetail::disk}) {
         made.titleWidths[indexOf(detail)] = label.horizontalAdvance(title(detail));
+        made.titles[indexOf(detail)].setText(title(detail));
+        made.titles[indexOf(detail)].setTextFormat(Qt::PlainText);
+    }
     metrics_.emplace(key, std::move(made));
     return metrics_->second;
 }
@@ -287,12 +306,42 @@ void SystemWidget::refresh(bool animated)
         update(before | rowsArea());
 }
 
-void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
+void SystemWidget::rowMoved(std::size_t index)
+{
+    movedRows_ += rowArea(index);
+    if (rowsRepaintAsked_)
+        return;
+    rowsRepaintAsked_ = true;
+    // The bar, colour and figures of a sample step at moments close together, often in one
+    // wake-up of the frame clock: one repaint for all of them.
+    QMetaObject::invokeMethod(this, &SystemWidget::repaintMovedRows, Qt::QueuedConnection);
+}
+
+void SystemWidget::repaintMovedRows()
+{
+    rowsRepaintAsked_ = false;
+    const QRegion moved = std::exchange(movedRows_, QRegion());
+    if (rowsLayer_)
+        rowsLayer_->frame(moved);
+    else
+        update(moved);
+}
+
+void SystemWidget::paintContent(QPainter& painter, const QRectF&)
+{
+    // What lies below the rows, for the frames of their layer.
+    if (rowsLayer_)
+        rowsLayer_->keepBelow(painter, exposedRegion());
+    paintRows(painter, exposedRect());
+}
+
+void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
 {
     const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const SystemReading& reading = shownReading();
+    const QRectF card = cardRect();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const TextMetrics& metrics = textMetrics();
@@ -304,7 +353,6 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
     const double width = card.width() - 2 * rows.horizontalPadding * s;
     double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
 
-    const QRect exposed = exposedRect();
     const double travel = metrics.figureTravel;
     for (SystemSettings::CardDetail detail : shown_) {
         const std::size_t i = indexOf(detail);
@@ -321,12 +369,12 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF& card)
         painter.setFont(metrics.labelFont);
         painter.setPen(StatusTones::tertiary(palette));
         if (rows.stacked) {
-            painter.drawText(QPointF(left, top + metrics.labelAscent), title(detail));
+            painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
             figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s + metrics.figureAscent),
                                figure.font, palette.ink(), -figure.height * 0.6);
         } else {
             const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-            painter.drawText(QPointF(left, baseline), title(detail));
+            painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
             figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font, palette.ink(),
                                -figure.height * 0.6);
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
 #include "features/status/model/SystemReading.h"
 #include "features/status/model/SystemSettings.h"
@@ -7,6 +8,9 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointer>
+#include <QRegion>
+#include <QStaticText>
 #include <QString>
 
 #include <array>
@@ -41,7 +45,10 @@ struct Rows {
 // The System card: one row per shown detail (processor, memory, disk), each a label, a
 // percentage and a meter that turns amber from 75 % and red from 90 %; "–" and a faint empty
 // meter while a value is not read yet. It reads the monitor's reading (the fixed preview
-// reading in the widget gallery) and the store's System settings.
+// reading in the widget gallery) and the store's System settings. At rest only the rows move
+// (a new sample rolls their figures, grows their bars and turns their colours): they move in a
+// layer of their own (CardPartLayer), so a step repaints the pixels of the rows that moved and
+// nothing below them.
 class SystemWidget final : public DockCardView {
     Q_OBJECT
 
@@ -60,13 +67,21 @@ public:
     // What each shown row shows now: its title and figure text.
     std::vector<std::pair<QString, QString>> rowTexts() const;
     const SystemReading& shownReading() const;
+    CardPartLayer& rowsLayer() const { return *rowsLayer_; }
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh(bool animated);
+    // Paints the shown rows that reach into `area` (all of them when it is empty).
+    void paintRows(QPainter& painter, const QRect& area);
+    // A step of the row of one detail (its index): the rows that moved in this turn of the
+    // event loop are repainted together once it is done.
+    void rowMoved(std::size_t index);
+    void repaintMovedRows();
     // Where the rows stand, with room for a rolling figure's travel: all that moves.
     QRect rowsArea() const;
     // The same for the row of one detail (its index): all that its bar, colour and figure move.
@@ -84,6 +99,8 @@ private:
         double textHeight = 0;
         double figureTravel = 0;
         std::array<double, 3> titleWidths{};
+        // Each detail's title, laid out once.
+        std::array<QStaticText, 3> titles;
     };
     // Kept per scale, face and row count: the rows' animations and paints ask for them at
     // every step.
@@ -116,6 +133,9 @@ private:
     };
     mutable std::optional<std::pair<MetricsKey, TextMetrics>> metrics_;
     mutable std::array<std::optional<std::pair<MetricsKey, FigureLayout>>, 3> figureLayouts_;
+    QPointer<CardPartLayer> rowsLayer_;
+    QRegion movedRows_;
+    bool rowsRepaintAsked_ = false;
 };
 
 } // namespace pellorin

@@ -13,6 +13,7 @@
 #include "support/AnimationRest.h"
 #include "support/FakePowerSources.h"
 #include "support/FakeWifiInterface.h"
+#include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
 
 #include <QScreen>
@@ -211,4 +212,50 @@ TEST(StatusWidget, AfterTheBatteryGoesTheCardsAreaEqualsAFreshRender)
     }
     EXPECT_EQ(differing, 0) << "of the " << pixels.width() * pixels.height()
                             << " pixels of the card's area, repainted alone";
+}
+
+// The Wi-Fi's readings come every few seconds: one that changes nothing the card shows (the
+// link's rate, its signal within the same band) repaints nothing; one that moves the glyph's
+// signal to another band repaints the card.
+TEST(StatusWidget, AReadingThatChangesNothingShownPaintsNothing)
+{
+    test::StoreHarness harness;
+    BatteryMonitor battery(std::make_unique<test::FakePowerSources>(test::dischargingBattery(60, 3600)));
+    auto* interface = new test::FakeWifiInterface;
+    qint64 now = 0;
+    WiFiMonitor wifi(std::unique_ptr<WifiInterface>(interface), [&now] { return now; });
+    QWidget window;
+    window.resize(300, 300);
+    auto* card = new StatusWidget(*harness.store, battery, wifi, nullptr, {}, &window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    test::PaintRecorder paints(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(test::animationsAtRest());
+
+    const struct {
+        std::optional<int> rssi;
+        double rate;
+        bool repaints;
+    } readings[] = {
+        {-61, 866.7, false}, // the same band (3 from -67 dBm)
+        {-66, 433.3, false}, // a slower link
+        {-70, 433.3, true},  // band 2
+        {-75, 433.3, false},
+        {-90, 433.3, true},  // band 1
+    };
+    for (const auto& reading : readings) {
+        SCOPED_TRACE(testing::Message() << *reading.rssi << " dBm, " << reading.rate << " Mbit/s");
+        paints.flush();
+        paints.clear();
+        // Past the monitor's least time between readings.
+        now += WiFiMonitor::readingsInterval;
+        interface->set(reading.rssi, reading.rate);
+        ASSERT_EQ(wifi.state().rssi, reading.rssi);
+        paints.flush();
+        EXPECT_EQ(!paints.regions().empty(), reading.repaints);
+    }
 }

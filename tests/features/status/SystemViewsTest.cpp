@@ -1,4 +1,5 @@
 #include "dock/AccentColors.h"
+#include "dock/CardPartLayer.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
 #include "flyout/SystemBar.h"
@@ -11,6 +12,7 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
 #include "support/TextRecorder.h"
@@ -21,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 using namespace pellorin;
 using Detail = SystemSettings::CardDetail;
@@ -115,8 +119,8 @@ TEST(SystemWidget, RowsFollowTheSettingsAndShowADashUntilRead)
 
 namespace {
 
-// A System card shown in a window at memory 50 %, its first paint done, the pointer gone and
-// every animation at rest; its paints recorded from then on.
+// A System card shown in a window at memory 50 %, its first paint done, the pointer gone, every
+// animation at rest and its rows' layer standing over the rows; its paints recorded from then on.
 class ShownSystemCard : public ::testing::Test {
 protected:
     void SetUp() override
@@ -136,57 +140,99 @@ protected:
         QEvent leave(QEvent::Leave);
         QCoreApplication::sendEvent(card, &leave);
         ASSERT_TRUE(test::animationsAtRest());
+        // The layer's first frame places it over the rows (the card paints that one); from the
+        // next on it paints them alone.
+        layer().frame();
+        paints->flush();
+        const int alone = layer().framesAlone();
+        layer().frame();
+        ASSERT_EQ(layer().framesAlone(), alone + 1);
+        paints->flush();
+        paints->clear();
+    }
+
+    CardPartLayer& layer() const { return card->rowsLayer(); }
+    // A new memory reading of `app` sixteenths, its rows' movement run to its end.
+    void sampleMemory(std::uint64_t app, test::Rest* rest = nullptr)
+    {
+        rig.memory = MemoryReading{.app = app, .wired = 2, .compressed = 0, .total = 16};
+        rig.monitor->sample(Date::fromSecondsSinceEpoch(++seconds * 2));
+        const test::Rest reached = test::animationsAtRestNotingQtsTimer();
+        ASSERT_TRUE(reached.reached);
+        if (rest)
+            *rest = reached;
+        paints->flush();
     }
 
     SystemRig rig;
     QWidget window;
     SystemWidget* card = nullptr;
     std::optional<test::PaintRecorder> paints;
+    int seconds = 0;
 };
 
-TEST_F(ShownSystemCard, ASampleThatMovesOneRowRepaintsThatRowAlone)
+TEST_F(ShownSystemCard, ASampleThatMovesOneRowStepsThatRowInTheRowsLayerAlone)
 {
-    // The CPU row as the card draws it: its label.
+    // The CPU row as the card draws it: its label, in the layer's coordinates.
     QRectF cpuLabel;
     for (const test::PaintedText& text : test::TextRecorder::of(*card))
         if (text.text == QStringLiteral("CPU"))
             cpuLabel = text.box();
     ASSERT_FALSE(cpuLabel.isEmpty());
-    paints->flush();
-    paints->clear();
+    const QRect cpuLabelInLayer = cpuLabel.toAlignedRect().translated(card->mapTo(&window, QPoint()) - layer().pos());
+    const test::PaintsBesides others(window, &layer());
+    test::PaintRecorder frames(&layer());
+    const int pictures = layer().picturesMade();
 
-    // Memory goes from 50 % to 75 %: its figures roll and its bar grows; the CPU row stands.
-    rig.memory = MemoryReading{.app = 10, .wired = 2, .compressed = 0, .total = 16};
-    rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
-    QTRY_VERIFY(!paints->regions().empty());
-    ASSERT_TRUE(test::animationsAtRest());
-    paints->flush();
+    // Memory from 50 % to 75 %: its figures roll, its bar grows and turns amber, stepped as
+    // they move by device pixels, not on Qt's animation timer; the CPU row stands.
+    test::Rest rest;
+    sampleMemory(10, &rest);
     EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("75%"));
-    EXPECT_FALSE(paints->painted().intersects(cpuLabel.toAlignedRect()))
-        << "repainted from y " << paints->painted().boundingRect().top() << ", the CPU label ends at y "
-        << cpuLabel.bottom();
+    EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
+    EXPECT_GT(frames.regions().size(), 1u) << "it moved in steps";
+    EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted for the rows";
+    EXPECT_EQ(layer().picturesMade(), pictures) << "steps make no new picture of what lies below";
+    EXPECT_FALSE(frames.painted().intersects(cpuLabelInLayer))
+        << "repainted from y " << frames.painted().boundingRect().top() << ", the CPU label ends at y "
+        << cpuLabelInLayer.bottom();
 }
 
-TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothingAndARollStepsByDevicePixels)
+TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothing)
 {
-    paints->flush();
-    paints->clear();
-
-    // The same reading again: nothing to paint.
+    const test::PaintsBesides others(window, &layer());
+    test::PaintRecorder frames(&layer());
     rig.monitor->sample(Date::fromSecondsSinceEpoch(2));
     paints->flush();
-    EXPECT_TRUE(paints->regions().empty());
+    EXPECT_EQ(others.painted(), std::vector<std::string>{});
+    EXPECT_TRUE(frames.regions().empty());
+}
 
-    // Memory from 50 % to 56 %: its figures roll and its bar grows, stepped as they move by
-    // device pixels, not on Qt's animation timer.
-    rig.memory = MemoryReading{.app = 7, .wired = 2, .compressed = 0, .total = 16};
-    rig.monitor->sample(Date::fromSecondsSinceEpoch(4));
-    const test::Rest rest = test::animationsAtRestNotingQtsTimer();
-    ASSERT_TRUE(rest.reached);
-    paints->flush();
-    EXPECT_EQ(card->rowTexts()[1].second, QStringLiteral("56%"));
-    EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
-    EXPECT_GT(paints->regions().size(), 1u) << "it moved in steps";
+TEST_F(ShownSystemCard, TheRowsPaintedThroughFramesAreTheWindowPaintedWholeInEveryLook)
+{
+    const auto shown = [this] { return test::shownOnScreen(*card); };
+    std::uint64_t app = 6;
+    for (const DockTheme look : {DockTheme::dark, DockTheme::light, DockTheme::flat, DockTheme::flatWhite,
+                                 DockTheme::glass, DockTheme::flatGlass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        ViewEnvironment::setDockTheme(&window, look);
+        paints->flush();
+        // The first frame in a look takes its picture through the card.
+        layer().frame();
+        paints->flush();
+        const QImage before = test::paintedUntilAlike([&] { window.repaint(); }, shown);
+        ASSERT_FALSE(before.isNull());
+
+        // Memory between 50 % and 94 %: the row's figures, bar and colour all change.
+        app = app == 6 ? 13 : 6;
+        const int alone = layer().framesAlone();
+        sampleMemory(app);
+        ASSERT_GT(layer().framesAlone(), alone);
+        const QImage throughFrames = shown();
+        EXPECT_GT(test::differingPixels(before, throughFrames), 0) << "the frames painted nothing new";
+        window.repaint();
+        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+    }
 }
 
 TEST(SystemFlyout, BeforeTheFirstSample)

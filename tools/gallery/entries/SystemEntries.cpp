@@ -57,17 +57,16 @@ public:
     {
         ViewEnvironment::setDockScale(this, scale);
         ViewEnvironment::setWidgetPreview(this, true);
-        auto* card = new SystemWidget(store(), monitor_, [] {}, this);
-        card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
-        setFixedSize(card->sizeHint() + QSize(24, 24));
+        card_ = new SystemWidget(store(), monitor_, [] {}, this);
+        card_->setGeometry(QRect(QPoint(12, 12), card_->sizeHint()));
+        setFixedSize(card_->sizeHint() + QSize(24, 24));
     }
-    ~SystemCardSample() override
-    {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
-    }
+    // The card reads the monitor to its end (the widgets it made beside it go with it).
+    ~SystemCardSample() override { delete card_; }
 
 private:
     SystemMonitor monitor_;
+    SystemWidget* card_ = nullptr;
 };
 
 class SystemFlyoutSample : public SystemSample {
