@@ -611,9 +611,9 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
 // The type of the client messages that mark the stream of events.
 const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
 
-// How many watches ask for raw presses now, and whether raw motion is asked for.
+// How many watches ask for raw presses and for raw motion now.
 int rawPressWatchers = 0;
-bool rawMotionWanted = false;
+int rawMotionWatchers = 0;
 // The raw events the server sends now (on the default root, for every master device).
 uint32_t rawMaskSelected = 0;
 
@@ -623,7 +623,7 @@ void selectRawEvents(xcb_connection_t* c)
     uint32_t wanted = 0;
     if (rawPressWatchers > 0)
         wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-    if (rawMotionWanted)
+    if (rawMotionWatchers > 0)
         wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
     if (wanted == rawMaskSelected)
         return;
@@ -647,7 +647,6 @@ bool selectRawPresses(bool on)
     if (!c || !xinputOpcode(c))
         return false;
     rawPressWatchers = std::max(0, rawPressWatchers + (on ? 1 : -1));
-    // Only the first start and the last stop change what the server sends.
     selectRawEvents(c);
     return true;
 }
@@ -657,7 +656,7 @@ bool selectRawMotion(bool on)
     xcb_connection_t* c = connection();
     if (!c || !xinputOpcode(c))
         return false;
-    rawMotionWanted = on;
+    rawMotionWatchers = std::max(0, rawMotionWatchers + (on ? 1 : -1));
     selectRawEvents(c);
     return true;
 }

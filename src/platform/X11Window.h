@@ -147,7 +147,7 @@ QWindow* ownWindowUnderPointer();
 // presses come until every call asking for them has been matched by one that stops.
 bool selectRawPresses(bool on);
 // Asks the X server for the raw pointer motion of every master device, wherever the pointer
-// goes, or stops asking (the presses asked for above are kept). One switch, not counted.
+// goes, or stops asking; counted as the presses are, and each kept whatever the other does.
 bool selectRawMotion(bool on);
 // Asks for the root window's substructure notifications (windows mapped, moved or
 // restacked), or stops asking; the program's other root events are kept.

@@ -63,6 +63,16 @@ public:
         ASSERT_TRUE(moveBy(-5, 5));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000))
             << "the stopped press watch took the motion with it";
+
+        // So does another motion watch that ends while this one asks.
+        readPointer(watch);
+        {
+            PointerMotionWatch other;
+            readPointer(other);
+        }
+        ASSERT_TRUE(moveBy(5, -5));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000))
+            << "the other watch took the motion with it";
     }
 };
 
