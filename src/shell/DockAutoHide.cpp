@@ -149,12 +149,10 @@ void DockAutoHide::stopWatching()
 
 bool DockAutoHide::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType()) {
-        // The move says where the pointer is: no need to ask.
-        knownPointer_ = static_cast<QMouseEvent*>(event)->globalPosition();
-        if (host_.enabled())
-            lookAt(*knownPointer_);
-    }
+    // The move says where the pointer is: no need to ask. The next look asks again, as the move
+    // woke the pointer's motion watch too.
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() && host_.enabled())
+        lookAt(static_cast<QMouseEvent*>(event)->globalPosition());
     return QObject::eventFilter(watched, event);
 }
 

@@ -90,7 +90,7 @@ private:
     void log(const QString& line) const;
 
     Host host_;
-    // The pointer as last asked or seen; none until then and after the watch stops.
+    // The pointer as last asked; none until then and after the watch stops.
     std::optional<QPointF> knownPointer_;
     bool hidden_ = false;
     std::optional<double> revealedUntil_;

@@ -162,10 +162,6 @@ TEST(DockAutoHide, ARestingPointerIsNotAskedForAgainAndAMoveIsSeen)
     QCoreApplication::sendEvent(&window, &move);
     EXPECT_EQ(f.machine->pendingHideMs(), 1200);
     EXPECT_EQ(f.pointerAsked, asked + 1);
-    // Still resting there, the watch keeps to the place the move brought.
-    f.pointer = QPointF(50, 300);
-    f.machine->checkPointer();
-    EXPECT_EQ(f.machine->pendingHideMs(), 1200);
 
     // Turned off and on, the watch asks afresh.
     f.enabled = false;
