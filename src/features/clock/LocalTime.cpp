@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+#include <utility>
+
 namespace pellorin {
 
 LocalTime::LocalTime() : QObject(QCoreApplication::instance())
@@ -38,10 +40,6 @@ void LocalTime::follow(SystemEvents& events)
 {
     connect(&events, &SystemEvents::timeZoneChanged, this, &LocalTime::reread, Qt::UniqueConnection);
 }
-
-} // namespace pellorin
-
-namespace pellorin {
 
 std::int64_t LocalTime::step(Date date, std::int64_t seconds)
 {
