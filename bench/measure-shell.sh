@@ -4,8 +4,9 @@
 # and its idle cost beside Conky's (a desktop monitor, `conky -q` with its default
 # configuration, when installed): both started at the same moment in the same desktop, each
 # in a fresh home, their CPU ticks (utime + stime) over the same 60 s after a settle and the
-# memory each holds then, in six states of the dock: the default dock in a fresh home (the
-# seeded title is wider than the focus card and scrolls; the hydration card's water moves),
+# memory each holds then, and how often its threads were woken (voluntary context switches), in
+# six states of the dock: the default dock in a fresh home (the seeded title is wider than the
+# focus card and scrolls; the hydration card's water moves),
 # the focus timer running (its figures roll every second), all 17 cards, the hydration card
 # alone, the dock auto-hidden in its edge, and the default dock after one flyout opened and
 # closed. Runs in an X server, a window manager and a
@@ -264,6 +265,20 @@ fi
 # home. After both have settled, the CPU ticks (utime + stime, in clock ticks) of each over the
 # same period and the memory each holds at its end; prints one line.
 ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
+# Each thread of the process with how many times it went to sleep and was woken so far (its
+# voluntary context switches), one "tid count" a line.
+wakeups_of() {
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '/^voluntary_ctxt_switches:/ { print tid, $2 }' "$task/status" 2>/dev/null || true
+    done
+}
+# The wake-ups between two such readings: of every thread, or of the main thread `main` alone.
+# A thread that ended between them is left out, one that began counts whole.
+wakeups_between() {
+    awk -v main="${3:-}" 'NR == FNR { before[$1] = $2; next }
+        main == "" || $1 == main { sum += $2 - before[$1] } END { print sum + 0 }' <(echo "$1") <(echo "$2")
+}
 rss_of() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 conky_program="$(command -v conky || true)"
 # With `then` (a command line), it runs right after the program has taken its bus name, before
@@ -271,6 +286,7 @@ conky_program="$(command -v conky || true)"
 # each idle minute are kept there, one pair per state.
 idle() {
     local label="$1" state="${2:-}" then="${3:-}" conky_pid="" before after conky_before="" conky_after="" rss conky_rss=""
+    local woken_before woken_after
     export XDG_DATA_HOME="$work/idle-$RANDOM/data"
     mkdir -p "$XDG_DATA_HOME/Pellorin"
     [[ -n "$state" ]] && printf '%s\n' "$state" >"$XDG_DATA_HOME/Pellorin/state.json"
@@ -285,9 +301,11 @@ idle() {
     [[ -n "$then" ]] && eval "$then"
     sleep "$settle_seconds"
     before="$(ticks_of "$pid")"
+    woken_before="$(wakeups_of "$pid")"
     [[ -n "$conky_pid" ]] && conky_before="$(ticks_of "$conky_pid")"
     sleep "$idle_seconds"
     after="$(ticks_of "$pid")"
+    woken_after="$(wakeups_of "$pid")"
     rss="$(rss_of "$pid")"
     if [[ -n "${PELLORIN_BENCH_SMAPS:-}" ]]; then
         local kept="$PELLORIN_BENCH_SMAPS/${label%% (*}"
@@ -303,9 +321,12 @@ idle() {
     fi
     stop
     awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v hz="$(getconf CLK_TCK)" \
-        -v rss="$rss" -v conky="${conky_after:+$((conky_after - conky_before))}" -v conky_rss="$conky_rss" 'BEGIN {
-        line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), resident %.1f MiB", label, seconds,
-                       used, 100 * used / hz / seconds, rss)
+        -v rss="$rss" -v conky="${conky_after:+$((conky_after - conky_before))}" -v conky_rss="$conky_rss" \
+        -v woken="$(wakeups_between "$woken_before" "$woken_after")" \
+        -v main="$(wakeups_between "$woken_before" "$woken_after" "$pid")" 'BEGIN {
+        line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), resident %.1f MiB, " \
+                       "%.1f wake-ups a second (main thread %.1f)", label, seconds, used, 100 * used / hz / seconds,
+                       rss, woken / seconds, main / seconds)
         if (conky != "")
             line = line sprintf("; Conky %d ticks, resident %.1f MiB; ratio %s", conky, conky_rss,
                                 conky > 0 ? sprintf("%.2fx", used / conky) : "n/a")

@@ -4,6 +4,7 @@
 #include "app/LaunchOptions.h"
 #include "dock/DockTypeface.h"
 #include "features/clipboard/ClipboardWatcher.h"
+#include "features/clock/LocalTime.h"
 #include "features/hydration/HydrationNotifier.h"
 #include "features/privacy/ScreenBlur.h"
 #include "features/status/BatteryMonitor.h"
@@ -182,6 +183,8 @@ void AppDelegate::startWeather()
 
 void AppDelegate::startDock()
 {
+    // The clock cards keep the system's zone and read it again when it changes.
+    LocalTime::shared().follow(SystemEvents::shared());
     // Tests may have put their own dock in place.
     if (!dock_) {
         auto controller = std::make_unique<DockWindowController>(store_, settings_);

@@ -139,6 +139,7 @@ bool ScreenInputWatch::nativeEventFilter(const QByteArray& eventType, void* mess
         return false;
     switch (note.kind) {
     case X11Window::NativeNote::Kind::none:
+    case X11Window::NativeNote::Kind::pointerMoved:
         return false;
     case X11Window::NativeNote::Kind::stacked:
         if (!restackQueued_ && !(ignored_ ? ignored_(note.window) : isOwnWindow(note.window))) {

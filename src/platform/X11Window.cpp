@@ -611,8 +611,30 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
 // The type of the client messages that mark the stream of events.
 const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
 
-// How many watches ask for raw presses now.
+// How many watches ask for raw presses and for raw motion now.
 int rawPressWatchers = 0;
+int rawMotionWatchers = 0;
+// The raw events the server sends now (on the default root, for every master device).
+uint32_t rawMaskSelected = 0;
+
+// Asks the server for the raw events the watches want, when that changed.
+void selectRawEvents(xcb_connection_t* c)
+{
+    uint32_t wanted = 0;
+    if (rawPressWatchers > 0)
+        wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
+    if (rawMotionWatchers > 0)
+        wanted |= XCB_INPUT_XI_EVENT_MASK_RAW_MOTION;
+    if (wanted == rawMaskSelected)
+        return;
+    rawMaskSelected = wanted;
+    struct {
+        xcb_input_event_mask_t head;
+        uint32_t mask;
+    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, wanted};
+    xcb_input_xi_select_events(c, defaultRoot(c), 1, &mask.head);
+    xcb_flush(c);
+}
 
 uint32_t rootStackingMaskBefore = 0;
 bool rootStackingSelected = false;
@@ -625,16 +647,17 @@ bool selectRawPresses(bool on)
     if (!c || !xinputOpcode(c))
         return false;
     rawPressWatchers = std::max(0, rawPressWatchers + (on ? 1 : -1));
-    // Only the first start and the last stop change what the server sends.
-    if (rawPressWatchers != (on ? 1 : 0))
-        return true;
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t mask;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           on ? uint32_t(XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS) : 0u};
-    xcb_input_xi_select_events(c, defaultRoot(c), 1, &mask.head);
-    xcb_flush(c);
+    selectRawEvents(c);
+    return true;
+}
+
+bool selectRawMotion(bool on)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !xinputOpcode(c))
+        return false;
+    rawMotionWatchers = std::max(0, rawMotionWatchers + (on ? 1 : -1));
+    selectRawEvents(c);
     return true;
 }
 
@@ -679,6 +702,10 @@ NativeNote readNative(const void* message)
             return note;
         }
         const auto* raw = static_cast<const xcb_input_raw_key_press_event_t*>(message);
+        if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+            note.kind = NativeNote::Kind::pointerMoved;
+            return note;
+        }
         if (generic->event_type == XCB_INPUT_RAW_KEY_PRESS)
             note.kind = NativeNote::Kind::keyPress;
         else if (generic->event_type == XCB_INPUT_RAW_BUTTON_PRESS)

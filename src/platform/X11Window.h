@@ -146,6 +146,9 @@ QWindow* ownWindowUnderPointer();
 // raw events on the default root window), wherever they go, or stops asking. Counted: the
 // presses come until every call asking for them has been matched by one that stops.
 bool selectRawPresses(bool on);
+// Asks the X server for the raw pointer motion of every master device, wherever the pointer
+// goes, or stops asking; counted as the presses are, and each kept whatever the other does.
+bool selectRawMotion(bool on);
 // Asks for the root window's substructure notifications (windows mapped, moved or
 // restacked), or stops asking; the program's other root events are kept.
 bool selectRootStacking(bool on);
@@ -161,6 +164,8 @@ struct NativeNote {
         stacked,
         // A mark sent with sendMark to `window`, carrying `detail`.
         mark,
+        // Raw motion of a pointer, wherever it goes.
+        pointerMoved,
     };
     Kind kind = Kind::none;
     quint32 detail = 0; // the keycode, button number or mark

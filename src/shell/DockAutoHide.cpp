@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -22,9 +23,16 @@ void DockAutoHide::log(const QString& line) const
         host_.log(line);
 }
 
-bool DockAutoHide::pointerInKeepOpenArea() const
+QPointF DockAutoHide::pointer()
 {
-    return host_.keepOpenArea().contains(host_.pointer());
+    if (!knownPointer_ || !host_.pointerStill || !host_.pointerStill())
+        knownPointer_ = host_.pointer();
+    return *knownPointer_;
+}
+
+bool DockAutoHide::pointerInKeepOpenArea()
+{
+    return host_.keepOpenArea().contains(pointer());
 }
 
 void DockAutoHide::startHidden()
@@ -83,19 +91,22 @@ void DockAutoHide::runPendingHide()
 
 void DockAutoHide::checkPointer()
 {
-    if (!host_.enabled())
-        return;
+    if (host_.enabled())
+        lookAt(pointer());
+}
+
+void DockAutoHide::lookAt(QPointF at)
+{
     if (!hidden_) {
-        if (!pointerInKeepOpenArea() && !host_.flyoutOpen())
+        if (!host_.keepOpenArea().contains(at) && !host_.flyoutOpen())
             scheduleAutoHide();
         else
             cancelHide();
         return;
     }
     const std::optional<QRectF> notch = host_.notchReach();
-    const QPointF pointer = host_.pointer();
-    if (notch && notch->contains(pointer)) {
-        log(QStringLiteral("notch reached at (%1, %2), revealing").arg(pointer.x()).arg(pointer.y()));
+    if (notch && notch->contains(at)) {
+        log(QStringLiteral("notch reached at (%1, %2), revealing").arg(at.x()).arg(at.y()));
         reveal();
     }
 }
@@ -132,13 +143,16 @@ void DockAutoHide::startWatching()
 void DockAutoHide::stopWatching()
 {
     watch_.stop();
+    knownPointer_.reset();
     QCoreApplication::instance()->removeEventFilter(this);
 }
 
 bool DockAutoHide::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType())
-        checkPointer();
+    // The move says where the pointer is: no need to ask. The next look asks again, as the move
+    // woke the pointer's motion watch too.
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() && host_.enabled())
+        lookAt(static_cast<QMouseEvent*>(event)->globalPosition());
     return QObject::eventFilter(watched, event);
 }
 

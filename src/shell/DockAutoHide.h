@@ -16,8 +16,11 @@ namespace pellorin {
 // reaches the notch (or 20 points around it), when the notch reports a hover, or when asked.
 //
 // The pointer is looked at every 0.12 s and on every pointer move the program sees, for as
-// long as the setting is on, whether the dock is hidden or shown. What the dock looks like and
-// where things are is the host's: the machine only decides. Main thread only.
+// long as the setting is on, whether the dock is hidden or shown. A look is a few rectangle
+// tests: the pointer is asked of the window system only when it may have moved since it was
+// last asked, and a move over the program's own windows brings its position with it. What the
+// dock looks like and where things are is the host's: the machine only decides. Main thread
+// only.
 class DockAutoHide : public QObject {
     Q_OBJECT
 
@@ -31,8 +34,11 @@ public:
         std::function<bool()> enabled;
         // Whether any flyout is open.
         std::function<bool()> flyoutOpen;
-        // The pointer, in screen coordinates.
+        // The pointer, in screen coordinates, as the window system has it now.
         std::function<QPointF()> pointer;
+        // The pointer has not moved since `pointer` last answered, so that answer still holds;
+        // none: ask `pointer` at every look.
+        std::function<bool()> pointerStill;
         // Where the pointer keeps the dock out.
         std::function<QRectF()> keepOpenArea;
         // Where the pointer reveals a hidden dock; none without a notch.
@@ -77,10 +83,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool pointerInKeepOpenArea() const;
+    bool pointerInKeepOpenArea();
+    // The pointer: the last reading while it still holds, else the window system's answer.
+    QPointF pointer();
+    void lookAt(QPointF pointer);
     void log(const QString& line) const;
 
     Host host_;
+    // The pointer as last asked; none until then and after the watch stops.
+    std::optional<QPointF> knownPointer_;
     bool hidden_ = false;
     std::optional<double> revealedUntil_;
     QTimer hideTask_;

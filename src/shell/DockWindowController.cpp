@@ -11,6 +11,7 @@
 #include "dock/DockRootView.h"
 #include "dock/DockUpdateVeil.h"
 #include "dock/WindowOnScreen.h"
+#include "platform/PointerMotionWatch.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
 #include "shell/CardSwitch.h"
@@ -42,6 +43,7 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
     , shownEdge_(store.state().appearance.dockEdge)
 {
     pointer_ = [] { return QPointF(QCursor::pos()); };
+    cursorMotion_ = std::make_unique<PointerMotionWatch>();
     // The widget gallery shows each kind through the card switch, with no open action.
     settings_.setCardFactory(
         [](AppStore& cardStore, DockCard card, QWidget* host) { return makeCardView(cardStore, card, {}, host); });
@@ -95,7 +97,12 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
     DockAutoHide::Host autoHideHost;
     autoHideHost.enabled = [this] { return store_.state().appearance.autoHidesDock; };
     autoHideHost.flyoutOpen = [this] { return anyFlyoutPresented(); };
-    autoHideHost.pointer = [this] { return pointer_(); };
+    autoHideHost.pointer = [this] {
+        if (cursorMotion_)
+            cursorMotion_->arm();
+        return pointer_();
+    };
+    autoHideHost.pointerStill = [this] { return cursorMotion_ && cursorMotion_->still(); };
     autoHideHost.keepOpenArea = [this] {
         return DockPlacement::keepOpenArea(shownDockRect(),
                                            notch_ ? std::optional<QRectF>(QRectF(notch_->geometry())) : std::nullopt);
@@ -357,6 +364,7 @@ DockEdge DockWindowController::edge() const
 void DockWindowController::setPointerSource(std::function<QPointF()> pointer)
 {
     pointer_ = std::move(pointer);
+    cursorMotion_.reset();
 }
 
 void DockWindowController::setMonotonicClock(std::function<double()> clock)

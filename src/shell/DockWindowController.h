@@ -30,6 +30,7 @@ namespace pellorin {
 class AppStore;
 class CalloutPresence;
 class DockAutoHide;
+class PointerMotionWatch;
 class DockPanel;
 class DockRootView;
 class FlyoutController;
@@ -183,6 +184,8 @@ private:
     bool backdropUpdatePending_ = false;
     std::optional<double> dragBaseOffset_;
     std::function<QPointF()> pointer_;
+    // Tells whether the cursor has moved since it was last read (not for a test's pointer).
+    std::unique_ptr<PointerMotionWatch> cursorMotion_;
     std::function<double()> monotonic_;
     int notchGeneration_ = 0;
     bool started_ = false;

@@ -1,5 +1,9 @@
 #include "shell/DockAutoHide.h"
 
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace pellorin {
@@ -13,7 +17,11 @@ struct Fixture {
         DockAutoHide::Host host;
         host.enabled = [this] { return enabled; };
         host.flyoutOpen = [this] { return flyoutOpen; };
-        host.pointer = [this] { return pointer; };
+        host.pointer = [this] {
+            ++pointerAsked;
+            return pointer;
+        };
+        host.pointerStill = [this] { return pointerStill; };
         host.keepOpenArea = [] { return QRectF(-8, 230, 120, 440); };
         host.notchReach = [this]() -> std::optional<QRectF> {
             return notch ? std::optional<QRectF>(QRectF(-20, 401, 57, 97)) : std::nullopt;
@@ -32,6 +40,10 @@ struct Fixture {
     bool flyoutOpen = false;
     bool notch = false;
     QPointF pointer{50, 300};
+    // Whether the window system says the pointer has not moved since it was last asked, and
+    // how many times it was asked.
+    bool pointerStill = false;
+    int pointerAsked = 0;
     double now = 100;
     int slidOut = 0;
     int slidIn = 0;
@@ -118,6 +130,46 @@ TEST(DockAutoHide, TheSettingHidesAtOnceOrRevealsAndStopsWatching)
     f.machine->applySetting();
     EXPECT_FALSE(f.machine->isHidden());
     EXPECT_TRUE(f.machine->pendingHideMs());
+}
+
+TEST(DockAutoHide, ARestingPointerIsNotAskedForAgainAndAMoveIsSeen)
+{
+    Fixture f;
+    f.pointerStill = true;
+    f.pointer = QPointF(400, 300);
+    f.machine->applySetting();
+    ASSERT_TRUE(f.machine->isHidden());
+    const int asked = f.pointerAsked;
+    EXPECT_GE(asked, 1);
+    for (int look = 0; look < 10; ++look)
+        f.machine->checkPointer();
+    EXPECT_EQ(f.pointerAsked, asked) << "the pointer has not moved: its last reading holds";
+
+    // It moves to the notch: the next look asks and reveals.
+    f.pointerStill = false;
+    f.pointer = QPointF(17 + 15, 450);
+    f.machine->checkPointer();
+    EXPECT_EQ(f.pointerAsked, asked + 1);
+    EXPECT_FALSE(f.machine->isHidden());
+
+    // A move over one of the program's windows brings its place: the dock, shown and in its
+    // grace, arms its hide without the pointer being asked.
+    f.pointerStill = true;
+    f.machine->cancelHide();
+    QWidget window;
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(900, 300), QPointF(900, 300), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &move);
+    EXPECT_EQ(f.machine->pendingHideMs(), 1200);
+    EXPECT_EQ(f.pointerAsked, asked + 1);
+
+    // Turned off and on, the watch asks afresh.
+    f.enabled = false;
+    f.machine->applySetting();
+    f.enabled = true;
+    f.machine->applySetting();
+    EXPECT_EQ(f.pointerAsked, asked + 2);
+    EXPECT_FALSE(f.machine->isHidden()) << "the pointer is on the dock";
 }
 
 TEST(DockAutoHide, WithoutAScreenTheDockIsNotMarkedHidden)

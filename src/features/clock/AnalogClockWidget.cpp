@@ -7,11 +7,13 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/ClockDateLine.h"
+#include "features/clock/LocalTime.h"
 #include "flyout/ClockFormat.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPainter>
 
 namespace pellorin {
@@ -58,6 +60,9 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
                     return std::tuple<const AnalogClockSettings&, Date>(s.state().analogClock, s.lastTick());
                 },
                 &AnalogClockWidget::refresh);
+    // A new card takes the zone and locale as they are now; a change of either repaints it.
+    LocalTime::shared().reread();
+    connect(&LocalTime::shared(), &LocalTime::changed, this, &AnalogClockWidget::refresh);
     refresh();
 }
 
@@ -84,11 +89,19 @@ void AnalogClockWidget::refresh()
 {
     const AnalogClockSettings& settings = store_.state().analogClock;
     const Date now = store_.clock()();
-    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const LocalTime& local = LocalTime::shared();
     const bool wasDated = !dateText_.isEmpty();
-    dateText_ = settings.showsDate ? ClockDateLine::text(now) : QString();
-    face_->setTime(now, zone, settings.showsSecondHand);
-    setAccessibleName(accessibilityText(now, zone));
+    // The date line and the label change only as a minute turns.
+    const std::int64_t minute = LocalTime::step(now, 60);
+    if (!refreshed_ || minute != madeAtMinute_ || settings.showsDate != madeWithDate_
+        || local.revision() != madeInLocalRevision_) {
+        madeAtMinute_ = minute;
+        madeWithDate_ = settings.showsDate;
+        madeInLocalRevision_ = local.revision();
+        dateText_ = settings.showsDate ? ClockDateLine::text(now, local.zone(), local.locale()) : QString();
+        setAccessibleName(accessibilityText(now, local.zone()));
+    }
+    face_->setTime(now, local.zone(), settings.showsSecondHand);
     if (wasDated != !dateText_.isEmpty())
         layOut();
     // The face repaints its own hands; the card itself only when its date or the state changed.
@@ -98,6 +111,13 @@ void AnalogClockWidget::refresh()
         refreshed_ = true;
         update();
     }
+}
+
+void AnalogClockWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        LocalTime::shared().reread();
+    DockCardView::changeEvent(event);
 }
 
 void AnalogClockWidget::layOut()

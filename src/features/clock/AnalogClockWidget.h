@@ -42,6 +42,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -55,6 +56,11 @@ private:
     QString paintedDate_;
     std::uint64_t paintedRevision_ = 0;
     bool refreshed_ = false;
+    // What the date line and the label were made for: the settings, the zone and locale's
+    // revision and the minute.
+    bool madeWithDate_ = false;
+    std::uint64_t madeInLocalRevision_ = 0;
+    std::int64_t madeAtMinute_ = 0;
 };
 
 } // namespace pellorin

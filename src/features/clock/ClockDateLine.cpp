@@ -21,9 +21,9 @@ constexpr double kDateMinimumScale = 0.7;
 
 namespace ClockDateLine {
 
-QString text(Date date)
+QString text(Date date, const QTimeZone& zone, const QString& locale)
 {
-    return shortDayDateString(date.toQDateTime(), DateFormats::timeLocale(), QTimeZone::systemTimeZone());
+    return shortDayDateString(date.toQDateTime(), locale, zone);
 }
 
 QFont font(double scale)

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QTimeZone>
 
 class QPainter;
 
@@ -15,8 +16,8 @@ namespace pellorin {
 // font at 22 points times the card scale, shrinking to 0.7 of that to fit.
 namespace ClockDateLine {
 
-// The short date of `date` in the current locale and time zone.
-QString text(Date date);
+// The short date of `date` in the time zone and locale.
+QString text(Date date, const QTimeZone& zone, const QString& locale);
 QFont font(double scale);
 double height(double scale);
 // Draws `text` centred in a line `width` wide whose top is at `top`, from `left`.

@@ -6,12 +6,14 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
+#include "features/clock/LocalTime.h"
 #include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace pellorin {
@@ -36,6 +38,9 @@ ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* 
     followState(store_, this,
                 [](const AppStore& s) { return std::tuple<const ClockSettings&, Date>(s.state().clock, s.lastTick()); },
                 &ClockWidget::refresh);
+    // A new card takes the zone and locale as they are now; a change of either repaints it.
+    LocalTime::shared().reread();
+    connect(&LocalTime::shared(), &LocalTime::changed, this, &ClockWidget::refresh);
     refresh();
 }
 
@@ -55,21 +60,41 @@ void ClockWidget::refresh()
 {
     const ClockSettings& settings = store_.state().clock;
     const Date now = store_.clock()();
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    const ClockTimeText text = clockTimeText(now.toQDateTime(), zone, settings.hourStyle, settings.showsSeconds);
-    // A tick that leaves every figure as it was repaints nothing: without seconds the card
-    // changes once a minute.
-    const QString dateText = settings.showsDate ? ClockDateLine::text(now) : QString();
-    const bool same = refreshed_ && text.time == figures_->time() && text.meridiem == figures_->meridiem()
-        && dateText == dateText_ && store_.revision() == paintedRevision_;
-    if (same)
+    const LocalTime& local = LocalTime::shared();
+    // Without seconds the figures and the date line change only as a minute turns: the other
+    // ticks make no text.
+    const std::int64_t step = LocalTime::step(now, settings.showsSeconds ? 1 : 60);
+    const bool remade = !refreshed_ || step != madeAtStep_ || settings != madeFor_
+        || local.revision() != madeInLocalRevision_;
+    bool textsChanged = false;
+    if (remade) {
+        madeFor_ = settings;
+        madeInLocalRevision_ = local.revision();
+        madeAtStep_ = step;
+        const ClockTimeText text =
+            clockTimeText(now.toQDateTime(), local.zone(), settings.hourStyle, settings.showsSeconds, local.locale());
+        QString dateText = settings.showsDate ? ClockDateLine::text(now, local.zone(), local.locale()) : QString();
+        textsChanged = !refreshed_ || text.time != figures_->time() || text.meridiem != figures_->meridiem()
+            || dateText != dateText_;
+        if (textsChanged) {
+            figures_->setTexts(text.time, text.meridiem, refreshed_);
+            dateText_ = std::move(dateText);
+            setAccessibleName(accessibilityText(now, settings.hourStyle, settings.showsSeconds, local.zone()));
+        }
+    }
+    // A tick that leaves every text as it was repaints nothing.
+    if (refreshed_ && !textsChanged && store_.revision() == paintedRevision_)
         return;
-    figures_->setTexts(text.time, text.meridiem, refreshed_);
     refreshed_ = true;
-    dateText_ = dateText;
     paintedRevision_ = store_.revision();
-    setAccessibleName(accessibilityText(now, settings.hourStyle, settings.showsSeconds, zone));
     update();
+}
+
+void ClockWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        LocalTime::shared().reread();
+    DockCardView::changeEvent(event);
 }
 
 void ClockWidget::paintContent(QPainter& painter, const QRectF& card)

@@ -18,8 +18,9 @@ class ClockFigures;
 // The digital clock card: the local time in large figures, AM or PM beside them on the
 // 12-hour clock, seconds and a short date line under them as the clock's settings choose.
 // It reads the store's settings and clock at every change the store publishes (at least once
-// a second) and the current locale and time zone at every drawing; a click or right click
-// runs `onTap`.
+// a second), in the time zone and locale the clocks keep (LocalTime); its texts are made
+// only when the figures shown can change (each minute without seconds), and it repaints only
+// when they did or the state changed. A click or right click runs `onTap`.
 class ClockWidget final : public DockCardView {
     Q_OBJECT
 
@@ -38,6 +39,7 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -47,6 +49,11 @@ private:
     QString dateText_;
     bool refreshed_ = false;
     std::uint64_t paintedRevision_ = 0;
+    // What the texts were made for: the settings, the zone and locale's revision and the
+    // minute (or second) of the time.
+    ClockSettings madeFor_;
+    std::uint64_t madeInLocalRevision_ = 0;
+    std::int64_t madeAtStep_ = 0;
 };
 
 } // namespace pellorin

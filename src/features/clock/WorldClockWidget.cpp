@@ -7,6 +7,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
+#include "features/clock/LocalTime.h"
 #include "flyout/ClockFormat.h"
 #include "features/clock/model/WorldClockFormatting.h"
 #include "features/clock/model/WorldClockSettings.h"
@@ -15,6 +16,7 @@
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -96,6 +98,9 @@ WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap,
                         s.state().worldClock, s.state().clock.hourStyle, s.lastTick());
                 },
                 &WorldClockWidget::refresh);
+    // A new card takes the zone and locale as they are now; a change of either redraws it.
+    LocalTime::shared().reread();
+    connect(&LocalTime::shared(), &LocalTime::changed, this, &WorldClockWidget::refresh);
     refresh();
 }
 
@@ -141,8 +146,15 @@ void WorldClockWidget::refresh()
 {
     const AppState& state = store_.state();
     const Date now = store_.clock()();
-    const QTimeZone local = QTimeZone::systemTimeZone();
-    const std::vector<QTimeZone> zones = cardZones(state.worldClock.zones, ViewEnvironment::of(this).widgetPreview);
+    const bool preview = ViewEnvironment::of(this).widgetPreview;
+    // The other ticks of a minute change nothing shown: no city is made again.
+    const LocalTime& localTime = LocalTime::shared();
+    Inputs inputs{state.worldClock, state.clock.hourStyle, LocalTime::step(now, 60), localTime.revision(), preview};
+    if (madeFor_ == inputs)
+        return;
+    madeFor_ = std::move(inputs);
+    const QTimeZone& local = localTime.zone();
+    const std::vector<QTimeZone> zones = cardZones(state.worldClock.zones, preview);
     std::vector<City> cities;
     for (const QTimeZone& zone : zones) {
         const QString id = QString::fromUtf8(zone.id());
@@ -239,6 +251,13 @@ void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_
     figures_.at(index)->paint(painter, QPointF(row.left(), top), style);
     top += figures.height();
     drawLine(painter, relative, row.left(), top, kit::secondaryInk(palette));
+}
+
+void WorldClockWidget::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        LocalTime::shared().reread();
+    DockCardView::changeEvent(event);
 }
 
 bool WorldClockWidget::event(QEvent* event)

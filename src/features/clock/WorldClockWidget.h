@@ -2,13 +2,16 @@
 
 #include "dock/DockCardView.h"
 #include "features/clock/model/ClockSettings.h"
+#include "features/clock/model/WorldClockSettings.h"
 #include "store/coding/Date.h"
 
 #include <QString>
 #include <QTimeZone>
 
 #include <array>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace pellorin {
@@ -51,6 +54,7 @@ public:
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
@@ -62,6 +66,17 @@ private:
     std::array<ClockFigures*, 2> figures_{};
     std::vector<City> cities_;
     bool refreshed_ = false;
+    // What the cities were made for: they change only with these, the time only as a minute
+    // turns.
+    struct Inputs {
+        WorldClockSettings settings;
+        ClockSettings::HourStyle hourStyle = ClockSettings::HourStyle::system;
+        std::int64_t minute = 0;
+        std::uint64_t localRevision = 0;
+        bool preview = false;
+        bool operator==(const Inputs&) const = default;
+    };
+    std::optional<Inputs> madeFor_;
 };
 
 } // namespace pellorin

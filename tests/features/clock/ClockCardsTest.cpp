@@ -9,11 +9,14 @@
 #include "flyout/ClockFormat.h"
 #include "features/clock/ClockHero.h"
 #include "features/clock/ClockWidget.h"
+#include "features/clock/LocalTime.h"
 #include "features/clock/WorldClockWidget.h"
+#include "platform/SystemEvents.h"
 #include "support/AnimationRest.h"
 #include "support/PaintRecorder.h"
 #include "support/TextRecorder.h"
 
+#include <QEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -323,6 +326,47 @@ TEST(AnalogClockFace, HandsStayAtLeastAPointWideOnATinyFace)
     const QRectF turned = AnalogClockFace::handPath(QPointF(0, 0), 100, 0.52, 0, 0.075, 90 + 360).boundingRect();
     EXPECT_NEAR(turned.right(), 52, 1e-6);
     EXPECT_NEAR(turned.height(), 7.5, 1e-6);
+}
+
+TEST(ClockCards, AChangeOfTheSystemsZoneOrOfTheLocaleReachesEveryClockCardAtOnce)
+{
+    ClockWorld world;
+    world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo"}; });
+    SystemEvents events(SystemEvents::Sources{std::nullopt, {}, QString()});
+    LocalTime::shared().follow(events);
+    ClockWidget digital(world.app(), [] {}, &world.window);
+    AnalogClockWidget analog(world.app(), [] {}, &world.window);
+    WorldClockWidget cities(world.app(), [] {}, &world.window);
+    ASSERT_EQ(digital.figures().time(), QStringLiteral("9:05"));
+    ASSERT_EQ(cities.cities().at(0).relative, QStringLiteral("+8h · Tomorrow"));
+
+    // 21:05 on Saturday in Berlin is 5:05 on Sunday morning in Tokyo: the system says its zone
+    // changed, and the cards show it without waiting for the store's next second.
+    {
+        const ScopedEnvironment tokyo({{"TZ", QByteArray("Asia/Tokyo")}});
+        emit events.timeZoneChanged();
+        EXPECT_EQ(digital.figures().time(), QStringLiteral("5:05"));
+        EXPECT_EQ(digital.figures().meridiem(), QStringLiteral("AM"));
+        EXPECT_EQ(digital.dateText(), QStringLiteral("Sun, Jan 11"));
+        EXPECT_EQ(digital.accessibleName(), QStringLiteral("The time is 5:05 AM"));
+        EXPECT_EQ(analog.dateText(), QStringLiteral("Sun, Jan 11"));
+        EXPECT_EQ(analog.accessibleName(), QStringLiteral("The time is 5:05"));
+        EXPECT_EQ(cities.cities().at(0).relative, QStringLiteral("Same time"));
+        // The next minute comes in the new zone too.
+        for (int second = 7; second < 60; ++second)
+            world.tick();
+        EXPECT_EQ(digital.figures().time(), QStringLiteral("5:06"));
+        EXPECT_EQ(cities.cities().at(0).time, QStringLiteral("5:06"));
+    }
+    emit events.timeZoneChanged();
+    EXPECT_EQ(digital.figures().time(), QStringLiteral("9:06"));
+
+    // A new locale, which Qt announces to every widget, gives the date lines its words.
+    const ScopedEnvironment german({{"LC_ALL", QByteArray("de_DE.UTF-8")}});
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(&digital, &localeChange);
+    EXPECT_EQ(digital.dateText(), QStringLiteral("Sa., 10. Jan."));
+    EXPECT_EQ(analog.dateText(), QStringLiteral("Sa., 10. Jan."));
 }
 
 TEST(ClockWidget, WithoutSecondsOnlyTheTickThatTurnsTheMinuteRepaintsTheCard)

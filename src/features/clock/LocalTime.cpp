@@ -1,0 +1,51 @@
+#include "features/clock/LocalTime.h"
+
+#include "platform/DateFormats.h"
+#include "platform/SystemEvents.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <utility>
+
+namespace pellorin {
+
+LocalTime::LocalTime() : QObject(QCoreApplication::instance())
+{
+    zone_ = QTimeZone::systemTimeZone();
+    locale_ = DateFormats::timeLocale();
+}
+
+LocalTime& LocalTime::shared()
+{
+    static QPointer<LocalTime> instance;
+    if (!instance)
+        instance = new LocalTime();
+    return *instance;
+}
+
+void LocalTime::reread()
+{
+    QTimeZone zone = QTimeZone::systemTimeZone();
+    QString locale = DateFormats::timeLocale();
+    if (zone == zone_ && locale == locale_)
+        return;
+    zone_ = std::move(zone);
+    locale_ = std::move(locale);
+    ++revision_;
+    emit changed();
+}
+
+void LocalTime::follow(SystemEvents& events)
+{
+    connect(&events, &SystemEvents::timeZoneChanged, this, &LocalTime::reread, Qt::UniqueConnection);
+}
+
+std::int64_t LocalTime::step(Date date, std::int64_t seconds)
+{
+    const std::int64_t length = seconds * 1000;
+    const std::int64_t ms = date.millisecondsSinceEpoch();
+    return ms / length - (ms % length < 0 ? 1 : 0);
+}
+
+} // namespace pellorin

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "store/coding/Date.h"
+
+#include <QObject>
+#include <QString>
+#include <QTimeZone>
+
+#include <cstdint>
+
+namespace pellorin {
+
+class SystemEvents;
+
+// The system's time zone and the locale that formats times, as the clock cards show them:
+// read once and kept, so that a card's second asks neither the system nor the environment
+// again, and read afresh when the system reports a change of zone or a card sees the locale
+// change. Main thread only.
+class LocalTime final : public QObject {
+    Q_OBJECT
+
+public:
+    static LocalTime& shared();
+
+    const QTimeZone& zone() const { return zone_; }
+    const QString& locale() const { return locale_; }
+    // Counts the readings that changed the zone or the locale.
+    std::uint64_t revision() const { return revision_; }
+
+    // Reads the zone and the locale again; `changed` when either differs.
+    void reread();
+    // Reads again at each change of the system's zone `events` reports.
+    void follow(SystemEvents& events);
+
+    // Which step of `seconds` since the epoch `date` falls in. Every zone's offset is whole
+    // minutes, so a clock without seconds shows new texts only when the minute's step changes.
+    static std::int64_t step(Date date, std::int64_t seconds);
+
+signals:
+    void changed();
+
+private:
+    LocalTime();
+
+    QTimeZone zone_;
+    QString locale_;
+    std::uint64_t revision_ = 0;
+};
+
+} // namespace pellorin
