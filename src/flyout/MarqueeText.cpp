@@ -105,8 +105,10 @@ QString dockFontCacheKey(DockFont face, double size)
 
 QFont cachedDockFont(DockFont face, double size)
 {
-    static QHash<QString, QFont> fonts;
-    const QString key = dockFontCacheKey(face, size);
+    // Asked at every frame of a moving figure: found by face and size, not by their key's text
+    // (the same faces and sizes as the key tells apart).
+    static QHash<std::pair<int, double>, QFont> fonts;
+    const std::pair<int, double> key(static_cast<int>(face), size == 0 ? 0.0 : size);
     if (const auto found = fonts.constFind(key); found != fonts.constEnd())
         return *found;
     return *fonts.insert(key, dockFontFace(face, size));
@@ -258,7 +260,8 @@ qint64 MarqueeText::devicePixelOffset() const
 
 void MarqueeText::updateTicking()
 {
-    const bool wanted = isVisible() && isScrolling() && onScreen_->onScreen();
+    onScreenNow_ = onScreen_->onScreen();
+    const bool wanted = isVisible() && isScrolling() && onScreenNow_;
     if (!wanted) {
         frame_.stop();
         return;
@@ -269,7 +272,7 @@ void MarqueeText::updateTicking()
 
 void MarqueeText::tick()
 {
-    if (!isVisible() || !isScrolling() || !onScreen_->onScreen()) {
+    if (!isVisible() || !isScrolling() || !onScreenNow_) {
         frame_.stop();
         return;
     }
@@ -335,9 +338,16 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
     const double fontSize = values_.size * environment_->values().dockScale;
     const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
     const double scale = devicePixelRatioF();
+    // A frame of a scrolling label draws the picture the last one drew: kept here without a
+    // look-up (or a key written) in the shared cache.
+    const Drawn drawn{values_.text, face, fontSize, color, values_.opacity, scale};
+    if (lastDrawn_ && lastDrawn_->first == drawn)
+        return lastDrawn_->second;
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
-    if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key))
-        return *found;
+    if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key)) {
+        lastDrawn_.emplace(drawn, *found);
+        return lastDrawn_->second;
+    }
 
     const QFont font = cachedDockFont(face, fontSize);
     const QFontMetricsF metrics(font);
@@ -354,7 +364,10 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
         painter.setPen(color);
         painter.drawText(QPointF(0, metrics.ascent()), values_.text);
     }
-    return MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
+    const MarqueeImageCache::Rendered& stored =
+        MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
+    lastDrawn_.emplace(drawn, stored);
+    return lastDrawn_->second;
 }
 
 void MarqueeText::paintLabel(QPainter& target)

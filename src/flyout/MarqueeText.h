@@ -177,6 +177,8 @@ private:
     std::function<void()> repaint_;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
     WindowOnScreen* onScreen_ = nullptr;
+    // Whether its window stood on a screen when last told (WindowOnScreen::changed).
+    bool onScreenNow_ = true;
     CachedEnvironment* environment_ = nullptr;
     // The frame's picture, kept between frames.
     QImage layer_;
@@ -188,6 +190,17 @@ private:
         double width;
     };
     mutable std::optional<Measured> measured_;
+    // What the last picture drawn was made of, and the picture.
+    struct Drawn {
+        QString text;
+        DockFont face;
+        double fontSize;
+        QColor color;
+        double opacity;
+        double scale;
+        bool operator==(const Drawn&) const = default;
+    };
+    mutable std::optional<std::pair<Drawn, MarqueeImageCache::Rendered>> lastDrawn_;
 };
 
 } // namespace pellorin

@@ -12,6 +12,7 @@
 #include "flyout/VectorPath.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -147,16 +148,27 @@ QSize FocusTimerPill::sizeHint() const
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
+double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) const
+{
+    // Measured at every frame of a roll: once per font and figures.
+    if (!(font == measuredFont_)) {
+        measuredFont_ = font;
+        widths_.clear();
+    }
+    if (const auto found = widths_.constFind(figures); found != widths_.constEnd())
+        return *found;
+    return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
+}
+
 void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)
 {
     const QFont font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
-    const QFontMetricsF metrics(font);
     const double baseline = centredBaseline(font, window.center().y());
     const double travel = kFocusTimerPillDigitTravel * kDigitsSize * scale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
 
-    const double minutesEnd = window.left() + metrics.horizontalAdvance(values_.minutes);
-    const double secondsStart = window.right() - metrics.horizontalAdvance(values_.seconds);
+    const double minutesEnd = window.left() + figuresWidth(font, values_.minutes);
+    const double secondsStart = window.right() - figuresWidth(font, values_.seconds);
     minutes_->paint(painter, QPointF(window.left(), baseline), font, ink, travel);
     seconds_->paint(painter, QPointF(secondsStart, baseline), font, ink, travel);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
@@ -64,11 +66,15 @@ protected:
 
 private:
     void paintDigits(QPainter& painter, const QRectF& window, double scale);
+    // The width of `figures` in `font`.
+    double figuresWidth(const QFont& font, const QString& figures) const;
     void repaintWindow();
 
     Values values_;
     std::function<void()> repaint_;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
+    mutable QFont measuredFont_;
+    mutable QHash<QString, double> widths_;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;
