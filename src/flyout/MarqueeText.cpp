@@ -253,9 +253,9 @@ int MarqueeText::nextFrameMs() const
     return frame_.isActive() ? static_cast<int>(std::max<qint64>(0, frame_.dueMs() - FrameClock::now())) : -1;
 }
 
-qint64 MarqueeText::devicePixelOffset() const
+qint64 MarqueeText::devicePixelOffset(double ratio) const
 {
-    return static_cast<qint64>(std::llround(offset() * devicePixelRatioF()));
+    return static_cast<qint64>(std::llround(offset() * ratio));
 }
 
 void MarqueeText::updateTicking()
@@ -276,7 +276,9 @@ void MarqueeText::tick()
         frame_.stop();
         return;
     }
-    if (devicePixelOffset() != paintedPixels_) {
+    // The window's pixel ratio, asked once a frame (Qt finds the widget's screen for it).
+    const double ratio = devicePixelRatioF();
+    if (devicePixelOffset(ratio) != paintedPixels_) {
         if (repaint_)
             repaint_();
         else
@@ -287,7 +289,7 @@ void MarqueeText::tick()
     // travel reaches the next half pixel, or the end of the cycle.
     const MarqueeRun strip = run();
     const double cycle = strip.cycle();
-    const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * devicePixelRatioF() : 0;
+    const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * ratio : 0;
     if (!(cycle > 0) || !(pixelsPerSecond > 0)) {
         frame_.stop();
         return;
@@ -332,12 +334,11 @@ bool MarqueeText::event(QEvent* event)
     return QWidget::event(event);
 }
 
-const MarqueeImageCache::Rendered& MarqueeText::rendered() const
+const MarqueeImageCache::Rendered& MarqueeText::rendered(double scale) const
 {
     const DockFont face = environment_->values().dockFont;
     const double fontSize = values_.size * environment_->values().dockScale;
     const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
-    const double scale = devicePixelRatioF();
     // A frame of a scrolling label draws the picture the last one drew: kept here without a
     // look-up (or a key written) in the shared cache.
     const Drawn drawn{values_.text, face, fontSize, color, values_.opacity, scale};
@@ -376,12 +377,12 @@ void MarqueeText::paintLabel(QPainter& target)
         return;
     const double available = values_.width * environment_->values().dockScale;
     const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
-    const MarqueeImageCache::Rendered& label = rendered();
+    const double scale = devicePixelRatioF();
+    const MarqueeImageCache::Rendered& label = rendered(scale);
     const bool overflow = overflows();
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
     // The layer is kept from frame to frame.
-    const double scale = devicePixelRatioF();
     const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
     if (layer_.size() != layerSize || layer_.devicePixelRatio() != scale) {
         layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
@@ -394,7 +395,7 @@ void MarqueeText::paintLabel(QPainter& target)
         if (overflow) {
             const MarqueeRun strip = run();
             paintedOffset_ = offset();
-            paintedPixels_ = devicePixelOffset();
+            paintedPixels_ = devicePixelOffset(scale);
             // Whole device pixels, so that a repaint is due only when the strip moved by one.
             paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
             const double y = std::round((frame.height() - label.size.height()) / 2);

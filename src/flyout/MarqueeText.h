@@ -163,9 +163,10 @@ private:
     void updateTicking();
     // Repaints if the strip moved by a device pixel, and times the next look.
     void tick();
-    // The strip's offset in whole device pixels.
-    qint64 devicePixelOffset() const;
-    const MarqueeImageCache::Rendered& rendered() const;
+    // The strip's offset in whole device pixels at pixel ratio `ratio`.
+    qint64 devicePixelOffset(double ratio) const;
+    // The label's picture at pixel ratio `scale`.
+    const MarqueeImageCache::Rendered& rendered(double scale) const;
 
     Values values_;
     std::function<double()> clock_;
