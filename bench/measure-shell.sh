@@ -350,12 +350,15 @@ cards_only() {
     printf '"cardOrder": [%s], "hiddenCards": [%s]' "${order%,}" "${hidden%,}"
 }
 focused="\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\""
+# The running countdown's task has a length: the pill shows its figures (a task without one
+# shows "No timer", and nothing rolls).
+timed="\"tasks\": [{\"id\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"title\": \"Write\", \"durationSeconds\": 3600}], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\""
 idle_lines=()
 # The states measured: all, or those PELLORIN_BENCH_STATES numbers (1 to 6, in this order).
 wanted() { [[ -z "${PELLORIN_BENCH_START_ONLY:-}" && " ${PELLORIN_BENCH_STATES:-1 2 3 4 5 6} " == *" $1 "* ]]; }
 if wanted 1; then idle_lines+=("$(idle "the default dock, fresh home (the seeded title scrolls, the water moves)")"); fi
 if wanted 2; then
-    idle_lines+=("$(idle "the focus timer running (the default cards)" "{$focused, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")")
+    idle_lines+=("$(idle "the focus timer running (the default cards)" "{$timed, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")")
 fi
 if wanted 3; then idle_lines+=("$(idle "all 17 cards" "{$focused, \"appearance\": {$(cards_only "$all_cards")}}")"); fi
 if wanted 4; then

@@ -232,10 +232,12 @@ void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& pal
     painter.setRenderHint(QPainter::Antialiasing);
     paintHighlight(painter, card, palette, scale);
     const double width = kOutlineWidth * scale;
-    // The outline's inner edge, with a pixel to spare for its smoothing.
+    // The outline's inner edge, with a pixel to spare for its smoothing; the outline lies inside
+    // the card's rectangle, so a part of the card off the slab never meets it.
     const double clear = width + 1;
     if (ExposedArea::liesInside(exposed, card.adjusted(clear, clear, -clear, -clear),
-                                std::max(0.0, cornerRadius * scale - clear))) {
+                                std::max(0.0, cornerRadius * scale - clear))
+        || (!exposed.isEmpty() && !exposed.intersects(card.toAlignedRect()))) {
         painter.restore();
         return;
     }

@@ -85,7 +85,11 @@ const EnvironmentValues& DockCardView::environment() const
 
 bool DockCardView::showsOnlyOverlayOver(const QWidget* part) const
 {
-    const QRect area = part->geometry();
+    return showsOnlyOverlayOver(part, part->geometry());
+}
+
+bool DockCardView::showsOnlyOverlayOver(const QWidget* part, const QRect& area) const
+{
     for (const QObject* child : children()) {
         const auto* widget = qobject_cast<const QWidget*>(child);
         if (widget && widget != part && widget != overlay_ && widget->isVisible() && widget->geometry().intersects(area))

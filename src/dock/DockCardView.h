@@ -81,8 +81,10 @@ public:
     void paintOverlay(QPainter& painter, const QRect& exposed) const;
     // The widget that draws the overlay over the card's children.
     QWidget* overlay() const { return overlay_; }
-    // Whether nothing of the card but its overlay stands over `part`, one of its children, now.
+    // Whether nothing of the card but its overlay stands over `part`, one of its children, now;
+    // with `area` (the card's coordinates), over that much of it.
     bool showsOnlyOverlayOver(const QWidget* part) const;
+    bool showsOnlyOverlayOver(const QWidget* part, const QRect& area) const;
     // What a picture of a part of the card depends on besides its size, place and pixel ratio:
     // the look, and whether the pointer rests on the card.
     std::pair<int, bool> pictureLook() const;

@@ -105,8 +105,10 @@ QString dockFontCacheKey(DockFont face, double size)
 
 QFont cachedDockFont(DockFont face, double size)
 {
-    static QHash<QString, QFont> fonts;
-    const QString key = dockFontCacheKey(face, size);
+    // Asked at every frame of a moving figure: found by face and size, not by their key's text
+    // (the same faces and sizes as the key tells apart).
+    static QHash<std::pair<int, double>, QFont> fonts;
+    const std::pair<int, double> key(static_cast<int>(face), size == 0 ? 0.0 : size);
     if (const auto found = fonts.constFind(key); found != fonts.constEnd())
         return *found;
     return *fonts.insert(key, dockFontFace(face, size));
@@ -251,14 +253,15 @@ int MarqueeText::nextFrameMs() const
     return frame_.isActive() ? static_cast<int>(std::max<qint64>(0, frame_.dueMs() - FrameClock::now())) : -1;
 }
 
-qint64 MarqueeText::devicePixelOffset() const
+qint64 MarqueeText::devicePixelOffset(double ratio) const
 {
-    return static_cast<qint64>(std::llround(offset() * devicePixelRatioF()));
+    return static_cast<qint64>(std::llround(offset() * ratio));
 }
 
 void MarqueeText::updateTicking()
 {
-    const bool wanted = isVisible() && isScrolling() && onScreen_->onScreen();
+    onScreenNow_ = onScreen_->onScreen();
+    const bool wanted = isVisible() && isScrolling() && onScreenNow_;
     if (!wanted) {
         frame_.stop();
         return;
@@ -269,11 +272,13 @@ void MarqueeText::updateTicking()
 
 void MarqueeText::tick()
 {
-    if (!isVisible() || !isScrolling() || !onScreen_->onScreen()) {
+    if (!isVisible() || !isScrolling() || !onScreenNow_) {
         frame_.stop();
         return;
     }
-    if (devicePixelOffset() != paintedPixels_) {
+    // The window's pixel ratio, asked once a frame (Qt finds the widget's screen for it).
+    const double ratio = devicePixelRatioF();
+    if (devicePixelOffset(ratio) != paintedPixels_) {
         if (repaint_)
             repaint_();
         else
@@ -284,7 +289,7 @@ void MarqueeText::tick()
     // travel reaches the next half pixel, or the end of the cycle.
     const MarqueeRun strip = run();
     const double cycle = strip.cycle();
-    const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * devicePixelRatioF() : 0;
+    const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * ratio : 0;
     if (!(cycle > 0) || !(pixelsPerSecond > 0)) {
         frame_.stop();
         return;
@@ -329,15 +334,21 @@ bool MarqueeText::event(QEvent* event)
     return QWidget::event(event);
 }
 
-const MarqueeImageCache::Rendered& MarqueeText::rendered() const
+const MarqueeImageCache::Rendered& MarqueeText::rendered(double scale) const
 {
     const DockFont face = environment_->values().dockFont;
     const double fontSize = values_.size * environment_->values().dockScale;
     const QColor color = values_.color.value_or(DockPalette(environment_->values().dockTheme).ink());
-    const double scale = devicePixelRatioF();
+    // A frame of a scrolling label draws the picture the last one drew: kept here without a
+    // look-up (or a key written) in the shared cache.
+    const Drawn drawn{values_.text, face, fontSize, color, values_.opacity, scale};
+    if (lastDrawn_ && lastDrawn_->first == drawn)
+        return lastDrawn_->second;
     const QString key = MarqueeImageCache::key(values_.text, face, fontSize, color, values_.opacity, scale);
-    if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key))
-        return *found;
+    if (const MarqueeImageCache::Rendered* found = MarqueeImageCache::find(key)) {
+        lastDrawn_.emplace(drawn, *found);
+        return lastDrawn_->second;
+    }
 
     const QFont font = cachedDockFont(face, fontSize);
     const QFontMetricsF metrics(font);
@@ -354,7 +365,10 @@ const MarqueeImageCache::Rendered& MarqueeText::rendered() const
         painter.setPen(color);
         painter.drawText(QPointF(0, metrics.ascent()), values_.text);
     }
-    return MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
+    const MarqueeImageCache::Rendered& stored =
+        MarqueeImageCache::store(key, {image, QSizeF(image.width() / scale, image.height() / scale)});
+    lastDrawn_.emplace(drawn, stored);
+    return lastDrawn_->second;
 }
 
 void MarqueeText::paintLabel(QPainter& target)
@@ -363,12 +377,12 @@ void MarqueeText::paintLabel(QPainter& target)
         return;
     const double available = values_.width * environment_->values().dockScale;
     const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
-    const MarqueeImageCache::Rendered& label = rendered();
+    const double scale = devicePixelRatioF();
+    const MarqueeImageCache::Rendered& label = rendered(scale);
     const bool overflow = overflows();
 
     // The label (or the strip of two copies) into a layer the size of the frame, then faded.
     // The layer is kept from frame to frame.
-    const double scale = devicePixelRatioF();
     const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
     if (layer_.size() != layerSize || layer_.devicePixelRatio() != scale) {
         layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
@@ -381,7 +395,7 @@ void MarqueeText::paintLabel(QPainter& target)
         if (overflow) {
             const MarqueeRun strip = run();
             paintedOffset_ = offset();
-            paintedPixels_ = devicePixelOffset();
+            paintedPixels_ = devicePixelOffset(scale);
             // Whole device pixels, so that a repaint is due only when the strip moved by one.
             paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
             const double y = std::round((frame.height() - label.size.height()) / 2);

@@ -163,9 +163,10 @@ private:
     void updateTicking();
     // Repaints if the strip moved by a device pixel, and times the next look.
     void tick();
-    // The strip's offset in whole device pixels.
-    qint64 devicePixelOffset() const;
-    const MarqueeImageCache::Rendered& rendered() const;
+    // The strip's offset in whole device pixels at pixel ratio `ratio`.
+    qint64 devicePixelOffset(double ratio) const;
+    // The label's picture at pixel ratio `scale`.
+    const MarqueeImageCache::Rendered& rendered(double scale) const;
 
     Values values_;
     std::function<double()> clock_;
@@ -177,6 +178,8 @@ private:
     std::function<void()> repaint_;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
     WindowOnScreen* onScreen_ = nullptr;
+    // Whether its window stood on a screen when last told (WindowOnScreen::changed).
+    bool onScreenNow_ = true;
     CachedEnvironment* environment_ = nullptr;
     // The frame's picture, kept between frames.
     QImage layer_;
@@ -188,6 +191,17 @@ private:
         double width;
     };
     mutable std::optional<Measured> measured_;
+    // What the last picture drawn was made of, and the picture.
+    struct Drawn {
+        QString text;
+        DockFont face;
+        double fontSize;
+        QColor color;
+        double opacity;
+        double scale;
+        bool operator==(const Drawn&) const = default;
+    };
+    mutable std::optional<std::pair<Drawn, MarqueeImageCache::Rendered>> lastDrawn_;
 };
 
 } // namespace pellorin

@@ -9,6 +9,9 @@
 #include <QFontMetricsF>
 #include <QTest>
 
+#include <functional>
+#include <memory>
+
 using namespace pellorin;
 
 namespace {
@@ -189,6 +192,45 @@ TEST_F(MarqueeWidgetTest, FittingTextDoesNotScroll)
     label.setValues(fitting);
     EXPECT_EQ(label.textWidth(), 0);
     EXPECT_TRUE(label.testAttribute(Qt::WA_TransparentForMouseEvents));
+}
+
+TEST_F(MarqueeWidgetTest, ALabelChangedInPlacePaintsAsANewLabelWithItsValues)
+{
+    // A label keeps the picture of its text from paint to paint; each change of what that
+    // picture shows makes it anew.
+    const auto painted = [](const MarqueeText::Values& shown, MarqueeText* label = nullptr) {
+        std::unique_ptr<MarqueeText> fresh;
+        if (!label) {
+            fresh = std::make_unique<MarqueeText>(shown);
+            ViewEnvironment::setDockScale(fresh.get(), 1);
+            label = fresh.get();
+        }
+        label->setValues(shown);
+        label->resize(label->sizeHint());
+        return label->grab().toImage();
+    };
+    MarqueeText::Values resting = labelValues(QStringLiteral("Walk"), 60, 16);
+    MarqueeText label(resting);
+    ViewEnvironment::setDockScale(&label, 1);
+    const QImage first = painted(resting, &label);
+    const struct {
+        const char* name;
+        std::function<void(MarqueeText::Values&)> change;
+    } rows[] = {
+        {"text", [](MarqueeText::Values& v) { v.text = QStringLiteral("Run"); }},
+        {"colour", [](MarqueeText::Values& v) { v.color = QColor(Qt::red); }},
+        {"opacity", [](MarqueeText::Values& v) { v.opacity = 0.5; }},
+        {"size", [](MarqueeText::Values& v) { v.size = 12; }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        MarqueeText::Values changed = resting;
+        row.change(changed);
+        const QImage inPlace = painted(changed, &label);
+        EXPECT_NE(inPlace, first);
+        EXPECT_EQ(inPlace, painted(changed));
+        EXPECT_EQ(painted(resting, &label), first);
+    }
 }
 
 } // namespace

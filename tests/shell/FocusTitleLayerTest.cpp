@@ -3,6 +3,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
+#include "features/focus/FocusTimerPill.h"
 #include "features/focus/FocusWidget.h"
 #include "flyout/MarqueeText.h"
 #include "settings/SettingsWindowController.h"
@@ -32,7 +33,9 @@ using test::PaintRecorder;
 // than the card (it scrolls), the pointer away from it. The title's clock is the test's.
 class FocusTitleLayerTest : public ::testing::Test {
 protected:
-    FocusTitleLayerTest() : harness(state()), settings(*harness.store), dock(*harness.store, settings)
+    FocusTitleLayerTest() : FocusTitleLayerTest(state()) {}
+    explicit FocusTitleLayerTest(AppState initial)
+        : harness(std::move(initial)), settings(*harness.store), dock(*harness.store, settings)
     {
         AnimationClock::install();
         dock.setPointerSource([] { return QPointF(-500, -500); });
@@ -149,6 +152,91 @@ TEST_F(FocusTitleLayerTest, TheTitlePaintedThroughFramesIsTheWindowPaintedWholeI
             // frame is held to that spread.
             const int tolerance = test::differingPixels(whole, shown()) == 0 ? 0 : 32;
             EXPECT_EQ(test::differingPixels(throughFrames, whole, tolerance), 0) << "the window painted whole differs";
+        }
+    }
+}
+
+// The same dock with the focus task's countdown running ten minutes from its end: its figures
+// roll each second the store ticks. The title fits the card and stands still.
+class FocusPillLayerTest : public FocusTitleLayerTest {
+protected:
+    FocusPillLayerTest() : FocusTitleLayerTest(runningState()) {}
+
+    static AppState runningState()
+    {
+        AppState s = test::withCards({DockCard::clock, DockCard::focus, DockCard::notes});
+        const FocusTask task = test::makeTask(QStringLiteral("Write"), 1500);
+        s.focusTaskID = task.id;
+        s.tasks = {task};
+        s.focusTimer = FocusTimer{1500, FocusTimer::Phase::running(test::localDate(2026, 3, 1).addingSeconds(600))};
+        s.hydrationTimer.dueDate = test::localDate(2026, 3, 1).addingSeconds(1e7);
+        return s;
+    }
+
+    FocusTimerPill* pill() const { return card()->timerPill(); }
+    CardPartLayer& pillLayer() const { return card()->pillLayer(); }
+    void second()
+    {
+        harness.clock.advance(1);
+        store().tick();
+    }
+    // Lets seconds' rolls run out until the window's figures are painted in frames alone.
+    void framesAlone()
+    {
+        const int before = pillLayer().framesAlone();
+        for (int round = 0; round < 20 && pillLayer().framesAlone() == before; ++round) {
+            second();
+            ASSERT_TRUE(test::animationsAtRest());
+        }
+        ASSERT_GT(pillLayer().framesAlone(), before);
+    }
+};
+
+TEST_F(FocusPillLayerTest, ASecondsRollPaintsThePillsWindowAloneAndLaysNothingOut)
+{
+    ASSERT_FALSE(title()->isScrolling());
+    framesAlone();
+    const test::PaintsBesides others(dock.panel(), &pillLayer());
+    const test::WindowEvents layouts(&dock.panel(), {QEvent::Move, QEvent::Resize, QEvent::LayoutRequest});
+    const int pictures = pillLayer().picturesMade();
+    const int before = pillLayer().framesAlone();
+    const QString seconds = pill()->values().seconds;
+
+    second();
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_NE(pill()->values().seconds, seconds);
+    EXPECT_GT(pillLayer().framesAlone(), before + 2) << "the roll moves in steps, each a frame of its own";
+    EXPECT_EQ(pillLayer().rect().size(), pill()->size());
+    EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the roll";
+    EXPECT_EQ(layouts.count(), 0) << "a roll lays nothing out";
+    EXPECT_EQ(pillLayer().picturesMade(), pictures) << "a roll makes no new picture of what lies below";
+}
+
+TEST_F(FocusPillLayerTest, TheFiguresPaintedThroughFramesAreTheWindowPaintedWholeInEveryLook)
+{
+    const auto shownPill = [this] { return test::shownOnScreen(*pill()); };
+    for (const ThemeChoice look : {ThemeChoice::dark, ThemeChoice::light, ThemeChoice::flat, ThemeChoice::flatWhite,
+                                   ThemeChoice::glass, ThemeChoice::flatGlass}) {
+        SCOPED_TRACE(static_cast<int>(look));
+        store().setTheme(look);
+        ASSERT_TRUE(test::animationsAtRest());
+        framesAlone();
+        const QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, shownPill);
+        ASSERT_FALSE(settled.isNull());
+        // A minute's last second: both figures roll. Through it and at its end.
+        harness.clock.advance(std::fmod(store().focusRemaining(), 60.0));
+        store().tick();
+        ASSERT_TRUE(test::animationsAtRest());
+        const test::StillAnimations still;
+        second();
+        for (const int milliseconds : {100, 100, 1000}) {
+            SCOPED_TRACE(milliseconds);
+            const int alone = pillLayer().framesAlone();
+            still.advance(milliseconds);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return pillLayer().framesAlone() > alone; }, 10000));
+            const QImage throughFrames = shownPill();
+            dock.panel().repaint();
+            EXPECT_EQ(test::differingPixels(throughFrames, shownPill()), 0) << "the window painted whole differs";
         }
     }
 }

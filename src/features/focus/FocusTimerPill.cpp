@@ -12,6 +12,8 @@
 #include "flyout/VectorPath.h"
 
 #include <QFontMetricsF>
+#include <QHash>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -79,6 +81,9 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
     // A roll each second: stepped on the FrameClock as it moves a device pixel, not at 60 Hz.
     minutes_->setPaced(true);
     seconds_->setPaced(true);
+    minutes_->setRepaint([this] { repaintWindow(); });
+    seconds_->setRepaint([this] { repaintWindow(); });
+    paused_->setRepaint([this] { repaintWindow(); });
     minutes_->setText(values_.minutes, false);
     seconds_->setText(values_.seconds, false);
     setAccessibleName(accessibilityText());
@@ -91,9 +96,13 @@ void FocusTimerPill::setValues(const Values& values)
     // No rolling figures where nobody sees them: the dock hidden in its edge or off the screens.
     const bool animates = isVisible() && !ViewEnvironment::of(this).widgetPreview && WindowOnScreen::isOnScreen(this);
     const bool pausedChanged = values.paused != values_.paused;
+    // Without a timer before and after, the window says "No timer" whatever the figures are:
+    // they change without a roll and without a repaint.
+    const bool shown = values.hasTimer || values_.hasTimer;
+    const bool onlyFigures = !pausedChanged && values.hasTimer == values_.hasTimer;
     values_ = values;
-    minutes_->setText(values_.minutes, animates);
-    seconds_->setText(values_.seconds, animates);
+    minutes_->setText(values_.minutes, animates && shown);
+    seconds_->setText(values_.seconds, animates && shown);
     if (pausedChanged) {
         if (animates)
             paused_->animateTo(values_.paused ? 1 : 0, springDurationMs(0.45, 0.85), springCurve(0.45, 0.85));
@@ -101,7 +110,9 @@ void FocusTimerPill::setValues(const Values& values)
             paused_->setValue(values_.paused ? 1 : 0);
     }
     setAccessibleName(accessibilityText());
-    update();
+    // A roll that has just started has repainted the window at its start.
+    if (shown && !(onlyFigures && isMoving()))
+        repaintWindow();
 }
 
 QString FocusTimerPill::accessibilityText() const
@@ -118,22 +129,46 @@ double FocusTimerPill::pausedProgress() const
     return paused_->value();
 }
 
+bool FocusTimerPill::isMoving() const
+{
+    return minutes_->isMoving() || seconds_->isMoving() || paused_->isRunning();
+}
+
+void FocusTimerPill::repaintWindow()
+{
+    if (repaint_)
+        repaint_();
+    else
+        update();
+}
+
 QSize FocusTimerPill::sizeHint() const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
+double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) const
+{
+    // Measured at every frame of a roll: once per font and figures.
+    if (!(font == measuredFont_)) {
+        measuredFont_ = font;
+        widths_.clear();
+    }
+    if (const auto found = widths_.constFind(figures); found != widths_.constEnd())
+        return *found;
+    return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
+}
+
 void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)
 {
     const QFont font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
-    const QFontMetricsF metrics(font);
     const double baseline = centredBaseline(font, window.center().y());
     const double travel = kFocusTimerPillDigitTravel * kDigitsSize * scale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
 
-    const double minutesEnd = window.left() + metrics.horizontalAdvance(values_.minutes);
-    const double secondsStart = window.right() - metrics.horizontalAdvance(values_.seconds);
+    const double minutesEnd = window.left() + figuresWidth(font, values_.minutes);
+    const double secondsStart = window.right() - figuresWidth(font, values_.seconds);
     minutes_->paint(painter, QPointF(window.left(), baseline), font, ink, travel);
     seconds_->paint(painter, QPointF(secondsStart, baseline), font, ink, travel);
 
@@ -146,14 +181,22 @@ void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double
     painter.restore();
 }
 
-void FocusTimerPill::paintEvent(QPaintEvent*)
+void FocusTimerPill::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    if (beforePaint_)
+        beforePaint_(painter, event->region());
+    paintWindow(painter);
+}
+
+void FocusTimerPill::paintWindow(QPainter& painter)
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF window(rect());
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
     const DockFont face = ViewEnvironment::of(this).dockFont;
 
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setClipRect(window);
@@ -162,6 +205,7 @@ void FocusTimerPill::paintEvent(QPaintEvent*)
     if (!values_.hasTimer) {
         painter.setOpacity(kNoTimerOpacity);
         drawCentred(painter, window, cachedDockFont(face, kNoTimerSize * scale), tr("No timer"), 0);
+        painter.restore();
         return;
     }
 
@@ -180,6 +224,7 @@ void FocusTimerPill::paintEvent(QPaintEvent*)
         painter.setOpacity(wordOpacity);
         drawCentred(painter, window, cachedDockFont(face, kPausedSize * scale), tr("Paused"), shift * (1 - paused));
     }
+    painter.restore();
 }
 
 } // namespace pellorin

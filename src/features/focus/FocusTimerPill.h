@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
 
 class QPainter;
 class QPainterPath;
@@ -14,7 +19,9 @@ class RollingText;
 // The window of the focus card's timer pill (104.674 × 46 card points; the card puts it in a
 // TimerPill): the minutes and seconds around a drawn colon, each number counting down as it
 // changes, or "Paused" in their place (pausing slides the digits up out of the window and the
-// word up into it), or "No timer" when the focus task has no length.
+// word up into it), or "No timer" when the focus task has no length (figures that change under
+// it repaint nothing). A card can paint the window in a layer of its own (setRepaint,
+// setBeforePaint, paintWindow).
 class FocusTimerPill : public QWidget {
     Q_OBJECT
 
@@ -40,6 +47,17 @@ public:
     QString accessibilityText() const;
     // How far the pill has slid towards "Paused", 0 ... 1 (a spring may overshoot).
     double pausedProgress() const;
+    // Whether the figures are rolling or the window sliding.
+    bool isMoving() const;
+
+    // Calls `repaint` instead of repainting the window when what it shows has changed (a window
+    // that a layer of its card paints at frames of its own).
+    void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    // Called from the window's paint, right before it draws, with its painter and the region
+    // repainted (a layer that keeps what lies below the window).
+    void setBeforePaint(std::function<void(QPainter&, const QRegion&)> hook) { beforePaint_ = std::move(hook); }
+    // Paints the window as it stands now, in its own coordinates.
+    void paintWindow(QPainter& painter);
 
     QSize sizeHint() const override;
 
@@ -48,8 +66,15 @@ protected:
 
 private:
     void paintDigits(QPainter& painter, const QRectF& window, double scale);
+    // The width of `figures` in `font`.
+    double figuresWidth(const QFont& font, const QString& figures) const;
+    void repaintWindow();
 
     Values values_;
+    std::function<void()> repaint_;
+    std::function<void(QPainter&, const QRegion&)> beforePaint_;
+    mutable QFont measuredFont_;
+    mutable QHash<QString, double> widths_;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;

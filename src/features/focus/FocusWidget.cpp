@@ -114,6 +114,27 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
         if (titleLayer_)
             titleLayer_->frame();
     });
+    // While the countdown runs, only the pill's figures move: its window repaints alone too.
+    pillLayer_ = new CardPartLayer(
+        this, {[this] { return pillWindowRect(); },
+               [this](QPainter& painter, const QRect&) {
+                   painter.translate(pillWindowRect().topLeft());
+                   pill_->paintWindow(painter);
+               },
+               [this] { return showsOnlyOverlayOver(pillFrame_, pillWindowRect()); }});
+    pill_->setBeforePaint([this](QPainter& painter, const QRegion& painted) {
+        if (!pillLayer_)
+            return;
+        const QPoint at = pillWindowRect().topLeft();
+        painter.save();
+        painter.translate(-QPointF(at));
+        pillLayer_->keepBelow(painter, painted.translated(at));
+        painter.restore();
+    });
+    pill_->setRepaint([this] {
+        if (pillLayer_)
+            pillLayer_->frame();
+    });
     followState(store_, this, &focusCardKey, &FocusWidget::refresh);
     refresh();
     layOut();
@@ -124,8 +145,9 @@ FocusWidget::~FocusWidget()
     // A card taken away under the pointer leaves no hover behind (and hears no more of it).
     disconnect(&store_, nullptr, this, nullptr);
     setHovered(false);
-    // It stands in an ancestor of the card.
+    // They stand in an ancestor of the card.
     delete titleLayer_;
+    delete pillLayer_;
 }
 
 void FocusWidget::refresh()
@@ -148,6 +170,11 @@ void FocusWidget::refresh()
         badge_->setOnToggle(hasTimer ? std::function<void()>([this] { store_.toggleFocusTimer(); }) : nullptr);
 
     title_->setValues(titleValues(task ? task->title : tr("No tasks")));
+}
+
+QRect FocusWidget::pillWindowRect() const
+{
+    return QRect(pill_->mapTo(this, QPoint()), pill_->size());
 }
 
 QRectF FocusWidget::titleRect() const
@@ -248,6 +275,8 @@ void FocusWidget::hideEvent(QHideEvent* event)
     DockCardView::hideEvent(event);
     if (titleLayer_)
         titleLayer_->hide();
+    if (pillLayer_)
+        pillLayer_->hide();
 }
 
 } // namespace pellorin

@@ -19,8 +19,9 @@ class TimerPill;
 // the minutes and seconds left under it, and the title of the focus task scrolling along the
 // bottom, in the recessed well below the card's slab. Everything it shows follows the store,
 // which it reads again at each change (at least once a second while the store ticks). The
-// scrolling title moves in a layer of its own (CardPartLayer): a step of it repaints the
-// title's pixels alone, over a picture of what lies below them.
+// scrolling title and the pill's window move in layers of their own (CardPartLayer): a step of
+// the title or of the rolling figures repaints their pixels alone, over a picture of what lies
+// below them.
 //
 // A click or right click anywhere on the card but the badge runs `onOpen`; a click on the
 // badge starts, pauses or resumes the countdown when the focus task has a length. While the
@@ -37,6 +38,7 @@ public:
     FocusTimerPill* timerPill() const { return pill_; }
     MarqueeText* title() const { return title_; }
     CardPartLayer& titleLayer() const { return *titleLayer_; }
+    CardPartLayer& pillLayer() const { return *pillLayer_; }
 
     // The title block along the bottom, in the widget's coordinates.
     QRectF titleRect() const;
@@ -53,6 +55,8 @@ private:
     void refresh();
     void layOut();
     void setHovered(bool hovered);
+    // The pill's window in the card's coordinates.
+    QRect pillWindowRect() const;
 
     AppStore& store_;
     std::function<void()> onOpen_;
@@ -61,6 +65,7 @@ private:
     FocusTimerPill* pill_;
     MarqueeText* title_;
     QPointer<CardPartLayer> titleLayer_;
+    QPointer<CardPartLayer> pillLayer_;
     bool reportedHover_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "features/focus/FocusWidget.h"
 
 #include "dock/CardInteraction.h"
+#include "dock/CardPartLayer.h"
 #include "dock/ViewEnvironment.h"
 #include "features/focus/BoltBadge.h"
 #include "features/focus/FocusTimerPill.h"
@@ -127,15 +128,41 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
     PaintRecorder paints(harness.card->timerPill());
     paints.flush();
     paints.clear();
+    const int frames = harness.card->pillLayer().framesAlone();
 
-    // 10:00 to 9:59: both figures roll, stepped as they move a device pixel.
+    // 10:00 to 9:59: both figures roll, stepped as they move a device pixel (each step a paint
+    // of the pill or a frame of its layer).
     harness.tasks.clock.advance(1);
     harness.tasks.store->tick();
     const test::Rest rest = test::animationsAtRestNotingQtsTimer();
     ASSERT_TRUE(rest.reached);
     paints.flush();
     EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
-    EXPECT_GT(paints.regions().size(), 2u) << "it moved in steps";
+    const auto steps = paints.regions().size() + static_cast<std::size_t>(harness.card->pillLayer().framesAlone() - frames);
+    EXPECT_GT(steps, 2u) << "it moved in steps";
+}
+
+TEST(FocusWidget, FiguresChangingUnderNoTimerNeitherRollNorRepaint)
+{
+    // A countdown left running while the focus task has no length: the pill says "No timer".
+    AnimationClock::install();
+    CardHarness harness({makeTask("Plan", std::nullopt)});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
+    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(600))});
+    ASSERT_TRUE(animationsAtRest());
+    PaintRecorder paints(harness.card->timerPill());
+    paints.flush();
+    paints.clear();
+    const int frames = harness.card->pillLayer().framesAlone();
+
+    harness.tasks.clock.advance(1);
+    harness.tasks.store->tick();
+    EXPECT_EQ(harness.card->timerPill()->values().seconds, "59");
+    EXPECT_FALSE(harness.card->timerPill()->isMoving());
+    ASSERT_TRUE(animationsAtRest());
+    paints.flush();
+    EXPECT_TRUE(paints.regions().empty());
+    EXPECT_EQ(harness.card->pillLayer().framesAlone(), frames);
 }
 
 TEST(FocusWidget, TheBadgesRingIsRepaintedOnceItsEndHasMovedADevicePixel)
