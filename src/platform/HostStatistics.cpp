@@ -5,6 +5,8 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -132,22 +134,52 @@ std::optional<MemoryUse> HostStatistics::memory() const
     if (!fields[total].kilobytes)
         return std::nullopt;
 
-    std::uint64_t zram = 0;
-    const QDir block(sysRoot_ + QStringLiteral("/block"));
-    for (const QString& device : foldersStartingWith(block, QLatin1String("zram"))) {
-        const QList<QByteArray> stat = readFile(block.filePath(device + QStringLiteral("/mm_stat"))).simplified().split(' ');
-        bool ok = false;
-        const std::uint64_t used = stat.value(2).toULongLong(&ok);
-        if (ok)
-            zram += used;
+    // The memory the zram devices use; none when one of those found is gone.
+    const auto zramUse = [this]() -> std::optional<std::uint64_t> {
+        std::uint64_t used = 0;
+        for (const QString& device : zramDevices()) {
+            QFile file(device + QStringLiteral("/mm_stat"));
+            if (!file.open(QIODevice::ReadOnly))
+                return std::nullopt;
+            bool ok = false;
+            const std::uint64_t bytes = file.readAll().simplified().split(' ').value(2).toULongLong(&ok);
+            if (ok)
+                used += bytes;
+        }
+        return used;
+    };
+    std::optional<std::uint64_t> zram = zramUse();
+    if (!zram) {
+        // One went (and maybe another came) since they were found: look for them again.
+        zramDevices_.reset();
+        zram = zramUse();
     }
 
     return MemoryUse{
         .app = kb(anonPages),
         .wired = kb(unevictable) + kb(slabUnreclaimable) + kb(kernelStack) + kb(pageTables),
-        .compressed = kb(zswap) + zram,
+        .compressed = kb(zswap) + zram.value_or(0),
         .total = kb(total),
     };
+}
+
+const QStringList& HostStatistics::zramDevices() const
+{
+    // A directory's link count is two and one for each folder in it: a device added or
+    // removed changes it, and one stat() is far cheaper than listing block.
+    struct stat info {};
+    const QByteArray virtualBlock = QFile::encodeName(sysRoot_ + QStringLiteral("/devices/virtual/block"));
+    const std::optional<std::uint64_t> links
+        = ::stat(virtualBlock.constData(), &info) == 0 ? std::optional<std::uint64_t>(info.st_nlink) : std::nullopt;
+    if (zramDevices_ && links && links == virtualBlockLinks_)
+        return *zramDevices_;
+    virtualBlockLinks_ = links;
+    const QDir block(sysRoot_ + QStringLiteral("/block"));
+    QStringList devices = foldersStartingWith(block, QLatin1String("zram"));
+    for (QString& device : devices)
+        device = block.filePath(device);
+    zramDevices_ = std::move(devices);
+    return *zramDevices_;
 }
 
 std::optional<double> HostStatistics::uptime() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -39,8 +40,10 @@ struct VolumeSpace {
 enum class ThermalPressure { nominal, fair, serious, critical };
 
 // The statistics of the running system, read from /proc and /sys. Both roots can be moved
-// so that a fixture tree stands in for the machine. Every read is a fresh look at the files;
-// none fails: a missing or unreadable file gives none (or the mildest value).
+// so that a fixture tree stands in for the machine. Every read is a fresh look at the files
+// (but for the list of zram devices, looked for again only when the virtual block devices
+// change); none fails: a missing or unreadable file gives none (or the mildest value). Main
+// thread only, but for volumeSpace.
 class HostStatistics {
 public:
     explicit HostStatistics(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
@@ -64,8 +67,16 @@ public:
     static std::optional<VolumeSpace> volumeSpace(const QString& path = QStringLiteral("/"));
 
 private:
+    // The folders of the zram devices in block, found again when the count of virtual block
+    // devices (a zram device is one) changed since the last look, or one of them went.
+    const QStringList& zramDevices() const;
+
     QString procRoot_;
     QString sysRoot_;
+    // The zram devices last found, and the link count of devices/virtual/block then (none
+    // when it could not be read: every look lists block again).
+    mutable std::optional<QStringList> zramDevices_;
+    mutable std::optional<std::uint64_t> virtualBlockLinks_;
 };
 
 } // namespace pellorin

@@ -56,6 +56,43 @@ TEST_F(HostStatisticsTest, ReadsProcessorTimesMemoryUptimeAndProcessors)
     EXPECT_EQ(host().activeProcessors(), 5);
 }
 
+// The zram devices are found once and again when a device comes or goes, as on the machine:
+// each in devices/virtual/block, linked from block. One reader follows them all along.
+TEST_F(HostStatisticsTest, CompressedMemoryFollowsZramDevicesAsTheyComeAndGo)
+{
+    writeFile(proc() + "/meminfo", "MemTotal: 1000 kB\nAnonPages: 100 kB\n");
+    const auto addZram = [this](int index, std::uint64_t used) {
+        const QString name = QStringLiteral("zram%1").arg(index);
+        const QString device = sys() + "/devices/virtual/block/" + name;
+        writeFile(device + "/mm_stat", "1000 500 " + QByteArray::number(used) + " 0 4096 0 0 0 0\n");
+        ASSERT_TRUE(QDir().mkpath(sys() + "/block"));
+        ASSERT_TRUE(QFile::link(device, sys() + "/block/" + name));
+    };
+    const auto removeZram = [this](int index) {
+        const QString name = QStringLiteral("zram%1").arg(index);
+        ASSERT_TRUE(QFile::remove(sys() + "/block/" + name));
+        ASSERT_TRUE(QDir(sys() + "/devices/virtual/block/" + name).removeRecursively());
+    };
+    const HostStatistics reader = host();
+    addZram(0, 2048);
+    // Another virtual block device that holds nothing compressed.
+    ASSERT_TRUE(QDir().mkpath(sys() + "/devices/virtual/block/loop0"));
+    EXPECT_EQ(reader.memory()->compressed, 2048u);
+
+    addZram(1, 4096);
+    EXPECT_EQ(reader.memory()->compressed, 2048u + 4096u);
+    writeFile(sys() + "/devices/virtual/block/zram1/mm_stat", "1000 500 8192 0 4096 0 0 0 0\n");
+    EXPECT_EQ(reader.memory()->compressed, 2048u + 8192u) << "each reading reads the devices' use afresh";
+
+    removeZram(0);
+    EXPECT_EQ(reader.memory()->compressed, 8192u);
+    // One gone and another come between two readings: as many devices as before.
+    removeZram(1);
+    addZram(2, 1024);
+    EXPECT_EQ(reader.memory()->compressed, 1024u);
+    EXPECT_EQ(reader.memory()->compressed, 1024u);
+}
+
 TEST_F(HostStatisticsTest, MissingFilesGiveNothing)
 {
     EXPECT_EQ(host().processorTimes(), std::nullopt);

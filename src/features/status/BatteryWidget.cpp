@@ -10,6 +10,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryGlyph.h"
 #include "features/status/BatteryMonitor.h"
+#include "features/status/model/BatteryState.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/RollingText.h"
 #include "store/AppStore.h"
@@ -135,7 +136,17 @@ void BatteryWidget::refresh(bool animated)
         setAccessibleName(spoken);
         debugLog(QStringLiteral("battery card ") + spoken + QStringLiteral(" | ") + BatteryState::statusLine(state));
     }
-    update();
+    // The bar and the figures repaint themselves as they move; the rest of the face only when
+    // it changed.
+    if (Face now = faceOf(state); now != face_) {
+        face_ = std::move(now);
+        update();
+    }
+}
+
+BatteryWidget::Face BatteryWidget::faceOf(const BatteryState& state)
+{
+    return {state.isPresent, state.percentage, state.isCharging, BatteryState::statusLine(state)};
 }
 
 void BatteryWidget::setHovered(bool hovered)

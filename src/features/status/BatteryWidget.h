@@ -4,7 +4,11 @@
 #include "dock/DockCardView.h"
 #include "store/model/DockTheme.h"
 
+#include <QString>
+
+#include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pellorin {
 
@@ -12,6 +16,7 @@ class AnimatedValue;
 class AppStore;
 class BackdropMonitor;
 class BatteryMonitor;
+struct BatteryState;
 class RollingText;
 
 // The battery card: the battery glyph with the charge and, under it, the status line, drawn
@@ -47,6 +52,16 @@ private:
     void setHovered(bool hovered);
     // Follows a change of ink: the stack fades over from the ink drawn before.
     void followInk();
+    // What the card's face shows of the monitor's state: the glyph's charge, colour and bolt,
+    // and the status line. A change elsewhere (the cycle count, the health) paints nothing.
+    struct Face {
+        bool isPresent = false;
+        std::int64_t percentage = 0;
+        bool isCharging = false;
+        QString statusLine;
+        bool operator==(const Face&) const = default;
+    };
+    static Face faceOf(const BatteryState& state);
 
     AppStore& store_;
     BatteryMonitor& monitor_;
@@ -56,6 +71,7 @@ private:
     AnimatedValue* hover_;
     AnimatedValue* figuresShown_;
     RollingText* figures_;
+    std::optional<Face> face_;
     BackdropInk shownInk_;
     BackdropInk previousInk_;
     AnimatedValue* inkFade_; // 0 at the previous ink to 1 at the shown one

@@ -55,7 +55,11 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
 {
     for (std::size_t i = 0; i < bars_.size(); ++i) {
         bars_[i] = new AnimatedValue(this, 0);
-        bars_[i]->setRepaint([this, i] { rowMoved(i); });
+        bars_[i]->setRepaint([this, i] {
+            // A length drawn as it was (a dot shorter than the meter is tall) repaints nothing.
+            if (!barDrawnAlike(i, barPainted_[i], bars_[i]->value()))
+                rowMoved(i, RowPart::meter);
+        });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] {
             const double width = (cardRect().width()
@@ -64,10 +68,10 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
             return width > 1 ? 1 / width : 0.0;
         });
         fills_[i] = new AnimatedValue(this, 1);
-        fills_[i]->setRepaint([this, i] { rowMoved(i); });
+        fills_[i]->setRepaint([this, i] { rowMoved(i, RowPart::meter); });
         fills_[i]->setPaced(true);
         figures_[i] = new RollingText(this, 0.4, 1.0);
-        figures_[i]->setRepaint([this, i] { rowMoved(i); });
+        figures_[i]->setRepaint([this, i] { rowMoved(i, RowPart::text); });
         // A figure rolls by whole device pixels.
         figures_[i]->setRepaintStep([this] {
             const double travel = textMetrics().figureTravel * devicePixelRatioF();
@@ -234,15 +238,6 @@ QRect SystemWidget::rowsArea() const
     return rowsBand(0, shown_.size());
 }
 
-QRect SystemWidget::rowArea(std::size_t index) const
-{
-    const auto at = std::find_if(shown_.begin(), shown_.end(),
-                                 [index](SystemSettings::CardDetail detail) { return indexOf(detail) == index; });
-    if (at == shown_.end())
-        return rowsArea();
-    return rowsBand(static_cast<std::size_t>(at - shown_.begin()), 1);
-}
-
 // The band of `count` shown rows from the `first`, with a figure's travel above and below and a
 // pixel to spare each side for the text's antialiasing.
 QRect SystemWidget::rowsBand(std::size_t first, std::size_t count) const
@@ -266,6 +261,47 @@ QRect SystemWidget::rowsBand(std::size_t first, std::size_t count) const
         .intersected(rect());
 }
 
+SystemWidget::RowPlace SystemWidget::rowPlace(std::size_t shownIndex) const
+{
+    const double s = ViewEnvironment::of(this).dockScale;
+    const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
+    const TextMetrics& metrics = textMetrics();
+    const QRectF card = cardRect();
+    const double rowHeight = metrics.textHeight + rows.barGap * s + rows.barHeight * s;
+    const double total = rowHeight * static_cast<double>(shown_.size())
+        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
+    RowPlace place;
+    place.left = card.left() + rows.horizontalPadding * s;
+    place.width = card.width() - 2 * rows.horizontalPadding * s;
+    place.top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2
+        + static_cast<double>(shownIndex) * (rowHeight + rows.rowGap * s);
+    place.meterTop = place.top + metrics.textHeight + rows.barGap * s;
+    place.meterHeight = rows.barHeight * s;
+    return place;
+}
+
+QRect SystemWidget::partArea(const RowPlace& place, RowPart part) const
+{
+    const double spare = 2;
+    const double top = part == RowPart::text ? place.top : place.meterTop;
+    const double height = part == RowPart::text ? textMetrics().textHeight : place.meterHeight;
+    return QRectF(place.left - spare, top - spare, place.width + 2 * spare, height + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
+bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
+{
+    const auto at = std::find_if(shown_.begin(), shown_.end(),
+                                 [index](SystemSettings::CardDetail detail) { return indexOf(detail) == index; });
+    if (at == shown_.end())
+        return true;
+    const RowPlace place = rowPlace(static_cast<std::size_t>(at - shown_.begin()));
+    // The fill's width only grows with the fraction: alike at both ends, alike between.
+    return SystemBar::fillWidth(a, place.width, place.meterHeight)
+        == SystemBar::fillWidth(b, place.width, place.meterHeight);
+}
+
 void SystemWidget::refresh(bool animated)
 {
     const QRect before = rowsArea();
@@ -279,7 +315,8 @@ void SystemWidget::refresh(bool animated)
         const double target = share ? std::clamp(*share, 0.0, 1.0) : 0.0;
         // A row not shown takes its values at once.
         const bool rolls = animated && std::find(shown_.begin(), shown_.end(), detail) != shown_.end();
-        if (rolls)
+        // A bar whose drawing does not change on the way takes its value at once: no frames.
+        if (rolls && !barDrawnAlike(i, bars_[i]->value(), target))
             bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
         else
             bars_[i]->setValue(target);
@@ -306,9 +343,14 @@ void SystemWidget::refresh(bool animated)
         update(before | rowsArea());
 }
 
-void SystemWidget::rowMoved(std::size_t index)
+void SystemWidget::rowMoved(std::size_t index, RowPart part)
 {
-    movedRows_ += rowArea(index);
+    const auto at = std::find_if(shown_.begin(), shown_.end(),
+                                 [index](SystemSettings::CardDetail detail) { return indexOf(detail) == index; });
+    // A row not shown moves nothing drawn.
+    if (at == shown_.end())
+        return;
+    movedRows_ += partArea(rowPlace(static_cast<std::size_t>(at - shown_.begin())), part);
     if (rowsRepaintAsked_)
         return;
     rowsRepaintAsked_ = true;
@@ -341,54 +383,48 @@ void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const SystemReading& reading = shownReading();
-    const QRectF card = cardRect();
     painter.setRenderHint(QPainter::Antialiasing);
 
     const TextMetrics& metrics = textMetrics();
-    const double textHeight = metrics.textHeight;
-    const double rowHeight = textHeight + rows.barGap * s + rows.barHeight * s;
-    const double total = rowHeight * static_cast<double>(shown_.size())
-        + rows.rowGap * s * static_cast<double>(std::max<std::size_t>(shown_.size(), 1) - 1);
-    const double left = card.left() + rows.horizontalPadding * s;
-    const double width = card.width() - 2 * rows.horizontalPadding * s;
-    double top = card.top() + (std::min(card.height(), kCardSide * s) - total) / 2;
-
-    const double travel = metrics.figureTravel;
-    for (SystemSettings::CardDetail detail : shown_) {
+    const auto reaches = [&exposed](const QRect& area) { return exposed.isEmpty() || exposed.intersects(area); };
+    for (std::size_t k = 0; k < shown_.size(); ++k) {
+        const SystemSettings::CardDetail detail = shown_[k];
         const std::size_t i = indexOf(detail);
-        // A row that moves repaints its own area: the others are left as they stand.
-        const QRectF area(left - 2, top - travel - 2, width + 4, rowHeight + 2 * travel + 4);
-        if (!exposed.isEmpty() && !exposed.intersects(area.toAlignedRect())) {
-            top += rowHeight + rows.rowGap * s;
+        const RowPlace place = rowPlace(k);
+        const double left = place.left;
+        const double width = place.width;
+        const double top = place.top;
+        // A part that moves repaints its own area: the others are left as they stand.
+        if (reaches(partArea(place, RowPart::text))) {
+            const double room = rows.stacked ? width : width - metrics.titleWidths[i] - kSideSpacing * s;
+            const FigureLayout& figure = figureLayout(i, room);
+            painter.setFont(metrics.labelFont);
+            painter.setPen(StatusTones::tertiary(palette));
+            if (rows.stacked) {
+                painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
+                figures_[i]->paint(painter,
+                                   QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s
+                                               + metrics.figureAscent),
+                                   figure.font, palette.ink(), -figure.height * 0.6);
+            } else {
+                const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
+                painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
+                figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font,
+                                   palette.ink(), -figure.height * 0.6);
+            }
+        }
+        if (!reaches(partArea(place, RowPart::meter)))
             continue;
-        }
-        const std::optional<double> share = fraction(detail, reading);
-        const double room = rows.stacked ? width : width - metrics.titleWidths[i] - kSideSpacing * s;
-        const FigureLayout& figure = figureLayout(i, room);
-
-        painter.setFont(metrics.labelFont);
-        painter.setPen(StatusTones::tertiary(palette));
-        if (rows.stacked) {
-            painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
-            figures_[i]->paint(painter, QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s + metrics.figureAscent),
-                               figure.font, palette.ink(), -figure.height * 0.6);
-        } else {
-            const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-            painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
-            figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font, palette.ink(),
-                               -figure.height * 0.6);
-        }
-
         const auto colourOf = [&palette](int meterLevel) {
             return meterLevel == 2 ? alertRedColor() : meterLevel == 1 ? warningAmberColor() : palette.ink();
         };
         const QColor fill = kit::mix(colourOf(fromLevel_[i]), colourOf(toLevel_[i]), fills_[i]->value());
         painter.save();
-        painter.setOpacity(share ? 1.0 : 0.5);
-        SystemBar::paint(painter, QRectF(left, top + textHeight + rows.barGap * s, width, rows.barHeight * s),
-                         bars_[i]->value(), fill, palette.track());
+        painter.setOpacity(fraction(detail, reading) ? 1.0 : 0.5);
+        SystemBar::paint(painter, QRectF(left, place.meterTop, width, place.meterHeight), bars_[i]->value(), fill,
+                         palette.track());
         painter.restore();
-        top += rowHeight + rows.rowGap * s;
+        barPainted_[i] = bars_[i]->value();
     }
 }
 

@@ -78,16 +78,32 @@ private:
     void refresh(bool animated);
     // Paints the shown rows that reach into `area` (all of them when it is empty).
     void paintRows(QPainter& painter, const QRect& area);
-    // A step of the row of one detail (its index): the rows that moved in this turn of the
-    // event loop are repainted together once it is done.
-    void rowMoved(std::size_t index);
+    // The two parts of a row that move: its text (the rolling figure) and its meter (the bar's
+    // length and colour).
+    enum class RowPart { text, meter };
+    // A step of one part of the row of one detail (its index): the parts that moved in this
+    // turn of the event loop are repainted together once it is done.
+    void rowMoved(std::size_t index, RowPart part);
     void repaintMovedRows();
-    // Where the rows stand, with room for a rolling figure's travel: all that moves.
+    // Where the rows stand, with room for a rolling figure's travel: the rows' layer.
     QRect rowsArea() const;
-    // The same for the row of one detail (its index): all that its bar, colour and figure move.
-    QRect rowArea(std::size_t index) const;
     // The same for `count` shown rows from the `first`.
     QRect rowsBand(std::size_t first, std::size_t count) const;
+    // Where the shown rows stand, in card coordinates.
+    struct RowPlace {
+        double left = 0;
+        double width = 0;
+        double top = 0;      // of the row's text
+        double meterTop = 0; // of its meter
+        double meterHeight = 0;
+    };
+    RowPlace rowPlace(std::size_t shownIndex) const;
+    // What a step of one part repaints: that part of the row's line, with a pixel to spare
+    // each side (a rolling figure is drawn inside its line's box).
+    QRect partArea(const RowPlace& place, RowPart part) const;
+    // Whether the bar of a detail (its index) is drawn the same at `a` as at `b` and every
+    // length between: a meter shorter than it is tall is drawn as a round dot.
+    bool barDrawnAlike(std::size_t index, double a, double b) const;
     // The rows' faces, how tall a row's text is, how far a figure rolls and how wide each
     // detail's title is.
     struct TextMetrics {
@@ -124,6 +140,8 @@ private:
     std::array<AnimatedValue*, 3> fills_{};
     std::array<int, 3> fromLevel_{};
     std::array<int, 3> toLevel_{};
+    // Each bar's value as last painted.
+    std::array<double, 3> barPainted_{};
     std::vector<SystemSettings::CardDetail> shown_;
     struct MetricsKey {
         double scale = 0;

@@ -12,10 +12,14 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
+#include "support/AnimationRest.h"
 #include "support/FakePowerSources.h"
+#include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
 
 #include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -106,6 +110,48 @@ TEST(BatteryWidget, FollowsTheMonitor)
     QTRY_COMPARE(card.drawnBarWidth(), 150.0);
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Battery 100 per cent, Charging"));
     EXPECT_EQ(card.statusLine(), QStringLiteral("Charging"));
+}
+
+// A reading that changes nothing the card's face shows (the cycle count, the health) paints
+// nothing; a new time left (the status line), charge or charging state repaints the card.
+TEST(BatteryWidget, AReadingThatChangesNothingShownPaintsNothing)
+{
+    Rig rig;
+    QWidget window;
+    window.resize(300, 300);
+    auto* card = new BatteryWidget(*rig.harness.store, *rig.monitor, nullptr, {}, &window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    test::PaintRecorder paints(card);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(test::animationsAtRest());
+
+    PowerSupplyReading reading = battery(55);
+    const struct {
+        const char* change;
+        void (*apply)(PowerSupplyReading&);
+        bool repaints;
+    } changes[] = {
+        {"cycle count", [](PowerSupplyReading& r) { r.chargeCycles = 300; }, false},
+        {"health", [](PowerSupplyReading& r) { r.energyFull = 80, r.energyFullDesign = 100; }, false},
+        {"the same reading again", [](PowerSupplyReading&) {}, false},
+        {"time left", [](PowerSupplyReading& r) { r.timeToEmpty = 2400; }, true},
+        {"charge", [](PowerSupplyReading& r) { r.percentage = 54; }, true},
+        {"charging", [](PowerSupplyReading& r) { r.state = PowerSupplyReading::charging, r.onBattery = false; }, true},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.change);
+        paints.flush();
+        paints.clear();
+        change.apply(reading);
+        rig.sources->setBattery(reading);
+        paints.flush();
+        EXPECT_EQ(!paints.regions().empty(), change.repaints);
+        ASSERT_TRUE(test::animationsAtRest());
+    }
 }
 
 TEST(BatteryFlyout, WithoutABatteryShowsOnlyTheHeaderAndTheHero)

@@ -198,6 +198,52 @@ TEST_F(ShownSystemCard, ASampleThatMovesOneRowStepsThatRowInTheRowsLayerAlone)
         << cpuLabelInLayer.bottom();
 }
 
+// A row's figure and its meter move apart: a step of one repaints its own line of the row, and
+// a meter drawn as a dot (shorter than it is tall) that stays one does not move at all.
+TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
+{
+    // The memory row's text line as the card draws it (its label and figure), in the layer's
+    // coordinates; its meter lies a gap below.
+    const auto memoryText = [this] {
+        QRectF line;
+        for (const test::PaintedText& text : test::TextRecorder::of(*card))
+            if (text.text == QStringLiteral("Memory") || text.text == card->rowTexts()[1].second)
+                line |= text.box();
+        return line.toAlignedRect().translated(card->mapTo(&window, QPoint()) - layer().pos());
+    };
+    const struct {
+        const char* change;
+        std::uint64_t fromApp;
+        std::uint64_t toApp; // of 1,600, nothing else used
+        bool text;
+        bool meter;
+    } cases[] = {
+        {"50 % to 50.25 %: the meter alone", 800, 804, false, true},
+        {"1 % to 3 %: a dot stays a dot, the figure rolls", 16, 48, true, false},
+        {"1.06 % to 1.25 %: nothing drawn changes", 17, 20, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        rig.memory = MemoryReading{.app = c.fromApp, .wired = 0, .compressed = 0, .total = 1600};
+        rig.monitor->sample(Date::fromSecondsSinceEpoch(++seconds * 2));
+        ASSERT_TRUE(test::animationsAtRest());
+        paints->flush();
+        const QRect text = memoryText();
+        ASSERT_FALSE(text.isEmpty());
+        test::PaintRecorder frames(&layer());
+        rig.memory = MemoryReading{.app = c.toApp, .wired = 0, .compressed = 0, .total = 1600};
+        rig.monitor->sample(Date::fromSecondsSinceEpoch(++seconds * 2));
+        const test::Rest rest = test::animationsAtRestNotingQtsTimer();
+        ASSERT_TRUE(rest.reached);
+        paints->flush();
+        const QRegion painted = frames.painted();
+        EXPECT_EQ(painted.intersects(text), c.text) << "the text line";
+        // Below the text line and the spare pixels about it: the meter.
+        const QRect belowText(text.left(), text.bottom() + 4, text.width(), 1000);
+        EXPECT_EQ(painted.intersects(belowText), c.meter) << "the meter";
+    }
+}
+
 TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothing)
 {
     const test::PaintsBesides others(window, &layer());
