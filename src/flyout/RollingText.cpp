@@ -79,6 +79,20 @@ bool RollingText::isMoving() const
     return progress_->isRunning();
 }
 
+double RollingText::advance(const QFontMetricsF& metrics, const QFont& font, QChar character) const
+{
+    if (advancesFont_ != font) {
+        advancesFont_ = font;
+        advances_.clear();
+    }
+    const auto kept = advances_.constFind(character);
+    if (kept != advances_.constEnd())
+        return *kept;
+    const double width = metrics.horizontalAdvance(QString(character));
+    advances_.insert(character, width);
+    return width;
+}
+
 void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
                         double travel) const
 {
@@ -120,15 +134,14 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     double x = origin.x();
     for (qsizetype i = 0; i < text_.size(); ++i) {
         const QString now(text_[i]);
-        const double advance = metrics.horizontalAdvance(now);
+        const double width = advance(metrics, font, text_[i]);
         if (text_[i] == previous_[i]) {
             painter.setOpacity(base);
             painter.drawText(QPointF(x, origin.y()), now);
         } else {
-            rollInside(x, std::max(advance, metrics.horizontalAdvance(QString(previous_[i]))), QString(previous_[i]),
-                       now);
+            rollInside(x, std::max(width, advance(metrics, font, previous_[i])), QString(previous_[i]), now);
         }
-        x += advance;
+        x += width;
     }
     painter.restore();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QEasingCurve>
+#include <QFont>
+#include <QHash>
 #include <QObject>
 #include <QRect>
 #include <QString>
@@ -8,7 +10,7 @@
 #include <functional>
 
 class QColor;
-class QFont;
+class QFontMetricsF;
 class QPainter;
 class QPointF;
 class QWidget;
@@ -58,11 +60,17 @@ public:
                double travel) const;
 
 private:
+    // The advance of one character in `font`, kept per font: the figures repaint many times a
+    // second while they roll.
+    double advance(const QFontMetricsF& metrics, const QFont& font, QChar character) const;
+
     QString text_;
     QString previous_;
     double response_;
     double dampingFraction_;
     AnimatedValue* progress_;
+    mutable QFont advancesFont_;
+    mutable QHash<QChar, double> advances_;
 };
 
 } // namespace pellorin

@@ -36,6 +36,8 @@ QPainterPath WaveShape::path(const QRectF& r) const
     const double front = std::fmod(phase, twoPi);
     const double behind = std::fmod(1.7 * phase, twoPi);
     QPainterPath path;
+    // Its corners below and the surface's points, made anew at every frame.
+    path.reserve(kWavePoints + 4);
     path.moveTo(r.left(), r.bottom() + 1);
     for (int i = 0; i <= kWavePoints; ++i) {
         const double u = static_cast<double>(i) / kWavePoints;
