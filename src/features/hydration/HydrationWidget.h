@@ -70,8 +70,6 @@ public:
     // The countdown's row, and what a rolling figure in it may paint.
     QRectF countdownRect() const;
     QRect countdownArea() const;
-    // What the countdown paints now: the line's box while its figures roll, their ink at rest.
-    QRect countdownInk() const;
     // The whole pixels of the glass.
     QRect glassArea() const;
     // The whole pixels of the glass a frame of it repaints now: the rows its waves' surfaces
@@ -100,6 +98,8 @@ private:
     // The countdown's figures moved: repainted at the next frame while the frames run.
     void repaintCountdown();
     void paintCountdown(QPainter& painter);
+    // What the countdown paints now: the line's box while its figures roll, their ink at rest.
+    QRect countdownInk() const;
     // Where the countdown's text starts, on its baseline.
     QPointF countdownOrigin() const;
     // The whole pixels of the glass in the rows of `band` (card coordinates).
