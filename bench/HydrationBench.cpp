@@ -162,7 +162,7 @@ void glassFrameInWindow(benchmark::State& state, bool alone)
     for (auto _ : state) {
         if (alone) {
             // A frame at rest between ticks: the glass alone moved.
-            card->waterLayer().frame(card->glassArea());
+            card->waterLayer().frame(card->waterFrameArea());
         } else {
             card->update(card->glassArea());
             QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);

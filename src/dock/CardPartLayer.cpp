@@ -38,11 +38,10 @@ CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), 
 
 CardPartLayer::~CardPartLayer() = default;
 
-CardPartLayer::Key CardPartLayer::keyNow() const
+CardPartLayer::Key CardPartLayer::keyNow(const QRect& part) const
 {
     const QWidget* window = card_->window();
     const double ratio = window->devicePixelRatioF();
-    const QRect part = part_.rect();
     const QRectF exact(QPointF(card_->mapTo(window, part.topLeft())) * ratio, QSizeF(part.size()) * ratio);
     const QRect pixels = exact.toAlignedRect();
     if (QRectF(pixels) != exact)
@@ -65,7 +64,7 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
     if (!store || !device || device != store->paintDevice())
         return;
-    const Key key = keyNow();
+    const Key key = keyNow(part);
     const QTransform toDevice = painter.deviceTransform();
     const bool exact = !key.pixels.isEmpty() && device->devType() == QInternal::Image
         && toDevice.type() <= QTransform::TxScale && toDevice.m11() == key.ratio && toDevice.m22() == key.ratio
@@ -99,14 +98,13 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     picture_.setDevicePixelRatio(key.ratio);
 }
 
-bool CardPartLayer::follow()
+bool CardPartLayer::follow(const QRect& part)
 {
     QWidget* host = effectFreeAncestor(card_);
     if (!host) {
         hide();
         return false;
     }
-    const QRect part = part_.rect();
     const QRect place(card_->mapTo(host, part.topLeft()), part.size());
     if (parentWidget() != host) {
         setParent(host);
@@ -136,11 +134,10 @@ bool CardPartLayer::follow()
     return stood;
 }
 
-bool CardPartLayer::alone()
+bool CardPartLayer::alone(const QRect& part)
 {
-    if (!card_->isVisible() || !part_.apart() || !follow())
+    if (!card_->isVisible() || !part_.apart() || !follow(part))
         return false;
-    const QRect part = part_.rect();
     for (QWidget* widget = card_; widget != parentWidget(); widget = widget->parentWidget()) {
         // Drawn through an effect now (scaled, faded).
         if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
@@ -162,34 +159,35 @@ bool CardPartLayer::alone()
                 return false;
         }
     }
-    const Key key = keyNow();
+    const Key key = keyNow(part);
     return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
 }
 
-void CardPartLayer::frame(const QRegion& area)
+bool CardPartLayer::frame(const QRegion& area)
 {
     if (!card_)
-        return;
+        return false;
     // Repaints asked for before the frame go first, the window's own way: the picture then
     // holds what lies below as it stands.
     QCoreApplication::sendPostedEvents(card_->window(), QEvent::UpdateRequest);
     const QRect part = part_.rect();
     const QRegion moved = area.isEmpty() ? QRegion(part) : area & part;
     if (moved.isEmpty())
-        return;
-    if (!alone()) {
+        return true;
+    if (!alone(part)) {
         card_->update(moved);
-        return;
+        return false;
     }
-    if (putFrame(moved)) {
+    if (putFrame(moved, part)) {
         ++framesAlone_;
-        return;
+        return true;
     }
     framing_ = true;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     repaint(moved.translated(-part.topLeft()));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     framing_ = false;
+    return true;
 }
 
 QRegion CardPartLayer::devicePixels(const QRegion& area) const
@@ -203,7 +201,7 @@ QRegion CardPartLayer::devicePixels(const QRegion& area) const
     return pixels;
 }
 
-bool CardPartLayer::putFrame(const QRegion& area)
+bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
 {
     QWidget* top = card_->window();
     QWindow* window = top->windowHandle();
@@ -233,7 +231,7 @@ bool CardPartLayer::putFrame(const QRegion& area)
     {
         QPainter painter(pixels);
         painter.translate(at);
-        paintFrame(painter, area.boundingRect());
+        paintFrame(painter, area.boundingRect(), part);
     }
     engine->setSystemClip(QRegion());
     // Sent from a picture of its size, its lines packed (the pixels between its rectangles
@@ -258,17 +256,17 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
     // In the window's own paint the card paints the part itself.
     if (!framing_ || !card_ || picture_.isNull())
         return;
+    const QRect part = part_.rect();
     QPainter painter(this);
-    paintFrame(painter, event->rect().translated(part_.rect().topLeft()));
+    paintFrame(painter, event->rect().translated(part.topLeft()), part);
     ++framesAlone_;
 }
 
-void CardPartLayer::paintFrame(QPainter& painter, const QRect& area)
+void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect& part)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPoint(), picture_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const QRect part = part_.rect();
     painter.translate(-QPointF(part.topLeft()));
     painter.save();
     part_.paint(painter, area);

@@ -65,8 +65,9 @@ public:
     void keepBelow(const QPainter& painter, const QRegion& painted);
     // Repaints the part for a frame: on its own when it can, else through the card. With
     // `area` (card coordinates, in whole pixels) only that much of the part moved and is
-    // repainted; without, all of it.
-    void frame(const QRegion& area = QRegion());
+    // repainted; without, all of it. Whether it painted the frame on its own (false: the card
+    // repaints it later).
+    bool frame(const QRegion& area = QRegion());
 
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
@@ -85,20 +86,21 @@ private:
         std::pair<int, bool> look;
         bool operator==(const Key&) const = default;
     };
-    // The key for the part as it stands now; an empty one when it has no exact device pixels.
-    Key keyNow() const;
+    // The key for the part (its rectangle `part`) as it stands now; an empty one when it has
+    // no exact device pixels.
+    Key keyNow(const QRect& part) const;
     // Places the layer over the part; whether it stood there already, alone on top.
-    bool follow();
+    bool follow(const QRect& part);
     // Whether a frame can be painted on its own now.
-    bool alone();
+    bool alone(const QRect& part);
     // Paints a frame of `area` (card coordinates) of the part: the picture, the part and the
     // card's overlay, in the layer's coordinates.
-    void paintFrame(QPainter& painter, const QRect& area);
+    void paintFrame(QPainter& painter, const QRect& area, const QRect& part);
     // The device pixels of `area` (card coordinates) in the window, inside the part's.
     QRegion devicePixels(const QRegion& area) const;
     // Paints a frame of `area` into the window's backing store and sends it at once (on X);
     // whether it painted one.
-    bool putFrame(const QRegion& area);
+    bool putFrame(const QRegion& area, const QRect& part);
 
     QPointer<DockCardView> card_;
     Part part_;

@@ -6,8 +6,8 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QTransform>
-#include <QVariant>
 #include <QWindow>
 
 #include <xcb/shape.h>
@@ -823,33 +823,39 @@ bool putImage(QWindow* window, const QImage& image, const QPoint& at)
     const xcb_window_t id = nativeWindow(window);
     if (!c || id == XCB_WINDOW_NONE || image.isNull() || image.bytesPerLine() != image.width() * 4)
         return false;
-    // The depth of the native window the QWindow has now, and a graphics context per depth (a
-    // context serves every drawable of its depth on the screen).
-    static const char* const kDepthProperty = "pellorinX11Depth";
-    const QVariant kept = window->property(kDepthProperty);
-    quint8 depth = 0;
-    if (kept.isValid() && static_cast<xcb_window_t>(kept.toULongLong() >> 8) == id) {
-        depth = static_cast<quint8>(kept.toULongLong() & 0xFF);
-    } else {
+    // What the last window sent to takes, kept while it is the same native window: a frame
+    // comes many times a second.
+    struct Target {
+        QPointer<QWindow> window;
+        xcb_window_t id = XCB_WINDOW_NONE;
+        quint8 depth = 0;
+        // Whether the server keeps that depth 32 bits a pixel, in the order of QImage's.
+        bool packed = false;
+        // The longest request the server takes, in 4-byte units.
+        quint64 longest = 0;
+    };
+    static Target target;
+    if (target.window != window || target.id != id) {
+        target = Target{window, id};
+        // The depth of the native window the QWindow has now.
         const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-        depth = geometry ? geometry->depth : 0;
-        window->setProperty(kDepthProperty, QVariant::fromValue((static_cast<qulonglong>(id) << 8) | depth));
+        target.depth = geometry ? geometry->depth : 0;
+        const xcb_setup_t* setup = xcb_get_setup(c);
+        // Both depths are kept 32 bits a pixel on every server Qt draws on; a server that packs
+        // them otherwise gets nothing.
+        for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
+            if (it.data->depth == target.depth)
+                target.packed = it.data->bits_per_pixel == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+        target.longest = xcb_get_maximum_request_length(c);
     }
+    const quint8 depth = target.depth;
     const bool fits = (depth == 32 && image.format() == QImage::Format_ARGB32_Premultiplied)
         || (depth == 24 && image.format() == QImage::Format_RGB32);
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    if (!fits || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST)
-        return false;
-    // Both depths are kept 32 bits a pixel on every server Qt draws on; a server that packs
-    // them otherwise gets nothing.
-    bool packed = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-        if (it.data->depth == depth)
-            packed = it.data->bits_per_pixel == 32;
     const auto bytes = static_cast<quint64>(image.sizeInBytes());
     // The request's length in 4-byte units, its 24-byte header included.
-    if (!packed || (bytes + 24) / 4 > xcb_get_maximum_request_length(c))
+    if (!fits || !target.packed || (bytes + 24) / 4 > target.longest)
         return false;
+    // A graphics context per depth (a context serves every drawable of its depth on the screen).
     static QHash<quint8, xcb_gcontext_t> contexts;
     xcb_gcontext_t context = contexts.value(depth);
     if (!context) {

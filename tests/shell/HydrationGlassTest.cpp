@@ -73,19 +73,31 @@ protected:
     // The card's pixels as the window holds them.
     QImage shown() const { return test::shownOnScreen(*card()); }
 
-    // Three frames on their own, the water moving on: each shows what the window painted whole
-    // shows at that moment.
+    // The water moves on by `seconds` and the card's own frames come: each repaints only the
+    // rows its surface passes through.
+    void framesAfter(double seconds)
+    {
+        harness.clock.advance(seconds);
+        const int alone = layer().framesAlone();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > alone; }, 10000));
+    }
+
+    // What the card's frames left on the screen is what the window painted whole shows now.
+    void expectTheWindowPaintedWholeAlike()
+    {
+        const QImage throughFrames = shown();
+        dock.panel().repaint();
+        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+    }
+
+    // Three of the card's own frames, the water moving on: each shows what the window painted
+    // whole shows at that moment.
     void expectFramesShowTheWindowPaintedWhole()
     {
         for (int frame = 0; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
-            harness.clock.advance(0.3);
-            const int alone = layer().framesAlone();
-            layer().frame();
-            ASSERT_EQ(layer().framesAlone(), alone + 1);
-            const QImage throughFrames = shown();
-            dock.panel().repaint();
-            EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+            ASSERT_NO_FATAL_FAILURE(framesAfter(0.3));
+            expectTheWindowPaintedWholeAlike();
         }
     }
 
@@ -106,19 +118,54 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
     const int pictures = layer().picturesMade();
 
     // The water moves on with the time.
+    const QPoint toLayer = layer().mapFromGlobal(card()->mapToGlobal(QPoint()));
+    const QRect glass = card()->glassArea().translated(toLayer);
     for (int frame = 0; frame < 4; ++frame) {
+        SCOPED_TRACE(frame);
         const int before = layer().framesAlone();
         harness.clock.advance(0.05);
+        // The rows the surface leaves and reaches.
+        const QRect surface = card()->waterFrameArea().translated(toLayer);
+        frames.clear();
         ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > before; }, 10000));
+        ASSERT_FALSE(frames.regions().empty());
+        EXPECT_EQ(frames.regions().front(), QRegion(surface));
+        // Only the glass, and of it only the rows of its surface: the water stands well below
+        // the glass's top and the countdown's figures stand still.
+        for (const QRegion& region : frames.regions()) {
+            EXPECT_TRUE(glass.contains(region.boundingRect()));
+            EXPECT_FALSE(region.intersects(card()->countdownArea().translated(toLayer)));
+        }
+        EXPECT_LT(surface.height(), glass.height() / 2);
     }
-    ASSERT_FALSE(frames.regions().empty());
-    // The countdown's figures stood still: each frame repaints the glass alone.
-    const QRect glass = card()->glassArea().translated(layer().mapFromGlobal(card()->mapToGlobal(QPoint())));
-    for (const QRegion& region : frames.regions())
-        EXPECT_EQ(region, QRegion(glass));
     EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during water frames";
     EXPECT_EQ(layouts.count(), 0) << "a frame lays nothing out";
     EXPECT_EQ(layer().picturesMade(), pictures) << "frames make no new picture of what lies below";
+}
+
+// A drink when the glass is nearly empty: the water rises a long way within a few frames, each
+// repainting the rows of its surface where it last stood and where it stands now.
+TEST_F(HydrationGlassTest, FramesOfTheWaterRisingAfterADrinkLeaveNothingOfItBehind)
+{
+    harness.clock.advance(1700);
+    store().tick();
+    framesAlone();
+    const QImage low = test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); });
+    ASSERT_FALSE(low.isNull());
+    // The countdown's figures, which roll to the new interval, stand where they start: they
+    // repaint by whole device pixels of their roll, which a paint of the window between two
+    // of their steps does not wait for.
+    const test::StillAnimations still;
+    store().logDrink();
+    // The fill ends about 1.4 s later; a whole paint between two frames now and then.
+    for (int step = 0; step < 8; ++step) {
+        SCOPED_TRACE(step);
+        ASSERT_NO_FATAL_FAILURE(framesAfter(0.1));
+        ASSERT_NO_FATAL_FAILURE(framesAfter(0.1));
+        expectTheWindowPaintedWholeAlike();
+    }
+    EXPECT_GT(test::differingPixels(low, shown()), 0) << "the water rose";
+    ASSERT_TRUE(still.settle());
 }
 
 TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainForEachChangeOfLookSizeAndHover)

@@ -104,10 +104,10 @@ void HydrationGlassWindowChild::TestBody()
             ASSERT_FALSE(settled.isNull());
             for (int frame = 0; frame < 3; ++frame) {
                 SCOPED_TRACE(frame);
+                // The card's own frame, of the rows the water's surface passes through.
                 harness.clock.advance(0.3);
                 const int before = layer.framesPut();
-                layer.frame();
-                ASSERT_EQ(layer.framesPut(), before + 1);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return layer.framesPut() > before; }, 10000));
                 const QImage framed = shown();
                 ASSERT_NE(test::differingPixels(framed, settled), 0) << "the water moved on";
                 dock.panel().repaint();

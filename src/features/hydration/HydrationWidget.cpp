@@ -269,12 +269,41 @@ void HydrationWidget::frame()
     // The countdown's roll first: its repaint goes out before the glass's frame, which paints
     // over a picture of what lies below it as it stands then.
     countdown_->step();
-    QRegion moved(glassArea());
+    // Only the rows the surfaces leave and reach change; above them the glass is clear and
+    // below them the water's colours stand still.
+    const LiquidView water = liquid(time());
+    LiquidView::Waves waves = water.waves(glassRect(), environment().dockScale);
+    const QRectF band = waves.band;
+    QRegion moved(glassRows(waterShown_.united(band)));
     if (countdownMoved_)
         moved += countdownArea();
     countdownMoved_ = false;
-    if (layer_)
-        layer_->frame(moved);
+    if (!layer_)
+        return;
+    framed_ = Framed{water, std::move(waves)};
+    const bool alone = layer_->frame(moved);
+    framed_.reset();
+    if (alone)
+        waterShown_ = band;
+    else
+        // The card repaints the water later, at another moment: all of it.
+        update(glassArea());
+}
+
+QRect HydrationWidget::waterFrameArea() const
+{
+    return glassRows(waterShown_.united(liquid(time()).waves(glassRect(), environment().dockScale).band));
+}
+
+QRect HydrationWidget::glassRows(const QRectF& band) const
+{
+    const QRect glass = glassArea();
+    if (band.isNull())
+        return glass;
+    // The rows the band reaches into; smoothing never paints outside a shape's own rows.
+    const int top = static_cast<int>(std::floor(band.top()));
+    const int bottom = static_cast<int>(std::ceil(band.bottom()));
+    return QRect(glass.left(), top, glass.width(), bottom - top).intersected(glass);
 }
 
 QRect HydrationWidget::movingArea() const
@@ -382,7 +411,7 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
     const double scale = environment().dockScale;
     const DockFont face = environment().dockFont;
     CountdownFace& kept = countdownFace_;
-    if (kept.scale != scale || kept.face != face || kept.font == QFont()) {
+    if (kept.scale != scale || kept.face != face) {
         kept.scale = scale;
         kept.face = face;
         kept.font = dockFontFace(face, kHydrationWidgetCountdownSize * scale);
@@ -394,9 +423,28 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
     if (!kept.measured || kept.text != countdown_->text()) {
         kept.measured = true;
         kept.text = countdown_->text();
-        kept.advance = QFontMetricsF(kept.font).horizontalAdvance(kept.text);
+        const QFontMetricsF metrics(kept.font);
+        kept.advance = metrics.horizontalAdvance(kept.text);
+        kept.ink = metrics.tightBoundingRect(kept.text);
     }
     return kept;
+}
+
+QPointF HydrationWidget::countdownOrigin() const
+{
+    const QRectF row = countdownRect();
+    const CountdownFace& face = countdownFace();
+    return {row.center().x() - face.advance / 2, row.center().y() - (face.ascent + face.descent) / 2 + face.ascent};
+}
+
+QRect HydrationWidget::countdownInk() const
+{
+    const QRect box = countdownArea();
+    if (countdown_->isMoving())
+        return box;
+    // Two pixels to spare round the glyphs' outlines for their smoothing and hinting.
+    const QRectF ink = countdownFace().ink.translated(countdownOrigin()).adjusted(-2, -2, 2, 2);
+    return ink.toAlignedRect() & box;
 }
 
 void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
@@ -406,8 +454,9 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     const double scale = environment().dockScale;
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    // The countdown first, where it is repainted, as the card paints it under the glass.
-    if (const QRect row = countdownArea(); area.intersects(row)) {
+    // The countdown first, where it is repainted and paints, as the card paints it under the
+    // glass (at rest the line's box reaches a pixel into the glass, its figures do not).
+    if (const QRect row = countdownArea(); area.intersects(countdownInk())) {
         painter.save();
         ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, row);
         paintCountdown(painter);
@@ -425,7 +474,10 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     }
     if (!glassInside_.inside)
         ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
-    liquid(time()).paint(painter, glass, scale);
+    if (framed_)
+        framed_->water.paint(painter, glass, scale, framed_->waves);
+    else
+        liquid(time()).paint(painter, glass, scale);
 }
 
 void HydrationWidget::paintCountdown(QPainter& painter)
@@ -435,12 +487,8 @@ void HydrationWidget::paintCountdown(QPainter& painter)
     const Date now = store_.clock()();
     const double urgent = urgency();
     const double pulse = HydrationReadings::pulse(urgent, now, store_.state().hydrationTimer.dueDate);
-    const QRectF row = countdownRect();
-    const CountdownFace& face = countdownFace();
-    countdown_->paint(painter,
-                      QPointF(row.center().x() - face.advance / 2,
-                              row.center().y() - (face.ascent + face.descent) / 2 + face.ascent),
-                      face.font, HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
+    countdown_->paint(painter, countdownOrigin(), countdownFace().font,
+                      HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
                       0.5 * kHydrationWidgetCountdownSize * scale);
 }
 
@@ -461,7 +509,11 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     // The countdown, unless only the glass is painted.
     if (const QRect exposed = exposedRect(); exposed.isEmpty() || exposed.intersects(countdownArea()))
         paintCountdown(painter);
-    liquid(t).paint(painter, glassRect(), scale);
+    const LiquidView water = liquid(t);
+    const QRectF glass = glassRect();
+    const LiquidView::Waves waves = water.waves(glass, scale);
+    water.paint(painter, glass, scale, waves);
+    waterShown_ = waterShown_.united(waves.band);
 
     // The alert ring.
     if (urgent > 0) {

@@ -70,8 +70,11 @@ public:
     // The countdown's row, and what a rolling figure in it may paint.
     QRectF countdownRect() const;
     QRect countdownArea() const;
-    // The whole pixels a glass frame repaints.
+    // The whole pixels of the glass.
     QRect glassArea() const;
+    // The whole pixels of the glass a frame of it repaints now: the rows its waves' surfaces
+    // pass through now and passed through where it was last painted.
+    QRect waterFrameArea() const;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
@@ -95,6 +98,12 @@ private:
     // The countdown's figures moved: repainted at the next frame while the frames run.
     void repaintCountdown();
     void paintCountdown(QPainter& painter);
+    // What the countdown paints now: the line's box while its figures roll, their ink at rest.
+    QRect countdownInk() const;
+    // Where the countdown's text starts, on its baseline.
+    QPointF countdownOrigin() const;
+    // The whole pixels of the glass in the rows of `band` (card coordinates).
+    QRect glassRows(const QRectF& band) const;
     // The countdown (where `area` reaches it) and the glass, as a frame paints them.
     void paintMoving(QPainter& painter, const QRect& area);
     // The countdown's face and the width of its text, kept while the text, scale and face stay:
@@ -107,6 +116,8 @@ private:
         double advance = 0;
         double ascent = 0;
         double descent = 0;
+        // The text's ink about its origin on the baseline.
+        QRectF ink;
         bool measured = false;
     };
     const CountdownFace& countdownFace() const;
@@ -127,6 +138,16 @@ private:
     int glassFrames_ = 0;
     QTimer urgencyTimer_;
     mutable CountdownFace countdownFace_;
+    // The water a frame is painting, made once for the rows it repaints and the paint.
+    struct Framed {
+        LiquidView water;
+        LiquidView::Waves waves;
+    };
+    std::optional<Framed> framed_;
+    // The rows of the glass (card coordinates) the waves' surfaces passed through in every
+    // paint of the water since the last frame painted on its own: outside them the window shows
+    // what the water now would paint.
+    QRectF waterShown_;
     // Whether the glass lies inside the card's outline, for the card and glass it was found for.
     struct GlassInside {
         QRectF card;

@@ -20,8 +20,20 @@ struct LiquidView {
     double warmth = 0;    // 0 ... 1: blue towards orange and red
     double headroom = 20; // points above a full glass's surface
 
-    // Draws in `rect` at the dock scale `scale`.
+    // The two waves paint() fills in `rect` at the dock scale `scale`, the back one first, and
+    // the rows of `rect` their surfaces pass through: above those rows nothing is drawn, below
+    // them the water covers the glass whole, whatever the phase. Only those rows change from
+    // one frame of the water to the next, so long as the colours stay.
+    struct Waves {
+        QPainterPath back;
+        QPainterPath water;
+        QRectF band;
+    };
+    Waves waves(const QRectF& rect, double scale) const;
+
+    // Draws in `rect` at the dock scale `scale`; with `waves`, those made for it.
     void paint(QPainter& painter, const QRectF& rect, double scale) const;
+    void paint(QPainter& painter, const QRectF& rect, double scale, const Waves& waves) const;
     // The glass the water is clipped to, in `rect` at the dock scale `scale`.
     static QPainterPath glassShape(const QRectF& rect, double scale);
 };
