@@ -43,6 +43,14 @@ struct CardHarness {
         tasks.edit([&](AppState& state) { state.focusTimer = timer; });
     }
     Date now() const { return tasks.clock.now; }
+    // Runs the countdown of a 25-minute focus with `left` seconds to go.
+    void runTimer(double left) { setTimer({1500, Phase::running(now().addingSeconds(left))}); }
+    // `count` seconds pass on the store's clock, and its tick comes.
+    void secondsPass(double count)
+    {
+        tasks.clock.advance(count);
+        tasks.store->tick();
+    }
     // A point on the pill, in the card's coordinates: the card's body, outside the badge.
     QPoint onPill() const { return card->timerPill()->parentWidget()->geometry().center(); }
     QPoint onBadge() const { return card->badge()->layoutRect().center().toPoint(); }
@@ -110,9 +118,8 @@ TEST(FocusWidget, ShowsTheCountdownAndTheBadgeStateOfTheFocusTask)
 TEST(FocusWidget, CountsDownWithTheStoreTick)
 {
     CardHarness harness({makeTask("Write", 1500)});
-    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(600))});
-    harness.tasks.clock.advance(1);
-    harness.tasks.store->tick();
+    harness.runTimer(600);
+    harness.secondsPass(1);
     EXPECT_EQ(harness.card->timerPill()->values().minutes, "09");
     EXPECT_EQ(harness.card->timerPill()->values().seconds, "59");
     EXPECT_DOUBLE_EQ(harness.card->badge()->values().progress, 599.0 / 1500);
@@ -123,7 +130,7 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
     AnimationClock::install();
     CardHarness harness({makeTask("Write", 1500)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
-    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(600))});
+    harness.runTimer(600);
     ASSERT_TRUE(animationsAtRest());
     PaintRecorder paints(harness.card->timerPill());
     paints.flush();
@@ -132,8 +139,7 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
 
     // 10:00 to 9:59: both figures roll, stepped as they move a device pixel (each step a paint
     // of the pill or a frame of its layer).
-    harness.tasks.clock.advance(1);
-    harness.tasks.store->tick();
+    harness.secondsPass(1);
     const test::Rest rest = test::animationsAtRestNotingQtsTimer();
     ASSERT_TRUE(rest.reached);
     paints.flush();
@@ -148,15 +154,14 @@ TEST(FocusWidget, FiguresChangingUnderNoTimerNeitherRollNorRepaint)
     AnimationClock::install();
     CardHarness harness({makeTask("Plan", std::nullopt)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
-    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(600))});
+    harness.runTimer(600);
     ASSERT_TRUE(animationsAtRest());
     PaintRecorder paints(harness.card->timerPill());
     paints.flush();
     paints.clear();
     const int frames = harness.card->pillLayer().framesAlone();
 
-    harness.tasks.clock.advance(1);
-    harness.tasks.store->tick();
+    harness.secondsPass(1);
     EXPECT_EQ(harness.card->timerPill()->values().seconds, "59");
     EXPECT_FALSE(harness.card->timerPill()->isMoving());
     ASSERT_TRUE(animationsAtRest());
@@ -170,14 +175,13 @@ TEST(FocusWidget, TheBadgesRingIsRepaintedOnceItsEndHasMovedADevicePixel)
     AnimationClock::install();
     CardHarness harness({makeTask("Write", 1500)});
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
-    harness.setTimer({1500, Phase::running(harness.now().addingSeconds(1200))});
+    harness.runTimer(1200);
     ASSERT_TRUE(animationsAtRest());
     PaintRecorder paints(harness.card->badge());
     paints.flush();
     paints.clear();
     const auto seconds = [&](double count) {
-        harness.tasks.clock.advance(count);
-        harness.tasks.store->tick();
+        harness.secondsPass(count);
         ASSERT_TRUE(animationsAtRest());
         paints.flush();
     };

@@ -13,6 +13,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 #include "support/AnimationRest.h"
+#include "support/CardAtRest.h"
 #include "support/FakePowerSources.h"
 #include "support/PaintRecorder.h"
 #include "support/StoreFixtures.h"
@@ -120,14 +121,8 @@ TEST(BatteryWidget, AReadingThatChangesNothingShownPaintsNothing)
     QWidget window;
     window.resize(300, 300);
     auto* card = new BatteryWidget(*rig.harness.store, *rig.monitor, nullptr, {}, &window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
     test::PaintRecorder paints(card);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(test::showCardAtRest(window, *card, paints));
 
     PowerSupplyReading reading = battery(55);
     const struct {

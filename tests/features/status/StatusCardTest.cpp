@@ -11,6 +11,7 @@
 #include "features/status/WiFiGlyph.h"
 #include "features/status/WiFiMonitor.h"
 #include "support/AnimationRest.h"
+#include "support/CardAtRest.h"
 #include "support/FakePowerSources.h"
 #include "support/FakeWifiInterface.h"
 #include "support/PaintRecorder.h"
@@ -227,14 +228,8 @@ TEST(StatusWidget, AReadingThatChangesNothingShownPaintsNothing)
     QWidget window;
     window.resize(300, 300);
     auto* card = new StatusWidget(*harness.store, battery, wifi, nullptr, {}, &window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
     test::PaintRecorder paints(card);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(test::showCardAtRest(window, *card, paints));
 
     const struct {
         std::optional<int> rssi;
