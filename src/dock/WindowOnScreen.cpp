@@ -7,13 +7,20 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace pellorin {
 
 namespace {
 
-constexpr const char* kStowed = "pellorinStowed";
+// The windows stowed away now: asked at every step of every animation, so a plain list rather
+// than a property looked up by name. A window ended while stowed drops out by itself.
+std::vector<QPointer<QWidget>>& stowedWindows()
+{
+    static std::vector<QPointer<QWidget>> stowed;
+    return stowed;
+}
 
 // Every watcher alive: a window stowed or brought back tells those in it, wherever their
 // widgets were when they began to watch (a view built before its column joined the window
@@ -30,7 +37,10 @@ void WindowOnScreen::setStowed(QWidget* window, bool stowed)
 {
     if (isStowed(window) == stowed)
         return;
-    window->setProperty(kStowed, stowed);
+    auto& windows = stowedWindows();
+    std::erase_if(windows, [window](const QPointer<QWidget>& kept) { return !kept || kept == window; });
+    if (stowed)
+        windows.emplace_back(window);
     // Nothing in the window is painted while it is stowed; it is painted whole when it is back.
     window->setUpdatesEnabled(!stowed);
     if (stowed) {
@@ -61,7 +71,11 @@ void WindowOnScreen::setStowed(QWidget* window, bool stowed)
 
 bool WindowOnScreen::isStowed(const QWidget* widget)
 {
-    return widget->window()->property(kStowed).toBool();
+    const auto& windows = stowedWindows();
+    if (windows.empty())
+        return false;
+    const QWidget* window = widget->window();
+    return std::any_of(windows.begin(), windows.end(), [window](const QPointer<QWidget>& kept) { return kept == window; });
 }
 
 WindowOnScreen::WindowOnScreen(QWidget* widget) : QObject(widget), widget_(widget)
