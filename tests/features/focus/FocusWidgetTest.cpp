@@ -63,6 +63,28 @@ struct CardHarness {
     int opened = 0;
 };
 
+// Counts the steps the pill takes from here on: paints of the pill and frames of its layer.
+class PillStepCount {
+public:
+    explicit PillStepCount(FocusWidget& card) : card_(card), paints_(card.timerPill())
+    {
+        paints_.flush();
+        paints_.clear();
+        frames_ = card.pillLayer().framesAlone();
+    }
+    // The steps taken so far, once the repaints already asked for have come.
+    std::size_t steps() const
+    {
+        paints_.flush();
+        return paints_.regions().size() + static_cast<std::size_t>(card_.pillLayer().framesAlone() - frames_);
+    }
+
+private:
+    FocusWidget& card_;
+    PaintRecorder paints_;
+    int frames_ = 0;
+};
+
 } // namespace
 
 TEST(FocusWidget, ShowsTheCountdownAndTheBadgeStateOfTheFocusTask)
@@ -132,20 +154,14 @@ TEST(FocusWidget, EachSecondsRollStepsByDevicePixelsOffQtsAnimationTimer)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
     harness.runTimer(600);
     ASSERT_TRUE(animationsAtRest());
-    PaintRecorder paints(harness.card->timerPill());
-    paints.flush();
-    paints.clear();
-    const int frames = harness.card->pillLayer().framesAlone();
+    const PillStepCount counted(*harness.card);
 
-    // 10:00 to 9:59: both figures roll, stepped as they move a device pixel (each step a paint
-    // of the pill or a frame of its layer).
+    // 10:00 to 9:59: both figures roll, stepped as they move a device pixel.
     harness.secondsPass(1);
     const test::Rest rest = test::animationsAtRestNotingQtsTimer();
     ASSERT_TRUE(rest.reached);
-    paints.flush();
     EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
-    const auto steps = paints.regions().size() + static_cast<std::size_t>(harness.card->pillLayer().framesAlone() - frames);
-    EXPECT_GT(steps, 2u) << "it moved in steps";
+    EXPECT_GT(counted.steps(), 2u) << "it moved in steps";
 }
 
 TEST(FocusWidget, FiguresChangingUnderNoTimerNeitherRollNorRepaint)
@@ -156,18 +172,13 @@ TEST(FocusWidget, FiguresChangingUnderNoTimerNeitherRollNorRepaint)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&harness.window));
     harness.runTimer(600);
     ASSERT_TRUE(animationsAtRest());
-    PaintRecorder paints(harness.card->timerPill());
-    paints.flush();
-    paints.clear();
-    const int frames = harness.card->pillLayer().framesAlone();
+    const PillStepCount counted(*harness.card);
 
     harness.secondsPass(1);
     EXPECT_EQ(harness.card->timerPill()->values().seconds, "59");
     EXPECT_FALSE(harness.card->timerPill()->isMoving());
     ASSERT_TRUE(animationsAtRest());
-    paints.flush();
-    EXPECT_TRUE(paints.regions().empty());
-    EXPECT_EQ(harness.card->pillLayer().framesAlone(), frames);
+    EXPECT_EQ(counted.steps(), 0u);
 }
 
 TEST(FocusWidget, TheBadgesRingIsRepaintedOnceItsEndHasMovedADevicePixel)
