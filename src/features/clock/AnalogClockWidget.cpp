@@ -61,8 +61,7 @@ AnalogClockWidget::AnalogClockWidget(AppStore& store, std::function<void()> onTa
                 },
                 &AnalogClockWidget::refresh);
     // A new card takes the zone and locale as they are now; a change of either repaints it.
-    LocalTime::shared().reread();
-    connect(&LocalTime::shared(), &LocalTime::changed, this, &AnalogClockWidget::refresh);
+    LocalTime::shared().attach(this, [this] { refresh(); });
     refresh();
 }
 
@@ -111,13 +110,6 @@ void AnalogClockWidget::refresh()
         refreshed_ = true;
         update();
     }
-}
-
-void AnalogClockWidget::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        LocalTime::shared().reread();
-    DockCardView::changeEvent(event);
 }
 
 void AnalogClockWidget::layOut()

@@ -13,7 +13,6 @@
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
-#include <QEvent>
 #include <QPainter>
 
 namespace pellorin {
@@ -39,8 +38,7 @@ ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* 
                 [](const AppStore& s) { return std::tuple<const ClockSettings&, Date>(s.state().clock, s.lastTick()); },
                 &ClockWidget::refresh);
     // A new card takes the zone and locale as they are now; a change of either repaints it.
-    LocalTime::shared().reread();
-    connect(&LocalTime::shared(), &LocalTime::changed, this, &ClockWidget::refresh);
+    LocalTime::shared().attach(this, [this] { refresh(); });
     refresh();
 }
 
@@ -88,13 +86,6 @@ void ClockWidget::refresh()
     refreshed_ = true;
     paintedRevision_ = store_.revision();
     update();
-}
-
-void ClockWidget::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        LocalTime::shared().reread();
-    DockCardView::changeEvent(event);
 }
 
 void ClockWidget::paintContent(QPainter& painter, const QRectF& card)

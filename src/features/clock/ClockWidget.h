@@ -39,7 +39,6 @@ public:
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();

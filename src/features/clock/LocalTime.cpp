@@ -4,7 +4,9 @@
 #include "platform/SystemEvents.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
+#include <QWidget>
 
 #include <utility>
 
@@ -39,6 +41,20 @@ void LocalTime::reread()
 void LocalTime::follow(SystemEvents& events)
 {
     connect(&events, &SystemEvents::timeZoneChanged, this, &LocalTime::reread, Qt::UniqueConnection);
+}
+
+void LocalTime::attach(QWidget* card, std::function<void()> refresh)
+{
+    reread();
+    card->installEventFilter(this);
+    connect(this, &LocalTime::changed, card, std::move(refresh));
+}
+
+bool LocalTime::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::LocaleChange)
+        reread();
+    return QObject::eventFilter(watched, event);
 }
 
 std::int64_t LocalTime::step(Date date, std::int64_t seconds)

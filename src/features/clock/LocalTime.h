@@ -7,6 +7,9 @@
 #include <QTimeZone>
 
 #include <cstdint>
+#include <functional>
+
+class QWidget;
 
 namespace pellorin {
 
@@ -31,6 +34,9 @@ public:
     void reread();
     // Reads again at each change of the system's zone `events` reports.
     void follow(SystemEvents& events);
+    // Has a clock card keep up: reads the zone and the locale afresh now and again when the
+    // card is told the locale changed, and calls `refresh` after each change of either.
+    void attach(QWidget* card, std::function<void()> refresh);
 
     // Which step of `seconds` since the epoch `date` falls in. Every zone's offset is whole
     // minutes, so a clock without seconds shows new texts only when the minute's step changes.
@@ -38,6 +44,9 @@ public:
 
 signals:
     void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     LocalTime();

@@ -98,9 +98,8 @@ WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap,
                         s.state().worldClock, s.state().clock.hourStyle, s.lastTick());
                 },
                 &WorldClockWidget::refresh);
-    // A new card takes the zone and locale as they are now; a change of either redraws it.
-    LocalTime::shared().reread();
-    connect(&LocalTime::shared(), &LocalTime::changed, this, &WorldClockWidget::refresh);
+    // A new card takes the zone and locale as they are now; a change of either repaints it.
+    LocalTime::shared().attach(this, [this] { refresh(); });
     refresh();
 }
 
@@ -251,13 +250,6 @@ void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_
     figures_.at(index)->paint(painter, QPointF(row.left(), top), style);
     top += figures.height();
     drawLine(painter, relative, row.left(), top, kit::secondaryInk(palette));
-}
-
-void WorldClockWidget::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::LocaleChange)
-        LocalTime::shared().reread();
-    DockCardView::changeEvent(event);
 }
 
 bool WorldClockWidget::event(QEvent* event)

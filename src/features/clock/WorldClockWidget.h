@@ -54,7 +54,6 @@ public:
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void refresh();
