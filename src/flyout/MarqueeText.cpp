@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QHash>
-#include <QLinearGradient>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -379,56 +378,62 @@ void MarqueeText::paintLabel(QPainter& target)
     const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
     const double scale = devicePixelRatioF();
     const MarqueeImageCache::Rendered& label = rendered(scale);
-    const bool overflow = overflows();
-
-    // The label (or the strip of two copies) into a layer the size of the frame, then faded.
-    // The layer is kept from frame to frame.
     const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
+    const std::vector<MarqueeFadeStop> stops =
+        marqueeFadeStops(values_.edgeFade, values_.trailingFade * environment_->values().dockScale, available);
+
+    if (!overflows()) {
+        paintedOffset_ = 0;
+        paintedPixels_ = 0;
+        const Qt::Alignment align = values_.restAlignment;
+        double x = 0;
+        if (align & Qt::AlignRight)
+            x = frame.width() - label.size.width();
+        else if (align & Qt::AlignHCenter)
+            x = (frame.width() - label.size.width()) / 2;
+        double y = (frame.height() - label.size.height()) / 2;
+        if (align & Qt::AlignTop)
+            y = 0;
+        else if (align & Qt::AlignBottom)
+            y = frame.height() - label.size.height();
+        paintLayered(target, frame, layerSize, scale, stops, {{QPointF(x, y), &label.image}});
+        return;
+    }
+
+    const MarqueeRun strip = run();
+    paintedPixels_ = devicePixelOffset(scale);
+    // Whole device pixels, so that a repaint is due only when the strip moved by one.
+    paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
+    const double y = std::round((frame.height() - label.size.height()) / 2);
+    const QPointF first(paintedOffset_, y);
+    const QPointF second(paintedOffset_ + strip.travel, y);
+    strip_.setLabel(label.image);
+    strip_.setFade(layerSize, scale, frame, stops);
+    if (strip_.paint(target, first, second))
+        return;
+    paintLayered(target, frame, layerSize, scale, stops, {{first, &label.image}, {second, &label.image}});
+}
+
+void MarqueeText::paintLayered(QPainter& target, const QRectF& frame, const QSize& layerSize, double scale,
+                               const std::vector<MarqueeFadeStop>& stops,
+                               std::initializer_list<std::pair<QPointF, const QPixmap*>> copies)
+{
+    // The copies into a layer the size of the frame, then faded, then drawn.
     if (layer_.size() != layerSize || layer_.devicePixelRatio() != scale) {
         layer_ = QImage(layerSize, QImage::Format_ARGB32_Premultiplied);
         layer_.setDevicePixelRatio(scale);
     }
-    QImage& layer = layer_;
-    layer.fill(Qt::transparent);
+    layer_.fill(Qt::transparent);
     {
-        QPainter painter(&layer);
-        if (overflow) {
-            const MarqueeRun strip = run();
-            paintedOffset_ = offset();
-            paintedPixels_ = devicePixelOffset(scale);
-            // Whole device pixels, so that a repaint is due only when the strip moved by one.
-            paintedOffset_ = static_cast<double>(paintedPixels_) / scale;
-            const double y = std::round((frame.height() - label.size.height()) / 2);
-            painter.drawPixmap(QPointF(paintedOffset_, y), label.image);
-            painter.drawPixmap(QPointF(paintedOffset_ + strip.travel, y), label.image);
-        } else {
-            paintedOffset_ = 0;
-            paintedPixels_ = 0;
-            const Qt::Alignment align = values_.restAlignment;
-            double x = 0;
-            if (align & Qt::AlignRight)
-                x = frame.width() - label.size.width();
-            else if (align & Qt::AlignHCenter)
-                x = (frame.width() - label.size.width()) / 2;
-            double y = (frame.height() - label.size.height()) / 2;
-            if (align & Qt::AlignTop)
-                y = 0;
-            else if (align & Qt::AlignBottom)
-                y = frame.height() - label.size.height();
-            painter.drawPixmap(QPointF(x, y), label.image);
-        }
-        const std::vector<MarqueeFadeStop> stops =
-            marqueeFadeStops(values_.edgeFade, values_.trailingFade * environment_->values().dockScale, available);
+        QPainter painter(&layer_);
+        for (const auto& [at, image] : copies)
+            painter.drawPixmap(at, *image);
         if (!stops.empty()) {
-            QLinearGradient fade(frame.topLeft(), frame.topRight());
-            for (const MarqueeFadeStop& stop : stops)
-                fade.setColorAt(std::clamp(stop.location, 0.0, 1.0),
-                                QColor(255, 255, 255, static_cast<int>(std::lround(255 * std::clamp(stop.opacity, 0.0, 1.0)))));
             painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            painter.fillRect(frame, fade);
+            painter.fillRect(frame, marqueeFadeGradient(frame, stops));
         }
     }
-    target.drawImage(QPointF(0, 0), layer);
+    target.drawImage(QPointF(0, 0), layer_);
 }
 
 void MarqueeText::paintEvent(QPaintEvent* event)

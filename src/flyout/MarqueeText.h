@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/FrameClock.h"
+#include "flyout/MarqueeStrip.h"
 #include "store/model/DockFont.h"
 
 #include <QColor>
@@ -8,13 +9,16 @@
 #include <QImage>
 #include <QMetaObject>
 #include <QPixmap>
+#include <QPointF>
 #include <QRegion>
 #include <QSizeF>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -23,15 +27,6 @@ namespace pellorin {
 
 class CachedEnvironment;
 class WindowOnScreen;
-
-// One stop of a marquee's fade: opacity from 0 (transparent) to 1 at a location from 0 (the
-// leading edge) to 1 (the trailing edge).
-struct MarqueeFadeStop {
-    double opacity = 1;
-    double location = 0;
-
-    bool operator==(const MarqueeFadeStop&) const = default;
-};
 
 // One scrolling cycle: rest for `pause` seconds from `start`, then slide left by `travel`
 // over `passDuration` seconds, and again.
@@ -167,6 +162,11 @@ private:
     qint64 devicePixelOffset(double ratio) const;
     // The label's picture at pixel ratio `scale`.
     const MarqueeImageCache::Rendered& rendered(double scale) const;
+    // Paints `copies` of the label (logical positions in the frame) into a clear layer of the
+    // frame's size, fades the layer by `stops` and draws it.
+    void paintLayered(QPainter& target, const QRectF& frame, const QSize& layerSize, double scale,
+                      const std::vector<MarqueeFadeStop>& stops,
+                      std::initializer_list<std::pair<QPointF, const QPixmap*>> copies);
 
     Values values_;
     std::function<double()> clock_;
@@ -183,6 +183,8 @@ private:
     CachedEnvironment* environment_ = nullptr;
     // The frame's picture, kept between frames.
     QImage layer_;
+    // A scrolling strip's frames, composed without the layer.
+    MarqueeStrip strip_;
     // The last text measured and its width.
     struct Measured {
         QString text;
