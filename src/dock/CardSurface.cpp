@@ -184,6 +184,18 @@ const Picture& cached(const Key& cacheKey, Make make)
         return *found;
     auto* made = new Picture(make());
     trimTransparentEdges(made->image);
+    made->shown.reserve(static_cast<std::size_t>(made->image.height()));
+    for (int y = 0; y < made->image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(made->image.constScanLine(y));
+        int first = made->image.width();
+        int last = -1;
+        for (int x = 0; x < made->image.width(); ++x)
+            if (qAlpha(row[x]) != 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        made->shown.emplace_back(first, last);
+    }
     const qsizetype cost = 1;
     cache().insert(cacheKey, made, cost);
     return *made;
@@ -209,15 +221,59 @@ void paintFill(QPainter& painter, const QRectF& card, const DockPalette& palette
     painter.restore();
 }
 
-void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+namespace {
+
+// The glow's kept picture for the painter's density; none where the look has no highlight.
+const Picture* highlightFor(const QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
 {
     const QColor highlight = palette.cardHighlight();
     if (highlight.alpha() == 0)
-        return;
+        return nullptr;
     const qreal dpr = densityOf(painter);
-    const Picture& band = cached(key(Key::What::highlight, card.size(), scale, highlight.rgba(), dpr),
-                                 [&] { return highlightPicture(card.size(), scale, highlight, dpr); });
-    painter.drawImage(card.topLeft() + band.origin, band.image);
+    return &cached(key(Key::What::highlight, card.size(), scale, highlight.rgba(), dpr),
+                   [&] { return highlightPicture(card.size(), scale, highlight, dpr); });
+}
+
+// The whole pixels something drawn over `area` may touch: a pixel to spare all round for
+// where the painter rounds its place.
+QRect reachOf(const QRectF& area)
+{
+    return area.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+// Whether a kept picture drawn at `at` by `painter` may paint anything over `exposed`: where a
+// row of it shows, with a pixel to spare all round for where the painter rounds its place and
+// for a scaled draw's sampling of the pixels around.
+bool showsOver(const QPainter& painter, const Picture& picture, const QPointF& at, const QRect& exposed)
+{
+    if (exposed.isEmpty())
+        return true;
+    const double dpr = picture.image.devicePixelRatio();
+    const QRectF area(at, QSizeF(picture.image.size()) / dpr);
+    if (!exposed.intersects(reachOf(area)))
+        return false;
+    if (painter.deviceTransform().type() > QTransform::TxScale
+        || picture.shown.size() != static_cast<std::size_t>(picture.image.height()))
+        return true;
+    const int left = static_cast<int>(std::floor((exposed.left() - at.x()) * dpr)) - 1;
+    const int right = static_cast<int>(std::ceil((exposed.left() + exposed.width() - at.x()) * dpr)) + 1;
+    const int top = std::max(0, static_cast<int>(std::floor((exposed.top() - at.y()) * dpr)) - 1);
+    const int bottom = std::min(picture.image.height(),
+                                static_cast<int>(std::ceil((exposed.top() + exposed.height() - at.y()) * dpr)) + 1);
+    for (int y = top; y < bottom; ++y) {
+        const auto [first, last] = picture.shown[static_cast<std::size_t>(y)];
+        if (first <= last && first < right && last >= left)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void paintHighlight(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
+{
+    if (const Picture* band = highlightFor(painter, card, palette, scale))
+        painter.drawImage(card.topLeft() + band->origin, band->image);
 }
 
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale)
@@ -228,24 +284,33 @@ void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& pal
 void paintOverlays(QPainter& painter, const QRectF& card, const DockPalette& palette, double scale,
                    const QRect& exposed)
 {
+    // The glow and the outline lie inside the card: a part of the card off the slab never
+    // meets them.
+    if (!exposed.isEmpty() && !exposed.intersects(reachOf(card)))
+        return;
+    // The glow where its kept picture shows.
+    const Picture* band = highlightFor(painter, card, palette, scale);
+    const bool glows = band && showsOver(painter, *band, card.topLeft() + band->origin, exposed);
+    // The outline, inside the card's rectangle, unless the exposed area lies inside its inner
+    // edge, with a pixel to spare for its smoothing.
+    const double width = kOutlineWidth * scale;
+    const double clear = width + 1;
+    const bool outlines = (exposed.isEmpty() || exposed.intersects(card.toAlignedRect()))
+        && !ExposedArea::liesInside(exposed, card.adjusted(clear, clear, -clear, -clear),
+                                    std::max(0.0, cornerRadius * scale - clear));
+    if (!glows && !outlines)
+        return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    paintHighlight(painter, card, palette, scale);
-    const double width = kOutlineWidth * scale;
-    // The outline's inner edge, with a pixel to spare for its smoothing; the outline lies inside
-    // the card's rectangle, so a part of the card off the slab never meets it.
-    const double clear = width + 1;
-    if (ExposedArea::liesInside(exposed, card.adjusted(clear, clear, -clear, -clear),
-                                std::max(0.0, cornerRadius * scale - clear))
-        || (!exposed.isEmpty() && !exposed.intersects(card.toAlignedRect()))) {
-        painter.restore();
-        return;
+    if (glows)
+        painter.drawImage(card.topLeft() + band->origin, band->image);
+    if (outlines) {
+        QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen.setMiterLimit(10);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(continuousRoundedRectInset(card, cornerRadius * scale, width / 2));
     }
-    QPen pen(palette.cardStroke(), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(continuousRoundedRectInset(card, cornerRadius * scale, width / 2));
     painter.restore();
 }
 

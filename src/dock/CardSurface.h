@@ -7,6 +7,9 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <utility>
+#include <vector>
+
 class QPainter;
 
 namespace pellorin {
@@ -61,6 +64,9 @@ QMarginsF liftShadowMargins();
 struct Picture {
     QImage image;
     QPointF origin;
+    // Of a kept picture: each row's first and last column that shows (first past last where
+    // none does).
+    std::vector<std::pair<int, int>> shown;
 };
 
 // The pictures the paints above draw, whole: each covers the card with the margins its blur

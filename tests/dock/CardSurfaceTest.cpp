@@ -6,8 +6,10 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,60 @@ TEST(CardSurface, TheTopGlowAndOutlineStayInsideTheCard)
     EXPECT_EQ(qAlpha(image.pixel(11, 11)), 0);
     EXPECT_EQ(qAlpha(image.pixel(199, 11)), 0);
     EXPECT_EQ(qAlpha(image.pixel(105, 80)), 0);
+}
+
+// A frame of a part of a card lays the overlays over that part alone: where neither the glow
+// nor the outline reaches it, nothing is painted at all, and elsewhere the pixels are those of
+// the overlays painted whole.
+TEST(CardSurface, OverlaysOverAPartPaintNothingWhereTheyLeaveItClear)
+{
+    const QRectF card(20.125, 9.7, 71.50275, 121.75275);
+    const double scale = 0.375;
+    const struct {
+        const char* name;
+        QRect part;
+    } parts[] = {
+        {"below the card", QRect(24, 140, 60, 8)},
+        {"beside the card", QRect(93, 40, 10, 20)},
+        {"the middle", QRect(30, 60, 50, 40)},
+        {"under the top edge", QRect(40, 12, 30, 6)},
+        {"across the left edge", QRect(16, 60, 10, 10)},
+        {"a corner", QRect(18, 8, 8, 8)},
+    };
+    // What a painter records that paints nothing.
+    QPicture nothing;
+    QPainter(&nothing).end();
+    for (const DockTheme theme : {DockTheme::dark, DockTheme::light, DockTheme::glass}) {
+        const DockPalette palette(theme);
+        for (const qreal dpr : {1.0, 2.0}) {
+            for (const auto& part : parts) {
+                SCOPED_TRACE(std::string(part.name) + ", look " + std::to_string(static_cast<int>(theme)) + ", dpr "
+                             + std::to_string(dpr));
+                QImage whole(QSize(120, 160) * dpr, QImage::Format_ARGB32_Premultiplied);
+                whole.setDevicePixelRatio(dpr);
+                whole.fill(QColor(70, 110, 160, 200));
+                const QImage below = whole.copy();
+                QImage framed = whole.copy();
+                {
+                    QPainter painter(&whole);
+                    painter.setClipRect(part.part);
+                    CardSurface::paintOverlays(painter, card, palette, scale);
+                }
+                {
+                    QPainter painter(&framed);
+                    painter.setClipRect(part.part);
+                    CardSurface::paintOverlays(painter, card, palette, scale, part.part);
+                }
+                EXPECT_TRUE(framed == whole) << "the frame differs from the overlays painted whole";
+                QPicture recorded;
+                {
+                    QPainter painter(&recorded);
+                    CardSurface::paintOverlays(painter, card, palette, scale, part.part);
+                }
+                EXPECT_EQ(recorded.size() == nothing.size(), whole == below) << "painted where the overlays leave the part clear";
+            }
+        }
+    }
 }
 
 // The kept pictures are cut to little more than what shows; every pixel must still land where
