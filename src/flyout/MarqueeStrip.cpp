@@ -168,9 +168,13 @@ bool MarqueeStrip::paint(QPainter& painter, const QPointF& first, const QPointF&
         pixels_ = QImage(fadeKey_->size, QImage::Format_ARGB32_Premultiplied);
         pixels_.setDevicePixelRatio(ratio);
     }
+    uchar* const into = pixels_.bits();
+    const qsizetype intoLine = pixels_.bytesPerLine();
+    const uchar* const from = label_.constBits();
+    const qsizetype fromLine = label_.bytesPerLine();
     for (int y = rowsFrom; y < rowsTo; ++y) {
-        auto* out = reinterpret_cast<quint32*>(pixels_.scanLine(y));
-        const auto* in = reinterpret_cast<const quint32*>(label_.constScanLine(y - row));
+        auto* out = reinterpret_cast<quint32*>(into + y * intoLine);
+        const auto* in = reinterpret_cast<const quint32*>(from + (y - row) * fromLine);
         const uchar* factors = faded_[static_cast<std::size_t>(y)] ? factors_.data() : nullptr;
         std::memset(out + columnsFrom, 0, static_cast<std::size_t>(columnsTo - columnsFrom) * sizeof(quint32));
         for (int i = 0; i < count; ++i) {

@@ -180,14 +180,14 @@ QRect FocusWidget::pillWindowRect() const
 QRectF FocusWidget::titleRect() const
 {
     const QRectF card = cardRect();
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment().dockScale;
     return QRectF(card.left(), card.top() + kTopBlockHeight * scale, card.width(), kTitleHeight * scale);
 }
 
 void FocusWidget::layOut()
 {
     const QRectF card = cardRect();
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment().dockScale;
     const double middle = card.left() + card.width() / 2;
 
     const double badgeSide = BoltBadge::layoutSide * scale;
@@ -211,15 +211,15 @@ QRectF FocusWidget::surfaceRect() const
 {
     // The slab holds the top block only.
     const QRectF card = cardRect();
-    return QRectF(card.left(), card.top(), card.width(), kTopBlockHeight * ViewEnvironment::of(this).dockScale);
+    return QRectF(card.left(), card.top(), card.width(), kTopBlockHeight * environment().dockScale);
 }
 
 void FocusWidget::paintBackground(QPainter& painter, const QRectF& card)
 {
     // The well behind the whole card, the title's part of it showing below the slab.
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment().dockScale;
     painter.fillPath(continuousRoundedRect(card, kWellTopRadius * scale, kWellBottomRadius * scale),
-                     DockPalette(ViewEnvironment::of(this).dockTheme).focusWell());
+                     DockPalette(environment().dockTheme).focusWell());
 }
 
 void FocusWidget::setHovered(bool hovered)
