@@ -203,6 +203,8 @@ TEST_F(FocusPillLayerTest, ASecondsRollPaintsThePillsWindowAloneAndLaysNothingOu
     const QString seconds = pill()->values().seconds;
 
     second();
+    EXPECT_TRUE(pill()->isMoving());
+    EXPECT_EQ(pillLayer().framesAlone(), before) << "the figures painted again as they stood, at the roll's start";
     ASSERT_TRUE(test::animationsAtRest());
     EXPECT_NE(pill()->values().seconds, seconds);
     EXPECT_GT(pillLayer().framesAlone(), before + 2) << "the roll moves in steps, each a frame of its own";

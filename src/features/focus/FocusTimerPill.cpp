@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -101,8 +102,13 @@ void FocusTimerPill::setValues(const Values& values)
     const bool shown = values.hasTimer || values_.hasTimer;
     const bool onlyFigures = !pausedChanged && values.hasTimer == values_.hasTimer;
     values_ = values;
-    minutes_->setText(values_.minutes, animates && shown);
-    seconds_->setText(values_.seconds, animates && shown);
+    {
+        // A roll that starts from rest first shows the figures as they stand: its first step
+        // repaints once they have moved.
+        const QScopedValueRollback<bool> quiet(quiet_, !isMoving());
+        minutes_->setText(values_.minutes, animates && shown);
+        seconds_->setText(values_.seconds, animates && shown);
+    }
     if (pausedChanged) {
         if (animates)
             paused_->animateTo(values_.paused ? 1 : 0, springDurationMs(0.45, 0.85), springCurve(0.45, 0.85));
@@ -110,7 +116,7 @@ void FocusTimerPill::setValues(const Values& values)
             paused_->setValue(values_.paused ? 1 : 0);
     }
     setAccessibleName(accessibilityText());
-    // A roll that has just started has repainted the window at its start.
+    // A roll that has just started repaints at its steps.
     if (shown && !(onlyFigures && isMoving()))
         repaintWindow();
 }
@@ -136,6 +142,8 @@ bool FocusTimerPill::isMoving() const
 
 void FocusTimerPill::repaintWindow()
 {
+    if (quiet_)
+        return;
     if (repaint_)
         repaint_();
     else

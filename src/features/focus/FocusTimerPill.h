@@ -75,6 +75,8 @@ private:
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
     mutable QFont measuredFont_;
     mutable QHash<QString, double> widths_;
+    // While the figures take new texts from rest: their repaints wait for the roll's steps.
+    bool quiet_ = false;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;
