@@ -241,28 +241,28 @@ QRect reachOf(const QRectF& area)
     return area.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-// Whether a kept picture drawn at `at` by `painter` may paint anything over `exposed`: where a
-// row of it shows, with a pixel to spare all round for where the painter rounds its place and
-// for a scaled draw's sampling of the pixels around.
+// Whether a kept picture drawn at `at` by `painter` may paint anything over `exposed`. Drawn
+// pixel for pixel (the painter's scale is the picture's density), its top left lands on the
+// nearest device pixel (half way, the next one) and it paints only where a row of it shows;
+// drawn any other way, wherever it reaches.
 bool showsOver(const QPainter& painter, const Picture& picture, const QPointF& at, const QRect& exposed)
 {
     if (exposed.isEmpty())
         return true;
     const double dpr = picture.image.devicePixelRatio();
-    const QRectF area(at, QSizeF(picture.image.size()) / dpr);
-    if (!exposed.intersects(reachOf(area)))
+    if (!exposed.intersects(reachOf(QRectF(at, QSizeF(picture.image.size()) / dpr))))
         return false;
-    if (painter.deviceTransform().type() > QTransform::TxScale
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() != dpr || toDevice.m22() != dpr
         || picture.shown.size() != static_cast<std::size_t>(picture.image.height()))
         return true;
-    const int left = static_cast<int>(std::floor((exposed.left() - at.x()) * dpr)) - 1;
-    const int right = static_cast<int>(std::ceil((exposed.left() + exposed.width() - at.x()) * dpr)) + 1;
-    const int top = std::max(0, static_cast<int>(std::floor((exposed.top() - at.y()) * dpr)) - 1);
-    const int bottom = std::min(picture.image.height(),
-                                static_cast<int>(std::ceil((exposed.top() + exposed.height() - at.y()) * dpr)) + 1);
-    for (int y = top; y < bottom; ++y) {
+    const QPointF corner = toDevice.map(at);
+    const QPoint origin(static_cast<int>(std::floor(corner.x() + 0.5)), static_cast<int>(std::floor(corner.y() + 0.5)));
+    const QRect area = toDevice.mapRect(QRectF(exposed)).toAlignedRect().translated(-origin);
+    const int bottom = std::min(picture.image.height(), area.top() + area.height());
+    for (int y = std::max(0, area.top()); y < bottom; ++y) {
         const auto [first, last] = picture.shown[static_cast<std::size_t>(y)];
-        if (first <= last && first < right && last >= left)
+        if (first <= last && first <= area.right() && last >= area.left())
             return true;
     }
     return false;

@@ -59,22 +59,28 @@ TEST(CardSurface, TheTopGlowAndOutlineStayInsideTheCard)
 }
 
 // A frame of a part of a card lays the overlays over that part alone: where neither the glow
-// nor the outline reaches it, nothing is painted at all, and elsewhere the pixels are those of
-// the overlays painted whole.
+// nor the outline shows, nothing is painted at all, and elsewhere the pixels are those of the
+// overlays painted whole.
 TEST(CardSurface, OverlaysOverAPartPaintNothingWhereTheyLeaveItClear)
 {
     const QRectF card(20.125, 9.7, 71.50275, 121.75275);
     const double scale = 0.375;
+    // Whether the overlays must leave the part alone in every look: clear of the outline and of
+    // where the glow shows (along the top, and faintly down the right edge, which falls between
+    // pixels).
     const struct {
         const char* name;
         QRect part;
+        bool clear;
     } parts[] = {
-        {"below the card", QRect(24, 140, 60, 8)},
-        {"beside the card", QRect(93, 40, 10, 20)},
-        {"the middle", QRect(30, 60, 50, 40)},
-        {"under the top edge", QRect(40, 12, 30, 6)},
-        {"across the left edge", QRect(16, 60, 10, 10)},
-        {"a corner", QRect(18, 8, 8, 8)},
+        {"below the card", QRect(24, 140, 60, 8), true},
+        {"beside the card", QRect(93, 40, 10, 20), true},
+        {"the middle", QRect(30, 60, 50, 40), true},
+        {"just clear of the glow down the right edge", QRect(30, 60, 58, 10), true},
+        {"on the glow down the right edge", QRect(30, 60, 59, 10), false},
+        {"under the top edge", QRect(40, 12, 30, 6), false},
+        {"across the left edge", QRect(16, 60, 10, 10), false},
+        {"a corner", QRect(18, 8, 8, 8), false},
     };
     // What a painter records that paints nothing.
     QPicture nothing;
@@ -106,7 +112,11 @@ TEST(CardSurface, OverlaysOverAPartPaintNothingWhereTheyLeaveItClear)
                     QPainter painter(&recorded);
                     CardSurface::paintOverlays(painter, card, palette, scale, part.part);
                 }
-                EXPECT_EQ(recorded.size() == nothing.size(), whole == below) << "painted where the overlays leave the part clear";
+                const bool paintedNothing = recorded.size() == nothing.size();
+                if (part.clear)
+                    EXPECT_TRUE(paintedNothing) << "painted where the overlays leave the part clear";
+                if (paintedNothing)
+                    EXPECT_TRUE(whole == below) << "left out what the overlays paint there";
             }
         }
     }
