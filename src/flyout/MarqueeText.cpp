@@ -275,8 +275,9 @@ void MarqueeText::tick()
         frame_.stop();
         return;
     }
-    // The window's pixel ratio, asked once a frame (Qt finds the widget's screen for it).
-    const double ratio = devicePixelRatioF();
+    // The pixel ratio the label was last painted at (asking the widget finds its screen), which
+    // a paint at another ratio brings up to date.
+    const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
     if (devicePixelOffset(ratio) != paintedPixels_) {
         if (repaint_)
             repaint_();
@@ -376,7 +377,10 @@ void MarqueeText::paintLabel(QPainter& target)
         return;
     const double available = values_.width * environment_->values().dockScale;
     const QRectF frame(0, 0, available, values_.height * environment_->values().dockScale);
-    const double scale = devicePixelRatioF();
+    // The ratio of what it paints into: the window's pixels in a frame of a layer, without
+    // asking the widget for its screen.
+    const double scale = target.device() ? target.device()->devicePixelRatioF() : devicePixelRatioF();
+    paintedRatio_ = scale;
     const MarqueeImageCache::Rendered& label = rendered(scale);
     const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
     const std::vector<MarqueeFadeStop> stops =

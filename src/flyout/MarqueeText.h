@@ -173,6 +173,8 @@ private:
     double startTime_ = 0;
     bool lastRuns_ = true;
     double paintedOffset_ = 0;
+    // The pixel ratio it was last painted at; 0 before its first paint.
+    double paintedRatio_ = 0;
     qint64 paintedPixels_ = 0;
     FrameClock::Frame frame_;
     std::function<void()> repaint_;
