@@ -112,15 +112,9 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     painter.setPen(colour);
     const double base = painter.opacity();
     const QFontMetricsF metrics(font);
-    // A changing character rolls inside the line's box (its ascent and descent about the
-    // baseline), never over the lines above and below it nor out of the area repainted for it.
-    const double top = origin.y() - metrics.ascent();
-    const double height = metrics.ascent() + metrics.descent();
-    // Room for the glyphs' side bearings.
-    const double slack = metrics.height() / 4;
     const auto rollInside = [&](double left, double width, const QString& outgoing, const QString& incoming) {
         painter.save();
-        painter.setClipRect(QRectF(left - slack, top, width + 2 * slack, height), Qt::IntersectClip);
+        painter.setClipRect(rollBox(left, width, origin.y(), metrics), Qt::IntersectClip);
         painter.setOpacity(base * out);
         draw(painter, QPointF(left, origin.y() + travel * progress), outgoing, font);
         painter.setOpacity(base * in);
@@ -153,6 +147,34 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
         x += advance;
     }
     painter.restore();
+}
+
+QRectF RollingText::rollBox(double left, double width, double y, const QFontMetricsF& metrics)
+{
+    // A changing character rolls inside the line's box (its ascent and descent about the
+    // baseline), never over the lines above and below it nor out of the area repainted for it,
+    // with room for the glyphs' side bearings.
+    const double slack = metrics.height() / 4;
+    return QRectF(left - slack, y - metrics.ascent(), width + 2 * slack, metrics.ascent() + metrics.descent());
+}
+
+QRectF RollingText::rollingArea(const QPointF& origin, const QFont& font) const
+{
+    if (!(progress_->value() < 1))
+        return {};
+    const QFontMetricsF metrics(font);
+    if (previous_.size() != text_.size())
+        return rollBox(origin.x(), std::max(laidOut(previous_, font).advance, laidOut(text_, font).advance), origin.y(),
+                       metrics);
+    QRectF area;
+    double x = origin.x();
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        const double advance = laidOut(QString(text_[i]), font).advance;
+        if (text_[i] != previous_[i])
+            area |= rollBox(x, std::max(advance, laidOut(QString(previous_[i]), font).advance), origin.y(), metrics);
+        x += advance;
+    }
+    return area;
 }
 
 } // namespace pellorin

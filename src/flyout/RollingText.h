@@ -5,12 +5,14 @@
 #include <QHash>
 #include <QObject>
 #include <QRect>
+#include <QRectF>
 #include <QStaticText>
 #include <QString>
 
 #include <functional>
 
 class QColor;
+class QFontMetricsF;
 class QFont;
 class QPainter;
 class QPointF;
@@ -59,6 +61,10 @@ public:
     // above the baseline and descent below it), so nothing is drawn above or below that box.
     void paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
                double travel) const;
+    // While it rolls, where paint() at `origin` in `font` draws the characters that roll, each
+    // in its box: a step of the roll changes no pixel outside it. Empty at rest (the end of a
+    // roll draws the whole text anew).
+    QRectF rollingArea(const QPointF& origin, const QFont& font) const;
 
 private:
     // A text as drawn: laid out once, then only placed at each step of a roll.
@@ -70,6 +76,8 @@ private:
     // the texts of the latest change only.
     const LaidOut& laidOut(const QString& text, const QFont& font) const;
     void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const;
+    // The box a rolling character `width` wide at `left` is drawn in, about the baseline `y`.
+    static QRectF rollBox(double left, double width, double y, const QFontMetricsF& metrics);
 
     QString text_;
     QString previous_;

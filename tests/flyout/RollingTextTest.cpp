@@ -83,4 +83,58 @@ TEST(RollingText, MidRollNothingIsDrawnOutsideTheLineBox)
     }
 }
 
+// A step of a roll changes pixels only where its rolling characters are drawn (what a widget
+// repaints for it); at rest there is no such area.
+TEST(RollingText, AStepOfARollChangesNoPixelOutsideItsRollingArea)
+{
+    AnimationClock::install();
+    const QFont font = kit::systemFont(30);
+    const QFontMetricsF metrics(font);
+    const QPointF origin(10.3, 60);
+    QEasingCurve held;
+    held.setCustomType(halfway);
+    const struct {
+        const char* what;
+        QString from;
+        QString to;
+        bool partOfLine; // the rolling area leaves the characters at rest out
+    } cases[] = {
+        {"one digit", QStringLiteral("10:09"), QStringLiteral("10:08"), true},
+        {"two digits apart", QStringLiteral("19:59"), QStringLiteral("20:58"), false},
+        {"a shorter text", QStringLiteral("10:00"), QStringLiteral("9:59"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget widget;
+        widget.resize(400, 120);
+        RollingText text(&widget, 0.42, 0.82);
+        text.setText(c.from, false);
+        EXPECT_TRUE(text.rollingArea(origin, font).isEmpty());
+        text.setText(c.to, 60000, held);
+        const auto draw = [&] {
+            QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            text.paint(painter, origin, font, Qt::black, metrics.height());
+            return picture;
+        };
+        const QImage started = draw();
+        QImage halfwayThere;
+        QTRY_VERIFY_WITH_TIMEOUT((halfwayThere = draw()) != started, 10000);
+        ASSERT_TRUE(text.isMoving());
+        const QRectF area = text.rollingArea(origin, font);
+        ASSERT_FALSE(area.isEmpty());
+        if (c.partOfLine)
+            EXPECT_LT(area.width(), metrics.horizontalAdvance(c.from) / 2) << "the area holds characters at rest";
+        int outside = 0;
+        for (int y = 0; y < started.height(); ++y)
+            for (int x = 0; x < started.width(); ++x)
+                if (started.pixel(x, y) != halfwayThere.pixel(x, y) && !area.toAlignedRect().contains(x, y))
+                    ++outside;
+        EXPECT_EQ(outside, 0) << "pixels changed outside the rolling area";
+        text.finish();
+        EXPECT_TRUE(text.rollingArea(origin, font).isEmpty());
+    }
+}
+
 } // namespace
