@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -201,6 +202,8 @@ TEST_F(FocusPillLayerTest, ASecondsRollPaintsThePillsWindowAloneAndLaysNothingOu
     const int pictures = pillLayer().picturesMade();
     const int before = pillLayer().framesAlone();
     const QString seconds = pill()->values().seconds;
+    ASSERT_NE(seconds.back(), QLatin1Char('0')) << "one digit rolls";
+    PaintRecorder frames(&pillLayer());
 
     second();
     EXPECT_TRUE(pill()->isMoving());
@@ -212,6 +215,14 @@ TEST_F(FocusPillLayerTest, ASecondsRollPaintsThePillsWindowAloneAndLaysNothingOu
     EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the roll";
     EXPECT_EQ(layouts.count(), 0) << "a roll lays nothing out";
     EXPECT_EQ(pillLayer().picturesMade(), pictures) << "a roll makes no new picture of what lies below";
+    // Past its first step, a step repaints the rolling digit alone (painted past Qt on X; through
+    // the layer's own repaint elsewhere).
+    if (pillLayer().framesPut() == 0) {
+        const auto narrow = std::count_if(frames.regions().begin(), frames.regions().end(), [&](const QRegion& region) {
+            return region.boundingRect().width() < pillLayer().width() / 2;
+        });
+        EXPECT_GT(narrow, 1) << "the steps repaint the whole window";
+    }
 }
 
 TEST_F(FocusPillLayerTest, TheFiguresPaintedThroughFramesAreTheWindowPaintedWholeInEveryLook)
@@ -225,20 +236,24 @@ TEST_F(FocusPillLayerTest, TheFiguresPaintedThroughFramesAreTheWindowPaintedWhol
         framesAlone();
         const QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, shownPill);
         ASSERT_FALSE(settled.isNull());
-        // A minute's last second: both figures roll. Through it and at its end.
-        harness.clock.advance(std::fmod(store().focusRemaining(), 60.0));
-        store().tick();
-        ASSERT_TRUE(test::animationsAtRest());
-        const test::StillAnimations still;
-        second();
-        for (const int milliseconds : {100, 100, 1000}) {
-            SCOPED_TRACE(milliseconds);
-            const int alone = pillLayer().framesAlone();
-            still.advance(milliseconds);
-            ASSERT_TRUE(QTest::qWaitFor([&] { return pillLayer().framesAlone() > alone; }, 10000));
-            const QImage throughFrames = shownPill();
-            dock.panel().repaint();
-            EXPECT_EQ(test::differingPixels(throughFrames, shownPill()), 0) << "the window painted whole differs";
+        // A minute's last second, where both figures roll, and a second where one digit does.
+        // Through each roll and at its end.
+        for (const double secondsLeft : {0.0, 33.0}) {
+            SCOPED_TRACE(secondsLeft);
+            harness.clock.advance(std::fmod(store().focusRemaining() - secondsLeft + 60, 60.0));
+            store().tick();
+            ASSERT_TRUE(test::animationsAtRest());
+            const test::StillAnimations still;
+            second();
+            for (const int milliseconds : {100, 100, 1000}) {
+                SCOPED_TRACE(milliseconds);
+                const int alone = pillLayer().framesAlone();
+                still.advance(milliseconds);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return pillLayer().framesAlone() > alone; }, 10000));
+                const QImage throughFrames = shownPill();
+                dock.panel().repaint();
+                EXPECT_EQ(test::differingPixels(throughFrames, shownPill()), 0) << "the window painted whole differs";
+            }
         }
     }
 }

@@ -102,6 +102,7 @@ void FocusTimerPill::setValues(const Values& values)
     const bool shown = values.hasTimer || values_.hasTimer;
     const bool onlyFigures = !pausedChanged && values.hasTimer == values_.hasTimer;
     values_ = values;
+    wholeSinceChange_ = false;
     {
         // A roll that starts from rest first shows the figures as they stand: its first step
         // repaints once they have moved.
@@ -144,10 +145,26 @@ void FocusTimerPill::repaintWindow()
 {
     if (quiet_)
         return;
+    const QRect area = changedArea();
+    if (area == rect())
+        wholeSinceChange_ = true;
     if (repaint_)
-        repaint_();
+        repaint_(area);
     else
-        update();
+        update(area);
+}
+
+QRect FocusTimerPill::changedArea() const
+{
+    if (!wholeSinceChange_ || !values_.hasTimer || paused_->isRunning() || paused_->value() != 0)
+        return rect();
+    const Digits digits = digitsIn(QRectF(rect()), ViewEnvironment::of(this).dockScale);
+    const QRectF rolling =
+        minutes_->rollingArea(digits.minutes, digits.font) | seconds_->rollingArea(digits.seconds, digits.font);
+    // The end of a roll draws the figures whole.
+    if (rolling.isEmpty())
+        return rect();
+    return rolling.toAlignedRect() & rect();
 }
 
 QSize FocusTimerPill::sizeHint() const
@@ -168,20 +185,32 @@ double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) c
     return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
 }
 
-void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale)
+FocusTimerPill::Digits FocusTimerPill::digitsIn(const QRectF& window, double scale) const
 {
-    const QFont font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
-    const double baseline = centredBaseline(font, window.center().y());
+    Digits digits;
+    digits.font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
+    const double baseline = centredBaseline(digits.font, window.center().y());
+    digits.minutes = QPointF(window.left(), baseline);
+    digits.seconds = QPointF(window.right() - figuresWidth(digits.font, values_.seconds), baseline);
+    digits.minutesEnd = window.left() + figuresWidth(digits.font, values_.minutes);
+    return digits;
+}
+
+void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed)
+{
+    const Digits digits = digitsIn(window, scale);
     const double travel = kFocusTimerPillDigitTravel * kDigitsSize * scale;
     const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
 
-    const double minutesEnd = window.left() + figuresWidth(font, values_.minutes);
-    const double secondsStart = window.right() - figuresWidth(font, values_.seconds);
-    minutes_->paint(painter, QPointF(window.left(), baseline), font, ink, travel);
-    seconds_->paint(painter, QPointF(secondsStart, baseline), font, ink, travel);
+    minutes_->paint(painter, digits.minutes, digits.font, ink, travel);
+    seconds_->paint(painter, digits.seconds, digits.font, ink, travel);
 
     const QSizeF colon(kColonWidth * scale, kColonHeight * scale);
-    const QPointF colonOrigin((minutesEnd + secondsStart - colon.width()) / 2, window.center().y() - colon.height() / 2);
+    const QPointF colonOrigin((digits.minutesEnd + digits.seconds.x() - colon.width()) / 2,
+                              window.center().y() - colon.height() / 2);
+    // The colon's smoothing reaches a pixel past its box.
+    if (!exposed.isEmpty() && !exposed.intersects(QRectF(colonOrigin, colon).toAlignedRect().adjusted(-1, -1, 1, 1)))
+        return;
     painter.save();
     painter.translate(colonOrigin);
     painter.scale(scale, scale);
@@ -194,10 +223,10 @@ void FocusTimerPill::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     if (beforePaint_)
         beforePaint_(painter, event->region());
-    paintWindow(painter);
+    paintWindow(painter, event->rect());
 }
 
-void FocusTimerPill::paintWindow(QPainter& painter)
+void FocusTimerPill::paintWindow(QPainter& painter, const QRect& exposed)
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const QRectF window(rect());
@@ -207,7 +236,7 @@ void FocusTimerPill::paintWindow(QPainter& painter)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setClipRect(window);
+    painter.setClipRect(exposed.isEmpty() ? rect() : exposed & rect());
     painter.setPen(ink);
 
     if (!values_.hasTimer) {
@@ -224,7 +253,7 @@ void FocusTimerPill::paintWindow(QPainter& painter)
         painter.save();
         painter.setOpacity(digitsOpacity);
         painter.translate(0, -shift * paused);
-        paintDigits(painter, window, scale);
+        paintDigits(painter, window, scale, exposed);
         painter.restore();
     }
     const double wordOpacity = std::clamp(paused, 0.0, 1.0);

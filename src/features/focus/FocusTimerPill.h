@@ -50,14 +50,16 @@ public:
     // Whether the figures are rolling or the window sliding.
     bool isMoving() const;
 
-    // Calls `repaint` instead of repainting the window when what it shows has changed (a window
-    // that a layer of its card paints at frames of its own).
-    void setRepaint(std::function<void()> repaint) { repaint_ = std::move(repaint); }
+    // Calls `repaint` with the area that changed (the window's coordinates) instead of
+    // repainting the window when what it shows has changed (a window that a layer of its card
+    // paints at frames of its own). A step of a roll changes only its rolling characters.
+    void setRepaint(std::function<void(const QRect&)> repaint) { repaint_ = std::move(repaint); }
     // Called from the window's paint, right before it draws, with its painter and the region
     // repainted (a layer that keeps what lies below the window).
     void setBeforePaint(std::function<void(QPainter&, const QRegion&)> hook) { beforePaint_ = std::move(hook); }
-    // Paints the window as it stands now, in its own coordinates.
-    void paintWindow(QPainter& painter);
+    // Paints the window as it stands now, in its own coordinates; with `exposed`, only that
+    // much of it is painted.
+    void paintWindow(QPainter& painter, const QRect& exposed = QRect());
 
     QSize sizeHint() const override;
 
@@ -65,18 +67,33 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void paintDigits(QPainter& painter, const QRectF& window, double scale);
+    // Where the figures stand in the window at the dock scale `scale`.
+    struct Digits {
+        QFont font;
+        QPointF minutes; // the minutes' left end on the baseline
+        QPointF seconds;
+        double minutesEnd = 0;
+    };
+    Digits digitsIn(const QRectF& window, double scale) const;
+    void paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed);
+    // What a repaint now must cover: the rolling characters at a step of a roll of the figures
+    // alone, else the whole window.
+    QRect changedArea() const;
     // The width of `figures` in `font`.
     double figuresWidth(const QFont& font, const QString& figures) const;
     void repaintWindow();
 
     Values values_;
-    std::function<void()> repaint_;
+    std::function<void(const QRect&)> repaint_;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
     mutable QFont measuredFont_;
     mutable QHash<QString, double> widths_;
     // While the figures take new texts from rest: their repaints wait for the roll's steps.
     bool quiet_ = false;
+    // Whether the window has been repainted whole since the figures last changed: a roll's
+    // first step draws the characters at rest in their places for the roll, and each step
+    // after it changes the rolling characters alone.
+    bool wholeSinceChange_ = false;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;

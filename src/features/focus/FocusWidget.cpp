@@ -117,9 +117,10 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
     // While the countdown runs, only the pill's figures move: its window repaints alone too.
     pillLayer_ = new CardPartLayer(
         this, {[this] { return pillWindowRect(); },
-               [this](QPainter& painter, const QRect&) {
-                   painter.translate(pillWindowRect().topLeft());
-                   pill_->paintWindow(painter);
+               [this](QPainter& painter, const QRect& area) {
+                   const QPoint at = pillWindowRect().topLeft();
+                   painter.translate(at);
+                   pill_->paintWindow(painter, area.translated(-at));
                },
                [this] { return showsOnlyOverlayOver(pillFrame_, pillWindowRect()); }});
     pill_->setBeforePaint([this](QPainter& painter, const QRegion& painted) {
@@ -131,9 +132,9 @@ FocusWidget::FocusWidget(AppStore& store, std::function<void()> onOpen, QWidget*
         pillLayer_->keepBelow(painter, painted.translated(at));
         painter.restore();
     });
-    pill_->setRepaint([this] {
+    pill_->setRepaint([this](const QRect& area) {
         if (pillLayer_)
-            pillLayer_->frame();
+            pillLayer_->frame(area.translated(pillWindowRect().topLeft()));
     });
     followState(store_, this, &focusCardKey, &FocusWidget::refresh);
     refresh();
