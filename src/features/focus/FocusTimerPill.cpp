@@ -1,6 +1,7 @@
 #include "features/focus/FocusTimerPill.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/CachedEnvironment.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/Spring.h"
@@ -65,6 +66,7 @@ const QPainterPath& colonGlyphPath()
 
 FocusTimerPill::FocusTimerPill(QWidget* parent)
     : QWidget(parent)
+    , environment_(new CachedEnvironment(this))
     , minutes_(new RollingText(this, 0.42, 0.82))
     , seconds_(new RollingText(this, 0.42, 0.82))
     , paused_(new AnimatedValue(this, 0))
@@ -73,8 +75,9 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // The figures move on by whole device pixels of their travel.
     const auto step = [this] {
-        const double travel =
-            kFocusTimerPillDigitTravel * kDigitsSize * ViewEnvironment::of(this).dockScale * devicePixelRatioF();
+        // At the ratio it last painted at (asking the widget finds its screen).
+        const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
+        const double travel = kFocusTimerPillDigitTravel * kDigitsSize * environment_->values().dockScale * ratio;
         return travel > 1 ? 1 / travel : 0.0;
     };
     minutes_->setRepaintStep(step);
@@ -95,7 +98,7 @@ void FocusTimerPill::setValues(const Values& values)
     if (values == values_)
         return;
     // No rolling figures where nobody sees them: the dock hidden in its edge or off the screens.
-    const bool animates = isVisible() && !ViewEnvironment::of(this).widgetPreview && WindowOnScreen::isOnScreen(this);
+    const bool animates = isVisible() && !environment_->values().widgetPreview && WindowOnScreen::isOnScreen(this);
     const bool pausedChanged = values.paused != values_.paused;
     // Without a timer before and after, the window says "No timer" whatever the figures are:
     // they change without a roll and without a repaint.
@@ -103,6 +106,7 @@ void FocusTimerPill::setValues(const Values& values)
     const bool onlyFigures = !pausedChanged && values.hasTimer == values_.hasTimer;
     values_ = values;
     wholeSinceChange_ = false;
+    rolling_.reset();
     {
         // A roll that starts from rest first shows the figures as they stand: its first step
         // repaints once they have moved.
@@ -158,18 +162,23 @@ QRect FocusTimerPill::changedArea() const
 {
     if (!wholeSinceChange_ || !values_.hasTimer || paused_->isRunning() || paused_->value() != 0)
         return rect();
-    const Digits digits = digitsIn(QRectF(rect()), ViewEnvironment::of(this).dockScale);
-    const QRectF rolling =
-        minutes_->rollingArea(digits.minutes, digits.font) | seconds_->rollingArea(digits.seconds, digits.font);
     // The end of a roll draws the figures whole.
-    if (rolling.isEmpty())
+    if (!minutes_->isMoving() && !seconds_->isMoving())
         return rect();
-    return rolling.toAlignedRect() & rect();
+    const QRectF window(rect());
+    const Digits& digits = digitsIn(window, environment_->values().dockScale);
+    // The same characters roll all through a roll.
+    if (!rolling_ || !(rolling_->first == digits_->first)) {
+        const QRectF rolling =
+            minutes_->rollingArea(digits.minutes, digits.font) | seconds_->rollingArea(digits.seconds, digits.font);
+        rolling_.emplace(digits_->first, rolling.toAlignedRect() & rect());
+    }
+    return rolling_->second.isEmpty() ? rect() : rolling_->second;
 }
 
 QSize FocusTimerPill::sizeHint() const
 {
-    const double scale = ViewEnvironment::of(this).dockScale;
+    const double scale = environment_->values().dockScale;
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
@@ -185,22 +194,25 @@ double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) c
     return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
 }
 
-FocusTimerPill::Digits FocusTimerPill::digitsIn(const QRectF& window, double scale) const
+const FocusTimerPill::Digits& FocusTimerPill::digitsIn(const QRectF& window, double scale) const
 {
+    DigitsKey key{window, scale, environment_->values().dockFont, values_.minutes, values_.seconds};
+    if (digits_ && digits_->first == key)
+        return digits_->second;
     Digits digits;
-    digits.font = cachedDockFont(ViewEnvironment::of(this).dockFont, kDigitsSize * scale);
+    digits.font = cachedDockFont(key.face, kDigitsSize * scale);
     const double baseline = centredBaseline(digits.font, window.center().y());
     digits.minutes = QPointF(window.left(), baseline);
     digits.seconds = QPointF(window.right() - figuresWidth(digits.font, values_.seconds), baseline);
     digits.minutesEnd = window.left() + figuresWidth(digits.font, values_.minutes);
-    return digits;
+    return digits_.emplace(std::move(key), std::move(digits)).second;
 }
 
 void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed)
 {
-    const Digits digits = digitsIn(window, scale);
+    const Digits& digits = digitsIn(window, scale);
     const double travel = kFocusTimerPillDigitTravel * kDigitsSize * scale;
-    const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
+    const QColor ink = DockPalette(environment_->values().dockTheme).ink();
 
     minutes_->paint(painter, digits.minutes, digits.font, ink, travel);
     seconds_->paint(painter, digits.seconds, digits.font, ink, travel);
@@ -214,7 +226,7 @@ void FocusTimerPill::paintDigits(QPainter& painter, const QRectF& window, double
     painter.save();
     painter.translate(colonOrigin);
     painter.scale(scale, scale);
-    painter.fillPath(colonGlyphPath(), DockPalette(ViewEnvironment::of(this).dockTheme).colonGlyph());
+    painter.fillPath(colonGlyphPath(), DockPalette(environment_->values().dockTheme).colonGlyph());
     painter.restore();
 }
 
@@ -228,10 +240,11 @@ void FocusTimerPill::paintEvent(QPaintEvent* event)
 
 void FocusTimerPill::paintWindow(QPainter& painter, const QRect& exposed)
 {
-    const double scale = ViewEnvironment::of(this).dockScale;
+    paintedRatio_ = painter.device() ? painter.device()->devicePixelRatioF() : devicePixelRatioF();
+    const double scale = environment_->values().dockScale;
     const QRectF window(rect());
-    const QColor ink = DockPalette(ViewEnvironment::of(this).dockTheme).ink();
-    const DockFont face = ViewEnvironment::of(this).dockFont;
+    const QColor ink = DockPalette(environment_->values().dockTheme).ink();
+    const DockFont face = environment_->values().dockFont;
 
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,12 +1,18 @@
 #pragma once
 
+#include "store/model/DockFont.h"
+
 #include <QFont>
 #include <QHash>
+#include <QPointF>
+#include <QRectF>
 #include <QRegion>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class QPainter;
 class QPainterPath;
@@ -14,6 +20,7 @@ class QPainterPath;
 namespace pellorin {
 
 class AnimatedValue;
+class CachedEnvironment;
 class RollingText;
 
 // The window of the focus card's timer pill (104.674 × 46 card points; the card puts it in a
@@ -67,14 +74,23 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // Where the figures stand in the window at the dock scale `scale`.
+    // Where the figures stand in the window at the dock scale `scale`, worked out once per
+    // window, scale, face and figures.
     struct Digits {
         QFont font;
         QPointF minutes; // the minutes' left end on the baseline
         QPointF seconds;
         double minutesEnd = 0;
     };
-    Digits digitsIn(const QRectF& window, double scale) const;
+    struct DigitsKey {
+        QRectF window;
+        double scale = 0;
+        DockFont face = DockFont::plexMono;
+        QString minutes;
+        QString seconds;
+        bool operator==(const DigitsKey&) const = default;
+    };
+    const Digits& digitsIn(const QRectF& window, double scale) const;
     void paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed);
     // What a repaint now must cover: the rolling characters at a step of a roll of the figures
     // alone, else the whole window.
@@ -85,6 +101,12 @@ private:
 
     Values values_;
     std::function<void(const QRect&)> repaint_;
+    CachedEnvironment* environment_;
+    mutable std::optional<std::pair<DigitsKey, Digits>> digits_;
+    // The rolling characters' area for the figures' layout of the key, while a roll runs.
+    mutable std::optional<std::pair<DigitsKey, QRect>> rolling_;
+    // The pixel ratio it was last painted at; 0 before its first paint.
+    double paintedRatio_ = 0;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
     mutable QFont measuredFont_;
     mutable QHash<QString, double> widths_;
