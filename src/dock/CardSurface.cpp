@@ -89,7 +89,7 @@ Picture drawable(QImage image, QPointF origin)
 {
     if (image.format() != QImage::Format_ARGB32_Premultiplied)
         image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    return {image, origin};
+    return {image, origin, {}};
 }
 
 } // namespace

@@ -113,10 +113,12 @@ TEST(CardSurface, OverlaysOverAPartPaintNothingWhereTheyLeaveItClear)
                     CardSurface::paintOverlays(painter, card, palette, scale, part.part);
                 }
                 const bool paintedNothing = recorded.size() == nothing.size();
-                if (part.clear)
+                if (part.clear) {
                     EXPECT_TRUE(paintedNothing) << "painted where the overlays leave the part clear";
-                if (paintedNothing)
+                }
+                if (paintedNothing) {
                     EXPECT_TRUE(whole == below) << "left out what the overlays paint there";
+                }
             }
         }
     }

@@ -124,8 +124,9 @@ TEST(RollingText, AStepOfARollChangesNoPixelOutsideItsRollingArea)
         ASSERT_TRUE(text.isMoving());
         const QRectF area = text.rollingArea(origin, font);
         ASSERT_FALSE(area.isEmpty());
-        if (c.partOfLine)
+        if (c.partOfLine) {
             EXPECT_LT(area.width(), metrics.horizontalAdvance(c.from) / 2) << "the area holds characters at rest";
+        }
         int outside = 0;
         for (int y = 0; y < started.height(); ++y)
             for (int x = 0; x < started.width(); ++x)
