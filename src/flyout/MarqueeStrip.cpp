@@ -21,7 +21,7 @@ inline quint32 stripByteMul(quint32 pixel, quint32 factor)
 }
 
 // Whether `value` is a whole number.
-bool whole(double value)
+bool isWholeNumber(double value)
 {
     return value == std::floor(value);
 }
@@ -116,14 +116,14 @@ bool MarqueeStrip::paint(QPainter& painter, const QPointF& first, const QPointF&
         return false;
     const double ratio = fadeKey_->ratio;
     const QTransform toDevice = painter.deviceTransform();
-    if (!(ratio >= 1) || !whole(ratio) || toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio
-        || toDevice.m22() != ratio || !whole(toDevice.dx()) || !whole(toDevice.dy()) || painter.opacity() != 1
-        || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+    if (!(ratio >= 1) || !isWholeNumber(ratio) || toDevice.type() > QTransform::TxScale || toDevice.m11() != ratio
+        || toDevice.m22() != ratio || !isWholeNumber(toDevice.dx()) || !isWholeNumber(toDevice.dy())
+        || painter.opacity() != 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
         return false;
     const int width = fadeKey_->size.width();
     const int height = fadeKey_->size.height();
     const double top = first.y() * ratio;
-    if (!whole(top) || second.y() != first.y())
+    if (!isWholeNumber(top) || second.y() != first.y())
         return false;
     // Where the painter puts a picture's left edge: on the nearest device column (half way, the
     // next one); none of it when that edge lies past the last column's left edge.
