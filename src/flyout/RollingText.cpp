@@ -118,6 +118,18 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     const double height = metrics.ascent() + metrics.descent();
     // Room for the glyphs' side bearings.
     const double slack = metrics.height() / 4;
+    // Whatever this paint draws, rolling or standing, lies within the line's box over the
+    // wider text (each character over the wider of its two) and the slack beside it, and a
+    // pixel on either side for antialiasing. Noted only for a paint of the widget itself, not of a
+    // picture of it.
+    const auto noteArea = [&](double width) {
+        if (painter.device() != progress_->widget())
+            return;
+        paintedArea_ = painter.transform()
+                           .mapRect(QRectF(origin.x() - slack, top, width + 2 * slack, height))
+                           .toAlignedRect()
+                           .adjusted(-1, 0, 1, 0);
+    };
     const auto rollInside = [&](double left, double width, const QString& outgoing, const QString& incoming) {
         painter.save();
         painter.setClipRect(QRectF(left - slack, top, width + 2 * slack, height), Qt::IntersectClip);
@@ -128,6 +140,7 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
         painter.restore();
     };
     if (progress >= 1) {
+        noteArea(laidOut(text_, font).advance);
         draw(painter, origin, text_, font);
         painter.restore();
         return;
@@ -135,11 +148,15 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     if (previous_.size() != text_.size()) {
         // Without a character for each character, the whole text changes places.
         const double width = std::max(laidOut(previous_, font).advance, laidOut(text_, font).advance);
+        noteArea(width);
         rollInside(origin.x(), width, previous_, text_);
         painter.restore();
         return;
     }
     double x = origin.x();
+    // How far an outgoing character wider than its successor reaches past the text's end,
+    // at most.
+    double rolledBeyond = 0;
     for (qsizetype i = 0; i < text_.size(); ++i) {
         const QString now(text_[i]);
         const double advance = laidOut(now, font).advance;
@@ -148,10 +165,13 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
             draw(painter, QPointF(x, origin.y()), now, font);
         } else {
             const QString before(previous_[i]);
-            rollInside(x, std::max(advance, laidOut(before, font).advance), before, now);
+            const double wider = std::max(advance, laidOut(before, font).advance);
+            rollInside(x, wider, before, now);
+            rolledBeyond = std::max(rolledBeyond, wider - advance);
         }
         x += advance;
     }
+    noteArea(x - origin.x() + rolledBeyond);
     painter.restore();
 }
 

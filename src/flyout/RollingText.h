@@ -53,6 +53,10 @@ public:
     void setPaced(bool paced);
     void step();
     void finish();
+    // Where the last paint of its widget could have drawn, in the widget's coordinates: the
+    // line's box over the wider of the two texts, with room for the glyphs' side bearings.
+    // Empty before the first paint.
+    QRect paintedArea() const { return paintedArea_; }
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
     // changing character travels `travel` points, clipped to the line's box (the font's ascent
@@ -79,6 +83,7 @@ private:
     mutable QFont laidOutFont_;
     mutable double laidOutAscent_ = 0;
     mutable QHash<QString, LaidOut> laidOut_;
+    mutable QRect paintedArea_;
 };
 
 } // namespace pellorin
