@@ -66,7 +66,6 @@ void RollingText::setText(const QString& text, int milliseconds, const QEasingCu
         return;
     previous_ = text_;
     text_ = text;
-    laidOut_.clear();
     if (milliseconds > 0 && !previous_.isEmpty()) {
         progress_->setValue(0);
         progress_->animateTo(1, milliseconds, curve);
@@ -80,15 +79,31 @@ bool RollingText::isMoving() const
     return progress_->isRunning();
 }
 
+void RollingText::useFont(const QFont& font) const
+{
+    // The same font as the last paint's is nearly always a copy of it: no comparison.
+    if (laidOutMetrics_ && font.isCopyOf(laidOutFont_))
+        return;
+    if (!laidOutMetrics_ || font != laidOutFont_) {
+        laidOutMetrics_ = true;
+        laidOut_.clear();
+        const QFontMetricsF metrics(font);
+        laidOutAscent_ = metrics.ascent();
+        laidOutDescent_ = metrics.descent();
+        laidOutHeight_ = metrics.height();
+    }
+    laidOutFont_ = font;
+}
+
 const RollingText::LaidOut& RollingText::laidOut(const QString& text, const QFont& font) const
 {
-    if (font != laidOutFont_) {
-        laidOut_.clear();
-        laidOutFont_ = font;
-        laidOutAscent_ = QFontMetricsF(font).ascent();
-    }
+    useFont(font);
     if (const auto kept = laidOut_.constFind(text); kept != laidOut_.cend())
         return *kept;
+    // The characters stay from one change to the next; whole texts pile up, and go now and
+    // then.
+    if (laidOut_.size() >= kKeptLayouts)
+        laidOut_.clear();
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
     return *laidOut_.insert(text, {laid, QFontMetricsF(font).horizontalAdvance(text)});
@@ -111,13 +126,13 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     painter.setFont(font);
     painter.setPen(colour);
     const double base = painter.opacity();
-    const QFontMetricsF metrics(font);
+    useFont(font);
     // A changing character rolls inside the line's box (its ascent and descent about the
     // baseline), never over the lines above and below it nor out of the area repainted for it.
-    const double top = origin.y() - metrics.ascent();
-    const double height = metrics.ascent() + metrics.descent();
+    const double top = origin.y() - laidOutAscent_;
+    const double height = laidOutAscent_ + laidOutDescent_;
     // Room for the glyphs' side bearings.
-    const double slack = metrics.height() / 4;
+    const double slack = laidOutHeight_ / 4;
     // Whatever this paint draws, rolling or standing, lies within the line's box over the
     // wider text (each character over the wider of its two) and the slack beside it, and a
     // pixel on either side for antialiasing. Noted only for a paint of the widget itself, not of a

@@ -70,9 +70,12 @@ private:
         QStaticText text;
         double advance = 0;
     };
-    // The text, the one before it or one of their characters, laid out in `font`; kept for
-    // the texts of the latest change only.
+    // The text, the one before it or one of their characters, laid out in `font`; kept while
+    // the font stays, up to kKeptLayouts texts.
     const LaidOut& laidOut(const QString& text, const QFont& font) const;
+    static constexpr qsizetype kKeptLayouts = 64;
+    // Takes `font` for the layouts and metrics kept, forgetting them when it differs.
+    void useFont(const QFont& font) const;
     void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const;
 
     QString text_;
@@ -81,7 +84,11 @@ private:
     double dampingFraction_;
     AnimatedValue* progress_;
     mutable QFont laidOutFont_;
+    // Whether the metrics below are laidOutFont_'s.
+    mutable bool laidOutMetrics_ = false;
     mutable double laidOutAscent_ = 0;
+    mutable double laidOutDescent_ = 0;
+    mutable double laidOutHeight_ = 0;
     mutable QHash<QString, LaidOut> laidOut_;
     mutable QRect paintedArea_;
 };
