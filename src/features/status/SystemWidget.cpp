@@ -61,22 +61,14 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
                 rowMoved(i, RowPart::meter);
         });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
-        bars_[i]->setRepaintStep([this] {
-            const double width = (cardRect().width()
-                                  - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
-                * devicePixelRatioF();
-            return width > 1 ? 1 / width : 0.0;
-        });
+        bars_[i]->setRepaintStep([this] { return barStep_; });
         fills_[i] = new AnimatedValue(this, 1);
         fills_[i]->setRepaint([this, i] { rowMoved(i, RowPart::meter); });
         fills_[i]->setPaced(true);
         figures_[i] = new RollingText(this, 0.4, 1.0);
         figures_[i]->setRepaint([this, i] { rowMoved(i, RowPart::text); });
         // A figure rolls by whole device pixels.
-        figures_[i]->setRepaintStep([this] {
-            const double travel = textMetrics().figureTravel * devicePixelRatioF();
-            return travel > 1 ? 1 / travel : 0.0;
-        });
+        figures_[i]->setRepaintStep([this] { return figureStep_; });
         // Bars and figures move a few device pixels per sample: a step per pixel, on the
         // FrameClock rather than Qt's 60 Hz animation timer.
         bars_[i]->setPaced(true);
@@ -302,11 +294,23 @@ bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
         == SystemBar::fillWidth(b, place.width, place.meterHeight);
 }
 
+void SystemWidget::measureSteps()
+{
+    const double ratio = devicePixelRatioF();
+    const double width = (cardRect().width()
+                          - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
+        * ratio;
+    barStep_ = width > 1 ? 1 / width : 0.0;
+    const double travel = textMetrics().figureTravel * ratio;
+    figureStep_ = travel > 1 ? 1 / travel : 0.0;
+}
+
 void SystemWidget::refresh(bool animated)
 {
     const QRect before = rowsArea();
     const bool reshaped = store_.state().system.shownDetails() != shown_;
     shown_ = store_.state().system.shownDetails();
+    measureSteps();
     const SystemReading& reading = shownReading();
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
                                               SystemSettings::CardDetail::disk}) {

@@ -76,6 +76,10 @@ protected:
 
 private:
     void refresh(bool animated);
+    // The repaint steps of the bars and the figures for the movements a refresh starts: a
+    // device pixel's share of a bar's length and of a figure's travel, taken once rather than
+    // at each step.
+    void measureSteps();
     // Paints the shown rows that reach into `area` (all of them when it is empty).
     void paintRows(QPainter& painter, const QRect& area);
     // The two parts of a row that move: its text (the rolling figure) and its meter (the bar's
@@ -140,6 +144,8 @@ private:
     std::array<AnimatedValue*, 3> fills_{};
     std::array<int, 3> fromLevel_{};
     std::array<int, 3> toLevel_{};
+    double barStep_ = 0;
+    double figureStep_ = 0;
     // Each bar's value as last painted.
     std::array<double, 3> barPainted_{};
     std::vector<SystemSettings::CardDetail> shown_;
