@@ -135,8 +135,8 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     const double slack = laidOutHeight_ / 4;
     // Whatever this paint draws, rolling or standing, lies within the line's box over the
     // wider text (each character over the wider of its two) and the slack beside it, and a
-    // pixel on either side for antialiasing. Noted only for a paint of the widget itself, not of a
-    // picture of it.
+    // pixel on either side for antialiasing. Noted only for a paint of the widget itself, not
+    // of a picture of it.
     const auto noteArea = [&](double width) {
         if (painter.device() != progress_->widget())
             return;
@@ -162,7 +162,9 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     }
     if (previous_.size() != text_.size()) {
         // Without a character for each character, the whole text changes places.
-        const double width = std::max(laidOut(previous_, font).advance, laidOut(text_, font).advance);
+        // Each advance taken before the next look-up, which may rehash or empty the kept texts.
+        const double before = laidOut(previous_, font).advance;
+        const double width = std::max(before, laidOut(text_, font).advance);
         noteArea(width);
         rollInside(origin.x(), width, previous_, text_);
         painter.restore();
