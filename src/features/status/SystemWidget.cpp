@@ -282,6 +282,43 @@ QRect SystemWidget::partArea(const RowPlace& place, RowPart part) const
         .intersected(rect());
 }
 
+QRect SystemWidget::titleArea(const RowPlace& place, std::size_t index) const
+{
+    const double spare = 2;
+    const TextMetrics& metrics = textMetrics();
+    const double height = SystemArt::Rows::forCount(shown_.size()).stacked ? metrics.labelHeight : metrics.textHeight;
+    return QRectF(place.left - spare, place.top - spare, metrics.titleWidths[index] + 2 * spare, height + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
+double SystemWidget::figureRoom(std::size_t index, double width) const
+{
+    const double s = ViewEnvironment::of(this).dockScale;
+    return SystemArt::Rows::forCount(shown_.size()).stacked ? width
+                                                             : width - textMetrics().titleWidths[index] - kSideSpacing * s;
+}
+
+QRect SystemWidget::figureArea(std::size_t shownIndex) const
+{
+    const std::size_t index = indexOf(shown_[shownIndex]);
+    const RowPlace place = rowPlace(shownIndex);
+    const TextMetrics& metrics = textMetrics();
+    const FigureLayout& figure = figureLayout(index, figureRoom(index, place.width));
+    const bool stacked = SystemArt::Rows::forCount(shown_.size()).stacked;
+    // The figure rolls inside its line, from its left end less the room RollingText leaves for
+    // a glyph's side bearings (a quarter of the font's height), to the line's right end; with
+    // the spare pixels of partArea.
+    const double spare = 2;
+    const double left = (stacked ? place.left : place.left + place.width - figure.width) - figure.height / 4;
+    const double top = stacked ? place.top + metrics.labelHeight + kSystemWidgetStackSpacing * ViewEnvironment::of(this).dockScale
+                               : place.top;
+    const double bottom = place.top + metrics.textHeight;
+    return QRectF(QPointF(left - spare, top - spare), QPointF(place.left + place.width + spare, bottom + spare))
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
 {
     const auto at = std::find_if(shown_.begin(), shown_.end(),
@@ -354,7 +391,11 @@ void SystemWidget::rowMoved(std::size_t index, RowPart part)
     // A row not shown moves nothing drawn.
     if (at == shown_.end())
         return;
-    movedRows_ += partArea(rowPlace(static_cast<std::size_t>(at - shown_.begin())), part);
+    const std::size_t shownIndex = static_cast<std::size_t>(at - shown_.begin());
+    if (part == RowPart::text)
+        movedRows_ += figureArea(shownIndex) | figurePainted_[index];
+    else
+        movedRows_ += partArea(rowPlace(shownIndex), part);
     if (rowsRepaintAsked_)
         return;
     rowsRepaintAsked_ = true;
@@ -398,24 +439,29 @@ void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
         const double left = place.left;
         const double width = place.width;
         const double top = place.top;
-        // A part that moves repaints its own area: the others are left as they stand.
-        if (reaches(partArea(place, RowPart::text))) {
-            const double room = rows.stacked ? width : width - metrics.titleWidths[i] - kSideSpacing * s;
-            const FigureLayout& figure = figureLayout(i, room);
+        // A part that moves repaints its own area: the others are left as they stand. A figure's
+        // steps leave its row's title alone.
+        if (reaches(titleArea(place, i))) {
             painter.setFont(metrics.labelFont);
             painter.setPen(StatusTones::tertiary(palette));
+            const double labelTop =
+                rows.stacked ? top : top + std::max(metrics.labelAscent, metrics.figureAscent) - metrics.labelAscent;
+            painter.drawStaticText(QPointF(left, labelTop), metrics.titles[i]);
+        }
+        const QRect figureAt = figureArea(k);
+        if (reaches(figureAt) || reaches(figurePainted_[i])) {
+            const FigureLayout& figure = figureLayout(i, figureRoom(i, width));
             if (rows.stacked) {
-                painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
                 figures_[i]->paint(painter,
                                    QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s
                                                + metrics.figureAscent),
                                    figure.font, palette.ink(), -figure.height * 0.6);
             } else {
                 const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-                painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
                 figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font,
                                    palette.ink(), -figure.height * 0.6);
             }
+            figurePainted_[i] = figureAt;
         }
         if (!reaches(partArea(place, RowPart::meter)))
             continue;
