@@ -55,6 +55,10 @@ public:
     void setPaced(bool paced);
     void step();
     void finish();
+    // Where the last paint of its widget could have drawn, in the widget's coordinates: the
+    // line's box over the wider of the two texts, with room for the glyphs' side bearings.
+    // Empty before the first paint.
+    QRect paintedArea() const { return paintedArea_; }
 
     // Draws the text with its left end at `origin.x()` and its baseline at `origin.y()`; a
     // changing character travels `travel` points, clipped to the line's box (the font's ascent
@@ -72,12 +76,15 @@ private:
         QStaticText text;
         double advance = 0;
     };
-    // The text, the one before it or one of their characters, laid out in `font`; kept for
-    // the texts of the latest change only.
+    // The text, the one before it or one of their characters, laid out in `font`; kept while
+    // the font stays, up to kKeptLayouts texts.
     const LaidOut& laidOut(const QString& text, const QFont& font) const;
+    static constexpr qsizetype kKeptLayouts = 64;
+    // Takes `font` for the layouts and metrics kept, forgetting them when it differs.
+    void useFont(const QFont& font) const;
     void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const;
     // The box a rolling character `width` wide at `left` is drawn in, about the baseline `y`.
-    static QRectF rollBox(double left, double width, double y, const QFontMetricsF& metrics);
+    QRectF rollBox(double left, double width, double y) const;
 
     QString text_;
     QString previous_;
@@ -85,8 +92,13 @@ private:
     double dampingFraction_;
     AnimatedValue* progress_;
     mutable QFont laidOutFont_;
+    // Whether the metrics below are laidOutFont_'s.
+    mutable bool laidOutMetrics_ = false;
     mutable double laidOutAscent_ = 0;
+    mutable double laidOutDescent_ = 0;
+    mutable double laidOutHeight_ = 0;
     mutable QHash<QString, LaidOut> laidOut_;
+    mutable QRect paintedArea_;
 };
 
 } // namespace pellorin

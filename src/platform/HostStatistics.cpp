@@ -52,13 +52,17 @@ int countList(const QString& list)
     return count;
 }
 
-// The folders in `dir` whose names begin with `prefix`, as the name filter "prefix*" lists
-// them, without the regular expression such a filter is compiled to on every call.
-QStringList foldersStartingWith(const QDir& dir, QLatin1String prefix, QDir::SortFlags sort = QDir::NoSort)
+// The names in `folders` that begin with `prefix`, as the name filter "prefix*" lists them,
+// without the regular expression such a filter is compiled to on every call.
+QStringList namesStartingWith(QStringList folders, QLatin1String prefix)
 {
-    QStringList names = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort);
-    names.removeIf([prefix](const QString& name) { return !name.startsWith(prefix, Qt::CaseInsensitive); });
-    return names;
+    folders.removeIf([prefix](const QString& name) { return !name.startsWith(prefix, Qt::CaseInsensitive); });
+    return folders;
+}
+
+QStringList foldersIn(const QDir& dir, QDir::SortFlags sort = QDir::NoSort)
+{
+    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort);
 }
 
 } // namespace
@@ -66,14 +70,19 @@ QStringList foldersStartingWith(const QDir& dir, QLatin1String prefix, QDir::Sor
 HostStatistics::HostStatistics(QString procRoot, QString sysRoot)
     : procRoot_(std::move(procRoot))
     , sysRoot_(std::move(sysRoot))
+    , stat_(procRoot_ + QStringLiteral("/stat"))
+    , meminfo_(procRoot_ + QStringLiteral("/meminfo"))
+    , uptime_(procRoot_ + QStringLiteral("/uptime"))
 {
 }
 
+HostStatistics::~HostStatistics() = default;
+
 std::optional<ProcessorTimes> HostStatistics::processorTimes() const
 {
-    const QByteArray text = readFile(procRoot_ + QStringLiteral("/stat"));
-    const QByteArray line = text.left(text.indexOf('\n'));
-    const QList<QByteArray> fields = line.simplified().split(' ');
+    const QByteArrayView text = stat_.read();
+    const qsizetype end = text.indexOf('\n');
+    const QList<QByteArray> fields = (end < 0 ? text : text.first(end)).toByteArray().simplified().split(' ');
     if (fields.size() < 5 || fields.front() != "cpu")
         return std::nullopt;
     std::uint64_t values[8] = {};
@@ -110,8 +119,7 @@ std::optional<MemoryUse> HostStatistics::memory() const
                                  {"KernelStack", {}},
                                  {"PageTables", {}},
                                  {"Zswap", {}}}};
-    const QByteArray text = readFile(procRoot_ + QStringLiteral("/meminfo"));
-    for (QByteArrayView rest(text); !rest.isEmpty();) {
+    for (QByteArrayView rest = meminfo_.read(); !rest.isEmpty();) {
         const qsizetype end = rest.indexOf('\n');
         const QByteArrayView line = end < 0 ? rest : rest.first(end);
         rest = end < 0 ? QByteArrayView() : rest.sliced(end + 1);
@@ -175,7 +183,7 @@ const QStringList& HostStatistics::zramDevices() const
         return *zramDevices_;
     virtualBlockLinks_ = links;
     const QDir block(sysRoot_ + QStringLiteral("/block"));
-    QStringList devices = foldersStartingWith(block, QLatin1String("zram"));
+    QStringList devices = namesStartingWith(foldersIn(block), QLatin1String("zram"));
     for (QString& device : devices)
         device = block.filePath(device);
     zramDevices_ = std::move(devices);
@@ -184,7 +192,7 @@ const QStringList& HostStatistics::zramDevices() const
 
 std::optional<double> HostStatistics::uptime() const
 {
-    const QList<QByteArray> fields = readFile(procRoot_ + QStringLiteral("/uptime")).simplified().split(' ');
+    const QList<QByteArray> fields = uptime_.read().toByteArray().simplified().split(' ');
     bool ok = false;
     const double seconds = fields.value(0).toDouble(&ok);
     return ok ? std::optional<double>(seconds) : std::nullopt;
@@ -204,8 +212,9 @@ ThermalPressure HostStatistics::thermalPressure() const
     const auto raise = [&worst](ThermalPressure level) { worst = std::max(worst, level); };
 
     const QDir thermal(sysRoot_ + QStringLiteral("/class/thermal"));
-    for (const QString& zone :
-         foldersStartingWith(thermal, QLatin1String("thermal_zone"), QDir::Name)) {
+    // One listing for the zones and the cooling devices.
+    const QStringList folders = foldersIn(thermal, QDir::Name);
+    for (const QString& zone : namesStartingWith(folders, QLatin1String("thermal_zone"))) {
         const QDir dir(thermal.filePath(zone));
         const std::optional<qint64> temperature = readInteger(dir.filePath(QStringLiteral("temp")));
         if (!temperature)
@@ -232,8 +241,7 @@ ThermalPressure HostStatistics::thermalPressure() const
             raise(ThermalPressure::fair);
     }
 
-    for (const QString& device :
-         foldersStartingWith(thermal, QLatin1String("cooling_device"))) {
+    for (const QString& device : namesStartingWith(folders, QLatin1String("cooling_device"))) {
         const QDir dir(thermal.filePath(device));
         if (readWord(dir.filePath(QStringLiteral("type"))) == QLatin1String("Processor")
             && readInteger(dir.filePath(QStringLiteral("cur_state"))).value_or(0) > 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeptFile.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -42,11 +44,13 @@ enum class ThermalPressure { nominal, fair, serious, critical };
 // The statistics of the running system, read from /proc and /sys. Both roots can be moved
 // so that a fixture tree stands in for the machine. Every read is a fresh look at the files
 // (but for the list of zram devices, looked for again only when the virtual block devices
-// change); none fails: a missing or unreadable file gives none (or the mildest value). Main
-// thread only, but for volumeSpace.
+// change); stat, meminfo and uptime stay open between looks, each read again from its start.
+// None fails: a missing or unreadable file gives none (or the mildest value). Main thread
+// only, but for volumeSpace.
 class HostStatistics {
 public:
     explicit HostStatistics(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
+    ~HostStatistics();
 
     // The first line of stat.
     std::optional<ProcessorTimes> processorTimes() const;
@@ -73,6 +77,9 @@ private:
 
     QString procRoot_;
     QString sysRoot_;
+    mutable KeptFile stat_;
+    mutable KeptFile meminfo_;
+    mutable KeptFile uptime_;
     // The zram devices last found, and the link count of devices/virtual/block then (none
     // when it could not be read: every look lists block again).
     mutable std::optional<QStringList> zramDevices_;

@@ -93,6 +93,38 @@ TEST_F(HostStatisticsTest, CompressedMemoryFollowsZramDevicesAsTheyComeAndGo)
     EXPECT_EQ(reader.memory()->compressed, 1024u);
 }
 
+// One reader kept for every sample, as the System monitor keeps it: the files it holds open
+// are read afresh each time, whatever they held before, however long they grow, and one
+// missing at first is read once it is there.
+TEST_F(HostStatisticsTest, OneReaderSeesEachFileAfreshAtEveryReading)
+{
+    const HostStatistics reader = host();
+    EXPECT_EQ(reader.processorTimes(), std::nullopt);
+    EXPECT_EQ(reader.uptime(), std::nullopt);
+
+    writeFile(proc() + "/stat", "cpu  100 5 40 800 20 3 2 1 7 0\ncpu0 50 2 20 400 10 1 1 0 3 0\n");
+    writeFile(proc() + "/uptime", "273600.42 900000.00\n");
+    EXPECT_EQ(reader.processorTimes(), (ProcessorTimes{.user = 100, .system = 46, .idle = 820, .nice = 5}));
+    EXPECT_DOUBLE_EQ(*reader.uptime(), 273600.42);
+
+    // Shorter than before: nothing of the old text is left over.
+    writeFile(proc() + "/stat", "cpu  7 1 2 9\n");
+    writeFile(proc() + "/uptime", "9.5 1\n");
+    EXPECT_EQ(reader.processorTimes(), (ProcessorTimes{.user = 7, .system = 2, .idle = 9, .nice = 1}));
+    EXPECT_DOUBLE_EQ(*reader.uptime(), 9.5);
+
+    // Far longer than one read's room (a machine of many processors): read to its end, where
+    // the last MemTotal counts.
+    QByteArray meminfo = "MemTotal: 1000 kB\nAnonPages: 100 kB\n";
+    while (meminfo.size() < 100'000)
+        meminfo += "Filler:          123456789 kB\n";
+    EXPECT_EQ(reader.memory(), std::nullopt);
+    writeFile(proc() + "/meminfo", meminfo + "MemTotal: 2000 kB\n");
+    EXPECT_EQ(reader.memory()->total, 2000u * 1024);
+    writeFile(proc() + "/meminfo", "MemTotal: 3000 kB\nAnonPages: 300 kB\n");
+    EXPECT_EQ(reader.memory(), (MemoryUse{.app = 300 * 1024, .wired = 0, .compressed = 0, .total = 3000 * 1024}));
+}
+
 TEST_F(HostStatisticsTest, MissingFilesGiveNothing)
 {
     EXPECT_EQ(host().processorTimes(), std::nullopt);

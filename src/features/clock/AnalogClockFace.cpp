@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QtMath>
 
 #include <algorithm>
@@ -157,12 +158,20 @@ QRect AnalogClockFace::secondHandArea(double angle) const
         return {};
     const QRectF face = faceRect();
     const double radius = face.width() / 2;
-    const QPainterPath hand =
-        handPath(face.center(), radius, kSecondHand.length, kSecondHand.tail, kSecondHand.width, angle);
+    // The hand is handPath's capsule: two half circles of its half width about the points on
+    // its axis that far in from its tip and its tail. Their bounds, without making the path at
+    // each step of the spring; a pixel more for the curves' approximation.
+    const double halfWidth = std::max(kSecondHand.width * radius, 1.0) / 2;
+    QTransform turn;
+    turn.translate(face.center().x(), face.center().y());
+    turn.rotate(std::fmod(angle, 360.0));
+    const QPointF tip = turn.map(QPointF(0, -kSecondHand.length * radius + halfWidth));
+    const QPointF tail = turn.map(QPointF(0, kSecondHand.tail * radius - halfWidth));
+    const QRectF hand = QRectF(tip, tail).normalized().adjusted(-halfWidth, -halfWidth, halfWidth, halfWidth);
     // The shadow's blur reaches as far as paintShadow's margin; two pixels more for antialiasing.
     const bool glass = DockPalette(ViewEnvironment::of(this).dockTheme).isGlass();
-    const double margin = (glass ? std::ceil(std::max(kSecondHand.shadow * radius, 1.0) * 2 + 2) : 0) + 2;
-    return hand.boundingRect().adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
+    const double margin = (glass ? std::ceil(std::max(kSecondHand.shadow * radius, 1.0) * 2 + 2) : 0) + 3;
+    return hand.adjusted(-margin, -margin, margin, margin).toAlignedRect().intersected(rect());
 }
 
 void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSeconds)

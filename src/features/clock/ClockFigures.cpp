@@ -26,7 +26,23 @@ QFont resized(QFont font, double factor)
 
 } // namespace
 
-ClockFigures::ClockFigures(QWidget* widget) : QObject(widget), time_(new RollingText(widget, 0.42, 0.82)) {}
+ClockFigures::ClockFigures(QWidget* widget)
+    : QObject(widget)
+    , widget_(widget)
+    , time_(new RollingText(widget, 0.42, 0.82))
+{
+}
+
+void ClockFigures::setPacedInPlace()
+{
+    // Before the first paint nothing is known of where the figures stand: the whole widget.
+    time_->setRepaintArea([this] { return time_->paintedArea(); });
+    time_->setRepaintStep([this] {
+        const double travel = paintedTravel_ * widget_->devicePixelRatioF();
+        return travel > 1 ? 1 / travel : 0.0;
+    });
+    time_->setPaced(true);
+}
 
 void ClockFigures::setTexts(const QString& time, const QString& meridiem, bool animated)
 {
@@ -63,6 +79,7 @@ void ClockFigures::paint(QPainter& painter, QPointF topLeft, const Style& style)
     const double baseline = topLeft.y() + ascent(style);
     const QFontMetricsF time(style.timeFont);
     const double travel = kDigitTravel * time.height();
+    paintedTravel_ = travel;
     time_->paint(painter, QPointF(topLeft.x(), baseline), style.timeFont, style.timeColour, travel);
     if (meridiem_.isEmpty())
         return;

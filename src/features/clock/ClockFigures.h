@@ -30,6 +30,11 @@ public:
 
     explicit ClockFigures(QWidget* widget);
 
+    // For a card at rest: the time rolls on the FrameClock, a step at each device pixel of its
+    // digits' travel, and a step repaints only where the figures were drawn, not the whole
+    // widget at every frame of Qt's animation timer.
+    void setPacedInPlace();
+
     // A new time (rolling when `animated` and it differs) and meridiem (empty for none).
     void setTexts(const QString& time, const QString& meridiem, bool animated);
     const QString& time() const;
@@ -47,8 +52,11 @@ public:
     Style fitted(const Style& style, double width, double minimumScale) const;
 
 private:
+    QWidget* widget_;
     RollingText* time_;
     QString meridiem_;
+    // How far a changing digit travelled at the last paint, in points.
+    mutable double paintedTravel_ = 0;
 };
 
 } // namespace pellorin

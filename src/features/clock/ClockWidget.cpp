@@ -31,6 +31,8 @@ constexpr double kFiguresMinimumScale = 0.55;
 ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
     : DockCardView(DockCard::clock, Surface::slab, parent), store_(store), figures_(new ClockFigures(this))
 {
+    // A minute's roll steps where the figures stand, a device pixel at a time.
+    figures_->setPacedInPlace();
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
     // The time each tick, and the clock's own settings.

@@ -20,7 +20,8 @@ class ClockFigures;
 // It reads the store's settings and clock at every change the store publishes (at least once
 // a second), in the time zone and locale the clocks keep (LocalTime); its texts are made
 // only when the figures shown can change (each minute without seconds), and it repaints only
-// when they did or the state changed. A click or right click runs `onTap`.
+// when they did or the state changed; their roll then steps where they stand, a device pixel
+// at a time. A click or right click runs `onTap`.
 class ClockWidget final : public DockCardView {
     Q_OBJECT
 

@@ -88,8 +88,11 @@ ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double sc
 WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
     : DockCardView(DockCard::worldClock, Surface::slab, parent), store_(store)
 {
-    for (ClockFigures*& figures : figures_)
+    // A minute's roll steps where each city's figures stand, a device pixel at a time.
+    for (ClockFigures*& figures : figures_) {
         figures = new ClockFigures(this);
+        figures->setPacedInPlace();
+    }
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
     followState(store_, this,

@@ -61,22 +61,14 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
                 rowMoved(i, RowPart::meter);
         });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
-        bars_[i]->setRepaintStep([this] {
-            const double width = (cardRect().width()
-                                  - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
-                * devicePixelRatioF();
-            return width > 1 ? 1 / width : 0.0;
-        });
+        bars_[i]->setRepaintStep([this] { return barStep_; });
         fills_[i] = new AnimatedValue(this, 1);
         fills_[i]->setRepaint([this, i] { rowMoved(i, RowPart::meter); });
         fills_[i]->setPaced(true);
         figures_[i] = new RollingText(this, 0.4, 1.0);
         figures_[i]->setRepaint([this, i] { rowMoved(i, RowPart::text); });
         // A figure rolls by whole device pixels.
-        figures_[i]->setRepaintStep([this] {
-            const double travel = textMetrics().figureTravel * devicePixelRatioF();
-            return travel > 1 ? 1 / travel : 0.0;
-        });
+        figures_[i]->setRepaintStep([this] { return figureStep_; });
         // Bars and figures move a few device pixels per sample: a step per pixel, on the
         // FrameClock rather than Qt's 60 Hz animation timer.
         bars_[i]->setPaced(true);
@@ -290,6 +282,43 @@ QRect SystemWidget::partArea(const RowPlace& place, RowPart part) const
         .intersected(rect());
 }
 
+QRect SystemWidget::titleArea(const RowPlace& place, std::size_t index) const
+{
+    const double spare = 2;
+    const TextMetrics& metrics = textMetrics();
+    const double height = SystemArt::Rows::forCount(shown_.size()).stacked ? metrics.labelHeight : metrics.textHeight;
+    return QRectF(place.left - spare, place.top - spare, metrics.titleWidths[index] + 2 * spare, height + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
+double SystemWidget::figureRoom(std::size_t index, double width) const
+{
+    const double s = ViewEnvironment::of(this).dockScale;
+    return SystemArt::Rows::forCount(shown_.size()).stacked ? width
+                                                             : width - textMetrics().titleWidths[index] - kSideSpacing * s;
+}
+
+QRect SystemWidget::figureArea(std::size_t shownIndex) const
+{
+    const std::size_t index = indexOf(shown_[shownIndex]);
+    const RowPlace place = rowPlace(shownIndex);
+    const TextMetrics& metrics = textMetrics();
+    const FigureLayout& figure = figureLayout(index, figureRoom(index, place.width));
+    const bool stacked = SystemArt::Rows::forCount(shown_.size()).stacked;
+    // The figure rolls inside its line, from its left end less the room RollingText leaves for
+    // a glyph's side bearings (a quarter of the font's height), to the line's right end; with
+    // the spare pixels of partArea.
+    const double spare = 2;
+    const double left = (stacked ? place.left : place.left + place.width - figure.width) - figure.height / 4;
+    const double top = stacked ? place.top + metrics.labelHeight + kSystemWidgetStackSpacing * ViewEnvironment::of(this).dockScale
+                               : place.top;
+    const double bottom = place.top + metrics.textHeight;
+    return QRectF(QPointF(left - spare, top - spare), QPointF(place.left + place.width + spare, bottom + spare))
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
 {
     const auto at = std::find_if(shown_.begin(), shown_.end(),
@@ -302,11 +331,23 @@ bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
         == SystemBar::fillWidth(b, place.width, place.meterHeight);
 }
 
+void SystemWidget::measureSteps()
+{
+    const double ratio = devicePixelRatioF();
+    const double width = (cardRect().width()
+                          - 2 * SystemArt::Rows::forCount(shown_.size()).horizontalPadding * environment().dockScale)
+        * ratio;
+    barStep_ = width > 1 ? 1 / width : 0.0;
+    const double travel = textMetrics().figureTravel * ratio;
+    figureStep_ = travel > 1 ? 1 / travel : 0.0;
+}
+
 void SystemWidget::refresh(bool animated)
 {
     const QRect before = rowsArea();
     const bool reshaped = store_.state().system.shownDetails() != shown_;
     shown_ = store_.state().system.shownDetails();
+    measureSteps();
     const SystemReading& reading = shownReading();
     for (SystemSettings::CardDetail detail : {SystemSettings::CardDetail::cpu, SystemSettings::CardDetail::memory,
                                               SystemSettings::CardDetail::disk}) {
@@ -350,7 +391,11 @@ void SystemWidget::rowMoved(std::size_t index, RowPart part)
     // A row not shown moves nothing drawn.
     if (at == shown_.end())
         return;
-    movedRows_ += partArea(rowPlace(static_cast<std::size_t>(at - shown_.begin())), part);
+    const std::size_t shownIndex = static_cast<std::size_t>(at - shown_.begin());
+    if (part == RowPart::text)
+        movedRows_ += figureArea(shownIndex) | figurePainted_[index];
+    else
+        movedRows_ += partArea(rowPlace(shownIndex), part);
     if (rowsRepaintAsked_)
         return;
     rowsRepaintAsked_ = true;
@@ -394,24 +439,29 @@ void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
         const double left = place.left;
         const double width = place.width;
         const double top = place.top;
-        // A part that moves repaints its own area: the others are left as they stand.
-        if (reaches(partArea(place, RowPart::text))) {
-            const double room = rows.stacked ? width : width - metrics.titleWidths[i] - kSideSpacing * s;
-            const FigureLayout& figure = figureLayout(i, room);
+        // A part that moves repaints its own area: the others are left as they stand. A figure's
+        // steps leave its row's title alone.
+        if (reaches(titleArea(place, i))) {
             painter.setFont(metrics.labelFont);
             painter.setPen(StatusTones::tertiary(palette));
+            const double labelTop =
+                rows.stacked ? top : top + std::max(metrics.labelAscent, metrics.figureAscent) - metrics.labelAscent;
+            painter.drawStaticText(QPointF(left, labelTop), metrics.titles[i]);
+        }
+        const QRect figureAt = figureArea(k);
+        if (reaches(figureAt) || reaches(figurePainted_[i])) {
+            const FigureLayout& figure = figureLayout(i, figureRoom(i, width));
             if (rows.stacked) {
-                painter.drawStaticText(QPointF(left, top), metrics.titles[i]);
                 figures_[i]->paint(painter,
                                    QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s
                                                + metrics.figureAscent),
                                    figure.font, palette.ink(), -figure.height * 0.6);
             } else {
                 const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-                painter.drawStaticText(QPointF(left, baseline - metrics.labelAscent), metrics.titles[i]);
                 figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font,
                                    palette.ink(), -figure.height * 0.6);
             }
+            figurePainted_[i] = figureAt;
         }
         if (!reaches(partArea(place, RowPart::meter)))
             continue;

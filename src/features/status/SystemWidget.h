@@ -76,6 +76,10 @@ protected:
 
 private:
     void refresh(bool animated);
+    // The repaint steps of the bars and the figures for the movements a refresh starts: a
+    // device pixel's share of a bar's length and of a figure's travel, taken once rather than
+    // at each step.
+    void measureSteps();
     // Paints the shown rows that reach into `area` (all of them when it is empty).
     void paintRows(QPainter& painter, const QRect& area);
     // The two parts of a row that move: its text (the rolling figure) and its meter (the bar's
@@ -101,6 +105,13 @@ private:
     // What a step of one part repaints: that part of the row's line, with a pixel to spare
     // each side (a rolling figure is drawn inside its line's box).
     QRect partArea(const RowPlace& place, RowPart part) const;
+    // Where a row's title stands (the detail's index), with partArea's spare pixels.
+    QRect titleArea(const RowPlace& place, std::size_t index) const;
+    // The room a detail's figure has in a row `width` wide.
+    double figureRoom(std::size_t index, double width) const;
+    // Where the figure of a shown row may draw now, rolling or standing: its line from the
+    // figure's left end (less a glyph's side bearings) to the line's right end.
+    QRect figureArea(std::size_t shownIndex) const;
     // Whether the bar of a detail (its index) is drawn the same at `a` as at `b` and every
     // length between: a meter shorter than it is tall is drawn as a round dot.
     bool barDrawnAlike(std::size_t index, double a, double b) const;
@@ -140,6 +151,11 @@ private:
     std::array<AnimatedValue*, 3> fills_{};
     std::array<int, 3> fromLevel_{};
     std::array<int, 3> toLevel_{};
+    double barStep_ = 0;
+    double figureStep_ = 0;
+    // Each figure's area as last painted: a step repaints it with the figure's area now, so
+    // that a figure that moved (a narrower text) leaves nothing behind.
+    std::array<QRect, 3> figurePainted_{};
     // Each bar's value as last painted.
     std::array<double, 3> barPainted_{};
     std::vector<SystemSettings::CardDetail> shown_;

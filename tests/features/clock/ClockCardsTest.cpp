@@ -1,8 +1,10 @@
 #include "ClockFixtures.h"
 
+#include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/CardPartLayer.h"
+#include "dock/DockCardView.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockFigures.h"
@@ -13,6 +15,8 @@
 #include "features/clock/WorldClockWidget.h"
 #include "platform/SystemEvents.h"
 #include "support/AnimationRest.h"
+#include "support/CardAtRest.h"
+#include "support/ImageDifference.h"
 #include "support/PaintRecorder.h"
 #include "support/TextRecorder.h"
 
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -406,4 +411,74 @@ TEST(ClockWidget, WithoutSecondsOnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
     paints.clear();
     world.tick();
     QTRY_VERIFY(!paints.regions().empty());
+}
+
+// A minute's roll of a clock card's figures steps on the frame clock, a device pixel of the
+// digits' travel at a time, and each step repaints the figures alone, not the lines about them
+// nor the rest of the card; its last step leaves the card as the card painted whole.
+TEST(ClockCards, AMinutesRollStepsTheFiguresAloneAndEndsAsTheCardPaintedWhole)
+{
+    const struct {
+        const char* card;
+        std::function<DockCardView*(ClockWorld&)> make;
+        // The lines that stand while the figures roll.
+        std::function<QStringList(DockCardView&)> standing;
+    } cases[] = {
+        {"clock",
+         [](ClockWorld& world) -> DockCardView* { return new ClockWidget(world.app(), [] {}, &world.window); },
+         [](DockCardView& card) { return QStringList{static_cast<ClockWidget&>(card).dateText()}; }},
+        {"world clock",
+         [](ClockWorld& world) -> DockCardView* {
+             world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo", "Europe/Paris"}; });
+             return new WorldClockWidget(world.app(), [] {}, &world.window);
+         },
+         [](DockCardView& card) {
+             QStringList names;
+             for (const WorldClockWidget::City& city : static_cast<WorldClockWidget&>(card).cities())
+                 names << city.name;
+             return names;
+         }},
+    };
+    AnimationClock::install();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        ClockWorld world;
+        DockCardView* card = c.make(world);
+        test::PaintRecorder paints(card);
+        ASSERT_TRUE(test::showCardAtRest(world.window, *card, paints));
+        paints.flush();
+        // Each standing line's box, but for the row of pixels it may share with the figures'
+        // box next to it.
+        QRegion standing;
+        const QStringList names = c.standing(*card);
+        for (const test::PaintedText& text : test::TextRecorder::of(*card))
+            if (names.contains(text.text))
+                standing += text.box().adjusted(0, 1, 0, -1).toAlignedRect();
+        ASSERT_EQ(standing.rectCount(), names.size());
+        paints.clear();
+
+        // 21:05:07 to 21:06:00.
+        for (int second = 8; second <= 60; ++second)
+            world.tick();
+        const test::Rest rest = test::animationsAtRestNotingQtsTimer();
+        ASSERT_TRUE(rest.reached);
+        paints.flush();
+        EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
+        // The new texts repaint the card once; then the roll's steps.
+        ASSERT_GE(paints.regions().size(), 3u);
+        QRegion steps;
+        for (std::size_t i = 1; i < paints.regions().size(); ++i)
+            steps += paints.regions()[i];
+        EXPECT_FALSE(steps.intersects(standing))
+            << "a step repainted a line that stands: " << steps.boundingRect().top() << " to "
+            << steps.boundingRect().bottom() << ", the lines " << standing.boundingRect().top() << " to "
+            << standing.boundingRect().bottom();
+        const QRect bounds = steps.boundingRect();
+        EXPECT_LT(bounds.width() * bounds.height(), card->width() * card->height() / 2)
+            << "steps repainted " << bounds.width() << "x" << bounds.height();
+
+        const QImage throughSteps = test::shownOnScreen(*card);
+        world.window.repaint();
+        EXPECT_EQ(test::differingPixels(throughSteps, test::shownOnScreen(*card)), 0);
+    }
 }

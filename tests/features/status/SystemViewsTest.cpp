@@ -152,10 +152,11 @@ protected:
     }
 
     CardPartLayer& layer() const { return card->rowsLayer(); }
-    // A new memory reading of `app` sixteenths, its rows' movement run to its end.
-    void sampleMemory(std::uint64_t app, test::Rest* rest = nullptr)
+    // A new memory reading of `app` in `total` (sixteenths unless said), its rows' movement run
+    // to its end.
+    void sampleMemory(std::uint64_t app, test::Rest* rest = nullptr, std::uint64_t total = 16)
     {
-        rig.memory = MemoryReading{.app = app, .wired = 2, .compressed = 0, .total = 16};
+        rig.memory = MemoryReading{.app = app, .wired = 2, .compressed = 0, .total = total};
         rig.monitor->sample(Date::fromSecondsSinceEpoch(++seconds * 2));
         const test::Rest reached = test::animationsAtRestNotingQtsTimer();
         ASSERT_TRUE(reached.reached);
@@ -198,18 +199,30 @@ TEST_F(ShownSystemCard, ASampleThatMovesOneRowStepsThatRowInTheRowsLayerAlone)
         << cpuLabelInLayer.bottom();
 }
 
-// A row's figure and its meter move apart: a step of one repaints its own line of the row, and
-// a meter drawn as a dot (shorter than it is tall) that stays one does not move at all.
+// A row's figure and its meter move apart: a step of one repaints its own line of the row (the
+// figure's, not the title beside it), and a meter drawn as a dot (shorter than it is tall) that
+// stays one does not move at all.
 TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
 {
     // The memory row's text line as the card draws it (its label and figure), in the layer's
     // coordinates; its meter lies a gap below.
-    const auto memoryText = [this] {
+    const auto inLayer = [this](const QRectF& box) {
+        return box.toAlignedRect().translated(card->mapTo(&window, QPoint()) - layer().pos());
+    };
+    const auto memoryText = [&] {
         QRectF line;
         for (const test::PaintedText& text : test::TextRecorder::of(*card))
             if (text.text == QStringLiteral("Memory") || text.text == card->rowTexts()[1].second)
                 line |= text.box();
-        return line.toAlignedRect().translated(card->mapTo(&window, QPoint()) - layer().pos());
+        return inLayer(line);
+    };
+    // The row's title, less its last column of pixels, which its box may share with the room
+    // before the figure.
+    const auto memoryTitle = [&] {
+        for (const test::PaintedText& text : test::TextRecorder::of(*card))
+            if (text.text == QStringLiteral("Memory"))
+                return inLayer(text.box().adjusted(0, 0, -1, 0));
+        return QRect();
     };
     const struct {
         const char* change;
@@ -229,7 +242,9 @@ TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
         ASSERT_TRUE(test::animationsAtRest());
         paints->flush();
         const QRect text = memoryText();
+        const QRect title = memoryTitle();
         ASSERT_FALSE(text.isEmpty());
+        ASSERT_FALSE(title.isEmpty());
         test::PaintRecorder frames(&layer());
         rig.memory = MemoryReading{.app = c.toApp, .wired = 0, .compressed = 0, .total = 1600};
         rig.monitor->sample(Date::fromSecondsSinceEpoch(++seconds * 2));
@@ -238,6 +253,7 @@ TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
         paints->flush();
         const QRegion painted = frames.painted();
         EXPECT_EQ(painted.intersects(text), c.text) << "the text line";
+        EXPECT_FALSE(painted.intersects(title)) << "the title, which stands";
         // Below the text line and the spare pixels about it: the meter.
         const QRect belowText(text.left(), text.bottom() + 4, text.width(), 1000);
         EXPECT_EQ(painted.intersects(belowText), c.meter) << "the meter";
@@ -257,7 +273,7 @@ TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothing)
 TEST_F(ShownSystemCard, TheRowsPaintedThroughFramesAreTheWindowPaintedWholeInEveryLook)
 {
     const auto shown = [this] { return test::shownOnScreen(*card); };
-    std::uint64_t app = 6;
+    std::uint64_t app = 14;
     for (const DockTheme look : {DockTheme::dark, DockTheme::light, DockTheme::flat, DockTheme::flatWhite,
                                  DockTheme::glass, DockTheme::flatGlass}) {
         SCOPED_TRACE(static_cast<int>(look));
@@ -269,10 +285,11 @@ TEST_F(ShownSystemCard, TheRowsPaintedThroughFramesAreTheWindowPaintedWholeInEve
         const QImage before = test::paintedUntilAlike([&] { window.repaint(); }, shown);
         ASSERT_FALSE(before.isNull());
 
-        // Memory between 50 % and 94 %: the row's figures, bar and colour all change.
-        app = app == 6 ? 13 : 6;
+        // Memory between 1 % and 100 %: the row's figures (a text two characters wider or
+        // narrower, moving its left end), bar and colour all change.
+        app = app == 1598 ? 14 : 1598;
         const int alone = layer().framesAlone();
-        sampleMemory(app);
+        sampleMemory(app, nullptr, 1600);
         ASSERT_GT(layer().framesAlone(), alone);
         const QImage throughFrames = shown();
         EXPECT_GT(test::differingPixels(before, throughFrames), 0) << "the frames painted nothing new";
