@@ -272,15 +272,15 @@ void HydrationWidget::frame()
     // Only the rows the surfaces leave and reach change; above them the glass is clear and
     // below them the water's colours stand still.
     const LiquidView water = liquid(time());
-    LiquidView::Waves waves = water.waves(glassRect(), environment().dockScale);
-    const QRectF band = waves.band;
+    water.waves(framedWaves_, glassRect(), environment().dockScale);
+    const QRectF band = framedWaves_.band;
     QRegion moved(glassRows(waterShown_.united(band)));
     if (countdownMoved_)
         moved += countdownArea();
     countdownMoved_ = false;
     if (!layer_)
         return;
-    framed_ = Framed{water, std::move(waves)};
+    framed_ = water;
     const bool alone = layer_->frame(moved);
     framed_.reset();
     if (alone)
@@ -474,10 +474,13 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     }
     if (!glassInside_.inside)
         ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
-    if (framed_)
-        framed_->water.paint(painter, glass, scale, framed_->waves);
-    else
-        liquid(time()).paint(painter, glass, scale);
+    if (framed_) {
+        framed_->paint(painter, glass, scale, framedWaves_);
+    } else {
+        const LiquidView water = liquid(time());
+        water.waves(paintedWaves_, glass, scale);
+        water.paint(painter, glass, scale, paintedWaves_);
+    }
 }
 
 void HydrationWidget::paintCountdown(QPainter& painter)
@@ -511,9 +514,9 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
         paintCountdown(painter);
     const LiquidView water = liquid(t);
     const QRectF glass = glassRect();
-    const LiquidView::Waves waves = water.waves(glass, scale);
-    water.paint(painter, glass, scale, waves);
-    waterShown_ = waterShown_.united(waves.band);
+    water.waves(paintedWaves_, glass, scale);
+    water.paint(painter, glass, scale, paintedWaves_);
+    waterShown_ = waterShown_.united(paintedWaves_.band);
 
     // The alert ring.
     if (urgent > 0) {

@@ -138,12 +138,12 @@ private:
     int glassFrames_ = 0;
     QTimer urgencyTimer_;
     mutable CountdownFace countdownFace_;
-    // The water a frame is painting, made once for the rows it repaints and the paint.
-    struct Framed {
-        LiquidView water;
-        LiquidView::Waves waves;
-    };
-    std::optional<Framed> framed_;
+    // The water a frame is painting and its waves, made once for the rows it repaints and the
+    // paint; the waves of every other paint of the water (a repaint of the card can come in
+    // the middle of a frame, a moment later). Both are kept from paint to paint.
+    std::optional<LiquidView> framed_;
+    LiquidView::Waves framedWaves_;
+    LiquidView::Waves paintedWaves_;
     // The rows of the glass (card coordinates) the waves' surfaces passed through in every
     // paint of the water since the last frame painted on its own: outside them the window shows
     // what the water now would paint.
