@@ -19,10 +19,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kGlassRadius = 35;
 constexpr double kBackLayerRise = 7;
 constexpr double kWaterStop = 0.908654;
-// A wave's path: its corner below on the left, the surface's points, its corner below on the
-// right and the line closing it back to the first.
-constexpr int kWaveElements = kWavePieces + 4;
-
 } // namespace
 
 void WaveColumns::follow(const QRectF& r, double length)
@@ -50,27 +46,25 @@ QPainterPath WaveShape::path(const QRectF& r) const
 {
     WaveColumns columns;
     columns.follow(r, wavelength);
-    QPainterPath made;
-    place(made, columns);
-    return made;
+    WaveOutline outline;
+    place(outline, columns);
+    QPainterPath path;
+    path.reserve(static_cast<int>(outline.size()) + 1);
+    path.moveTo(outline.front());
+    for (std::size_t i = 1; i < outline.size(); ++i)
+        path.lineTo(outline[i]);
+    path.closeSubpath();
+    return path;
 }
 
-std::pair<double, double> WaveShape::place(QPainterPath& path, const WaveColumns& columns) const
+std::pair<double, double> WaveShape::place(WaveOutline& outline, const WaveColumns& columns) const
 {
     // The phase grows with the time since 2001 (about 10^9): taken round the circle once here,
     // the sines below get small arguments, which they work out many times faster.
     const double front = std::fmod(phase, kTwoPi);
     const double behind = std::fmod(1.7 * phase, kTwoPi);
     const QRectF& r = columns.rect;
-    const double floor = r.bottom() + 1;
-    const bool inPlace = path.elementCount() == kWaveElements;
-    if (!inPlace) {
-        path = QPainterPath();
-        path.reserve(kWaveElements);
-        path.moveTo(r.left(), floor);
-    } else {
-        path.setElementPositionAt(0, r.left(), floor);
-    }
+    outline.front() = QPointF(r.left(), r.bottom() + 1);
     double highest = std::numeric_limits<double>::infinity();
     double lowest = -highest;
     for (int i = 0; i <= kWavePieces; ++i) {
@@ -80,18 +74,9 @@ std::pair<double, double> WaveShape::place(QPainterPath& path, const WaveColumns
         const double at = r.top() + y;
         highest = std::min(highest, at);
         lowest = std::max(lowest, at);
-        if (inPlace)
-            path.setElementPositionAt(i + 1, c.x, at);
-        else
-            path.lineTo(c.x, at);
+        outline[i + 1] = QPointF(c.x, at);
     }
-    if (inPlace) {
-        path.setElementPositionAt(kWavePieces + 2, r.right(), floor);
-        path.setElementPositionAt(kWavePieces + 3, r.left(), floor);
-    } else {
-        path.lineTo(r.right(), floor);
-        path.closeSubpath();
-    }
+    outline.back() = QPointF(r.right(), r.bottom() + 1);
     return {highest, lowest};
 }
 
@@ -158,8 +143,12 @@ void LiquidView::paint(QPainter& painter, const QRectF& rect, double scale, Wave
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(made.glass, Qt::IntersectClip);
-    painter.fillPath(made.back, made.backFill);
-    painter.fillPath(made.water, made.waterFill);
+    // Filled as the polygons they are: the same outlines, without a path made of them.
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(made.backFill);
+    painter.drawPolygon(made.back.data(), static_cast<int>(made.back.size()), Qt::OddEvenFill);
+    painter.setBrush(made.waterFill);
+    painter.drawPolygon(made.water.data(), static_cast<int>(made.water.size()), Qt::OddEvenFill);
     painter.restore();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 
 #include <array>
@@ -32,6 +33,10 @@ struct WaveColumns {
     void follow(const QRectF& r, double length);
 };
 
+// A wave's outline: its corner below on the left, the points of its surface from left to right
+// and its corner below on the right, closed back to the first.
+using WaveOutline = std::array<QPointF, kWavePieces + 3>;
+
 // The water in the hydration card's glass: a pale back wave and the water's wave over a
 // coloured body, clipped to a glass with a flat top and rounded bottom corners. Stateless:
 // every frame the card passes the inputs afresh.
@@ -51,11 +56,11 @@ struct LiquidView {
     // one frame of the water to the next, so long as the colours stay.
     //
     // Kept by the caller from frame to frame: what stays for one glass (where the surfaces'
-    // points stand, the fills, the glass) is made only when the glass changes, and the paths'
-    // points move in place, so a frame allocates nothing.
+    // points stand, the fills, the glass) is made only when the glass changes, and the
+    // outlines' points move in place, so a frame allocates nothing.
     struct Waves {
-        QPainterPath back;
-        QPainterPath water;
+        WaveOutline back;
+        WaveOutline water;
         QRectF band;
 
         // Where the surfaces' points stand.
@@ -90,10 +95,9 @@ struct WaveShape {
     double rock = 0;
 
     QPainterPath path(const QRectF& rect) const;
-    // The same path in `path` with `columns` made for `rect` and this wavelength, its points
-    // moved in place when it holds a path made so before. The highest and lowest points of its
-    // surface.
-    std::pair<double, double> place(QPainterPath& path, const WaveColumns& columns) const;
+    // The outline of that path into `outline`, with `columns` made for its rectangle and this
+    // wavelength; the highest and lowest points of its surface.
+    std::pair<double, double> place(WaveOutline& outline, const WaveColumns& columns) const;
 };
 
 } // namespace pellorin
