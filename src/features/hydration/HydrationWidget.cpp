@@ -136,10 +136,7 @@ QRect HydrationWidget::countdownArea() const
 {
     // The line's box, which a rolling figure never leaves (it is clipped to it on its way in
     // and out).
-    const QRectF row = countdownRect();
-    const CountdownFace& face = countdownFace();
-    const double top = row.center().y() - (face.ascent + face.descent) / 2;
-    return QRectF(row.left(), top, row.width(), face.ascent + face.descent).toAlignedRect().intersected(rect());
+    return countdownFace().area.toAlignedRect().intersected(rect());
 }
 
 double HydrationWidget::time() const
@@ -272,15 +269,15 @@ void HydrationWidget::frame()
     // Only the rows the surfaces leave and reach change; above them the glass is clear and
     // below them the water's colours stand still.
     const LiquidView water = liquid(time());
-    LiquidView::Waves waves = water.waves(glassRect(), environment().dockScale);
-    const QRectF band = waves.band;
+    water.waves(framedWaves_, glassRect(), environment().dockScale);
+    const QRectF band = framedWaves_.band;
     QRegion moved(glassRows(waterShown_.united(band)));
     if (countdownMoved_)
         moved += countdownArea();
     countdownMoved_ = false;
     if (!layer_)
         return;
-    framed_ = Framed{water, std::move(waves)};
+    framed_ = water;
     const bool alone = layer_->frame(moved);
     framed_.reset();
     if (alone)
@@ -422,19 +419,30 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
     }
     if (!kept.measured || kept.text != countdown_->text()) {
         kept.measured = true;
+        kept.placed = false;
         kept.text = countdown_->text();
         const QFontMetricsF metrics(kept.font);
         kept.advance = metrics.horizontalAdvance(kept.text);
         kept.ink = metrics.tightBoundingRect(kept.text);
+    }
+    // QRectF's own == is fuzzy: the place stands only for the very same card.
+    const QRectF card = cardRect();
+    if (!kept.placed || card.x() != kept.card.x() || card.y() != kept.card.y() || card.width() != kept.card.width()
+        || card.height() != kept.card.height()) {
+        kept.placed = true;
+        kept.card = card;
+        const QRectF row = countdownRect();
+        const double height = kept.ascent + kept.descent;
+        const double top = row.center().y() - height / 2;
+        kept.area = QRectF(row.left(), top, row.width(), height);
+        kept.origin = {row.center().x() - kept.advance / 2, top + kept.ascent};
     }
     return kept;
 }
 
 QPointF HydrationWidget::countdownOrigin() const
 {
-    const QRectF row = countdownRect();
-    const CountdownFace& face = countdownFace();
-    return {row.center().x() - face.advance / 2, row.center().y() - (face.ascent + face.descent) / 2 + face.ascent};
+    return countdownFace().origin;
 }
 
 QRect HydrationWidget::countdownInk() const
@@ -443,7 +451,8 @@ QRect HydrationWidget::countdownInk() const
     if (countdown_->isMoving())
         return box;
     // Two pixels to spare round the glyphs' outlines for their smoothing and hinting.
-    const QRectF ink = countdownFace().ink.translated(countdownOrigin()).adjusted(-2, -2, 2, 2);
+    const CountdownFace& face = countdownFace();
+    const QRectF ink = face.ink.translated(face.origin).adjusted(-2, -2, 2, 2);
     return ink.toAlignedRect() & box;
 }
 
@@ -456,9 +465,9 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     painter.setRenderHint(QPainter::TextAntialiasing);
     // The countdown first, where it is repainted and paints, as the card paints it under the
     // glass (at rest the line's box reaches a pixel into the glass, its figures do not).
-    if (const QRect row = countdownArea(); area.intersects(countdownInk())) {
+    if (area.intersects(countdownInk())) {
         painter.save();
-        ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, row);
+        ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, countdownArea());
         paintCountdown(painter);
         painter.restore();
     }
@@ -474,10 +483,13 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     }
     if (!glassInside_.inside)
         ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
-    if (framed_)
-        framed_->water.paint(painter, glass, scale, framed_->waves);
-    else
-        liquid(time()).paint(painter, glass, scale);
+    if (framed_) {
+        framed_->paint(painter, glass, scale, framedWaves_);
+    } else {
+        const LiquidView water = liquid(time());
+        water.waves(paintedWaves_, glass, scale);
+        water.paint(painter, glass, scale, paintedWaves_);
+    }
 }
 
 void HydrationWidget::paintCountdown(QPainter& painter)
@@ -511,9 +523,9 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
         paintCountdown(painter);
     const LiquidView water = liquid(t);
     const QRectF glass = glassRect();
-    const LiquidView::Waves waves = water.waves(glass, scale);
-    water.paint(painter, glass, scale, waves);
-    waterShown_ = waterShown_.united(waves.band);
+    water.waves(paintedWaves_, glass, scale);
+    water.paint(painter, glass, scale, paintedWaves_);
+    waterShown_ = waterShown_.united(paintedWaves_.band);
 
     // The alert ring.
     if (urgent > 0) {

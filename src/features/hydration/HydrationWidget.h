@@ -106,8 +106,9 @@ private:
     QRect glassRows(const QRectF& band) const;
     // The countdown (where `area` reaches it) and the glass, as a frame paints them.
     void paintMoving(QPainter& painter, const QRect& area);
-    // The countdown's face and the width of its text, kept while the text, scale and face stay:
-    // its figures repaint several times a second as they roll.
+    // The countdown's face, the width of its text and where it stands, kept while the text,
+    // scale, face and card stay: its figures repaint several times a second as they roll, and
+    // every frame of the glass asks where they stand.
     struct CountdownFace {
         QString text;
         double scale = 0;
@@ -119,6 +120,11 @@ private:
         // The text's ink about its origin on the baseline.
         QRectF ink;
         bool measured = false;
+        // Where it stands in the card `card`.
+        QRectF card;
+        QRectF area;
+        QPointF origin;
+        bool placed = false;
     };
     const CountdownFace& countdownFace() const;
 
@@ -138,12 +144,12 @@ private:
     int glassFrames_ = 0;
     QTimer urgencyTimer_;
     mutable CountdownFace countdownFace_;
-    // The water a frame is painting, made once for the rows it repaints and the paint.
-    struct Framed {
-        LiquidView water;
-        LiquidView::Waves waves;
-    };
-    std::optional<Framed> framed_;
+    // The water a frame is painting and its waves, made once for the rows it repaints and the
+    // paint; the waves of every other paint of the water (a repaint of the card can come in
+    // the middle of a frame, a moment later). Both are kept from paint to paint.
+    std::optional<LiquidView> framed_;
+    LiquidView::Waves framedWaves_;
+    LiquidView::Waves paintedWaves_;
     // The rows of the glass (card coordinates) the waves' surfaces passed through in every
     // paint of the water since the last frame painted on its own: outside them the window shows
     // what the water now would paint.

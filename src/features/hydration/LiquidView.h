@@ -1,11 +1,41 @@
 #pragma once
 
+#include <QBrush>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
+
+#include <array>
+#include <utility>
 
 class QPainter;
 
 namespace pellorin {
+
+// How many pieces a wave's surface is drawn with, across its rectangle.
+inline constexpr int kWavePieces = 36;
+
+// Where the points of a wave's surface stand across a rectangle for one wavelength, and the
+// parts of their heights that stay while the wave moves.
+struct WaveColumns {
+    QRectF rect;
+    double wavelength = -1;
+    struct Column {
+        double x = 0;
+        double slope = 0;  // 2u - 1: the tilt's share
+        double bow = 0;    // cos 2πu: the rock's share
+        double front = 0;  // 2πx / wavelength
+        double behind = 0; // 2πx / (0.53 wavelength)
+    };
+    std::array<Column, kWavePieces + 1> columns{};
+
+    // Made for `r` and `length` unless they stand already.
+    void follow(const QRectF& r, double length);
+};
+
+// A wave's outline: its corner below on the left, the points of its surface from left to right
+// and its corner below on the right, closed back to the first.
+using WaveOutline = std::array<QPointF, kWavePieces + 3>;
 
 // The water in the hydration card's glass: a pale back wave and the water's wave over a
 // coloured body, clipped to a glass with a flat top and rounded bottom corners. Stateless:
@@ -24,16 +54,33 @@ struct LiquidView {
     // the rows of `rect` their surfaces pass through: above those rows nothing is drawn, below
     // them the water covers the glass whole, whatever the phase. Only those rows change from
     // one frame of the water to the next, so long as the colours stay.
+    //
+    // Kept by the caller from frame to frame: what stays for one glass (where the surfaces'
+    // points stand, the fills, the glass) is made only when the glass changes, and the
+    // outlines' points move in place, so a frame allocates nothing.
     struct Waves {
-        QPainterPath back;
-        QPainterPath water;
+        WaveOutline back;
+        WaveOutline water;
         QRectF band;
+
+        // Where the surfaces' points stand.
+        WaveColumns backColumns;
+        WaveColumns waterColumns;
+        // The glass and the fills paint() made, for this glass, scale and warmth.
+        QRectF rect;
+        double scale = 0;
+        double warmth = -1;
+        QBrush backFill;
+        QBrush waterFill;
+        QPainterPath glass;
     };
     Waves waves(const QRectF& rect, double scale) const;
+    // The same into `made`.
+    void waves(Waves& made, const QRectF& rect, double scale) const;
 
     // Draws in `rect` at the dock scale `scale`; with `waves`, those made for it.
     void paint(QPainter& painter, const QRectF& rect, double scale) const;
-    void paint(QPainter& painter, const QRectF& rect, double scale, const Waves& waves) const;
+    void paint(QPainter& painter, const QRectF& rect, double scale, Waves& waves) const;
     // The glass the water is clipped to, in `rect` at the dock scale `scale`.
     static QPainterPath glassShape(const QRectF& rect, double scale);
 };
@@ -48,6 +95,9 @@ struct WaveShape {
     double rock = 0;
 
     QPainterPath path(const QRectF& rect) const;
+    // The outline of that path into `outline`, with `columns` made for its rectangle and this
+    // wavelength; the highest and lowest points of its surface.
+    std::pair<double, double> place(WaveOutline& outline, const WaveColumns& columns) const;
 };
 
 } // namespace pellorin

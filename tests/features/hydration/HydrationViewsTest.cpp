@@ -9,6 +9,7 @@
 #include "dock/CardEffect.h"
 #include "dock/ViewEnvironment.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/PaintRecorder.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -431,4 +435,43 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
     card->hide();
     EXPECT_FALSE(AnimationClock::running());
     EXPECT_FALSE(card->isGlassRunning());
+}
+
+// The card keeps where its countdown stands: through a new size, scale and face it stands and
+// paints where a card built for them puts it.
+TEST(HydrationWidget, TheCountdownStandsWhereACardBuiltForItsSizeScaleAndFacePutsIt)
+{
+    HydrationWorld world;
+    world.dueIn(2700);
+    QWidget host;
+    auto* card = new HydrationWidget(world.app(), [] {}, &host);
+    card->resize(card->sizeHint());
+    const auto picture = [](HydrationWidget& view) {
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    ASSERT_FALSE(card->countdownArea().isEmpty());
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"a wider card", [&] { card->resize(card->sizeHint() + QSize(24, 0)); }},
+        {"another scale", [&] { ViewEnvironment::setDockScale(&host, 0.5); }},
+        {"another face", [&] { ViewEnvironment::setDockFont(&host, DockFont::system); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        QWidget fresh;
+        ViewEnvironment::setDockScale(&fresh, ViewEnvironment::of(card).dockScale);
+        ViewEnvironment::setDockFont(&fresh, ViewEnvironment::of(card).dockFont);
+        HydrationWidget built(world.app(), [] {}, &fresh);
+        built.resize(card->size());
+        ASSERT_EQ(built.countdownText(), card->countdownText());
+        EXPECT_EQ(card->countdownArea(), built.countdownArea());
+        EXPECT_EQ(test::differingPixels(picture(*card), picture(built)), 0);
+    }
 }
