@@ -57,18 +57,22 @@ protected:
         timer.stop();
         armedFor = -1;
         ++wakeUps;
-        // Every frame due by now, each taken off the clock before its step (which may ask for
-        // the next one).
+        // Every frame due by now, each taken off the clock right before its step (which may ask
+        // for the next one): until then it stays asked for, so that a step served before it sees
+        // it coming in this wake-up. One stopped, deleted or asked for later by an earlier step
+        // is passed over.
         const qint64 at = steady.elapsed();
         serving.clear();
         for (Frame* frame : asked)
             if (frame->dueMs_ <= at)
                 serving.push_back(frame);
-        for (Frame* frame : serving)
+        for (std::size_t i = 0; i < serving.size(); ++i) {
+            Frame* frame = serving[i];
+            if (!frame || !frame->isActive() || frame->dueMs_ > at)
+                continue;
             forget(frame);
-        for (std::size_t i = 0; i < serving.size(); ++i)
-            if (Frame* frame = serving[i])
-                frame->step_();
+            frame->step_();
+        }
         serving.clear();
         arm();
     }
