@@ -20,11 +20,15 @@ struct Clock final : QObject {
     std::vector<Frame*> asked;
     // The frames being served now; one deleted on the way leaves a null here.
     std::vector<Frame*> serving;
+    // While frames are served the timer is set once, after the last step.
+    bool waking = false;
 
     Clock() { steady.start(); }
 
     void arm()
     {
+        if (waking)
+            return;
         qint64 latest = std::numeric_limits<qint64>::max();
         for (const Frame* frame : asked)
             latest = std::min(latest, frame->latestMs_);
@@ -66,6 +70,7 @@ protected:
         for (Frame* frame : asked)
             if (frame->dueMs_ <= at)
                 serving.push_back(frame);
+        waking = true;
         for (std::size_t i = 0; i < serving.size(); ++i) {
             Frame* frame = serving[i];
             if (!frame || !frame->isActive() || frame->dueMs_ > at)
@@ -74,6 +79,7 @@ protected:
             frame->step_();
         }
         serving.clear();
+        waking = false;
         arm();
     }
 };
