@@ -247,8 +247,8 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
             std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
                         pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
     }
-    // Each frame in a write of its own: a second write in a wake-up finds the server awake and
-    // costs less than holding the first back until the wake-up ends (put_bench).
+    // Each frame in a write of its own: holding the parts of one wake-up back for one write
+    // measured no cheaper (put_bench).
     if (copy && put_.put(source, moved.topLeft(), X11Window::Send::now))
         ++framesPut_;
     else
