@@ -6,6 +6,7 @@
 #include "app/SaveOnExit.h"
 #include "app/StallWatch.h"
 #include "app/StatusMenu.h"
+#include "app/StoreTicker.h"
 #include "app/SystemAppearance.h"
 #include "dock/BackdropMonitor.h"
 #include "dock/LookNotifier.h"
@@ -107,6 +108,8 @@ int main(int argc, char** argv)
     // The state is loaded before the event loop runs.
     pellorin::AppStore& store = pellorin::AppStore::shared();
     pellorin::StallWatch::launchStepEnded(QStringLiteral("the state loaded"));
+    // Its tick rides on the frames of the parts that move at rest instead of a wake-up of its own.
+    const pellorin::StoreTicker ticker(store);
     store.setSystemIsDarkSource([] { return pellorin::SystemAppearance::shared().isDark(); });
     // The dock, open flyouts and the toast restyle when the desktop turns dark or light, and the
     // cards drawn over the desktop read its dark picture then.

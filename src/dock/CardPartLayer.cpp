@@ -1,6 +1,7 @@
 #include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
+#include "platform/X11PutBuffer.h"
 #include "platform/X11Window.h"
 
 #include <QBackingStore>
@@ -228,22 +229,27 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
     if (!engine)
         return false;
     engine->setSystemClip(region);
-    {
-        QPainter painter(pixels);
-        painter.translate(at);
-        paintFrame(painter, area.boundingRect(), part);
-    }
+    // One painter for every frame: begun and ended at each, it keeps its private part.
+    painter_.begin(pixels);
+    painter_.translate(at);
+    paintFrame(painter_, area.boundingRect(), part);
+    painter_.end();
     engine->setSystemClip(QRegion());
-    // Sent from a picture of its size, its lines packed (the pixels between its rectangles
-    // are the window's as they stand).
+    // Sent from a copy of the part's pixels as the window holds them, at their place in the part:
+    // the server may read the copy a moment after the next frame wrote it (see PutBuffer).
     const QRect moved = region.boundingRect();
-    if (frame_.size() != moved.size() || frame_.format() != pixels->format())
-        frame_ = QImage(moved.size(), pixels->format());
-    const qsizetype line = static_cast<qsizetype>(moved.width()) * 4;
-    for (int y = 0; y < moved.height(); ++y)
-        std::memcpy(frame_.scanLine(y), pixels->constScanLine(moved.top() + y) + moved.left() * 4,
-                    static_cast<std::size_t>(line));
-    if (X11Window::putImage(window, frame_, moved.topLeft()))
+    const QPoint origin = key_.pixels.topLeft();
+    const QRect source = moved.translated(-origin);
+    QImage* copy = put_.pixels(window, key_.pixels.size(), pixels->format());
+    if (copy) {
+        const auto line = static_cast<std::size_t>(moved.width()) * 4;
+        for (int y = 0; y < moved.height(); ++y)
+            std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
+                        pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
+    }
+    // Each frame in a write of its own: holding the parts of one wake-up back for one write
+    // measured no cheaper (put_bench).
+    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::now))
         ++framesPut_;
     else
         // Not in a form the window takes at once: Qt sends it.

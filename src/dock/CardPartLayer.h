@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/X11PutBuffer.h"
+
 #include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QWidget>
 
 #include <functional>
-
-class QPainter;
 
 namespace pellorin {
 
@@ -33,10 +34,10 @@ class DockCardView;
 // device pixels Qt's repaint would paint (the rasteriser's rounding of gradients and edges
 // depends on where a pixel lies in the device, so a frame painted anywhere else differs from
 // the window painted whole by a shade here and there), and sent to the window at once
-// (X11Window::putImage) instead of through Qt's flush: Qt's own repaint would first wait for the
-// X server to have read the last frame's pixels from their shared memory, a round trip that
-// wakes its reader thread as well, 24 times a second. The backing store thus holds what the
-// window shows.
+// (X11Window::PutBuffer, from memory shared with the X server where it can) instead of through
+// Qt's flush: Qt's own repaint would first wait for the X server to have read the last frame's
+// pixels from their shared memory, a round trip that wakes its reader thread as well, 24 times a
+// second. The backing store thus holds what the window shows.
 //
 // Qt paints a widget on its own only when it is opaque, drawn through no graphics effect and
 // with nothing over it: the layer is a child of the nearest ancestor of the card outside every
@@ -105,8 +106,9 @@ private:
     QPointer<DockCardView> card_;
     Part part_;
     QImage picture_;
-    // The frame's pixels, sent to the window.
-    QImage frame_;
+    // The part's pixels as the window holds them, sent to the window.
+    X11Window::PutBuffer put_;
+    QPainter painter_;
     Key key_;
     bool framing_ = false;
     int picturesMade_ = 0;

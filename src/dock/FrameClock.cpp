@@ -20,11 +20,15 @@ struct Clock final : QObject {
     std::vector<Frame*> asked;
     // The frames being served now; one deleted on the way leaves a null here.
     std::vector<Frame*> serving;
+    // While frames are served the timer is set once, after the last step.
+    bool waking = false;
 
     Clock() { steady.start(); }
 
     void arm()
     {
+        if (waking)
+            return;
         qint64 latest = std::numeric_limits<qint64>::max();
         for (const Frame* frame : asked)
             latest = std::min(latest, frame->latestMs_);
@@ -57,19 +61,25 @@ protected:
         timer.stop();
         armedFor = -1;
         ++wakeUps;
-        // Every frame due by now, each taken off the clock before its step (which may ask for
-        // the next one).
+        // Every frame due by now, each taken off the clock right before its step (which may ask
+        // for the next one): until then it stays asked for, so that a step served before it sees
+        // it coming in this wake-up. One stopped, deleted or asked for later by an earlier step
+        // is passed over.
         const qint64 at = steady.elapsed();
         serving.clear();
         for (Frame* frame : asked)
             if (frame->dueMs_ <= at)
                 serving.push_back(frame);
-        for (Frame* frame : serving)
+        waking = true;
+        for (std::size_t i = 0; i < serving.size(); ++i) {
+            Frame* frame = serving[i];
+            if (!frame || !frame->isActive() || frame->dueMs_ > at)
+                continue;
             forget(frame);
-        for (std::size_t i = 0; i < serving.size(); ++i)
-            if (Frame* frame = serving[i])
-                frame->step_();
+            frame->step_();
+        }
         serving.clear();
+        waking = false;
         arm();
     }
 };

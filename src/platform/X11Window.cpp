@@ -1,12 +1,12 @@
 #include "platform/X11Window.h"
 
+#include "platform/X11Connection.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
-#include <QImage>
-#include <QPointer>
 #include <QTransform>
 #include <QWindow>
 
@@ -36,22 +36,6 @@ struct FreeDeleter {
 };
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* connection()
-{
-    // The application's connection lasts as long as the application: looked up once for it
-    // (the frames of a moving part ask at each frame).
-    static const QGuiApplication* keptFor = nullptr;
-    static xcb_connection_t* kept = nullptr;
-    if (qGuiApp && qGuiApp == keptFor)
-        return kept;
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    keptFor = qGuiApp;
-    kept = x11 ? x11->connection() : nullptr;
-    return kept;
-}
 
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists = false)
 {
@@ -102,14 +86,6 @@ xcb_window_t defaultRoot(xcb_connection_t* c)
     if (!screen)
         screen = screenAt(c, 0);
     return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
-// The native window of a QWindow that already has one; never creates it.
-xcb_window_t nativeWindow(const QWindow* window)
-{
-    if (!window || !window->handle())
-        return XCB_WINDOW_NONE;
-    return static_cast<xcb_window_t>(window->winId());
 }
 
 std::vector<uint32_t> cardinalsOrAtoms(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property,
@@ -201,8 +177,7 @@ bool setShape(QWindow* window, xcb_shape_kind_t kind, const QRegion& region, Sen
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_UNSORTED, id, 0, 0,
                              static_cast<uint32_t>(rectangles.size()), rectangles.data());
     }
-    if (send == Send::now)
-        xcb_flush(c);
+    sendAsAsked(c, send);
     return true;
 }
 
@@ -813,60 +788,6 @@ bool raiseWindow(QWindow* window)
         return false;
     const uint32_t above = XCB_STACK_MODE_ABOVE;
     xcb_configure_window(c, id, XCB_CONFIG_WINDOW_STACK_MODE, &above);
-    xcb_flush(c);
-    return true;
-}
-
-bool putImage(QWindow* window, const QImage& image, const QPoint& at)
-{
-    xcb_connection_t* c = connection();
-    const xcb_window_t id = nativeWindow(window);
-    if (!c || id == XCB_WINDOW_NONE || image.isNull() || image.bytesPerLine() != image.width() * 4)
-        return false;
-    // What the last window sent to takes, kept while it is the same native window: a frame
-    // comes many times a second.
-    struct Target {
-        QPointer<QWindow> window;
-        xcb_window_t id = XCB_WINDOW_NONE;
-        quint8 depth = 0;
-        // Whether the server keeps that depth 32 bits a pixel, in the order of QImage's.
-        bool packed = false;
-        // The longest request the server takes, in 4-byte units.
-        quint64 longest = 0;
-    };
-    static Target target;
-    if (target.window != window || target.id != id) {
-        target = Target{window, id};
-        // The depth of the native window the QWindow has now.
-        const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, id), nullptr));
-        target.depth = geometry ? geometry->depth : 0;
-        const xcb_setup_t* setup = xcb_get_setup(c);
-        // Both depths are kept 32 bits a pixel on every server Qt draws on; a server that packs
-        // them otherwise gets nothing.
-        for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it))
-            if (it.data->depth == target.depth)
-                target.packed = it.data->bits_per_pixel == 32 && setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-        target.longest = xcb_get_maximum_request_length(c);
-    }
-    const quint8 depth = target.depth;
-    const bool fits = (depth == 32 && image.format() == QImage::Format_ARGB32_Premultiplied)
-        || (depth == 24 && image.format() == QImage::Format_RGB32);
-    const auto bytes = static_cast<quint64>(image.sizeInBytes());
-    // The request's length in 4-byte units, its 24-byte header included.
-    if (!fits || !target.packed || (bytes + 24) / 4 > target.longest)
-        return false;
-    // A graphics context per depth (a context serves every drawable of its depth on the screen).
-    static QHash<quint8, xcb_gcontext_t> contexts;
-    xcb_gcontext_t context = contexts.value(depth);
-    if (!context) {
-        context = xcb_generate_id(c);
-        const uint32_t noExposures = 0;
-        xcb_create_gc(c, context, id, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
-        contexts.insert(depth, context);
-    }
-    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, id, context, static_cast<uint16_t>(image.width()),
-                  static_cast<uint16_t>(image.height()), static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y()), 0,
-                  depth, static_cast<uint32_t>(bytes), image.constBits());
     xcb_flush(c);
     return true;
 }

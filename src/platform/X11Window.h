@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QImage;
-class QPoint;
 class QWindow;
 
 // The window manager hints and X extensions the panels need, spoken over the program's
@@ -187,12 +185,5 @@ bool sendMark(quint32 windowId, quint32 mark);
 // Keeps the window above its siblings (a plain restack; for override-redirect windows,
 // which the window manager does not stack).
 bool raiseWindow(QWindow* window);
-
-// Puts `image` into the window at `at` (device pixels) at once, past Qt's backing store: one
-// request sent, no answer awaited. For a small part that repaints many times a second. The image must be in the form the window's pixels
-// take: premultiplied ARGB32 on a window 32 bits deep, RGB32 on one 24 bits deep, each line
-// packed. False, and nothing sent, when it is not, off the xcb platform or without a native
-// window. The window's depth is asked for once per native window.
-bool putImage(QWindow* window, const QImage& image, const QPoint& at);
 
 } // namespace pellorin::X11Window

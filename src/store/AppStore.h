@@ -96,6 +96,9 @@ public:
 
     // The one-second step: countdown end, focus crediting, hydration reminder.
     void tick();
+    // Stops the store's own once-a-second timer: its owner calls tick() once a second from then
+    // on (the program does, on the frame clock: app/StoreTicker).
+    void stopOwnTicker() { ticker_.stop(); }
 
     void toggleBatteryDetail(BatterySettings::CardDetail detail);
 

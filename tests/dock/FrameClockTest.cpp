@@ -63,5 +63,35 @@ TEST(FrameClockTest, AFrameAskedForAgainStoppedOrDeletedIsServedAsLastAsked)
     EXPECT_EQ(deletedCalls, 0) << "served after another frame's step deleted it";
 }
 
+// Frames served at one wake-up: each stays asked for until its own step, so a step served
+// earlier sees the others still coming (a view that repaints with another's next frame waits
+// for it instead of repainting on its own); a served one is no longer asked for.
+TEST(FrameClockTest, AFrameServedLaterInTheSameWakeUpIsStillAskedForDuringTheEarlierSteps)
+{
+    FrameClock::Frame* second = nullptr;
+    FrameClock::Frame* first = nullptr;
+    bool secondAskedDuringFirst = false;
+    bool firstAskedDuringSecond = true;
+    int served = 0;
+    FrameClock::Frame a([&] {
+        secondAskedDuringFirst = second->isActive();
+        ++served;
+    });
+    FrameClock::Frame b([&] {
+        firstAskedDuringSecond = first->isActive();
+        ++served;
+    });
+    first = &a;
+    second = &b;
+    const qint64 start = FrameClock::now();
+    const qint64 wakeUps = FrameClock::wakeUps();
+    a.startAt(start + 10, 0);
+    b.startAt(start + 10, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return served == 2; }, 10000));
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, 1);
+    EXPECT_TRUE(secondAskedDuringFirst);
+    EXPECT_FALSE(firstAskedDuringSecond);
+}
+
 } // namespace
 } // namespace pellorin

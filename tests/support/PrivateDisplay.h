@@ -65,18 +65,19 @@ bool registerChildTest(const char* childVariable, const char* suite, const char*
 // The screen of a private X server unless a test asks for another.
 inline constexpr QSize kPrivateScreen{1920, 1080};
 
-// An X server of this process's own (Xvfb, 24 bits deep, no TCP) for as long as it lives. The
-// server picks a free display number itself and reports it once it takes connections, so two
-// started at once never share one.
+// An X server of this process's own (Xvfb, 24 bits deep, no TCP, and `more` arguments) for as
+// long as it lives. The server picks a free display number itself and reports it once it takes
+// connections, so two started at once never share one.
 class PrivateXServer {
 public:
-    explicit PrivateXServer(QSize screen = kPrivateScreen)
+    explicit PrivateXServer(QSize screen = kPrivateScreen, const QStringList& more = {})
     {
         server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server_.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                       QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+                      QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                  QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                                  QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")}
+                          + more);
         if (!server_.waitForStarted(30000))
             return;
         // The number comes as one line on the server's standard output when it is ready.
@@ -116,15 +117,16 @@ private:
     QString display_;
 };
 
-// Runs this test program again on an X server of its own (PrivateXServer, `screen` large),
+// Runs this test program again on an X server of its own (PrivateXServer, `screen` large, started
+// with `serverArguments` besides its own),
 // with the xcb platform, `childVariable` set to "1" and only the tests of `suite` selected.
 // The child's output goes to this program's standard output as it comes. Fails the calling
 // test unless the child ends within `timeoutMs` with status 0, having passed its one test and
 // skipped none.
 inline void runInPrivateDisplay(const char* childVariable, const char* suite, QSize screen = kPrivateScreen,
-                                int timeoutMs = 180000)
+                                int timeoutMs = 180000, const QStringList& serverArguments = {})
 {
-    const PrivateXServer server(screen);
+    const PrivateXServer server(screen, serverArguments);
     ASSERT_FALSE(server.display().isEmpty()) << "Xvfb did not come up: " << server.errorString().toStdString();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DISPLAY"), server.display());
