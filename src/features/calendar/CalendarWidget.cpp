@@ -74,6 +74,7 @@ CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::f
     if (service_)
         connect(service_, &CalendarService::changed, this, [this] {
             made_.reset();
+            eventPhases_.reset();
             refresh();
         });
     // A new card takes the zone and locale as they are now; a change of either reaches it.
@@ -178,13 +179,25 @@ void CalendarWidget::refresh()
         return;
     // The texts change with the minute (the day starts on one) and, for an event starting or
     // ending at some second, a whole number of minutes from it ("In 12 min", "Now").
-    std::int64_t until = calendarNextMinuteFrom(now, 0);
-    if (service_ && !preview) {
-        for (const AgendaEvent& event : service_->events()) {
-            if (!event.isAllDay)
-                until = std::min({until, calendarNextMinuteFrom(now, event.start.toMSecsSinceEpoch()),
-                                  calendarNextMinuteFrom(now, event.end.toMSecsSinceEpoch())});
+    if (!eventPhases_) {
+        eventPhases_.emplace();
+        if (service_) {
+            for (const AgendaEvent& event : service_->events()) {
+                if (event.isAllDay)
+                    continue;
+                for (const QDateTime& moment : {event.start, event.end}) {
+                    if (const std::int64_t phase = moment.toMSecsSinceEpoch() % 60000; phase != 0)
+                        eventPhases_->push_back(phase);
+                }
+            }
+            std::sort(eventPhases_->begin(), eventPhases_->end());
+            eventPhases_->erase(std::unique(eventPhases_->begin(), eventPhases_->end()), eventPhases_->end());
         }
+    }
+    std::int64_t until = calendarNextMinuteFrom(now, 0);
+    if (!preview) {
+        for (const std::int64_t phase : *eventPhases_)
+            until = std::min(until, calendarNextMinuteFrom(now, phase));
     }
     made_ = Made{settings, style, local.revision(), preview, now, until};
     ++readingsMade_;

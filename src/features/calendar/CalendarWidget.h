@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace pellorin {
 
@@ -90,6 +91,9 @@ private:
         std::int64_t until = 0;
     };
     std::optional<Made> made_;
+    // The seconds past a minute (in milliseconds) at which the service's timed events start or
+    // end, but for whole minutes; none until asked after each change of the service.
+    std::optional<std::vector<std::int64_t>> eventPhases_;
     std::uint64_t readingsMade_ = 0;
 };
 
