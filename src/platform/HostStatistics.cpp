@@ -145,12 +145,13 @@ std::optional<MemoryUse> HostStatistics::memory() const
     // The memory the zram devices use; none when one of those found is gone.
     const auto zramUse = [this]() -> std::optional<std::uint64_t> {
         std::uint64_t used = 0;
-        for (const QString& device : zramDevices()) {
-            QFile file(device + QStringLiteral("/mm_stat"));
-            if (!file.open(QIODevice::ReadOnly))
+        for (const std::unique_ptr<KeptFile>& file : zramStats()) {
+            const QByteArrayView text = file->read();
+            if (text.isEmpty())
                 return std::nullopt;
+            // The third field: the memory the compressed pages take.
             bool ok = false;
-            const std::uint64_t bytes = file.readAll().simplified().split(' ').value(2).toULongLong(&ok);
+            const std::uint64_t bytes = text.toByteArray().simplified().split(' ').value(2).toULongLong(&ok);
             if (ok)
                 used += bytes;
         }
@@ -171,7 +172,7 @@ std::optional<MemoryUse> HostStatistics::memory() const
     };
 }
 
-const QStringList& HostStatistics::zramDevices() const
+const std::vector<std::unique_ptr<KeptFile>>& HostStatistics::zramStats() const
 {
     // A directory's link count is two and one for each folder in it: a device added or
     // removed changes it, and one stat() is far cheaper than listing block.
@@ -180,14 +181,23 @@ const QStringList& HostStatistics::zramDevices() const
     const std::optional<std::uint64_t> links
         = ::stat(virtualBlock.constData(), &info) == 0 ? std::optional<std::uint64_t>(info.st_nlink) : std::nullopt;
     if (zramDevices_ && links && links == virtualBlockLinks_)
-        return *zramDevices_;
+        return zramStats_;
     virtualBlockLinks_ = links;
     const QDir block(sysRoot_ + QStringLiteral("/block"));
     QStringList devices = namesStartingWith(foldersIn(block), QLatin1String("zram"));
-    for (QString& device : devices)
+    std::vector<std::unique_ptr<KeptFile>> files;
+    for (QString& device : devices) {
         device = block.filePath(device);
+        const qsizetype kept = zramDevices_ ? zramDevices_->indexOf(device) : -1;
+        // A device found again keeps its file (a removed one's fails its next read, and is
+        // opened again then).
+        files.push_back(kept >= 0 ? std::move(zramStats_[std::size_t(kept)])
+                                  : std::make_unique<KeptFile>(device + QStringLiteral("/mm_stat"),
+                                                               KeptFile::Removal::noticed));
+    }
     zramDevices_ = std::move(devices);
-    return *zramDevices_;
+    zramStats_ = std::move(files);
+    return zramStats_;
 }
 
 std::optional<double> HostStatistics::uptime() const

@@ -6,7 +6,9 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace pellorin {
 
@@ -44,7 +46,8 @@ enum class ThermalPressure { nominal, fair, serious, critical };
 // The statistics of the running system, read from /proc and /sys. Both roots can be moved
 // so that a fixture tree stands in for the machine. Every read is a fresh look at the files
 // (but for the list of zram devices, looked for again only when the virtual block devices
-// change); stat, meminfo and uptime stay open between looks, each read again from its start.
+// change); stat, meminfo, uptime and each zram device's mm_stat stay open between looks,
+// each read again from its start.
 // None fails: a missing or unreadable file gives none (or the mildest value). Main thread
 // only, but for volumeSpace.
 class HostStatistics {
@@ -71,9 +74,10 @@ public:
     static std::optional<VolumeSpace> volumeSpace(const QString& path = QStringLiteral("/"));
 
 private:
-    // The folders of the zram devices in block, found again when the count of virtual block
-    // devices (a zram device is one) changed since the last look, or one of them went.
-    const QStringList& zramDevices() const;
+    // The mm_stat files of the zram devices in block, found again when the count of virtual
+    // block devices (a zram device is one) changed since the last look, or one of them went.
+    // A device still there keeps its file open.
+    const std::vector<std::unique_ptr<KeptFile>>& zramStats() const;
 
     QString procRoot_;
     QString sysRoot_;
@@ -83,6 +87,8 @@ private:
     // The zram devices last found, and the link count of devices/virtual/block then (none
     // when it could not be read: every look lists block again).
     mutable std::optional<QStringList> zramDevices_;
+    // Their mm_stat files, by the devices' order there.
+    mutable std::vector<std::unique_ptr<KeptFile>> zramStats_;
     mutable std::optional<std::uint64_t> virtualBlockLinks_;
 };
 

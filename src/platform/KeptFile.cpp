@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,7 +18,7 @@ constexpr qsizetype kFirstRoom = 16384;
 
 } // namespace
 
-KeptFile::KeptFile(const QString& path) : path_(QFile::encodeName(path)) {}
+KeptFile::KeptFile(const QString& path, Removal removal) : path_(QFile::encodeName(path)), removal_(removal) {}
 
 KeptFile::~KeptFile()
 {
@@ -33,6 +34,12 @@ void KeptFile::close()
 
 QByteArrayView KeptFile::read()
 {
+    if (fd_ >= 0 && removal_ == Removal::noticed) {
+        // No name left: whatever stands at the path now (or nothing) is another file.
+        struct stat info {};
+        if (::fstat(fd_, &info) != 0 || info.st_nlink == 0)
+            close();
+    }
     if (fd_ < 0)
         fd_ = ::open(path_.constData(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0)

@@ -13,7 +13,13 @@ namespace pellorin {
 // copyable; one thread at a time.
 class KeptFile {
 public:
-    explicit KeptFile(const QString& path);
+    // Whether a look also asks (one fstat()) if the file kept open has lost its name, and
+    // opens the path again if so: for files that can be removed and made again at the same
+    // path. /proc's statistics never are; a removed sysfs attribute fails its read anyway, but
+    // an ordinary file removed reads on as it was.
+    enum class Removal { ignored, noticed };
+
+    explicit KeptFile(const QString& path, Removal removal = Removal::ignored);
     ~KeptFile();
     KeptFile(const KeptFile&) = delete;
     KeptFile& operator=(const KeptFile&) = delete;
@@ -25,6 +31,7 @@ private:
     void close();
 
     QByteArray path_;
+    Removal removal_;
     int fd_ = -1;
     QByteArray buffer_;
 };

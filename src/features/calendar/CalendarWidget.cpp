@@ -8,6 +8,7 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarText.h"
+#include "features/clock/LocalTime.h"
 #include "flyout/ClockFormat.h"
 #include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
@@ -21,6 +22,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace pellorin {
 
@@ -32,6 +34,15 @@ constexpr double kFlexMinimum = 8;
 QColor calendarTertiary(const DockPalette& palette)
 {
     return palette.isDark() ? kit::withOpacity(Qt::white, palette.opacity(0.4, 0.45)) : kit::lightInk(0.35);
+}
+
+// The first moment after `now` a whole number of minutes from `mark` (both milliseconds
+// since the epoch).
+std::int64_t calendarNextMinuteFrom(std::int64_t now, std::int64_t mark)
+{
+    constexpr std::int64_t minute = 60000;
+    const std::int64_t phase = (mark % minute + minute) % minute;
+    return now - ((now - phase) % minute + minute) % minute + minute;
 }
 
 } // namespace
@@ -61,12 +72,19 @@ CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::f
                 },
                 &CalendarWidget::refresh);
     if (service_)
-        connect(service_, &CalendarService::changed, this, &CalendarWidget::refresh);
+        connect(service_, &CalendarService::changed, this, [this] {
+            made_.reset();
+            eventPhases_.reset();
+            refresh();
+        });
+    // A new card takes the zone and locale as they are now; a change of either reaches it.
+    LocalTime::shared().attach(this, [this] { refresh(); });
     refresh();
 }
 
 CalendarWidget::Reading CalendarWidget::eventReading(const AgendaEvent& event, int laterCount, const QDateTime& now,
-                                                     ClockSettings::HourStyle style, const QTimeZone& zone)
+                                                     ClockSettings::HourStyle style, const QTimeZone& zone,
+                                                     const QString& locale)
 {
     Reading reading;
     reading.kind = Reading::Kind::event;
@@ -79,7 +97,6 @@ CalendarWidget::Reading CalendarWidget::eventReading(const AgendaEvent& event, i
         reading.leadIn = minutes <= 59 ? tr("In %1 min").arg(std::max<qint64>(minutes, 1))
                                        : agendaClockText(event.start, style, zone);
     }
-    const QString locale = DateFormats::timeLocale();
     reading.range = agendaRangeString(event, style, false, locale, zone);
     if (laterCount >= 1)
         reading.foot = tr("+%1 more today").arg(laterCount);
@@ -101,7 +118,7 @@ CalendarWidget::Reading CalendarWidget::eventReading(const AgendaEvent& event, i
 }
 
 CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const CalendarService* service, bool preview,
-                                                const QTimeZone& zone)
+                                                const QTimeZone& zone, const QString& locale)
 {
     const QDateTime now = store.clock()().toQDateTime();
     const ClockSettings::HourStyle style = store.state().clock.hourStyle;
@@ -113,7 +130,7 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
         sample.end = now.addSecs(3450);
         sample.calendarID = QStringLiteral("sample");
         sample.calendarTitle = tr("Work");
-        return eventReading(sample, 2, now, style, zone);
+        return eventReading(sample, 2, now, style, zone, locale);
     }
     Reading reading;
     if (service->access() != CalendarAccess::allowed) {
@@ -132,7 +149,7 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
     }
     const Agenda agenda = service->agenda(store.state().calendar.hiddenCalendarIDs, now, zone);
     if (const auto next = agenda.next())
-        return eventReading(*next, agenda.laterCount(), now, style, zone);
+        return eventReading(*next, agenda.laterCount(), now, style, zone, locale);
     reading.kind = Reading::Kind::clear;
     const bool anyTimed = std::any_of(agenda.today.begin(), agenda.today.end(),
                                       [](const AgendaEvent& e) { return !e.isAllDay; });
@@ -151,16 +168,49 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
 
 void CalendarWidget::refresh()
 {
-    Reading next = reading(store_, service_, ViewEnvironment::of(this).widgetPreview);
+    const LocalTime& local = LocalTime::shared();
+    const bool preview = ViewEnvironment::of(this).widgetPreview;
+    const CalendarSettings& settings = store_.state().calendar;
+    const ClockSettings::HourStyle style = store_.state().clock.hourStyle;
+    const std::int64_t now = store_.clock()().millisecondsSinceEpoch();
+    // The preview's sample starts and ends at moments that move with the clock: made afresh.
+    if (made_ && !preview && !made_->preview && made_->settings == settings && made_->style == style
+        && made_->localRevision == local.revision() && now >= made_->from && now < made_->until)
+        return;
+    // The texts change with the minute (the day starts on one) and, for an event starting or
+    // ending at some second, a whole number of minutes from it ("In 12 min", "Now").
+    if (!eventPhases_) {
+        eventPhases_.emplace();
+        if (service_) {
+            for (const AgendaEvent& event : service_->events()) {
+                if (event.isAllDay)
+                    continue;
+                for (const QDateTime& moment : {event.start, event.end}) {
+                    if (const std::int64_t phase = moment.toMSecsSinceEpoch() % 60000; phase != 0)
+                        eventPhases_->push_back(phase);
+                }
+            }
+            std::sort(eventPhases_->begin(), eventPhases_->end());
+            eventPhases_->erase(std::unique(eventPhases_->begin(), eventPhases_->end()), eventPhases_->end());
+        }
+    }
+    std::int64_t until = calendarNextMinuteFrom(now, 0);
+    if (!preview) {
+        for (const std::int64_t phase : *eventPhases_)
+            until = std::min(until, calendarNextMinuteFrom(now, phase));
+    }
+    made_ = Made{settings, style, local.revision(), preview, now, until};
+    ++readingsMade_;
+    Reading next = reading(store_, service_, preview, local.zone(), local.locale());
     if (next == reading_)
         return;
     const bool said = reading_.spoken != next.spoken;
     const bool wasEvent = reading_.kind == Reading::Kind::event;
     reading_ = std::move(next);
     if (reading_.kind == Reading::Kind::event)
-        leadIn_->setText(reading_.leadIn, wasEvent && !ViewEnvironment::of(this).widgetPreview);
+        leadIn_->setText(reading_.leadIn, wasEvent && !preview);
     setAccessibleName(reading_.spoken);
-    if (said && service_ && !ViewEnvironment::of(this).widgetPreview)
+    if (said && service_ && !preview)
         debugLog(QStringLiteral("calendar card: ") + reading_.logged);
     update();
 }

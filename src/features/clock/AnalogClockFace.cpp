@@ -120,7 +120,12 @@ void paintHand(QPainter& painter, QPointF centre, double radius, const Hand& han
 
 AnalogClockFace::HandAngles AnalogClockFace::handAngles(Date date, const QTimeZone& zone)
 {
-    const double local = date.secondsSinceEpoch() - kReferenceOffset + zone.offsetFromUtc(date.toQDateTime());
+    return handAngles(date, zone.offsetFromUtc(date.toQDateTime()));
+}
+
+AnalogClockFace::HandAngles AnalogClockFace::handAngles(Date date, int offset)
+{
+    const double local = date.secondsSinceEpoch() - kReferenceOffset + offset;
     return HandAngles{local / 3600 * 30, local / 60 * 6, std::floor(local) * 6};
 }
 
@@ -176,7 +181,7 @@ QRect AnalogClockFace::secondHandArea(double angle) const
 
 void AnalogClockFace::setTime(Date date, const QTimeZone& zone, bool showsSeconds)
 {
-    const HandAngles angles = handAngles(date, zone);
+    const HandAngles angles = handAngles(date, offset_.at(date, zone));
     // Within the same second nothing moves (a running spring goes on); a later second springs
     // forward; anything else (the first time, the hand coming back, the clock set back) stands.
     const bool sameSecond = hasTime_ && showsSeconds == showsSeconds_ && angles.second == second_->target();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/clock/KeptZoneOffset.h"
 #include "store/coding/Date.h"
 
 #include <QPainterPath>
@@ -32,11 +33,15 @@ public:
         double second = 0;
     };
     static HandAngles handAngles(Date date, const QTimeZone& zone);
+    // At `date` in a zone `offset` seconds east of UTC.
+    static HandAngles handAngles(Date date, int offset);
 
     explicit AnalogClockFace(QWidget* parent = nullptr);
 
     // The time shown and whether the second hand is drawn; a new second springs the hand.
+    // The zone's offset is kept between its transitions.
     void setTime(Date date, const QTimeZone& zone, bool showsSeconds);
+    const KeptZoneOffset& zoneOffset() const { return offset_; }
 
     const HandAngles& angles() const { return angles_; }
     bool showsSeconds() const { return showsSeconds_; }
@@ -76,6 +81,7 @@ private:
     // What the second hand (with its shadow) covers at `angle`, in whole pixels.
     QRect secondHandArea(double angle) const;
 
+    KeptZoneOffset offset_;
     HandAngles angles_;
     // The hour and minute hands as drawn: they move on in whole device pixels at their tips.
     HandAngles drawnHands_;

@@ -4,11 +4,16 @@
 #include "dock/ViewEnvironment.h"
 #include "features/calendar/CalendarService.h"
 #include "features/clock/ClockFixtures.h"
+#include "features/clock/LocalTime.h"
 #include "flyout/FlyoutKit.h"
+#include "platform/SystemEvents.h"
 #include "store/model/DockTheme.h"
+#include "support/AnimationRest.h"
+#include "support/PaintRecorder.h"
 #include "support/TextRecorder.h"
 
 #include <QFontInfo>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -194,4 +199,90 @@ TEST(CalendarCard, CardStartsTheServiceOnlyOutsidePreviews)
     card.show();
     EXPECT_TRUE(world.service.started());
     EXPECT_EQ(card.accessibleName(), QStringLiteral("Up Next. Allow calendar access to see your next event."));
+}
+
+// The card's reading is made again only at the moments that can change it: a minute, a whole
+// number of minutes from an event's start or end, a jump of the clock, a new day, a change of
+// zone. In between a tick makes nothing and paints nothing, and at each of those moments the
+// card shows what a reading made afresh shows.
+TEST(CalendarCard, TheReadingIsMadeAgainOnlyAtMomentsThatCanChangeIt)
+{
+    CardWorld world;
+    world.edit([](AppState& state) { state.clock.hourStyle = ClockSettings::HourStyle::twentyFour; });
+    // Today from 21:18:30, some seconds past a minute; tomorrow at 9:00.
+    world.load({world.fileEvent("a", "Standup", world.wall(10, 21, 18, 30), world.wall(10, 21, 40)),
+                world.fileEvent("t", "Breakfast", world.wall(11, 9), world.wall(11, 9, 30))});
+    SystemEvents events(SystemEvents::Sources{std::nullopt, {}, QString()});
+    LocalTime::shared().follow(events);
+    auto* card = new CalendarWidget(world.app(), &world.service, [] {}, &world.window);
+    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
+    const auto showsAFreshReading = [&] {
+        const CalendarWidget::Reading fresh =
+            CalendarWidget::reading(world.app(), &world.service, false, QTimeZone::systemTimeZone());
+        EXPECT_TRUE(card->currentReading() == fresh)
+            << "at " << world.app().clock()().toQDateTime().toString(Qt::ISODate).toStdString() << " the card shows \""
+            << card->currentReading().spoken.toStdString() << "\", a fresh reading \"" << fresh.spoken.toStdString()
+            << "\"";
+    };
+    EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("In 14 min"));
+
+    test::PaintRecorder paints(card);
+    world.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
+    QTRY_VERIFY(!paints.regions().empty());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    paints.flush();
+    ASSERT_TRUE(test::animationsAtRest());
+    paints.flush();
+    paints.clear();
+
+    // 21:05:08 to 21:05:29: 13 min 1 s or more to go, still "In 14 min".
+    std::uint64_t made = card->readingsMade();
+    for (int second = 8; second < 30; ++second)
+        world.tick();
+    paints.flush();
+    EXPECT_EQ(card->readingsMade(), made);
+    EXPECT_TRUE(paints.regions().empty());
+    // 21:05:30: 13 minutes to go.
+    world.tick();
+    EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("In 13 min"));
+    QTRY_VERIFY(!paints.regions().empty());
+
+    // On to 21:07:10, made again at 21:06:00, 21:06:30 and 21:07:00.
+    made = card->readingsMade();
+    for (int second = 31; second < 130; ++second) {
+        world.tick();
+        showsAFreshReading();
+    }
+    EXPECT_EQ(card->readingsMade() - made, 3u);
+
+    // The clock jumps on to the event's start, and back.
+    world.setLocal(2026, 1, 10, 21, 18, 28);
+    for (const char* leadIn : {"In 1 min", "Now"}) {
+        world.tick();
+        EXPECT_EQ(card->currentReading().leadIn, QString::fromUtf8(leadIn));
+        showsAFreshReading();
+    }
+    world.setLocal(2026, 1, 10, 21, 18, 28);
+    world.tick();
+    EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("In 1 min"));
+
+    // Midnight: tomorrow's breakfast is today's next event.
+    world.setLocal(2026, 1, 10, 23, 59, 58);
+    for (int second = 0; second < 3; ++second) {
+        world.tick();
+        showsAFreshReading();
+    }
+    EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("09:00"));
+
+    // The system's zone changes: the card shows the event's time in it without waiting for a tick.
+    {
+        const ScopedEnvironment tokyo({{"TZ", QByteArray("Asia/Tokyo")}});
+        emit events.timeZoneChanged();
+        EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("17:00"));
+        showsAFreshReading();
+    }
+    emit events.timeZoneChanged();
+    EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("09:00"));
 }

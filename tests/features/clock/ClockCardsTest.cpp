@@ -11,6 +11,7 @@
 #include "flyout/ClockFormat.h"
 #include "features/clock/ClockHero.h"
 #include "features/clock/ClockWidget.h"
+#include "features/clock/KeptZoneOffset.h"
 #include "features/clock/LocalTime.h"
 #include "features/clock/WorldClockWidget.h"
 #include "platform/SystemEvents.h"
@@ -141,6 +142,68 @@ TEST(AnalogClockFace, TheSecondHandSpringsForwardToEachNewSecond)
     // The clock set back, or the hand switched off and on again, stands at once.
     face.setTime(before, utc, true);
     EXPECT_DOUBLE_EQ(face.drawnSecondAngle(), start);
+}
+
+// A zone's offset is worked out once and kept until the zone's next transition; again from
+// that transition on, when the clock jumps back or past it, and for another zone.
+TEST(KeptZoneOffset, HoldsUntilTheZonesNextTransition)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QTimeZone newYork("America/New_York");
+    const QTimeZone utc("UTC");
+    const auto at = [&](int year, int month, int day, int hour, int minute, int second) {
+        return Date::fromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second), utc));
+    };
+    // Berlin's summer time begins at 1:00 UTC on 29 March 2026 and ends at 1:00 UTC on 25 October.
+    const struct {
+        const char* step;
+        Date date;
+        const QTimeZone& zone;
+        int offset;
+        bool worksItOut;
+    } steps[] = {
+        {"first", at(2026, 3, 29, 0, 59, 58), berlin, 3600, true},
+        {"a second later", at(2026, 3, 29, 0, 59, 59), berlin, 3600, false},
+        {"at the transition", at(2026, 3, 29, 1, 0, 0), berlin, 7200, true},
+        {"a second after it", at(2026, 3, 29, 1, 0, 1), berlin, 7200, false},
+        {"set back before it", at(2026, 3, 29, 0, 59, 59), berlin, 3600, true},
+        {"a jump past it", at(2026, 7, 1, 12, 0, 0), berlin, 7200, true},
+        {"a jump within the summer", at(2026, 8, 1, 12, 0, 0), berlin, 7200, false},
+        {"a jump past the autumn's", at(2026, 10, 25, 1, 0, 0), berlin, 3600, true},
+        {"another zone", at(2026, 10, 25, 1, 0, 0), newYork, -4 * 3600, true},
+        {"a zone without transitions", at(2026, 10, 25, 1, 0, 0), utc, 0, true},
+        {"years later there", at(2040, 1, 1, 0, 0, 0), utc, 0, false},
+    };
+    KeptZoneOffset offset;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        const std::uint64_t workings = offset.workings();
+        EXPECT_EQ(offset.at(step.date, step.zone), step.offset);
+        EXPECT_EQ(offset.workings() > workings, step.worksItOut);
+    }
+}
+
+// The night summer time begins, the analog card's hands go from 1:59:59 to 3:00:00 on the
+// store's ticks, as the wall clock does; the offset is worked out again once, at the change.
+TEST(AnalogClockWidget, TheHandsFollowTheWallClockAcrossATransition)
+{
+    ClockWorld world;
+    world.setLocal(2026, 3, 29, 1, 59, 55);
+    AnalogClockWidget card(world.app(), [] {}, &world.window);
+    const QTimeZone berlin("Europe/Berlin");
+    const std::uint64_t workings = card.face()->zoneOffset().workings();
+    for (int tick = 1; tick <= 10; ++tick) {
+        world.tick();
+        const QTime wall = world.store.clock.now.toQDateTime().toTimeZone(berlin).time();
+        const AnalogClockFace::HandAngles& angles = card.face()->angles();
+        EXPECT_NEAR(turn(angles.hour), wall.hour() % 12 * 30 + wall.minute() * 0.5 + wall.second() / 120.0, 1e-6)
+            << wall.toString().toStdString();
+        EXPECT_NEAR(turn(angles.minute), wall.minute() * 6 + wall.second() * 0.1, 1e-6) << wall.toString().toStdString();
+        if (tick == 5) {
+            EXPECT_NEAR(turn(angles.hour), 90, 1e-6) << "3:00:00 follows 1:59:59";
+        }
+    }
+    EXPECT_EQ(card.face()->zoneOffset().workings() - workings, 1u);
 }
 
 TEST(AnalogClockWidget, ShowsTheFaceAndTheDateLineAsChosen)
@@ -356,6 +419,7 @@ TEST(ClockCards, AChangeOfTheSystemsZoneOrOfTheLocaleReachesEveryClockCardAtOnce
         EXPECT_EQ(digital.accessibleName(), QStringLiteral("The time is 5:05 AM"));
         EXPECT_EQ(analog.dateText(), QStringLiteral("Sun, Jan 11"));
         EXPECT_EQ(analog.accessibleName(), QStringLiteral("The time is 5:05"));
+        EXPECT_NEAR(turn(analog.face()->angles().hour), 5 * 30 + 5 * 0.5 + 7 / 120.0, 1e-6);
         EXPECT_EQ(cities.cities().at(0).relative, QStringLiteral("Same time"));
         // The next minute comes in the new zone too.
         for (int second = 7; second < 60; ++second)
