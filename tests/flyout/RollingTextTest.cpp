@@ -25,6 +25,17 @@ qreal halfway(qreal progress)
     return progress < 1 ? 0.5 : 1.0;
 }
 
+// The text as it stands now, painted on a clear picture the widget's size, with a travel of
+// the whole line as the cards roll their figures.
+QImage paintedNow(const RollingText& text, const QWidget& widget, const QPointF& origin, const QFont& font)
+{
+    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    text.paint(painter, origin, font, Qt::black, QFontMetricsF(font).height());
+    return picture;
+}
+
 // A changing character rolls inside its line's box: mid-roll nothing is drawn above the
 // ascent or below the descent, whether a character changes alone or the whole text does.
 TEST(RollingText, MidRollNothingIsDrawnOutsideTheLineBox)
@@ -51,14 +62,7 @@ TEST(RollingText, MidRollNothingIsDrawnOutsideTheLineBox)
         RollingText text(&widget, 0.42, 0.82);
         text.setText(c.from, false);
         text.setText(c.to, 60000, held);
-        const auto draw = [&] {
-            QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            // A travel of the whole line, as the cards roll their figures.
-            text.paint(painter, origin, font, Qt::black, metrics.height());
-            return picture;
-        };
+        const auto draw = [&] { return paintedNow(text, widget, origin, font); };
         // The old text standing still, for comparison.
         QImage still(widget.size(), QImage::Format_ARGB32_Premultiplied);
         still.fill(Qt::transparent);
@@ -111,13 +115,7 @@ TEST(RollingText, AStepOfARollChangesNoPixelOutsideItsRollingArea)
         text.setText(c.from, false);
         EXPECT_TRUE(text.rollingArea(origin, font).isEmpty());
         text.setText(c.to, 60000, held);
-        const auto draw = [&] {
-            QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            text.paint(painter, origin, font, Qt::black, metrics.height());
-            return picture;
-        };
+        const auto draw = [&] { return paintedNow(text, widget, origin, font); };
         const QImage started = draw();
         QImage halfwayThere;
         QTRY_VERIFY_WITH_TIMEOUT((halfwayThere = draw()) != started, 10000);

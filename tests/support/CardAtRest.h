@@ -11,14 +11,14 @@
 
 namespace pellorin::test {
 
-// Shows `card` at its size hint in the corner of `window` and waits for its first paint (seen
-// by `paints`), then takes the pointer off it and waits until every animation is at rest: a
+// Shows `card` at its size hint in the corner of `window`, waits for the window to be active
+// (activating it repaints it whole) and for the card's first paint (seen by `paints`), then takes the pointer off it and waits until every animation is at rest: a
 // card ready for checks of what a change repaints. Whether it got there.
 inline bool showCardAtRest(QWidget& window, QWidget& card, const PaintRecorder& paints)
 {
     card.setGeometry(QRect(QPoint(0, 0), card.sizeHint()));
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window)
+    if (!QTest::qWaitForWindowActive(&window)
         || !QTest::qWaitFor([&] { return !paints.regions().empty(); }, kTryTimeoutMs))
         return false;
     QEvent leave(QEvent::Leave);

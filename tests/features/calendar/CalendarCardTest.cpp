@@ -9,6 +9,7 @@
 #include "platform/SystemEvents.h"
 #include "store/model/DockTheme.h"
 #include "support/AnimationRest.h"
+#include "support/CardAtRest.h"
 #include "support/PaintRecorder.h"
 #include "support/TextRecorder.h"
 
@@ -227,13 +228,7 @@ TEST(CalendarCard, TheReadingIsMadeAgainOnlyAtMomentsThatCanChangeIt)
     EXPECT_EQ(card->currentReading().leadIn, QStringLiteral("In 14 min"));
 
     test::PaintRecorder paints(card);
-    world.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    paints.flush();
-    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(test::showCardAtRest(world.window, *card, paints));
     paints.flush();
     paints.clear();
 

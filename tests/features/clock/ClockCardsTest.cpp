@@ -360,15 +360,8 @@ TEST(WorldClockWidget, OnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
     ClockWorld world;
     world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo", "Europe/Paris"}; });
     auto* card = new WorldClockWidget(world.app(), [] {}, &world.window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
     test::PaintRecorder paints(card);
-    world.window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
-    QTRY_VERIFY(!paints.regions().empty());
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    paints.flush();
-    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(test::showCardAtRest(world.window, *card, paints));
     paints.flush();
     paints.clear();
 
@@ -442,17 +435,8 @@ TEST(ClockWidget, WithoutSecondsOnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
 {
     ClockWorld world;
     auto* card = new ClockWidget(world.app(), [] {}, &world.window);
-    card->setGeometry(QRect(QPoint(0, 0), card->sizeHint()));
     test::PaintRecorder paints(card);
-    world.window.show();
-    // Activating the window repaints it whole.
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&world.window));
-    QTRY_VERIFY(!paints.regions().empty());
-    // The pointer off the card: a hovered card swells, and a swollen card is drawn whole.
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    paints.flush();
-    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(test::showCardAtRest(world.window, *card, paints));
     ASSERT_FALSE(card->cardEffect()->isEnabled());
     paints.flush();
     paints.clear();
