@@ -16,13 +16,17 @@ using namespace pellorin;
 
 namespace {
 
-// Jumps halfway at the first step and holds there until its very end, so that a picture taken
-// meanwhile shows the outgoing and incoming characters where they pass.
-qreal halfway(qreal progress)
+// A curve that jumps halfway at the first step and holds there until its very end, so that a
+// picture taken meanwhile shows the outgoing and incoming characters where they pass.
+QEasingCurve heldHalfway()
 {
-    if (progress <= 0)
-        return 0;
-    return progress < 1 ? 0.5 : 1.0;
+    QEasingCurve held;
+    held.setCustomType([](qreal progress) -> qreal {
+        if (progress <= 0)
+            return 0;
+        return progress < 1 ? 0.5 : 1.0;
+    });
+    return held;
 }
 
 // The text as it stands now, painted on a clear picture the widget's size, with a travel of
@@ -45,8 +49,7 @@ TEST(RollingText, MidRollNothingIsDrawnOutsideTheLineBox)
     const QFontMetricsF metrics(font);
     const QPointF origin(10, 60);
     const QRectF lineBox(0, origin.y() - metrics.ascent(), 400, metrics.ascent() + metrics.descent());
-    QEasingCurve held;
-    held.setCustomType(halfway);
+    const QEasingCurve held = heldHalfway();
     const struct {
         const char* what;
         QString from;
@@ -95,8 +98,7 @@ TEST(RollingText, AStepOfARollChangesNoPixelOutsideItsRollingArea)
     const QFont font = kit::systemFont(30);
     const QFontMetricsF metrics(font);
     const QPointF origin(10.3, 60);
-    QEasingCurve held;
-    held.setCustomType(halfway);
+    const QEasingCurve held = heldHalfway();
     const struct {
         const char* what;
         QString from;
