@@ -110,6 +110,15 @@ int framesAsked()
     return static_cast<int>(theClock().asked.size());
 }
 
+qint64 nextDueMs()
+{
+    qint64 due = -1;
+    for (const Frame* frame : theClock().asked)
+        if (due < 0 || frame->dueMs() < due)
+            due = frame->dueMs();
+    return due;
+}
+
 Frame::Frame(std::function<void()> step) : step_(std::move(step)) {}
 
 Frame::~Frame()

@@ -46,6 +46,8 @@ private:
 qint64 wakeUps();
 // How many frames are asked for now.
 int framesAsked();
+// When the earliest of the frames asked for is due (clock time); -1 when none is.
+qint64 nextDueMs();
 
 } // namespace FrameClock
 
