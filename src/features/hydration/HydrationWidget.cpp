@@ -43,18 +43,14 @@ constexpr double kRingRadius = 45;
 constexpr double kHydrationWidgetRingWidth = 2.5;
 constexpr double kRingGlowRadius = 26;
 
-constexpr int kRestIntervalMs = 1000 / 24;
-constexpr int kFillIntervalMs = 1000 / 60;
+// During a fill the glass's frames come at 60 Hz, up to a quarter of that late.
+constexpr GlassPace kFillPace{1000 / 60, 1000 / 60 + 1000 / 60 / 4};
 constexpr int kUrgencyIntervalMs = 50;
 
-// How much later than due a glass frame may come: a quarter of its interval, so that a frame
-// of another view due about then shares its wake-up.
-int glassSlackMs(int intervalMs)
-{
-    return intervalMs / 4;
-}
 // One cycle of the waves in 5 s.
 constexpr double kPhasePerSecond = 2 * std::numbers::pi / 5;
+// The waves' energy at full urgency.
+constexpr double kUrgentEnergy = 0.6;
 
 } // namespace
 
@@ -107,8 +103,9 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
         const double travel = 0.5 * kHydrationWidgetCountdownSize * environment().dockScale * devicePixelRatioF();
         return travel > 1 ? 1 / travel : 0.0;
     });
-    // It rolls at the glass's frames, which run whenever it can roll: one wake for both.
-    countdown_->setSteppedByWidget(true);
+    // It rolls on the FrameClock, a step at each device pixel of its travel, whatever the
+    // glass's pace: each step that moves it repaints it with the glass, one frame for both.
+    countdown_->setPaced(true);
     layOut();
     refresh();
 }
@@ -166,7 +163,7 @@ LiquidView HydrationWidget::liquid(double t) const
     LiquidView view;
     view.level = live;
     view.phase = t * kPhasePerSecond;
-    view.energy = 0.6 * urgent;
+    view.energy = kUrgentEnergy * urgent;
     view.warmth = urgent;
     view.headroom = kHeadroom * environment().dockScale;
     if (motion_) {
@@ -179,6 +176,26 @@ LiquidView HydrationWidget::liquid(double t) const
         view.strength = m.strength();
     }
     return view;
+}
+
+LiquidView HydrationWidget::restingRates() const
+{
+    LiquidView rates;
+    rates.level = 0;
+    rates.phase = kPhasePerSecond;
+    rates.energy = 0;
+    rates.headroom = 0;
+    const double live = level();
+    const double interval = store_.state().hydrationTimer.interval;
+    // The level falls evenly to 0 over the interval and stays there; the urgency grows evenly as
+    // it falls through the last stretch.
+    if (live > 0 && interval > 0) {
+        const double fall = 1 / interval;
+        rates.level = -fall;
+        rates.energy = kUrgentEnergy
+            * (HydrationReadings::urgency(std::max(live - fall, 0.0)) - HydrationReadings::urgency(live));
+    }
+    return rates;
 }
 
 void HydrationWidget::refresh()
@@ -196,7 +213,10 @@ void HydrationWidget::refresh()
     const bool newText = text != countdown_->text();
     // Off the screens the figures change without rolling, and nothing is repainted for them.
     const bool seen = isVisible() && !isPreview() && onScreen_->onScreen();
+    // A roll starts with the figures as they stand: its first step repaints them.
+    settingText_ = true;
     countdown_->setText(text, seen);
+    settingText_ = false;
     updateTimers();
     // Between drinks a tick changes the countdown's figures and, through the level, the water
     // and (in the last stretch) the red ring: the glass and ring have timers of their own, so
@@ -205,17 +225,24 @@ void HydrationWidget::refresh()
     const bool urgent = urgency() > 0;
     if (whole || urgent || urgent != wasUrgent_ || !isVisible() || isPreview())
         update();
-    else if (newText && seen)
+    else if (newText && seen && !countdown_->isMoving())
         repaintCountdown();
     wasUrgent_ = urgent;
 }
 
 void HydrationWidget::repaintCountdown()
 {
-    if (glassFrame_.isActive())
+    if (settingText_)
+        return;
+    if (framing_) {
         countdownMoved_ = true;
-    else
+    } else if (glassFrame_.isActive()) {
+        // A step of the roll: a frame of the glass now, which repaints both.
+        countdownMoved_ = true;
+        frame();
+    } else {
         update(countdownArea());
+    }
 }
 
 void HydrationWidget::startFill()
@@ -244,10 +271,13 @@ void HydrationWidget::updateTimers()
         countdown_->finish();
         return;
     }
-    const int glass = motion_ && motion_->isActive(time()) ? kFillIntervalMs : kRestIntervalMs;
-    if (!glassFrame_.isActive() || glassIntervalMs_ != glass) {
-        glassIntervalMs_ = glass;
-        glassFrame_.start(glass, glassSlackMs(glass));
+    // The first frame at rest comes at the shortest interval; each frame asks for the next.
+    const bool filling = motion_ && motion_->isActive(time());
+    if (!glassFrame_.isActive() || filling != filling_) {
+        filling_ = filling;
+        glassPace_ = filling ? kFillPace
+                             : GlassPace{GlassPace::kShortestMs, GlassPace::kShortestMs + GlassPace::kShortestSlackMs};
+        glassFrame_.start(glassPace_.dueMs, glassPace_.latestMs - glassPace_.dueMs);
     }
     if (urgency() > 0) {
         if (!urgencyTimer_.isActive())
@@ -260,16 +290,16 @@ void HydrationWidget::updateTimers()
 void HydrationWidget::frame()
 {
     ++glassFrames_;
-    // The next frame is asked for first (while it is, the countdown's figures repaint with it),
-    // an interval after this one: never closer together than the interval.
-    glassFrame_.start(glassIntervalMs_, glassSlackMs(glassIntervalMs_));
-    // The countdown's roll first: its repaint goes out before the glass's frame, which paints
-    // over a picture of what lies below it as it stands then.
+    // The countdown's roll first, its repaint joining this frame: where its figures stand is
+    // the picture the glass's frame paints over.
+    framing_ = true;
     countdown_->step();
+    framing_ = false;
     // Only the rows the surfaces leave and reach change; above them the glass is clear and
     // below them the water's colours stand still.
     const LiquidView water = liquid(time());
     water.waves(framedWaves_, glassRect(), environment().dockScale);
+    askNextFrame(water);
     const QRectF band = framedWaves_.band;
     QRegion moved(glassRows(waterShown_.united(band)));
     if (countdownMoved_)
@@ -285,6 +315,18 @@ void HydrationWidget::frame()
     else
         // The card repaints the water later, at another moment: all of it.
         update(glassArea());
+}
+
+void HydrationWidget::askNextFrame(const LiquidView& water)
+{
+    filling_ = motion_ && motion_->isActive(time());
+    if (filling_) {
+        glassPace_ = kFillPace;
+    } else {
+        const double ratio = layer_ ? layer_->devicePixelRatioF() : devicePixelRatioF();
+        glassPace_ = GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, ratio);
+    }
+    glassFrame_.start(glassPace_.dueMs, glassPace_.latestMs - glassPace_.dueMs);
 }
 
 QRect HydrationWidget::waterFrameArea() const

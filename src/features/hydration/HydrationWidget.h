@@ -4,6 +4,7 @@
 #include "features/hydration/LiquidView.h"
 #include "dock/CardPartLayer.h"
 #include "dock/FrameClock.h"
+#include "features/hydration/GlassPace.h"
 #include "features/hydration/model/LiquidMotion.h"
 #include "store/model/DockFont.h"
 
@@ -29,11 +30,13 @@ class WindowOnScreen;
 // its click logs a drink (the card's own click does not run) and the water rises with a fill
 // animation. A click elsewhere, or a right click, runs `onOpen`.
 //
-// Its timers only repaint: the glass at 24 Hz (60 Hz during a fill) on the FrameClock, so that
-// other frames due about then share its wake-ups, the countdown and ring every 50 ms while
-// urgent; all stop while the card is hidden, a preview, or its window stands
-// off the screens. The countdown's figures roll at the glass's frames (one wake for both),
-// not on Qt's 60 Hz animation timer. The glass and the countdown's row are a layer of their own
+// Its timers only repaint: the glass on the FrameClock, at rest as often as its waves move half
+// a device pixel (GlassPace: 4 to 24 frames a second) and at 60 Hz during a fill, the countdown
+// and ring every 50 ms while urgent; all stop while the card is hidden, a preview, or its window
+// stands off the screens. The countdown's figures roll on the FrameClock too, a step at each
+// device pixel of their travel, and each step is a frame of the glass as well (one wake and one
+// paint for both); the glass's own frames may come early enough to ride the wake-ups of other
+// views' frames. The glass and the countdown's row are a layer of their own
 // (CardPartLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
 // the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
 // else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
@@ -48,9 +51,11 @@ public:
     DrinkButton* drinkButton() const { return button_; }
     bool isWaterHovered() const { return waterHovered_; }
     const std::optional<LiquidMotion>& motion() const { return motion_; }
-    // Whether the glass's frames run, how far apart they come and how many have come.
+    // Whether the glass's frames run, when the next is due and the latest it may come after the
+    // last (milliseconds), and how many have come.
     bool isGlassRunning() const { return glassFrame_.isActive(); }
-    int glassIntervalMs() const { return glassIntervalMs_; }
+    const GlassPace& glassPace() const { return glassPace_; }
+    int glassIntervalMs() const { return glassPace_.latestMs; }
     int glassFrames() const { return glassFrames_; }
     const QTimer& urgencyTimer() const { return urgencyTimer_; }
     // The glass's own layer.
@@ -63,6 +68,9 @@ public:
     QString countdownText() const;
     // The liquid view's inputs at `t`.
     LiquidView liquid(double t) const;
+    // How fast those inputs change at rest, per second: the waves' phase, and the level draining
+    // over the interval with the energy its urgency gives.
+    LiquidView restingRates() const;
 
     // The water section and the glass in the widget's coordinates.
     QRectF waterRect() const;
@@ -92,6 +100,8 @@ private:
     void updateTimers();
     // A frame of the glass, and a step of the countdown's roll.
     void frame();
+    // Asks for the glass's next frame after the one painted of `water` (with framedWaves_).
+    void askNextFrame(const LiquidView& water);
     void layOut();
     // What the layer repaints at the glass's frames: the countdown's row and the glass.
     QRect movingArea() const;
@@ -137,10 +147,14 @@ private:
     std::int64_t drinkCount_ = 0;
     bool wasUrgent_ = false;
     bool countdownMoved_ = false;
+    // While a frame of the glass runs, and while a tick sets the countdown's text.
+    bool framing_ = false;
+    bool settingText_ = false;
     WindowOnScreen* onScreen_ = nullptr;
     QPointer<CardPartLayer> layer_;
     FrameClock::Frame glassFrame_;
-    int glassIntervalMs_ = 0;
+    GlassPace glassPace_;
+    bool filling_ = false;
     int glassFrames_ = 0;
     QTimer urgencyTimer_;
     mutable CountdownFace countdownFace_;

@@ -19,6 +19,10 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr double kGlassRadius = 35;
 constexpr double kBackLayerRise = 7;
 constexpr double kWaterStop = 0.908654;
+// A surface's height about its level is a * (0.72 sin(φ + ...) + 0.28 sin(... - 1.7φ)): how
+// much that bracket changes, at most, with the phase φ, and how much its rate of change does.
+constexpr double kMostPerPhase = 0.72 + 0.28 * 1.7;
+constexpr double kMostPerPhaseSquared = 0.72 + 0.28 * 1.7 * 1.7;
 } // namespace
 
 void WaveColumns::follow(const QRectF& r, double length)
@@ -108,6 +112,84 @@ void LiquidView::waves(Waves& made, const QRectF& rect, double scale) const
     const double top = std::clamp(std::min(backTop, waterTop), rect.top(), rect.bottom());
     const double bottom = std::clamp(std::max(backBottom, waterBottom), rect.top(), rect.bottom());
     made.band = QRectF(rect.left(), top, rect.width(), bottom - top);
+}
+
+double LiquidView::secondsToMove(double distance, const LiquidView& rates, const Waves& made, double scale) const
+{
+    // The same quantities waves() works from, and how fast each changes (a bound: every rate
+    // taken as it is, whichever way it goes).
+    const double lv = std::clamp(level, 0.0, 1.2);
+    const double e = std::clamp(energy, 0.0, 1.0);
+    const double gate = std::min(5 * lv, 1.0);
+    const double levelRate = std::abs(rates.level);
+    const double gateRate = 5 * lv <= 1 ? 5 * levelRate : 0;
+    const double energyRate = std::abs(rates.energy);
+    const double phaseRate = std::abs(rates.phase);
+    // The amplitude is 9 scale gate (1 + 0.45 e): its rate, and the rate of that (the product
+    // of two inputs that change evenly).
+    const double amplitude = gate * (1 + 0.45 * e) * 9 * scale;
+    const double amplitudeRate = 9 * scale * (gateRate * (1 + 0.45 * e) + gate * 0.45 * energyRate);
+    const double amplitudeBend = 9 * scale * 2 * gateRate * 0.45 * energyRate;
+    // Tilt and rock shift the surface by up to their offsets (gate scale 11 strength tilt, and
+    // 0.22 of that for the rock) at its ends and middle.
+    const double reach = scale * 11 * strength;
+    const double tiltRate = reach * (gate * std::abs(rates.tilt) + std::abs(tilt) * gateRate);
+    const double rockRate = 0.22 * reach * (gate * std::abs(rates.rock) + std::abs(rock) * gateRate);
+    const double shiftBend = 2 * reach * gateRate * (std::abs(rates.tilt) + 0.22 * std::abs(rates.rock));
+    // The level moves both surfaces over the glass's height below the headroom.
+    const double surfaceRate = std::abs(made.waterColumns.rect.height() - headroom) * levelRate;
+
+    // How fast the fastest point of the outlines moves now, worked out point by point from the
+    // same phases place() uses, and how fast its speed can grow, for each wave.
+    double speed = 0;
+    double bend = 0;
+    double amplitudeNow = 0;
+    double amplitudeGrowth = 0;
+    const auto wave = [&](const WaveColumns& columns, double waveAmplitude, double wavePhase, double wavePhaseRate) {
+        const double waveAmplitudeRate = amplitudeRate * waveAmplitude / std::max(amplitude, 1e-300);
+        const double front = std::fmod(wavePhase, kTwoPi);
+        const double behind = std::fmod(1.7 * wavePhase, kTwoPi);
+        for (const WaveColumns::Column& c : columns.columns) {
+            const double along = front + c.front;
+            const double against = c.behind - behind + 1.1;
+            const double rise = waveAmplitude * wavePhaseRate * std::abs(0.72 * std::cos(along) - 0.28 * 1.7 * std::cos(against))
+                + waveAmplitudeRate * std::abs(0.72 * std::sin(along) + 0.28 * std::sin(against));
+            speed = std::max(speed, tiltRate * std::abs(c.slope) + rockRate * std::abs(c.bow) + surfaceRate + rise);
+        }
+        const double share = waveAmplitude / std::max(amplitude, 1e-300);
+        bend = std::max(bend, shiftBend + share * amplitudeBend + 2 * share * amplitudeRate * wavePhaseRate * kMostPerPhase);
+        amplitudeNow = std::max(amplitudeNow, waveAmplitude * wavePhaseRate * wavePhaseRate * kMostPerPhaseSquared);
+        amplitudeGrowth = std::max(amplitudeGrowth, share * wavePhaseRate * wavePhaseRate * kMostPerPhaseSquared);
+    };
+    if (amplitude > 0) {
+        wave(made.backColumns, amplitude * 0.9, phase * 0.85 + 1.4, 0.85 * phaseRate);
+        wave(made.waterColumns, amplitude, phase, phaseRate);
+    } else {
+        speed = tiltRate + rockRate + surfaceRate + amplitudeRate;
+        bend = shiftBend + amplitudeBend + 2 * amplitudeRate * phaseRate * kMostPerPhase;
+        amplitudeGrowth = phaseRate * phaseRate * kMostPerPhaseSquared;
+    }
+
+    // The furthest a point can have gone after s seconds: its speed now times s, and half the
+    // most its speed can change by then times s squared (the amplitude grows as it may).
+    const auto furthest = [&](double s) {
+        const double grownAmplitude = amplitudeRate * s + 0.5 * amplitudeBend * s * s;
+        const double acceleration = bend + amplitudeNow + amplitudeGrowth * grownAmplitude;
+        return speed * s + 0.5 * acceleration * s * s;
+    };
+    constexpr double kLongest = 3600;
+    if (!(distance > 0))
+        return 0;
+    if (furthest(kLongest) < distance)
+        return std::numeric_limits<double>::infinity();
+    double low = 0;
+    double high = kLongest;
+    // To well under a millisecond.
+    while (high - low > 1e-5) {
+        const double middle = (low + high) / 2;
+        (furthest(middle) < distance ? low : high) = middle;
+    }
+    return low;
 }
 
 void LiquidView::paint(QPainter& painter, const QRectF& rect, double scale) const

@@ -83,6 +83,14 @@ struct LiquidView {
     void paint(QPainter& painter, const QRectF& rect, double scale, Waves& waves) const;
     // The glass the water is clipped to, in `rect` at the dock scale `scale`.
     static QPainterPath glassShape(const QRectF& rect, double scale);
+
+    // How long from now until a point of either surface can have moved `distance` points up or
+    // down, while every input changes at the rate `rates` gives for it (per second, held over
+    // that time); `made` are the waves made for this water now. Infinite when nothing moves.
+    // A bound, not a guess: it starts from how fast each point of the outlines moves now and
+    // adds the most the surfaces' speeding up can add, so the points may move less, never more.
+    // Between its points an outline is straight, so no part of it moves further than they do.
+    double secondsToMove(double distance, const LiquidView& rates, const Waves& made, double scale) const;
 };
 
 // A wave surface closed along the bottom of its rectangle.

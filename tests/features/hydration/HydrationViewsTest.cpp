@@ -7,6 +7,8 @@
 #include "dock/CardPartLayer.h"
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
+#include "dock/FrameClock.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "support/AnimationRest.h"
 #include "support/ImageDifference.h"
@@ -24,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -101,7 +105,8 @@ TEST(HydrationWidget, AFillStartedDuringAFillCarriesOn)
     EXPECT_NEAR(first.startLevel, 0.1, 1e-9);
     EXPECT_DOUBLE_EQ(first.targetLevel, 1);
     EXPECT_DOUBLE_EQ(first.phaseOffset, 0);
-    EXPECT_EQ(card->glassIntervalMs(), 1000 / 60);
+    // The fill runs at 60 Hz.
+    EXPECT_EQ(card->glassPace().dueMs, 1000 / 60);
 
     // A second drink half a second later starts from where the first one's water stands.
     world.store.clock.advance(0.5);
@@ -112,10 +117,15 @@ TEST(HydrationWidget, AFillStartedDuringAFillCarriesOn)
     EXPECT_NEAR(second.phaseOffset, first.extraPhase(t), 1e-9);
     EXPECT_DOUBLE_EQ(second.startTime, t);
 
-    // The first tick more than 4.5 s after the rise ends the motion; the glass slows down.
+    // The first tick more than 4.5 s after the rise ends the motion; the glass slows down to
+    // its pace at rest, its next frame no sooner than 1/24 s.
     world.tick(second.fillDuration() + 4.6);
     EXPECT_FALSE(card->motion().has_value());
-    EXPECT_EQ(card->glassIntervalMs(), 1000 / 24);
+    EXPECT_EQ(card->glassPace().dueMs, 1000 / 24);
+    const int frames = card->glassFrames();
+    QTRY_VERIFY(card->glassFrames() > frames);
+    EXPECT_GE(card->glassPace().dueMs, 1000 / 24);
+    EXPECT_NE(card->glassPace(), (GlassPace{1000 / 60, 1000 / 60 + 1000 / 60 / 4}));
 }
 
 TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNothing)
@@ -435,6 +445,60 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
     card->hide();
     EXPECT_FALSE(AnimationClock::running());
     EXPECT_FALSE(card->isGlassRunning());
+}
+
+// The countdown's figures roll at their own pace, a step at each device pixel of their travel,
+// while the water at rest runs at under 24 frames a second: after each step the clock is asked
+// for the next by the moment the figures reach their next pixel, not only by the water's next
+// frame, which comes later.
+TEST(HydrationWidget, TheCountdownRollsAtEachPixelOfItsTravelWhileTheWaterRunsSlower)
+{
+    HydrationWorld world;
+    world.dueIn(2700);
+    // The default dock's scale.
+    ViewEnvironment::setDockScale(&world.window, 0.375);
+    auto* card = new HydrationWidget(world.app(), [] {});
+    PaintRecorder paints(&card->waterLayer());
+    world.show(card);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(card, &leave);
+    ASSERT_TRUE(animationsAtRest());
+    const int frames = card->glassFrames();
+    QTRY_VERIFY(card->glassFrames() > frames + 1);
+    ASSERT_GT(card->glassPace().dueMs, 1000 / 24) << "the water runs below 24 frames a second";
+
+    // The moments (ms into the roll) the figures have gone a device pixel of their travel (half
+    // the countdown's size) past where they were last drawn, on the countdown's spring, drawn at
+    // each of those moments; the roll ends when the spring settles.
+    const double travel = 0.5 * 35 * ViewEnvironment::of(card).dockScale * card->devicePixelRatioF();
+    std::vector<int> moments;
+    double drawn = 0;
+    for (int ms = 1; ms < springDurationMs(0.42, 0.82); ++ms) {
+        if (const double now = springPosition(0.42, 0.82, ms / 1000.0) * travel; std::abs(now - drawn) >= 1) {
+            moments.push_back(ms);
+            drawn = now;
+        }
+    }
+    ASSERT_GE(moments.size(), 4U);
+
+    const StillAnimations still;
+    const QRect row = card->countdownArea();
+    world.tick();
+    int at = 0;
+    for (std::size_t k = 0; k < moments.size(); ++k) {
+        SCOPED_TRACE(moments[k]);
+        paints.flush();
+        paints.clear();
+        still.advance(moments[k] - at);
+        at = moments[k];
+        QTRY_VERIFY(paints.painted().intersects(inLayer(*card, row)));
+        // The next step is asked for by the moment of the next pixel (at least 1/60 s on).
+        const int next = k + 1 < moments.size() ? moments[k + 1] : springDurationMs(0.42, 0.82);
+        const qint64 due = FrameClock::nextDueMs();
+        ASSERT_GE(due, 0);
+        EXPECT_LE(due - FrameClock::now(), std::max(1000 / 60 + 1, next - at + 2));
+    }
+    ASSERT_TRUE(still.settle());
 }
 
 // The card keeps where its countdown stands: through a new size, scale and face it stands and

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "features/hydration/LiquidView.h"
+
+namespace pellorin {
+
+// When the hydration card's water at rest asks for its next frame, in milliseconds after the
+// frame painted now: due once the fastest point of its surfaces can have moved a quarter of a
+// device pixel, and at the latest once it can have moved half of one.
+//
+// Half a device pixel: the surfaces are drawn smoothed, each pixel they cross shaded by how much
+// of it lies under them, so a surface that moves half a pixel between frames changes no pixel by
+// more than half its way from the glass to the water. At the water's slow pace (a few pixels a
+// second) that reads as a surface gliding; a whole pixel at a time reads as a surface stepping.
+// The frame may come any time from the quarter-pixel point on, so that it rides a wake-up that
+// runs anyway (a step of a scrolling title or of the countdown's roll, the store's tick).
+//
+// Never closer together than 1/24 s, the water's shortest interval, and never further apart than
+// a quarter second: where its waves turn slowly (or an emptying glass flattens them) they still
+// move on at least four times a second, so the slow swell never stands still long enough to be
+// seen stopping and starting.
+struct GlassPace {
+    int dueMs = 0;
+    int latestMs = 0;
+
+    bool operator==(const GlassPace&) const = default;
+
+    static constexpr int kShortestMs = 1000 / 24;
+    static constexpr int kLongestMs = 250;
+    // How late a frame may come when it is due at the shortest interval.
+    static constexpr int kShortestSlackMs = kShortestMs / 4;
+
+    // For `water` whose inputs change at `rates` per second (LiquidView::secondsToMove), with
+    // `waves` made for it now, at the dock scale `scale` and `ratio` device pixels a point.
+    static GlassPace atRest(const LiquidView& water, const LiquidView& rates, const LiquidView::Waves& waves,
+                            double scale, double ratio);
+};
+
+} // namespace pellorin
