@@ -1,8 +1,8 @@
 // One paint of the hydration card's water at card size (during a fill, the busiest frame) and
 // one paint of the habits flyout's year grid (371 dots of a 53-week year, every level, the
 // picked and today rings and the hover dot): each must stay far below a 60 Hz frame (16.7 ms).
-// And the card itself: one frame of its glass at rest (what the card paints 24 times a second
-// while the user does nothing) beside one paint of the whole card; and one frame of the glass
+// And the card itself: one frame of its glass at rest (what the card paints about ten times a
+// second at the default scale while the user does nothing) beside one paint of the whole card; and one frame of the glass
 // as the dock's window really shows it: on its own over the picture of what lies below (on X
 // painted into the backing store and sent to the window at once, elsewhere Qt's repaint of the
 // damage and its flush), or through every layer of the dock under it.
@@ -15,6 +15,7 @@
 #include "features/habits/ActivityYear.h"
 #include "features/hydration/HydrationWidget.h"
 #include "dock/CardPartLayer.h"
+#include "features/hydration/GlassPace.h"
 #include "features/hydration/LiquidView.h"
 #include "features/hydration/model/LiquidMotion.h"
 #include "store/AppStore.h"
@@ -63,6 +64,31 @@ void BM_LiquidViewPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_LiquidViewPaint)->Unit(benchmark::kMicrosecond);
+
+// What a frame of the water at rest adds to ask for the next: the bound on its surfaces'
+// motion and the moments it gives, at the default dock scale.
+void BM_GlassPaceAtRest(benchmark::State& state)
+{
+    const double scale = 0.375;
+    const QRectF glass(14.6, 36.2, 166.686 * scale, 115.337 * scale);
+    LiquidView view;
+    view.level = 0.9;
+    view.headroom = 20 * scale;
+    LiquidView rates;
+    rates.level = -1.0 / 2700;
+    rates.phase = 1.2566370614359172;
+    rates.energy = 0;
+    rates.headroom = 0;
+    LiquidView::Waves waves;
+    double t = 8.1e8;
+    for (auto _ : state) {
+        view.phase = t * 1.2566370614359172;
+        view.waves(waves, glass, scale);
+        benchmark::DoNotOptimize(GlassPace::atRest(view, rates, waves, scale, 1));
+        t += 0.1;
+    }
+}
+BENCHMARK(BM_GlassPaceAtRest)->Unit(benchmark::kMicrosecond);
 
 void BM_YearGridPaint(benchmark::State& state)
 {

@@ -9,8 +9,9 @@ GlassPace GlassPace::atRest(const LiquidView& water, const LiquidView& rates, co
                             double scale, double ratio)
 {
     const double pixel = 1 / std::max(ratio, 1e-6);
-    const double quarter = std::floor(water.secondsToMove(0.25 * pixel, rates, waves, scale) * 1000);
-    const double half = std::floor(water.secondsToMove(0.5 * pixel, rates, waves, scale) * 1000);
+    const LiquidView::SurfaceMotion motion = water.surfaceMotion(rates, waves, scale);
+    const double quarter = std::floor(motion.secondsToMove(0.25 * pixel) * 1000);
+    const double half = std::floor(motion.secondsToMove(0.5 * pixel) * 1000);
     const int latest = static_cast<int>(std::clamp(half, double(kShortestMs + kShortestSlackMs), double(kLongestMs)));
     // Where the longest interval cuts both short, a quarter of it is left to ride other wake-ups.
     const int due = static_cast<int>(std::clamp(quarter, double(kShortestMs), double(std::max(kShortestMs, latest * 3 / 4))));

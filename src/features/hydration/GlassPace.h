@@ -30,7 +30,7 @@ struct GlassPace {
     // How late a frame may come when it is due at the shortest interval.
     static constexpr int kShortestSlackMs = kShortestMs / 4;
 
-    // For `water` whose inputs change at `rates` per second (LiquidView::secondsToMove), with
+    // For `water` whose inputs change at `rates` per second (LiquidView::surfaceMotion), with
     // `waves` made for it now, at the dock scale `scale` and `ratio` device pixels a point.
     static GlassPace atRest(const LiquidView& water, const LiquidView& rates, const LiquidView::Waves& waves,
                             double scale, double ratio);

@@ -36,7 +36,17 @@ void WaveColumns::follow(const QRectF& r, double length)
     for (int i = 0; i <= kWavePieces; ++i) {
         const double u = static_cast<double>(i) / kWavePieces;
         const double x = r.left() + r.width() * u;
-        columns[i] = {x, 2 * u - 1, std::cos(kTwoPi * u), kTwoPi * x / length, kTwoPi * x / (0.53 * length)};
+        const double front = kTwoPi * x / length;
+        const double behind = kTwoPi * x / (0.53 * length);
+        columns[i] = {x,
+                      2 * u - 1,
+                      std::cos(kTwoPi * u),
+                      front,
+                      behind,
+                      std::cos(front),
+                      std::sin(front),
+                      std::cos(behind),
+                      std::sin(behind)};
     }
 }
 
@@ -114,7 +124,7 @@ void LiquidView::waves(Waves& made, const QRectF& rect, double scale) const
     made.band = QRectF(rect.left(), top, rect.width(), bottom - top);
 }
 
-double LiquidView::secondsToMove(double distance, const LiquidView& rates, const Waves& made, double scale) const
+LiquidView::SurfaceMotion LiquidView::surfaceMotion(const LiquidView& rates, const Waves& made, double scale) const
 {
     // The same quantities waves() works from, and how fast each changes (a bound: every rate
     // taken as it is, whichever way it goes).
@@ -128,8 +138,9 @@ double LiquidView::secondsToMove(double distance, const LiquidView& rates, const
     // The amplitude is 9 scale gate (1 + 0.45 e): its rate, and the rate of that (the product
     // of two inputs that change evenly).
     const double amplitude = gate * (1 + 0.45 * e) * 9 * scale;
-    const double amplitudeRate = 9 * scale * (gateRate * (1 + 0.45 * e) + gate * 0.45 * energyRate);
-    const double amplitudeBend = 9 * scale * 2 * gateRate * 0.45 * energyRate;
+    SurfaceMotion motion;
+    motion.amplitudeRate = 9 * scale * (gateRate * (1 + 0.45 * e) + gate * 0.45 * energyRate);
+    motion.amplitudeBend = 9 * scale * 2 * gateRate * 0.45 * energyRate;
     // Tilt and rock shift the surface by up to their offsets (gate scale 11 strength tilt, and
     // 0.22 of that for the rock) at its ends and middle.
     const double reach = scale * 11 * strength;
@@ -138,44 +149,47 @@ double LiquidView::secondsToMove(double distance, const LiquidView& rates, const
     const double shiftBend = 2 * reach * gateRate * (std::abs(rates.tilt) + 0.22 * std::abs(rates.rock));
     // The level moves both surfaces over the glass's height below the headroom.
     const double surfaceRate = std::abs(made.waterColumns.rect.height() - headroom) * levelRate;
+    // A surface's height about its level is a (0.72 sin(φ + ...) + 0.28 sin(... - 1.7φ)), at
+    // most a: the amplitude's own change moves a point by at most its rate.
+    const double evenly = tiltRate + rockRate + surfaceRate + motion.amplitudeRate;
 
-    // How fast the fastest point of the outlines moves now, worked out point by point from the
-    // same phases place() uses, and how fast its speed can grow, for each wave.
-    double speed = 0;
-    double bend = 0;
-    double amplitudeNow = 0;
-    double amplitudeGrowth = 0;
-    const auto wave = [&](const WaveColumns& columns, double waveAmplitude, double wavePhase, double wavePhaseRate) {
-        const double waveAmplitudeRate = amplitudeRate * waveAmplitude / std::max(amplitude, 1e-300);
-        const double front = std::fmod(wavePhase, kTwoPi);
-        const double behind = std::fmod(1.7 * wavePhase, kTwoPi);
+    // Each wave: how fast each point of its outline moves with the phase now, worked out point
+    // by point from the same phases place() uses, and how fast that can grow.
+    motion.speed = evenly;
+    const auto wave = [&](const WaveColumns& columns, double share, double wavePhase, double wavePhaseRate) {
+        // cos(φ + front) and cos(behind - 1.7φ + 1.1) by the sum of angles, from the columns'
+        // own cosines and sines.
+        const double along = std::fmod(wavePhase, kTwoPi);
+        const double against = 1.1 - std::fmod(1.7 * wavePhase, kTwoPi);
+        const double cosAlong = std::cos(along);
+        const double sinAlong = std::sin(along);
+        const double cosAgainst = std::cos(against);
+        const double sinAgainst = std::sin(against);
+        double most = 0;
         for (const WaveColumns::Column& c : columns.columns) {
-            const double along = front + c.front;
-            const double against = c.behind - behind + 1.1;
-            const double rise = waveAmplitude * wavePhaseRate * std::abs(0.72 * std::cos(along) - 0.28 * 1.7 * std::cos(against))
-                + waveAmplitudeRate * std::abs(0.72 * std::sin(along) + 0.28 * std::sin(against));
-            speed = std::max(speed, tiltRate * std::abs(c.slope) + rockRate * std::abs(c.bow) + surfaceRate + rise);
+            const double first = c.cosFront * cosAlong - c.sinFront * sinAlong;
+            const double second = c.cosBehind * cosAgainst - c.sinBehind * sinAgainst;
+            most = std::max(most, std::abs(0.72 * first - 0.28 * 1.7 * second));
         }
-        const double share = waveAmplitude / std::max(amplitude, 1e-300);
-        bend = std::max(bend, shiftBend + share * amplitudeBend + 2 * share * amplitudeRate * wavePhaseRate * kMostPerPhase);
-        amplitudeNow = std::max(amplitudeNow, waveAmplitude * wavePhaseRate * wavePhaseRate * kMostPerPhaseSquared);
-        amplitudeGrowth = std::max(amplitudeGrowth, share * wavePhaseRate * wavePhaseRate * kMostPerPhaseSquared);
+        motion.speed = std::max(motion.speed, evenly + share * amplitude * wavePhaseRate * most);
+        const double perAmplitude = share * wavePhaseRate * wavePhaseRate * kMostPerPhaseSquared;
+        motion.accelerationPerAmplitude = std::max(motion.accelerationPerAmplitude, perAmplitude);
+        motion.acceleration = std::max(motion.acceleration, shiftBend + share * motion.amplitudeBend
+                                                                 + 2 * share * motion.amplitudeRate * wavePhaseRate * kMostPerPhase
+                                                                 + perAmplitude * amplitude);
     };
-    if (amplitude > 0) {
-        wave(made.backColumns, amplitude * 0.9, phase * 0.85 + 1.4, 0.85 * phaseRate);
-        wave(made.waterColumns, amplitude, phase, phaseRate);
-    } else {
-        speed = tiltRate + rockRate + surfaceRate + amplitudeRate;
-        bend = shiftBend + amplitudeBend + 2 * amplitudeRate * phaseRate * kMostPerPhase;
-        amplitudeGrowth = phaseRate * phaseRate * kMostPerPhaseSquared;
-    }
+    wave(made.backColumns, 0.9, phase * 0.85 + 1.4, 0.85 * phaseRate);
+    wave(made.waterColumns, 1, phase, phaseRate);
+    return motion;
+}
 
+double LiquidView::SurfaceMotion::secondsToMove(double distance) const
+{
     // The furthest a point can have gone after s seconds: its speed now times s, and half the
-    // most its speed can change by then times s squared (the amplitude grows as it may).
+    // most its speed can change by then times s squared (with the amplitude grown as it may).
     const auto furthest = [&](double s) {
-        const double grownAmplitude = amplitudeRate * s + 0.5 * amplitudeBend * s * s;
-        const double acceleration = bend + amplitudeNow + amplitudeGrowth * grownAmplitude;
-        return speed * s + 0.5 * acceleration * s * s;
+        const double grown = amplitudeRate * s + 0.5 * amplitudeBend * s * s;
+        return speed * s + 0.5 * (acceleration + accelerationPerAmplitude * grown) * s * s;
     };
     constexpr double kLongest = 3600;
     if (!(distance > 0))

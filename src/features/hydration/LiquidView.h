@@ -26,6 +26,11 @@ struct WaveColumns {
         double bow = 0;    // cos 2πu: the rock's share
         double front = 0;  // 2πx / wavelength
         double behind = 0; // 2πx / (0.53 wavelength)
+        // Their cosines and sines, for how fast the point moves.
+        double cosFront = 1;
+        double sinFront = 0;
+        double cosBehind = 1;
+        double sinBehind = 0;
     };
     std::array<Column, kWavePieces + 1> columns{};
 
@@ -84,13 +89,24 @@ struct LiquidView {
     // The glass the water is clipped to, in `rect` at the dock scale `scale`.
     static QPainterPath glassShape(const QRectF& rect, double scale);
 
-    // How long from now until a point of either surface can have moved `distance` points up or
-    // down, while every input changes at the rate `rates` gives for it (per second, held over
-    // that time); `made` are the waves made for this water now. Infinite when nothing moves.
-    // A bound, not a guess: it starts from how fast each point of the outlines moves now and
-    // adds the most the surfaces' speeding up can add, so the points may move less, never more.
-    // Between its points an outline is straight, so no part of it moves further than they do.
-    double secondsToMove(double distance, const LiquidView& rates, const Waves& made, double scale) const;
+    // How fast the surfaces' points can move from now on, while every input changes at the rate
+    // `rates` gives for it (per second, held over that time); `made` are the waves made for this
+    // water now. A bound, not a guess: it starts from how fast each point of the outlines moves
+    // now and adds the most the surfaces' speeding up can add, so the points may move less,
+    // never more. Between its points an outline is straight, so no part of it moves further than
+    // they do.
+    struct SurfaceMotion {
+        double speed = 0;        // points a second, the fastest point now
+        double acceleration = 0; // points a second squared, the most at the amplitude now
+        double amplitudeRate = 0;
+        double amplitudeBend = 0;
+        double accelerationPerAmplitude = 0;
+
+        // How long from now until a point of either surface can have moved `distance` points up
+        // or down; infinite when nothing moves.
+        double secondsToMove(double distance) const;
+    };
+    SurfaceMotion surfaceMotion(const LiquidView& rates, const Waves& made, double scale) const;
 };
 
 // A wave surface closed along the bottom of its rectangle.
