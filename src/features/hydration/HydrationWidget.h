@@ -55,7 +55,6 @@ public:
     // last (milliseconds), and how many have come.
     bool isGlassRunning() const { return glassFrame_.isActive(); }
     const GlassPace& glassPace() const { return glassPace_; }
-    int glassIntervalMs() const { return glassPace_.latestMs; }
     int glassFrames() const { return glassFrames_; }
     const QTimer& urgencyTimer() const { return urgencyTimer_; }
     // The glass's own layer.
