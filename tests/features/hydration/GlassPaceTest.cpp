@@ -41,8 +41,8 @@ double movedPixels(const LiquidView& water, const LiquidView::Waves& before, con
 // and is due from the quarter-pixel point, never sooner than 1/24 s nor later than a quarter
 // second. Checked against the waves themselves moved on over the intervals asked, at many
 // moments of their cycle: no point ever moves further than the pace allows, and where the pace
-// is not cut short by its limits the water has moved most of that by the latest moment (the
-// frames are not asked for needlessly often).
+// is not cut short by its limits some point has moved more than 0.3 of a pixel by the latest
+// moment (the frames are not asked for needlessly often).
 TEST(GlassPace, TheWaterAtRestAsksForAFrameWhenItsSurfacesCanHaveMovedHalfADevicePixel)
 {
     const double phasePerSecond = 2 * std::numbers::pi / 5;
