@@ -19,6 +19,7 @@
 #include "flyout/MinutesStepper.h"
 
 #include <QAbstractAnimation>
+#include <QCursor>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -38,7 +39,13 @@ namespace {
 
 // The hydration views over a store whose clock stands at 14:00 on 20 May 2026 in Berlin.
 struct HydrationWorld : ClockWorld {
-    HydrationWorld() : ClockWorld("en_GB.UTF-8") { setLocal(2026, 5, 20, 14, 0, 0); }
+    HydrationWorld() : ClockWorld("en_GB.UTF-8")
+    {
+        setLocal(2026, 5, 20, 14, 0, 0);
+        // The pointer starts away from the card, wherever an earlier test left it: a card under
+        // it is hovered, swells and is drawn whole.
+        QCursor::setPos(-1000, -1000);
+    }
 
     void dueIn(double seconds, double interval = 2700)
     {
