@@ -37,13 +37,13 @@ double movedPixels(const LiquidView& water, const LiquidView::Waves& before, con
 
 } // namespace
 
-// At rest the water asks for its next frame once its surfaces can have moved half a device pixel
-// and is due from the quarter-pixel point, never sooner than 1/24 s nor later than a quarter
+// At rest the water asks for its next frame once its surfaces can have moved 0.6 of a device
+// pixel and is due from the 0.3-pixel point, never sooner than 1/24 s nor later than a quarter
 // second. Checked against the waves themselves moved on over the intervals asked, at many
 // moments of their cycle: no point ever moves further than the pace allows, and where the pace
 // is not cut short by its limits some point has moved more than 0.3 of a pixel by the latest
 // moment (the frames are not asked for needlessly often).
-TEST(GlassPace, TheWaterAtRestAsksForAFrameWhenItsSurfacesCanHaveMovedHalfADevicePixel)
+TEST(GlassPace, TheWaterAtRestAsksForAFrameBeforeItsSurfacesCanHaveMovedAPixel)
 {
     const double phasePerSecond = 2 * std::numbers::pi / 5;
     struct Case {
@@ -98,10 +98,10 @@ TEST(GlassPace, TheWaterAtRestAsksForAFrameWhenItsSurfacesCanHaveMovedHalfADevic
                 const double moved = movedPixels(water, waves, rates, glass, c.scale, c.ratio, ms / 1000.0);
                 most = std::max(most, moved);
                 if (ms <= pace.dueMs && pace.dueMs > 1000 / 24) {
-                    ASSERT_LE(moved, 0.25 + 1e-9) << "at " << ms << " ms, due at " << pace.dueMs;
+                    ASSERT_LE(moved, GlassPace::kDuePixels + 1e-9) << "at " << ms << " ms, due at " << pace.dueMs;
                 }
                 if (pace.latestMs > 1000 / 24 + 1000 / 24 / 4) {
-                    ASSERT_LE(moved, 0.5 + 1e-9) << "at " << ms << " ms, latest at " << pace.latestMs;
+                    ASSERT_LE(moved, GlassPace::kLatestPixels + 1e-9) << "at " << ms << " ms, latest at " << pace.latestMs;
                 }
             }
             if (pace.latestMs > 1000 / 24 + 1000 / 24 / 4 && pace.latestMs < GlassPace::kLongestMs) {
