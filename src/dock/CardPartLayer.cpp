@@ -1,6 +1,7 @@
 #include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
+#include "dock/FrameClock.h"
 #include "platform/X11PutBuffer.h"
 #include "platform/X11Window.h"
 
@@ -247,11 +248,12 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
             std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
                         pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
     }
-    // Each frame in a write of its own: holding the parts of one wake-up back for one write
-    // measured no cheaper (put_bench).
-    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::now))
+    // The frames of one wake-up of the frame clock go to the server in one write, after its last
+    // step: each write wakes the server. A frame outside one goes at once.
+    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::withNextRequests)) {
+        FrameClock::afterSteps(&X11Window::sendRequests);
         ++framesPut_;
-    else
+    } else
         // Not in a form the window takes at once: Qt sends it.
         store->flush(area.translated(card_->mapTo(top, QPoint())), window);
     return true;

@@ -33,8 +33,9 @@ class DockCardView;
 // On X a frame is painted into the window's pixels that Qt's backing store holds, at the very
 // device pixels Qt's repaint would paint (the rasteriser's rounding of gradients and edges
 // depends on where a pixel lies in the device, so a frame painted anywhere else differs from
-// the window painted whole by a shade here and there), and sent to the window at once
-// (X11Window::PutBuffer, from memory shared with the X server where it can) instead of through
+// the window painted whole by a shade here and there), and sent to the window itself
+// (X11Window::PutBuffer, from memory shared with the X server where it can; the frames of one
+// wake-up of the frame clock in one write at its end, any other at once) instead of through
 // Qt's flush: Qt's own repaint would first wait for the X server to have read the last frame's
 // pixels from their shared memory, a round trip that wakes its reader thread as well, 24 times a
 // second. The backing store thus holds what the window shows.
