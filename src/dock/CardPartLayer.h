@@ -88,21 +88,30 @@ private:
         std::pair<int, bool> look;
         bool operator==(const Key&) const = default;
     };
+    // Where the card stands for a frame: its window and its place there.
+    struct Standing {
+        QWidget* window = nullptr;
+        QPoint card;
+    };
     // The key for the part (its rectangle `part`) as it stands now; an empty one when it has
     // no exact device pixels.
     Key keyNow(const QRect& part) const;
-    // Places the layer over the part; whether it stood there already, alone on top.
-    bool follow(const QRect& part);
-    // Whether a frame can be painted on its own now.
-    bool alone(const QRect& part);
+    // The same for the part at `inWindow` in `window`.
+    Key keyAt(const QRect& inWindow, const QWidget* window) const;
+    // Places the layer at `place` in `host` (none: nowhere), over `holder`, the child of the
+    // host that holds the card; whether it stood there already, alone on top.
+    bool follow(QWidget* host, QWidget* holder, const QRect& place);
+    // Whether a frame can be painted on its own now; `standing` tells where the card stands.
+    bool alone(const QRect& part, Standing& standing);
     // Paints a frame of `area` (card coordinates) of the part: the picture, the part and the
     // card's overlay, in the layer's coordinates.
     void paintFrame(QPainter& painter, const QRect& area, const QRect& part);
-    // The device pixels of `area` (card coordinates) in the window, inside the part's.
-    QRegion devicePixels(const QRegion& area) const;
-    // Paints a frame of `area` into the window's backing store and sends it at once (on X);
-    // whether it painted one.
-    bool putFrame(const QRegion& area, const QRect& part);
+    // The device pixels of `area` (card coordinates) in the window, inside the part's; the
+    // card stands at `card` in the window.
+    QRegion devicePixels(const QRegion& area, QPoint card) const;
+    // Paints a frame of `area` into the window's backing store and sends it (on X); whether it
+    // painted one.
+    bool putFrame(const QRegion& area, const QRect& part, const Standing& standing);
 
     QPointer<DockCardView> card_;
     Part part_;
