@@ -74,7 +74,7 @@ public:
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
     int framesAlone() const { return framesAlone_; }
-    // Of those, the frames sent to the window at once, past Qt's flush.
+    // Of those, the frames sent to the window itself, past Qt's flush.
     int framesPut() const { return framesPut_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
