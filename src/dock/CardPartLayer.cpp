@@ -18,7 +18,6 @@
 
 namespace pellorin {
 
-
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -95,10 +94,6 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
 
 bool CardPartLayer::follow(QWidget* host, QWidget* holder, const QRect& place)
 {
-    if (!host) {
-        hide();
-        return false;
-    }
     if (parentWidget() != host) {
         setParent(host);
         setGeometry(place);
@@ -146,8 +141,9 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
             outermostEffect = levels.size() - 1;
     }
     standing = {widget, at.topLeft() - part.topLeft()};
+    // Without an effect on the way there is nowhere to stand outside it.
     if (outermostEffect < 0) {
-        follow(nullptr, nullptr, {});
+        hide();
         return false;
     }
     const Level& holder = levels[outermostEffect];

@@ -98,8 +98,8 @@ private:
     Key keyNow(const QRect& part) const;
     // The same for the part at `inWindow` in `window`.
     Key keyAt(const QRect& inWindow, const QWidget* window) const;
-    // Places the layer at `place` in `host` (none: nowhere), over `holder`, the child of the
-    // host that holds the card; whether it stood there already, alone on top.
+    // Places the layer at `place` in `host`, over `holder`, the child of the host that holds
+    // the card; whether it stood there already, alone on top.
     bool follow(QWidget* host, QWidget* holder, const QRect& place);
     // Whether a frame can be painted on its own now; `standing` tells where the card stands.
     bool alone(const QRect& part, Standing& standing);
