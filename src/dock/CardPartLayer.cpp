@@ -1,6 +1,7 @@
 #include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
+#include "dock/FrameClock.h"
 #include "platform/X11PutBuffer.h"
 #include "platform/X11Window.h"
 
@@ -10,25 +11,12 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QVarLengthArray>
 #include <QWindow>
 
 #include <cstring>
 
 namespace pellorin {
-
-namespace {
-
-// The nearest ancestor of `card` that no graphics effect draws, its own effect included.
-QWidget* effectFreeAncestor(QWidget* card)
-{
-    QWidget* outermost = nullptr;
-    for (QWidget* widget = card; widget && !widget->isWindow(); widget = widget->parentWidget())
-        if (widget->graphicsEffect())
-            outermost = widget;
-    return outermost ? outermost->parentWidget() : nullptr;
-}
-
-} // namespace
 
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
@@ -42,8 +30,13 @@ CardPartLayer::~CardPartLayer() = default;
 CardPartLayer::Key CardPartLayer::keyNow(const QRect& part) const
 {
     const QWidget* window = card_->window();
+    return keyAt(QRect(card_->mapTo(window, part.topLeft()), part.size()), window);
+}
+
+CardPartLayer::Key CardPartLayer::keyAt(const QRect& inWindow, const QWidget* window) const
+{
     const double ratio = window->devicePixelRatioF();
-    const QRectF exact(QPointF(card_->mapTo(window, part.topLeft())) * ratio, QSizeF(part.size()) * ratio);
+    const QRectF exact(QPointF(inWindow.topLeft()) * ratio, QSizeF(inWindow.size()) * ratio);
     const QRect pixels = exact.toAlignedRect();
     if (QRectF(pixels) != exact)
         return {};
@@ -99,14 +92,8 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     picture_.setDevicePixelRatio(key.ratio);
 }
 
-bool CardPartLayer::follow(const QRect& part)
+bool CardPartLayer::follow(QWidget* host, QWidget* holder, const QRect& place)
 {
-    QWidget* host = effectFreeAncestor(card_);
-    if (!host) {
-        hide();
-        return false;
-    }
-    const QRect place(card_->mapTo(host, part.topLeft()), part.size());
     if (parentWidget() != host) {
         setParent(host);
         setGeometry(place);
@@ -124,9 +111,6 @@ bool CardPartLayer::follow(const QRect& part)
         stood = false;
     }
     // Over the widget of the host that holds the card.
-    QWidget* holder = card_;
-    while (holder->parentWidget() != host)
-        holder = holder->parentWidget();
     const QObjectList& children = host->children();
     if (children.indexOf(this) < children.indexOf(holder)) {
         raise();
@@ -135,32 +119,58 @@ bool CardPartLayer::follow(const QRect& part)
     return stood;
 }
 
-bool CardPartLayer::alone(const QRect& part)
+bool CardPartLayer::alone(const QRect& part, Standing& standing)
 {
-    if (!card_->isVisible() || !part_.apart() || !follow(part))
+    if (!card_->isVisible() || !part_.apart())
         return false;
-    for (QWidget* widget = card_; widget != parentWidget(); widget = widget->parentWidget()) {
+    // One walk from the card up to its window: the part's place in each ancestor, and the
+    // layer's host, the nearest ancestor outside every widget drawn through a graphics effect
+    // (the card's own included).
+    struct Level {
+        QWidget* widget;
+        QRect part; // in the widget's parent
+    };
+    QVarLengthArray<Level, 16> levels;
+    QRect at = part;
+    qsizetype outermostEffect = -1;
+    QWidget* widget = card_;
+    for (; !widget->isWindow(); widget = widget->parentWidget()) {
+        at.translate(widget->pos());
+        levels.append({widget, at});
+        if (widget->graphicsEffect())
+            outermostEffect = levels.size() - 1;
+    }
+    standing = {widget, at.topLeft() - part.topLeft()};
+    // Without an effect on the way there is nowhere to stand outside it.
+    if (outermostEffect < 0) {
+        hide();
+        return false;
+    }
+    const Level& holder = levels[outermostEffect];
+    if (!follow(holder.widget->parentWidget(), holder.widget, holder.part))
+        return false;
+    for (qsizetype level = 0; level <= outermostEffect; ++level) {
+        QWidget* const below = levels[level].widget;
         // Drawn through an effect now (scaled, faded).
-        if (widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
+        if (below->graphicsEffect() && below->graphicsEffect()->isEnabled())
             return false;
         // Anything drawn over it there.
-        QWidget* parent = widget->parentWidget();
-        const QRect inParent(card_->mapTo(parent, part.topLeft()), part.size());
-        const QObjectList& siblings = parent->children();
-        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+        const QRect inParent = levels[level].part;
+        const QObjectList& siblings = below->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(below) + 1; i < siblings.size(); ++i) {
             QObject* sibling = siblings.at(i);
             if (!sibling->isWidgetType())
                 continue;
             const auto* over = static_cast<const QWidget*>(sibling);
-            // Most stand elsewhere: their rectangle tells before their mask is made.
+            // Most stand elsewhere: their rectangle tells before their mask is looked at.
             if (over == this || over->isWindow() || !over->isVisible() || !over->geometry().intersects(inParent))
                 continue;
             const QRegion mask = over->mask();
-            if (mask.isEmpty() || mask.translated(over->pos()).intersects(inParent))
+            if (mask.isEmpty() || mask.intersects(inParent.translated(-over->pos())))
                 return false;
         }
     }
-    const Key key = keyNow(part);
+    const Key key = keyAt(at, widget);
     return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
 }
 
@@ -175,11 +185,12 @@ bool CardPartLayer::frame(const QRegion& area)
     const QRegion moved = area.isEmpty() ? QRegion(part) : area & part;
     if (moved.isEmpty())
         return true;
-    if (!alone(part)) {
+    Standing standing;
+    if (!alone(part, standing)) {
         card_->update(moved);
         return false;
     }
-    if (putFrame(moved, part)) {
+    if (putFrame(moved, part, standing)) {
         ++framesAlone_;
         return true;
     }
@@ -191,20 +202,19 @@ bool CardPartLayer::frame(const QRegion& area)
     return true;
 }
 
-QRegion CardPartLayer::devicePixels(const QRegion& area) const
+QRegion CardPartLayer::devicePixels(const QRegion& area, QPoint card) const
 {
-    const QWidget* window = card_->window();
     QRegion pixels;
     for (const QRect& rect : area) {
-        const QRectF exact(QPointF(card_->mapTo(window, rect.topLeft())) * key_.ratio, QSizeF(rect.size()) * key_.ratio);
+        const QRectF exact(QPointF(rect.topLeft() + card) * key_.ratio, QSizeF(rect.size()) * key_.ratio);
         pixels += exact.toAlignedRect() & key_.pixels;
     }
     return pixels;
 }
 
-bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
+bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Standing& standing)
 {
-    QWidget* top = card_->window();
+    QWidget* top = standing.window;
     QWindow* window = top->windowHandle();
     QBackingStore* store = top->backingStore();
     if (!window || !store || !X11Window::available())
@@ -219,8 +229,9 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
     if (pixels->devicePixelRatio() != key_.ratio || !pixels->rect().contains(key_.pixels)
         || pixels->format() != picture_.format())
         return false;
-    const QPoint at = mapTo(top, QPoint());
-    const QRegion region = devicePixels(area);
+    // The layer stands over the part.
+    const QPoint at = standing.card + part.topLeft();
+    const QRegion region = devicePixels(area, standing.card);
     if (region.isEmpty())
         return false;
     // Held to what moved the way Qt holds a widget's paint to the widget: by the engine's clip
@@ -247,13 +258,14 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part)
             std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
                         pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
     }
-    // Each frame in a write of its own: holding the parts of one wake-up back for one write
-    // measured no cheaper (put_bench).
-    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::now))
+    // The frames of one wake-up of the frame clock go to the server in one write, after its last
+    // step: each write wakes the server. A frame outside one goes at once.
+    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::withNextRequests)) {
+        FrameClock::afterSteps(&X11Window::sendRequests);
         ++framesPut_;
-    else
+    } else
         // Not in a form the window takes at once: Qt sends it.
-        store->flush(area.translated(card_->mapTo(top, QPoint())), window);
+        store->flush(area.translated(standing.card), window);
     return true;
 }
 

@@ -33,8 +33,9 @@ class DockCardView;
 // On X a frame is painted into the window's pixels that Qt's backing store holds, at the very
 // device pixels Qt's repaint would paint (the rasteriser's rounding of gradients and edges
 // depends on where a pixel lies in the device, so a frame painted anywhere else differs from
-// the window painted whole by a shade here and there), and sent to the window at once
-// (X11Window::PutBuffer, from memory shared with the X server where it can) instead of through
+// the window painted whole by a shade here and there), and sent to the window itself
+// (X11Window::PutBuffer, from memory shared with the X server where it can; the frames of one
+// wake-up of the frame clock in one write at its end, any other at once) instead of through
 // Qt's flush: Qt's own repaint would first wait for the X server to have read the last frame's
 // pixels from their shared memory, a round trip that wakes its reader thread as well, 24 times a
 // second. The backing store thus holds what the window shows.
@@ -73,7 +74,7 @@ public:
     // How many pictures of what lies below have been made, and frames painted on their own.
     int picturesMade() const { return picturesMade_; }
     int framesAlone() const { return framesAlone_; }
-    // Of those, the frames sent to the window at once, past Qt's flush.
+    // Of those, the frames sent to the window itself, past Qt's flush.
     int framesPut() const { return framesPut_; }
     bool hasPicture() const { return !picture_.isNull(); }
 
@@ -87,21 +88,30 @@ private:
         std::pair<int, bool> look;
         bool operator==(const Key&) const = default;
     };
+    // Where the card stands for a frame: its window and its place there.
+    struct Standing {
+        QWidget* window = nullptr;
+        QPoint card;
+    };
     // The key for the part (its rectangle `part`) as it stands now; an empty one when it has
     // no exact device pixels.
     Key keyNow(const QRect& part) const;
-    // Places the layer over the part; whether it stood there already, alone on top.
-    bool follow(const QRect& part);
-    // Whether a frame can be painted on its own now.
-    bool alone(const QRect& part);
+    // The same for the part at `inWindow` in `window`.
+    Key keyAt(const QRect& inWindow, const QWidget* window) const;
+    // Places the layer at `place` in `host`, over `holder`, the child of the host that holds
+    // the card; whether it stood there already, alone on top.
+    bool follow(QWidget* host, QWidget* holder, const QRect& place);
+    // Whether a frame can be painted on its own now; `standing` tells where the card stands.
+    bool alone(const QRect& part, Standing& standing);
     // Paints a frame of `area` (card coordinates) of the part: the picture, the part and the
     // card's overlay, in the layer's coordinates.
     void paintFrame(QPainter& painter, const QRect& area, const QRect& part);
-    // The device pixels of `area` (card coordinates) in the window, inside the part's.
-    QRegion devicePixels(const QRegion& area) const;
-    // Paints a frame of `area` into the window's backing store and sends it at once (on X);
-    // whether it painted one.
-    bool putFrame(const QRegion& area, const QRect& part);
+    // The device pixels of `area` (card coordinates) in the window, inside the part's; the
+    // card stands at `card` in the window.
+    QRegion devicePixels(const QRegion& area, QPoint card) const;
+    // Paints a frame of `area` into the window's backing store and sends it (on X); whether it
+    // painted one.
+    bool putFrame(const QRegion& area, const QRect& part, const Standing& standing);
 
     QPointer<DockCardView> card_;
     Part part_;

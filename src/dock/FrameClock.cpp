@@ -22,6 +22,8 @@ struct Clock final : QObject {
     std::vector<Frame*> serving;
     // While frames are served the timer is set once, after the last step.
     bool waking = false;
+    // What runs once after the last step of this wake-up, in the order first asked.
+    std::vector<void (*)()> afterSteps;
 
     Clock() { steady.start(); }
 
@@ -81,6 +83,10 @@ protected:
         serving.clear();
         waking = false;
         arm();
+        // No longer waking: what these ask for runs at once instead of joining the list.
+        for (void (*run)() : afterSteps)
+            run();
+        afterSteps.clear();
     }
 };
 
@@ -103,6 +109,17 @@ qint64 now()
 qint64 wakeUps()
 {
     return theClock().wakeUps;
+}
+
+void afterSteps(void (*done)())
+{
+    Clock& c = theClock();
+    if (!c.waking) {
+        done();
+        return;
+    }
+    if (std::find(c.afterSteps.begin(), c.afterSteps.end(), done) == c.afterSteps.end())
+        c.afterSteps.push_back(done);
 }
 
 int framesAsked()

@@ -42,6 +42,12 @@ private:
     qint64 latestMs_ = -1;
 };
 
+// Runs `done` once the clock has served every frame of the wake-up under way, before the program
+// goes back to its events; asked for again in the same wake-up, it still runs once. Outside a
+// wake-up it runs at once. Work that every step of a wake-up may need, done once for them all
+// (sending what they drew to the X server in one write).
+void afterSteps(void (*done)());
+
 // How many times the clock has woken the program so far (each serving one or more frames).
 qint64 wakeUps();
 // How many frames are asked for now.

@@ -3,15 +3,25 @@
 #include "dock/DockPalette.h"
 #include "dock/ViewEnvironment.h"
 #include "store/AppStore.h"
+#include "store/StateField.h"
 
 #include <QPalette>
+
+#include <tuple>
 
 namespace pellorin {
 
 FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     refresh();
-    connect(&store_, &AppStore::changed, this, &FlyoutThemeRoot::refresh);
+    // What it passes on changes with the state or with the look the store resolves, never at a
+    // tick of the store's clock alone.
+    followState(
+        store_, this,
+        [](const AppState& state) {
+            return std::tie(state.appearance.flyoutSize, state.appearance.dockScale, state.appearance.dockFont);
+        },
+        &FlyoutThemeRoot::refresh);
     connect(&store_, &AppStore::resolvedThemeChanged, this, &FlyoutThemeRoot::refresh);
 }
 

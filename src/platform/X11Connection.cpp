@@ -28,6 +28,12 @@ xcb_window_t nativeWindow(const QWindow* window)
     return static_cast<xcb_window_t>(window->winId());
 }
 
+void sendRequests()
+{
+    if (xcb_connection_t* c = connection())
+        xcb_flush(c);
+}
+
 void sendAsAsked(xcb_connection_t* c, Send send)
 {
     if (send == Send::now)

@@ -61,6 +61,8 @@ bool setInputShape(QWindow* window, const QRect& rect);
 // shape set while a frame is painted goes out just before that frame's pixels, so the server
 // applies both back to back).
 enum class Send { now, withNextRequests };
+// Sends the requests held back so far (Send::withNextRequests) to the X server at once.
+void sendRequests();
 
 // Limits what of the window shows on the screen at all to `region` (a bounding shape),
 // for windows whose transparent margins would show black without a compositor. An empty

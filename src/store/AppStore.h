@@ -2,6 +2,7 @@
 
 #include "store/StatePersistence.h"
 #include "store/model/AppState.h"
+#include "store/model/DayKey.h"
 
 #include <QObject>
 #include <QString>
@@ -314,6 +315,8 @@ private:
     std::optional<Date> focusCreditedAt_;
     double unflushedFocus_ = 0;
     std::map<int, Weeks> activityWeekCache_;
+    // Today's key, which views read at every tick.
+    mutable KeptDayKey today_;
     std::function<bool()> systemIsDark_;
     // The look last announced; none before the first announcement.
     std::optional<DockTheme> announcedTheme_;

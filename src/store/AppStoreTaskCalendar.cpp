@@ -48,6 +48,8 @@ void AppStore::addTask(const QString& title, const QString& detail, std::optiona
 QString AppStore::dayKey(std::int64_t daysFromToday) const
 {
     const Date now = clock_();
+    if (daysFromToday == 0)
+        return today_.at(now);
     // A count of days beyond the calendar's reach cannot form a date: today stands in.
     if (daysFromToday < std::numeric_limits<int>::min() || daysFromToday > std::numeric_limits<int>::max())
         return pellorin::dayKey(now);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pellorin {
@@ -91,6 +92,45 @@ TEST(FrameClockTest, AFrameServedLaterInTheSameWakeUpIsStillAskedForDuringTheEar
     EXPECT_EQ(FrameClock::wakeUps() - wakeUps, 1);
     EXPECT_TRUE(secondAskedDuringFirst);
     EXPECT_FALSE(firstAskedDuringSecond);
+}
+
+// What the steps of one wake-up leave to its end (the X server's one write for all their puts)
+// runs once, after the last step of that wake-up and before the next; outside a wake-up at once.
+std::vector<std::string> afterStepsLog;
+
+void logSend()
+{
+    afterStepsLog.emplace_back("send");
+}
+
+void logOther()
+{
+    afterStepsLog.emplace_back("other");
+}
+
+TEST(FrameClockTest, WhatStepsLeaveToTheWakeUpsEndRunsOnceAfterItsLastStep)
+{
+    afterStepsLog.clear();
+    FrameClock::afterSteps(&logSend);
+    EXPECT_EQ(afterStepsLog, std::vector<std::string>{"send"}) << "outside a wake-up";
+
+    afterStepsLog.clear();
+    FrameClock::Frame later([] { afterStepsLog.emplace_back("later"); });
+    FrameClock::Frame a([] {
+        afterStepsLog.emplace_back("a");
+        FrameClock::afterSteps(&logSend);
+    });
+    FrameClock::Frame b([] {
+        afterStepsLog.emplace_back("b");
+        FrameClock::afterSteps(&logOther);
+        FrameClock::afterSteps(&logSend);
+    });
+    const qint64 start = FrameClock::now();
+    a.startAt(start + 10, 0);
+    b.startAt(start + 10, 0);
+    later.startAt(start + 200, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !later.isActive(); }, 10000));
+    EXPECT_EQ(afterStepsLog, (std::vector<std::string>{"a", "b", "send", "other", "later"}));
 }
 
 } // namespace

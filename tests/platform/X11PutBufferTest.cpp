@@ -5,6 +5,7 @@
 #include "platform/X11PutBuffer.h"
 #include "platform/X11Window.h"
 #include "support/PrivateDisplay.h"
+#include "support/ServerPixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -18,7 +19,6 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <memory>
 
 using namespace pellorin;
@@ -49,38 +49,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(128, 128, 128)); }
 };
 
-// The window's pixels in `rect` as the X server holds them, read over a connection of its own:
-// what the program's connection still holds back is not there.
-class SecondConnection {
-public:
-    SecondConnection() : c_(xcb_connect(nullptr, nullptr)) {}
-    ~SecondConnection() { xcb_disconnect(c_); }
-    SecondConnection(const SecondConnection&) = delete;
-    SecondConnection& operator=(const SecondConnection&) = delete;
-
-    bool usable() const { return xcb_connection_has_error(c_) == 0; }
-
-    QImage pixels(quint32 window, const QRect& rect) const
-    {
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            c_,
-            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(rect.x()),
-                          static_cast<int16_t>(rect.y()), static_cast<uint16_t>(rect.width()),
-                          static_cast<uint16_t>(rect.height()), ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        const QImage image(xcb_get_image_data(reply), rect.width(), rect.height(), rect.width() * 4,
-                           QImage::Format_RGB32);
-        QImage copy = image.copy();
-        std::free(reply);
-        return copy;
-    }
-
-private:
-    xcb_connection_t* c_;
-};
-
 bool putShowsOnly(const QImage& image, QRgb colour)
 {
     if (image.isNull())
@@ -97,7 +65,7 @@ public:
     void TestBody() override
     {
         ASSERT_TRUE(X11Window::available());
-        const SecondConnection server;
+        const ServerPixels server;
         ASSERT_TRUE(server.usable());
         GreyWindow window;
         window.setGeometry(0, 0, 240, 120);

@@ -15,6 +15,7 @@
 #include "support/WindowEvents.h"
 
 #include <QFile>
+#include <QGraphicsEffect>
 #include <QPointer>
 #include <QProcess>
 #include <QScreen>
@@ -141,6 +142,55 @@ TEST_F(HydrationGlassTest, AWaterFramePaintsTheGlassAloneAndLaysNothingOut)
     EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during water frames";
     EXPECT_EQ(layouts.count(), 0) << "a frame lays nothing out";
     EXPECT_EQ(layer().picturesMade(), pictures) << "frames make no new picture of what lies below";
+}
+
+// A frame is the glass's own only while nothing but the card's overlay is drawn over it and no
+// effect draws the card: a widget over the glass, at the card's level or above it, has the card
+// repaint the frame itself; one hidden, beside the glass or masked clear of it does not.
+TEST_F(HydrationGlassTest, AFrameIsTheGlassesOwnOnlyWhileNothingIsDrawnOverIt)
+{
+    framesAlone();
+    QWidget* const parent = card()->parentWidget();
+    QWidget* const grandparent = parent->parentWidget();
+    ASSERT_NE(grandparent, layer().parentWidget()) << "the layer stands above the card's grandparent";
+    const QRect glass = card()->glassArea();
+    struct Case {
+        const char* what;
+        QWidget* level;
+        QPoint offset; // of the widget from the glass
+        bool hidden;
+        QRegion mask; // in the widget's coordinates; none for a whole widget
+        bool alone;
+    };
+    const QRect whole(QPoint(), glass.size() + QSize(20, 20));
+    const Case cases[] = {
+        {"over the glass", parent, QPoint(-10, -10), false, {}, false},
+        {"over the glass, a level up", grandparent, QPoint(-10, -10), false, {}, false},
+        {"hidden over the glass", parent, QPoint(-10, -10), true, {}, true},
+        {"beside the glass", parent, QPoint(glass.width() + 12, 0), false, {}, true},
+        {"masked clear of the glass", parent, QPoint(-10, -10), false, QRegion(0, 0, 6, 6), true},
+        {"masked onto a corner of the glass", grandparent, QPoint(-10, -10), false, QRegion(8, 8, 6, 6), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget over(c.level);
+        over.setGeometry(QRect(card()->mapTo(c.level, glass.topLeft() + c.offset), whole.size()));
+        if (!c.mask.isEmpty())
+            over.setMask(c.mask);
+        over.setVisible(!c.hidden);
+        over.raise();
+        EXPECT_EQ(layer().frame(), c.alone);
+    }
+    ASSERT_TRUE(layer().frame()) << "alone again with nothing over the glass";
+    {
+        SCOPED_TRACE("the card drawn through its effect");
+        QGraphicsEffect* const effect = card()->graphicsEffect();
+        ASSERT_NE(effect, nullptr);
+        const bool enabled = effect->isEnabled();
+        effect->setEnabled(true);
+        EXPECT_FALSE(layer().frame());
+        effect->setEnabled(enabled);
+    }
 }
 
 // A drink when the glass is nearly empty: the water rises a long way within a few frames, each

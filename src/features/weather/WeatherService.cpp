@@ -105,11 +105,11 @@ bool WeatherService::isCardVisible() const
     return std::find(cards.begin(), cards.end(), DockCard::weather) != cards.end();
 }
 
-QString WeatherService::refreshKey(const AppStore& store)
+QString WeatherService::refreshKey(const AppState& state)
 {
-    const std::vector<DockCard> cards = store.state().appearance.visibleCards();
+    const std::vector<DockCard> cards = state.appearance.visibleCards();
     const bool visible = std::find(cards.begin(), cards.end(), DockCard::weather) != cards.end();
-    const auto& place = store.state().weather.place;
+    const auto& place = state.weather.place;
     return QStringList{visible ? QStringLiteral("true") : QStringLiteral("false"),
                        shortestDouble(place ? place->latitude : 0.0), shortestDouble(place ? place->longitude : 0.0)}
         .join(QLatin1Char('|'));

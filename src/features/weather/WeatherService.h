@@ -19,6 +19,7 @@
 
 namespace pellorin {
 
+struct AppState;
 class AppStore;
 class SystemEvents;
 class WeatherLocationSource;
@@ -95,7 +96,7 @@ public:
     void setPreviewState(bool fetching, std::vector<WeatherPlace> results, bool searching, std::optional<QString> problem);
 
     // "true|59.91|10.75": what a refresh follows in the store.
-    static QString refreshKey(const AppStore& store);
+    static QString refreshKey(const AppState& state);
 
 signals:
     void changed();

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace pellorin {
 
 DayKeyCalendar::DayKeyCalendar(QTimeZone zone)
@@ -51,6 +53,32 @@ QString dayKey(QDate day)
 QString dayKey(Date instant, const DayKeyCalendar& calendar)
 {
     return dayKey(calendar.date(instant));
+}
+
+const QString& KeptDayKey::at(Date instant, const DayKeyCalendar& calendar)
+{
+    const std::int64_t ms = instant.millisecondsSinceEpoch();
+    if (ms >= from_ && ms < until_ && &calendar == calendar_)
+        return key_;
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(ms, calendar.timeZone());
+    const QDate day = local.date();
+    key_ = dayKey(day);
+    calendar_ = &calendar;
+    from_ = ms;
+    // While the offset holds, the wall clock runs with the instant: the day ends at the next
+    // midnight at that offset, unless the offset changes first.
+    const QDateTime midnight(day.addDays(1), QTime(0, 0), Qt::UTC);
+    until_ = local.isValid() && midnight.isValid()
+        ? midnight.toMSecsSinceEpoch() - std::int64_t(local.offsetFromUtc()) * 1000
+        : ms;
+    const QTimeZone& zone = calendar.timeZone();
+    if (local.isValid() && zone.hasTransitions()) {
+        const QTimeZone::OffsetData next = zone.nextTransition(local);
+        if (next.atUtc.isValid())
+            until_ = std::min<std::int64_t>(until_, next.atUtc.toMSecsSinceEpoch());
+    }
+    ++workings_;
+    return key_;
 }
 
 std::optional<QString> keptDaysCutoff(Date now)

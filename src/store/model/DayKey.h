@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace pellorin {
@@ -40,6 +42,25 @@ const DayKeyCalendar& dayKeyCalendar();
 // "yyyy-MM-dd" of the instant's day in the calendar, printed with "%04d-%02d-%02d".
 QString dayKey(Date instant, const DayKeyCalendar& calendar = dayKeyCalendar());
 QString dayKey(QDate day);
+
+// The key of the day as a view asks for it every second: worked out once and kept while the
+// day cannot change, up to the next midnight at the zone's offset or the zone's next transition,
+// whichever comes first. Worked out again for another calendar and for a moment before the one
+// it was worked out at (the clock set back).
+class KeptDayKey {
+public:
+    const QString& at(Date instant, const DayKeyCalendar& calendar = dayKeyCalendar());
+    // How many times the key was worked out.
+    std::uint64_t workings() const { return workings_; }
+
+private:
+    const DayKeyCalendar* calendar_ = nullptr;
+    // The key holds from `from_` up to `until_` (milliseconds since the epoch).
+    std::int64_t from_ = 0;
+    std::int64_t until_ = std::numeric_limits<std::int64_t>::min();
+    QString key_;
+    std::uint64_t workings_ = 0;
+};
 
 // Per-day maps keep this many days back from today.
 constexpr int kDaysKept = 400;

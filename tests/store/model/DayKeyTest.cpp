@@ -42,6 +42,53 @@ TEST(DayKey, WeeksStartOnMondayAndDaysMoveByCalendar)
     EXPECT_EQ(summer->secondsSince(at(berlin, 2026, 3, 28, 12, 0, 0)), 2 * 86400 - 3600);
 }
 
+// Today's key kept between workings is the key made afresh at every moment: across midnights,
+// changes to and from summer time (at midnight, by half an hour, back over midnight into the day
+// before), in zones without transitions, and with the clock set back.
+TEST(DayKey, TheKeptKeyIsTheKeyMadeAfreshAtEveryMoment)
+{
+    struct Span {
+        const char* zone;
+        QDateTime start; // UTC
+        int hours;
+        int stepMinutes;
+    };
+    const Span spans[] = {
+        {"Europe/Berlin", QDateTime(QDate(2026, 3, 28), QTime(12, 0), Qt::UTC), 48, 7},
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 24), QTime(12, 0), Qt::UTC), 48, 7},
+        // Summer time starts at midnight (the day starts at one) and ends back over midnight.
+        {"America/Santiago", QDateTime(QDate(2026, 9, 5), QTime(12, 0), Qt::UTC), 36, 5},
+        {"America/Santiago", QDateTime(QDate(2026, 4, 4), QTime(12, 0), Qt::UTC), 36, 5},
+        {"Australia/Lord_Howe", QDateTime(QDate(2026, 4, 4), QTime(0, 0), Qt::UTC), 48, 11},
+        {"Asia/Kathmandu", QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC), 72, 13},
+        {"UTC", QDateTime(QDate(2026, 3, 1), QTime(0, 0), Qt::UTC), 72, 13},
+    };
+    for (const Span& span : spans) {
+        SCOPED_TRACE(span.zone);
+        const DayKeyCalendar calendar{QTimeZone(span.zone)};
+        ASSERT_TRUE(calendar.timeZone().isValid());
+        KeptDayKey kept;
+        Date instant = Date::fromQDateTime(span.start);
+        const Date end = instant.addingSeconds(span.hours * 3600.0);
+        int reads = 0;
+        while (instant < end) {
+            ASSERT_EQ(kept.at(instant, calendar), dayKey(instant, calendar))
+                << instant.toQDateTime().toString(Qt::ISODate).toStdString();
+            ++reads;
+            // Every tenth reading the clock is set back by half an hour.
+            instant = instant.addingSeconds(reads % 10 == 0 ? -30 * 60.0 : span.stepMinutes * 60.0);
+        }
+        EXPECT_LT(kept.workings() * 4, std::uint64_t(reads)) << "the key was worked out at most readings";
+    }
+    // Another calendar at the same moment is worked out for that calendar.
+    const DayKeyCalendar berlin(QTimeZone("Europe/Berlin"));
+    const DayKeyCalendar tokyo(QTimeZone("Asia/Tokyo"));
+    KeptDayKey kept;
+    const Date evening = at(berlin, 2026, 3, 1, 20, 0, 0);
+    EXPECT_EQ(kept.at(evening, berlin), "2026-03-01");
+    EXPECT_EQ(kept.at(evening, tokyo), "2026-03-02");
+}
+
 TEST(ActivityLog, AdjustKeepsOnlyCountsOfAtLeastOne)
 {
     const struct {
