@@ -89,5 +89,59 @@ TEST(AnimatedValue, PacedASpringRepaintsAtEachStepBothWaysAndOnlyThen)
     EXPECT_GE(back, 1);
 }
 
+TEST(AnimatedValue, PacedItEndsOnItsTargetAtTheFirstStepFromWhichItStaysWithinHalfAStepOfIt)
+{
+    // The clock stands still and the test steps the value itself, every 5 ms of its time.
+    AnimationClock::setStandingStill(true);
+    struct Case {
+        const char* name;
+        QEasingCurve curve;
+        int milliseconds;
+        double step;
+    };
+    // A spring that overshoots by about an eighth, moving three steps (the second hand's 6° at
+    // the dock's size): its overshoot never comes half a step past the target. And a bar
+    // easing in and out over four steps.
+    const Case cases[] = {
+        {"spring", springCurve(0.24, 0.55), springDurationMs(0.24, 0.55), 1.0 / 3},
+        {"ease", QEasingCurve(QEasingCurve::InOutCubic), 1200, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget widget;
+        AnimatedValue value(&widget, 0);
+        std::vector<double> painted;
+        value.setRepaint([&] { painted.push_back(value.value()); });
+        value.setRepaintStep([&] { return c.step; });
+        value.setPaced(true);
+        // The first moment on the test's steps from which the curve stays within half a step of
+        // its target, looked at closely.
+        const auto staysNear = [&](int from) {
+            for (double at = from; at <= c.milliseconds; at += 0.25)
+                if (std::abs(c.curve.valueForProgress(at / c.milliseconds) - 1) >= c.step / 2)
+                    return false;
+            return true;
+        };
+        int settles = 0;
+        while (!staysNear(settles))
+            settles += 5;
+        ASSERT_LT(settles, c.milliseconds - 100);
+
+        value.animateTo(1, c.milliseconds, c.curve);
+        int ended = -1;
+        for (int at = 5; at <= c.milliseconds && ended < 0; at += 5) {
+            AnimationClock::advance(5);
+            value.step();
+            if (!value.isRunning())
+                ended = at;
+        }
+        EXPECT_EQ(ended, settles) << "it should end at the first step near its target, not before, not at its end";
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted.back(), 1.0) << "its last repaint is its target";
+        EXPECT_EQ(value.value(), 1.0);
+    }
+    AnimationClock::setStandingStill(false);
+}
+
 } // namespace
 } // namespace pellorin
