@@ -101,6 +101,10 @@ void AnimatedValue::pace()
     }
     const double elapsed = static_cast<double>(AnimationClock::now() - steps_.startMs);
     double wait = kPaceFrameMs;
+    // It may come a little late to share a wake-up: a quarter of its wait, at most 8 ms; a
+    // step found on the curve a quarter of its wait however long (a slow bar's step then rides
+    // the frames of whatever else moves, at most a quarter of its way to the next pixel late).
+    bool steps = false;
     if (elapsed < 0) {
         // Waiting out its delay.
         wait = -elapsed;
@@ -132,11 +136,11 @@ void AnimatedValue::pace()
                 }
             }
             wait = std::max(kPaceFrameMs, high - elapsed);
+            steps = true;
         }
     }
-    // It may come a little late (a quarter of its wait, at most 8 ms) to share a wake-up.
-    const int slack = static_cast<int>(std::min(8.0, wait / 4));
-    pacer_->start(static_cast<int>(std::ceil(wait)), slack);
+    const double slack = steps ? wait / 4 : std::min(8.0, wait / 4);
+    pacer_->start(static_cast<int>(std::ceil(wait)), static_cast<int>(slack));
 }
 
 void AnimatedValue::step()

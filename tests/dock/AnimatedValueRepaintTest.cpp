@@ -1,4 +1,5 @@
 #include "dock/AnimatedValue.h"
+#include "dock/FrameClock.h"
 #include "dock/Spring.h"
 #include "support/AnimationRest.h"
 
@@ -141,6 +142,39 @@ TEST(AnimatedValue, PacedItEndsOnItsTargetAtTheFirstStepFromWhichItStaysWithinHa
         EXPECT_EQ(value.value(), 1.0);
     }
     AnimationClock::setStandingStill(false);
+}
+
+TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
+{
+    AnimationClock::install();
+    QWidget widget;
+    AnimatedValue value(&widget, 0);
+    std::vector<double> painted;
+    value.setRepaint([&] { painted.push_back(value.value()); });
+    value.setRepaintStep([] { return 0.25; });
+    value.setPaced(true);
+
+    // A part moving at rest beside it: each frame asks for the next 1/24 s on, a quarter of that
+    // late at most (the water's frames).
+    constexpr int kFrameMs = 1000 / 24;
+    int frames = 0;
+    FrameClock::Frame* water = nullptr;
+    FrameClock::Frame moving([&] {
+        ++frames;
+        water->start(kFrameMs, kFrameMs / 4);
+    });
+    water = &moving;
+    moving.start(kFrameMs, kFrameMs / 4);
+    const qint64 wakeUps = FrameClock::wakeUps();
+    const int framesBefore = frames;
+
+    // A step every 0.6 s.
+    value.animateTo(1, 2400, QEasingCurve::Linear);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !value.isRunning(); }, 20000));
+    moving.stop();
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, frames - framesBefore) << "a step woke the program on its own";
+    EXPECT_GE(painted.size(), 3u);
+    EXPECT_EQ(value.value(), 1.0);
 }
 
 } // namespace
