@@ -171,26 +171,33 @@ double AnimatedValue::valueAt(double elapsedMs) const
     return steps_.from + (target_ - steps_.from) * steps_.curve.valueForProgress(elapsedMs / steps_.milliseconds);
 }
 
-double AnimatedValue::settleMoment(double elapsedMs, double stepSize) const
+double AnimatedValue::settleMoment(double elapsedMs, double stepSize)
 {
-    // Frame by frame (1/60 s) from `elapsedMs`, as the steps are found: the last moment the
-    // curve stands half a step or more from its target, then the halving of the frame after it.
-    const double length = steps_.milliseconds;
-    const auto away = [&](double at) { return std::abs(valueAt(at) - target_) >= stepSize / 2; };
-    std::optional<double> lastAway;
-    for (double at = elapsedMs; at < length; at += kPaceFrameMs) {
-        if (away(at))
-            lastAway = at;
+    // Found once per movement and step: frame by frame (1/60 s) from its start, as the steps
+    // are found, the last moment the curve stands half a step or more from its target, then the
+    // halving of the frame after it.
+    if (steps_.settleStep != stepSize) {
+        const double length = steps_.milliseconds;
+        const auto away = [&](double at) { return std::abs(valueAt(at) - target_) >= stepSize / 2; };
+        std::optional<double> lastAway;
+        for (double at = 0; at < length; at += kPaceFrameMs) {
+            if (away(at))
+                lastAway = at;
+        }
+        double settles = 0;
+        if (lastAway) {
+            double low = *lastAway;
+            double high = std::min(low + kPaceFrameMs, length);
+            while (high - low > 0.01) {
+                const double middle = (low + high) / 2;
+                (away(middle) ? low : high) = middle;
+            }
+            settles = high;
+        }
+        steps_.settleStep = stepSize;
+        steps_.settlesMs = settles;
     }
-    if (!lastAway)
-        return elapsedMs;
-    double low = *lastAway;
-    double high = std::min(low + kPaceFrameMs, length);
-    while (high - low > 0.5) {
-        const double middle = (low + high) / 2;
-        (away(middle) ? low : high) = middle;
-    }
-    return high;
+    return std::max(elapsedMs, steps_.settlesMs);
 }
 
 void AnimatedValue::finish()

@@ -84,8 +84,8 @@ private:
     // Where a stepped movement's curve stands `elapsedMs` after its start.
     double valueAt(double elapsedMs) const;
     // The first moment from `elapsedMs` on from which a stepped movement stays within half of
-    // `stepSize` of its target (`elapsedMs` when it already does).
-    double settleMoment(double elapsedMs, double stepSize) const;
+    // `stepSize` of its target (`elapsedMs` when it already does); found once per movement.
+    double settleMoment(double elapsedMs, double stepSize);
     void updateBusy();
 
     QWidget* widget_;
@@ -105,6 +105,10 @@ private:
         QEasingCurve curve;
         double from = 0;
         bool running = false;
+        // The moment it comes to stay within half a repaint step of its target, and the step
+        // it was found for (none yet: -1).
+        double settleStep = -1;
+        double settlesMs = 0;
     };
     bool stepped_ = false;
     Stepped steps_;
