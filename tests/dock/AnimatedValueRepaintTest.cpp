@@ -61,9 +61,9 @@ TEST(AnimatedValue, PacedASpringRepaintsAtEachStepBothWaysAndOnlyThen)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTRY_VERIFY(!view.painted.empty());
-    // A 25th at a time, on a spring that runs about an eighth past its target and comes back
+    // A 50th at a time, on a spring that runs about an eighth past its target and comes back
     // (slow enough that a busy machine still wakes a few times on the way).
-    constexpr double step = 0.04;
+    constexpr double step = 0.02;
     view.value->setRepaintStep([] { return step; });
     view.value->setPaced(true);
     view.painted.clear();
@@ -151,7 +151,7 @@ TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
     AnimatedValue value(&widget, 0);
     std::vector<double> painted;
     value.setRepaint([&] { painted.push_back(value.value()); });
-    value.setRepaintStep([] { return 0.25; });
+    value.setRepaintStep([] { return 0.5; });
     value.setPaced(true);
 
     // A part moving at rest beside it: each frame asks for the next 1/24 s on, a quarter of that
@@ -168,12 +168,12 @@ TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
     const qint64 wakeUps = FrameClock::wakeUps();
     const int framesBefore = frames;
 
-    // A step every 0.6 s.
+    // A step at 1.2 s, and its target once it is within a quarter of it, at 1.8 s.
     value.animateTo(1, 2400, QEasingCurve::Linear);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !value.isRunning(); }, 20000));
     moving.stop();
     EXPECT_EQ(FrameClock::wakeUps() - wakeUps, frames - framesBefore) << "a step woke the program on its own";
-    EXPECT_GE(painted.size(), 3u);
+    EXPECT_EQ(painted, (std::vector<double>{painted.front(), 1.0}));
     EXPECT_EQ(value.value(), 1.0);
 }
 
