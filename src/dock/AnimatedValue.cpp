@@ -10,8 +10,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pellorin {
+
+namespace {
+
+// The shortest wait between the steps of a paced value.
+constexpr double kPaceFrameMs = 1000.0 / 60;
+
+} // namespace
 
 AnimatedValue::AnimatedValue(QWidget* widget, double initial)
     : QObject(widget), widget_(widget), repainted_(initial), motion_(new QSequentialAnimationGroup(this)),
@@ -91,43 +99,48 @@ void AnimatedValue::pace()
         pacer_->stop();
         return;
     }
-    constexpr double kShortestMs = 1000.0 / 60;
     const double elapsed = static_cast<double>(AnimationClock::now() - steps_.startMs);
-    const double length = steps_.milliseconds;
-    double wait = kShortestMs;
+    double wait = kPaceFrameMs;
+    // It may come a little late to share a wake-up: a quarter of its wait, at most 8 ms; a
+    // step found on the curve a quarter of its wait however long (a slow bar's step then rides
+    // the frames of whatever else moves, at most a quarter of its way to the next pixel late).
+    bool steps = false;
     if (elapsed < 0) {
         // Waiting out its delay.
         wait = -elapsed;
     } else if (const double span = std::abs(target_ - steps_.from); step_ && span > 0) {
         // The first moment the curve stands a repaint step from the last repaint: found frame
         // by frame (1/60 s) from now, then by halving the frame it falls in. A curve that turns
-        // back (a spring past its target) may never again go a whole step; then it is its end.
+        // back (a spring past its target) may never again go a whole step; then it is the moment
+        // it comes to stay near its target.
         if (const double stepSize = step_(); stepSize > 0) {
-            const auto stepped = [&](double at) {
-                const double value = steps_.from + (target_ - steps_.from) * steps_.curve.valueForProgress(at / length);
-                return std::abs(value - repainted_) >= stepSize;
-            };
+            const double settles = settleMoment(elapsed, stepSize);
+            if (settles <= elapsed) {
+                finish();
+                return;
+            }
+            const auto stepped = [&](double at) { return std::abs(valueAt(at) - repainted_) >= stepSize; };
             double low = elapsed;
-            double high = length;
-            for (double at = elapsed + kShortestMs; at < length; at += kShortestMs) {
+            double high = settles;
+            for (double at = elapsed + kPaceFrameMs; at < settles; at += kPaceFrameMs) {
                 if (stepped(at)) {
                     high = at;
                     break;
                 }
                 low = at;
             }
-            if (high < length) {
+            if (high < settles) {
                 while (high - low > 0.5) {
                     const double middle = (low + high) / 2;
                     (stepped(middle) ? high : low) = middle;
                 }
             }
-            wait = std::max(kShortestMs, high - elapsed);
+            wait = std::max(kPaceFrameMs, high - elapsed);
+            steps = true;
         }
     }
-    // It may come a little late (a quarter of its wait, at most 8 ms) to share a wake-up.
-    const int slack = static_cast<int>(std::min(8.0, wait / 4));
-    pacer_->start(static_cast<int>(std::ceil(wait)), slack);
+    const double slack = steps ? wait / 4 : std::min(8.0, wait / 4);
+    pacer_->start(static_cast<int>(std::ceil(wait)), static_cast<int>(slack));
 }
 
 void AnimatedValue::step()
@@ -141,9 +154,50 @@ void AnimatedValue::step()
         finish();
         return;
     }
+    // A paced value that stays near its target from now on ends there now (see settleMoment).
+    const double at = static_cast<double>(elapsed);
+    if (pacer_ && step_) {
+        if (const double stepSize = step_(); stepSize > 0 && settleMoment(at, stepSize) <= at) {
+            finish();
+            return;
+        }
+    }
+    apply(valueAt(at));
+}
+
+double AnimatedValue::valueAt(double elapsedMs) const
+{
     // As Qt's animation of a number interpolates it.
-    const double progress = steps_.curve.valueForProgress(static_cast<double>(elapsed) / steps_.milliseconds);
-    apply(steps_.from + (target_ - steps_.from) * progress);
+    return steps_.from + (target_ - steps_.from) * steps_.curve.valueForProgress(elapsedMs / steps_.milliseconds);
+}
+
+double AnimatedValue::settleMoment(double elapsedMs, double stepSize)
+{
+    // Found once per movement and step: frame by frame (1/60 s) from its start, as the steps
+    // are found, the last moment the curve stands half a step or more from its target, then the
+    // halving of the frame after it.
+    if (steps_.settleStep != stepSize) {
+        const double length = steps_.milliseconds;
+        const auto away = [&](double at) { return std::abs(valueAt(at) - target_) >= stepSize / 2; };
+        std::optional<double> lastAway;
+        for (double at = 0; at < length; at += kPaceFrameMs) {
+            if (away(at))
+                lastAway = at;
+        }
+        double settles = 0;
+        if (lastAway) {
+            double low = *lastAway;
+            double high = std::min(low + kPaceFrameMs, length);
+            while (high - low > 0.01) {
+                const double middle = (low + high) / 2;
+                (away(middle) ? low : high) = middle;
+            }
+            settles = high;
+        }
+        steps_.settleStep = stepSize;
+        steps_.settlesMs = settles;
+    }
+    return std::max(elapsedMs, steps_.settlesMs);
 }
 
 void AnimatedValue::finish()

@@ -59,7 +59,9 @@ public:
     // has gone its repaint step past the last repaint (a figure that rolls 12 device pixels
     // over 0.4 s wakes the program 12 times, not 24), no closer together than 1/60 s; without a
     // repaint step, at 60 frames a second. A curve that overshoots (a spring) is followed the
-    // same way, repainting where it has turned back a step.
+    // same way, repainting where it has turned back a step. With a repaint step, it ends on its
+    // target at the first moment from which its curve stays within half a step of it (a
+    // spring's small overshoot draws nothing, and its last frame need not wait for its end).
     void setPaced(bool paced);
     // A frame of the widget: a stepped movement takes the value its curve has reached now, and
     // ends on its target once its time has run.
@@ -79,6 +81,11 @@ private:
     // Asks the FrameClock for the next paced step.
     void pace();
     void settleAt(double value);
+    // Where a stepped movement's curve stands `elapsedMs` after its start.
+    double valueAt(double elapsedMs) const;
+    // The first moment from `elapsedMs` on from which a stepped movement stays within half of
+    // `stepSize` of its target (`elapsedMs` when it already does); found once per movement.
+    double settleMoment(double elapsedMs, double stepSize);
     void updateBusy();
 
     QWidget* widget_;
@@ -98,6 +105,10 @@ private:
         QEasingCurve curve;
         double from = 0;
         bool running = false;
+        // The moment it comes to stay within half a repaint step of its target, and the step
+        // it was found for (none yet: -1).
+        double settleStep = -1;
+        double settlesMs = 0;
     };
     bool stepped_ = false;
     Stepped steps_;

@@ -5,12 +5,14 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <limits>
+#include <string_view>
 
 namespace pellorin {
 
@@ -60,9 +62,24 @@ QStringList namesStartingWith(QStringList folders, QLatin1String prefix)
     return folders;
 }
 
-QStringList foldersIn(const QDir& dir, QDir::SortFlags sort = QDir::NoSort)
+// The folders in `dir` (and the links in it, which in /sys lead to folders), in no particular
+// order. Read with readdir: QDir's and QDirIterator's set-up alone costs several times the
+// listing of a small folder, at every sample.
+QStringList foldersIn(const QDir& dir)
 {
-    return dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, sort);
+    QStringList names;
+    DIR* folder = ::opendir(QFile::encodeName(dir.path()).constData());
+    if (!folder)
+        return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name(entry->d_name);
+        if (name == "." || name == "..")
+            continue;
+        if (entry->d_type == DT_DIR || entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    ::closedir(folder);
+    return names;
 }
 
 } // namespace
@@ -223,7 +240,7 @@ ThermalPressure HostStatistics::thermalPressure() const
 
     const QDir thermal(sysRoot_ + QStringLiteral("/class/thermal"));
     // One listing for the zones and the cooling devices.
-    const QStringList folders = foldersIn(thermal, QDir::Name);
+    const QStringList folders = foldersIn(thermal);
     for (const QString& zone : namesStartingWith(folders, QLatin1String("thermal_zone"))) {
         const QDir dir(thermal.filePath(zone));
         const std::optional<qint64> temperature = readInteger(dir.filePath(QStringLiteral("temp")));

@@ -1,4 +1,5 @@
 #include "dock/AnimatedValue.h"
+#include "dock/FrameClock.h"
 #include "dock/Spring.h"
 #include "support/AnimationRest.h"
 
@@ -60,9 +61,9 @@ TEST(AnimatedValue, PacedASpringRepaintsAtEachStepBothWaysAndOnlyThen)
     view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QTRY_VERIFY(!view.painted.empty());
-    // A 25th at a time, on a spring that runs about an eighth past its target and comes back
+    // A 50th at a time, on a spring that runs about an eighth past its target and comes back
     // (slow enough that a busy machine still wakes a few times on the way).
-    constexpr double step = 0.04;
+    constexpr double step = 0.02;
     view.value->setRepaintStep([] { return step; });
     view.value->setPaced(true);
     view.painted.clear();
@@ -87,6 +88,93 @@ TEST(AnimatedValue, PacedASpringRepaintsAtEachStepBothWaysAndOnlyThen)
     }
     EXPECT_GE(past, 2);
     EXPECT_GE(back, 1);
+}
+
+TEST(AnimatedValue, PacedItEndsOnItsTargetAtTheFirstStepFromWhichItStaysWithinHalfAStepOfIt)
+{
+    // The clock stands still and the test steps the value itself, every 5 ms of its time.
+    AnimationClock::setStandingStill(true);
+    struct Case {
+        const char* name;
+        QEasingCurve curve;
+        int milliseconds;
+        double step;
+    };
+    // A spring that overshoots by about an eighth, moving three steps (the second hand's 6° at
+    // the dock's size): its overshoot never comes half a step past the target. And a bar
+    // easing in and out over four steps.
+    const Case cases[] = {
+        {"spring", springCurve(0.24, 0.55), springDurationMs(0.24, 0.55), 1.0 / 3},
+        {"ease", QEasingCurve(QEasingCurve::InOutCubic), 1200, 0.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget widget;
+        AnimatedValue value(&widget, 0);
+        std::vector<double> painted;
+        value.setRepaint([&] { painted.push_back(value.value()); });
+        value.setRepaintStep([&] { return c.step; });
+        value.setPaced(true);
+        // The first moment on the test's steps from which the curve stays within half a step of
+        // its target, looked at closely.
+        const auto staysNear = [&](int from) {
+            for (double at = from; at <= c.milliseconds; at += 0.25)
+                if (std::abs(c.curve.valueForProgress(at / c.milliseconds) - 1) >= c.step / 2)
+                    return false;
+            return true;
+        };
+        int settles = 0;
+        while (!staysNear(settles))
+            settles += 5;
+        ASSERT_LT(settles, c.milliseconds - 100);
+
+        value.animateTo(1, c.milliseconds, c.curve);
+        int ended = -1;
+        for (int at = 5; at <= c.milliseconds && ended < 0; at += 5) {
+            AnimationClock::advance(5);
+            value.step();
+            if (!value.isRunning())
+                ended = at;
+        }
+        EXPECT_EQ(ended, settles) << "it should end at the first step near its target, not before, not at its end";
+        ASSERT_FALSE(painted.empty());
+        EXPECT_EQ(painted.back(), 1.0) << "its last repaint is its target";
+        EXPECT_EQ(value.value(), 1.0);
+    }
+    AnimationClock::setStandingStill(false);
+}
+
+TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
+{
+    AnimationClock::install();
+    QWidget widget;
+    AnimatedValue value(&widget, 0);
+    std::vector<double> painted;
+    value.setRepaint([&] { painted.push_back(value.value()); });
+    value.setRepaintStep([] { return 0.5; });
+    value.setPaced(true);
+
+    // A part moving at rest beside it: each frame asks for the next 1/24 s on, a quarter of that
+    // late at most (the water's frames).
+    constexpr int kFrameMs = 1000 / 24;
+    int frames = 0;
+    FrameClock::Frame* water = nullptr;
+    FrameClock::Frame moving([&] {
+        ++frames;
+        water->start(kFrameMs, kFrameMs / 4);
+    });
+    water = &moving;
+    moving.start(kFrameMs, kFrameMs / 4);
+    const qint64 wakeUps = FrameClock::wakeUps();
+    const int framesBefore = frames;
+
+    // A step at 1.2 s, and its target once it is within a quarter of it, at 1.8 s.
+    value.animateTo(1, 2400, QEasingCurve::Linear);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !value.isRunning(); }, 20000));
+    moving.stop();
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, frames - framesBefore) << "a step woke the program on its own";
+    EXPECT_EQ(painted, (std::vector<double>{painted.front(), 1.0}));
+    EXPECT_EQ(value.value(), 1.0);
 }
 
 } // namespace

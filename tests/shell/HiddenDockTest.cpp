@@ -4,6 +4,7 @@
 #include "dock/DockView.h"
 #include "dock/FrameClock.h"
 #include "dock/WindowOnScreen.h"
+#include "features/clipboard/ClipboardWatcher.h"
 #include "features/focus/BoltBadge.h"
 #include "features/hydration/HydrationWidget.h"
 #include "features/status/SystemMonitor.h"
@@ -78,8 +79,11 @@ QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
     for (const BoltBadge* bolt : window.findChildren<BoltBadge*>())
         if (bolt->isPulsing())
             running << QStringLiteral("bolt ring");
-    // Anything else stepped at frames of its own (a rolling figure, a bar).
-    if (FrameClock::framesAsked() > 0)
+    // Anything else stepped at frames of its own (a rolling figure, a bar); the services' repeats
+    // (the System sample, the clipboard's poll) are frames too, and go on while the dock hides.
+    const int services = (SystemMonitor::shared().isSampling() ? 1 : 0)
+        + (ClipboardWatcher::shared().poll().isActive() ? 1 : 0);
+    if (FrameClock::framesAsked() > services)
         running << QStringLiteral("frames");
     return running;
 }

@@ -71,11 +71,9 @@ ClipboardWatcher::ClipboardWatcher(Pasteboard& pasteboard, std::function<Date()>
     , pasteboard_(pasteboard)
     , clock_(std::move(clock))
     , toast_(std::move(toast))
+    , poll_(pollIntervalMs, [this] { tick(); })
     , lastChangeCount_(pasteboard.changeCount())
 {
-    timer_.setInterval(pollIntervalMs);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, &ClipboardWatcher::tick);
 }
 
 ClipboardWatcher::~ClipboardWatcher() = default;
@@ -108,13 +106,13 @@ void ClipboardWatcher::bind(AppStore& store)
 
 void ClipboardWatcher::setWatching(bool on)
 {
-    timer_.stop();
+    poll_.stop();
     const bool changed = watching_ != on;
     watching_ = on;
     if (on) {
         // Whatever is on the pasteboard now was copied before: it is never kept.
         lastChangeCount_ = pasteboard_.changeCount();
-        timer_.start();
+        poll_.start();
         debugLog(QStringLiteral("clipboard watching"));
     } else if (!clips_.empty()) {
         publish({});

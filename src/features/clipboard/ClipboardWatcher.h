@@ -1,12 +1,12 @@
 #pragma once
 
+#include "dock/RepeatingFrame.h"
 #include "features/clipboard/model/Clip.h"
 #include "store/coding/Date.h"
 
 #include <QObject>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -19,7 +19,8 @@ class Pasteboard;
 struct AppState;
 
 // The clipboard history: while the clipboard card is on the dock and remembering is on, polls
-// the pasteboard once a second and keeps the last 25 texts copied anywhere, newest first, in
+// the pasteboard once a second (on the frame clock, in a wake-up the program makes anyway:
+// RepeatingFrame) and keeps the last 25 texts copied anywhere, newest first, in
 // memory only. Copies marked concealed or transient, non-text copies, copies from design and
 // office programs and texts that read like labels gathered from a window are not kept; every
 // kept copy shows the "Copied" toast. Idle, it holds nothing and polls nothing. Main thread only.
@@ -48,7 +49,7 @@ public:
 
     const std::vector<Clip>& clips() const { return clips_; }
     bool watching() const { return watching_; }
-    const QTimer& timer() const { return timer_; }
+    const RepeatingFrame& poll() const { return poll_; }
 
     // Starts (ignoring what is on the pasteboard now) or stops (forgetting every clip) the poll.
     void setWatching(bool on);
@@ -82,7 +83,7 @@ private:
     Toast toast_;
     std::vector<Clip> clips_;
     bool watching_ = false;
-    QTimer timer_;
+    RepeatingFrame poll_;
     qint64 lastChangeCount_ = 0;
     AppStore* store_ = nullptr;
 };

@@ -40,10 +40,8 @@ SystemMonitor::Readers SystemMonitor::machineReaders()
 SystemMonitor::SystemMonitor(Readers readers, QObject* parent)
     : QObject(parent)
     , readers_(std::move(readers))
+    , sampling_(intervalMs, [this] { sample(readers_.clock()); })
 {
-    timer_.setInterval(intervalMs);
-    timer_.setTimerType(Qt::CoarseTimer);
-    connect(&timer_, &QTimer::timeout, this, [this] { sample(readers_.clock()); });
 }
 
 SystemMonitor::~SystemMonitor() = default;
@@ -86,17 +84,17 @@ int SystemMonitor::activeProcessors() const
 
 void SystemMonitor::start()
 {
-    if (timer_.isActive())
+    if (sampling_.isActive())
         return;
-    timer_.start();
+    sampling_.start();
     emit samplingChanged(true);
     sample(readers_.clock());
 }
 
 void SystemMonitor::stop()
 {
-    const bool was = timer_.isActive();
-    timer_.stop();
+    const bool was = sampling_.isActive();
+    sampling_.stop();
     ++diskGeneration_;
     lastTicks_.reset();
     lastDiskRead_.reset();

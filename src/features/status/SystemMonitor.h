@@ -1,11 +1,11 @@
 #pragma once
 
+#include "dock/RepeatingFrame.h"
 #include "features/status/model/SystemReading.h"
 #include "store/coding/Date.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -17,7 +17,8 @@ struct AppState;
 
 // The processor load, memory, start-up volume, thermal state and uptime as one
 // SystemReading, sampled every 2 s only while sampling runs: while the System card is on the
-// dock of the store it follows. The disk is read at most once a minute, away from the main
+// dock of the store it follows. The samples come on the frame clock, in wake-ups the program
+// makes anyway (RepeatingFrame). The disk is read at most once a minute, away from the main
 // thread; a read that a newer one or a stop overtook is dropped. Publishes only changes. Main
 // thread only.
 class SystemMonitor final : public QObject {
@@ -53,7 +54,7 @@ public:
     static bool systemCardVisible(const AppState& state);
 
     const SystemReading& reading() const { return reading_; }
-    bool isSampling() const { return timer_.isActive(); }
+    bool isSampling() const { return sampling_.isActive(); }
     // The processors online, for the flyout's core line.
     int activeProcessors() const;
 
@@ -76,7 +77,7 @@ private:
 
     Readers readers_;
     SystemReading reading_;
-    QTimer timer_;
+    RepeatingFrame sampling_;
     std::optional<CPUTicks> lastTicks_;
     std::optional<Date> lastDiskRead_;
     quint64 diskGeneration_ = 0;

@@ -50,9 +50,8 @@ TEST(ClipboardWatcher, StartsIgnoringWhatIsThereAndStopsForgettingEverything)
     h.pasteboard.copy(QStringLiteral("before"));
     h.watcher.setWatching(true);
     EXPECT_TRUE(h.watcher.watching());
-    EXPECT_TRUE(h.watcher.timer().isActive());
-    EXPECT_EQ(h.watcher.timer().interval(), 1000);
-    EXPECT_EQ(h.watcher.timer().timerType(), Qt::CoarseTimer);
+    EXPECT_TRUE(h.watcher.poll().isActive());
+    EXPECT_EQ(h.watcher.poll().periodMs(), 1000);
 
     h.watcher.tick();
     EXPECT_TRUE(h.watcher.clips().empty());
@@ -66,7 +65,7 @@ TEST(ClipboardWatcher, StartsIgnoringWhatIsThereAndStopsForgettingEverything)
     EXPECT_EQ(h.pasteboard.typeReads, 1) << "one copy is examined once";
 
     h.watcher.setWatching(false);
-    EXPECT_FALSE(h.watcher.timer().isActive());
+    EXPECT_FALSE(h.watcher.poll().isActive());
     EXPECT_TRUE(h.watcher.clips().empty());
 
     // Switching on again starts empty and skips the text still on the pasteboard.

@@ -1,0 +1,59 @@
+// A step repeated on the frame clock: never before its due moment, inside the wake-ups of the
+// frames that run (a part moving at rest), and alone once a period, each its own wake-up.
+
+#include "dock/FrameClock.h"
+#include "dock/RepeatingFrame.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pellorin {
+namespace {
+
+TEST(RepeatingFrame, ComesInOtherFramesWakeUpsNeverEarlyAndAloneOncePerPeriod)
+{
+    constexpr int kPeriodMs = 300;
+    std::vector<qint64> steps;
+    RepeatingFrame repeat(kPeriodMs, [&] { steps.push_back(FrameClock::now()); });
+
+    // A part moving at rest: each frame asks for the next 1/24 s on, a quarter of that late at most.
+    constexpr int kFrameMs = 1000 / 24;
+    int frames = 0;
+    FrameClock::Frame* water = nullptr;
+    FrameClock::Frame moving([&] {
+        ++frames;
+        water->start(kFrameMs, kFrameMs / 4);
+    });
+    water = &moving;
+    moving.start(kFrameMs, kFrameMs / 4);
+
+    const qint64 start = FrameClock::now();
+    const qint64 wakeUpsBefore = FrameClock::wakeUps();
+    const int framesBefore = frames;
+    repeat.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 20000));
+    moving.stop();
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUpsBefore, frames - framesBefore) << "a step woke the program on its own";
+    for (std::size_t k = 0; k < steps.size(); ++k)
+        EXPECT_GE(steps[k] - start, static_cast<qint64>(k + 1) * kPeriodMs) << "step " << k << " came early";
+
+    // Alone: a step each period, each in a wake-up of its own.
+    steps.clear();
+    const qint64 aloneWakeUps = FrameClock::wakeUps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 20000));
+    EXPECT_EQ(FrameClock::wakeUps() - aloneWakeUps, static_cast<qint64>(steps.size()));
+    for (std::size_t k = 1; k < steps.size(); ++k) {
+        EXPECT_GE(steps[k] - steps[k - 1], kPeriodMs / 2) << "step " << k;
+        EXPECT_LT(steps[k] - steps[k - 1], 2 * kPeriodMs) << "step " << k << " skipped a period";
+    }
+
+    repeat.stop();
+    EXPECT_FALSE(repeat.isActive());
+    EXPECT_EQ(FrameClock::framesAsked(), 0);
+}
+
+} // namespace
+} // namespace pellorin
