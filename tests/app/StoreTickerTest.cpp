@@ -4,6 +4,7 @@
 
 #include "app/StoreTicker.h"
 #include "dock/FrameClock.h"
+#include "support/PartMovingAtRest.h"
 #include "store/AppStore.h"
 #include "support/StoreFixtures.h"
 
@@ -22,24 +23,16 @@ TEST(StoreTickerTest, TicksEachSecondNeverEarlyAndInTheWakeUpsOfTheFramesThatRun
     std::vector<qint64> ticks;
     QObject::connect(harness.store.get(), &AppStore::changed, [&] { ticks.push_back(FrameClock::now()); });
 
-    // A part moving at rest: each frame asks for the next 1/24 s on, a quarter of that late at most.
-    constexpr int kFrameMs = 1000 / 24;
-    int frames = 0;
-    FrameClock::Frame* water = nullptr;
-    FrameClock::Frame moving([&] {
-        ++frames;
-        water->start(kFrameMs, kFrameMs / 4);
-    });
-    water = &moving;
-    moving.start(kFrameMs, kFrameMs / 4);
+    // A part moving at rest beside it (the water's frames).
+    test::PartMovingAtRest moving;
 
     const qint64 start = FrameClock::now();
     const qint64 wakeUpsBefore = FrameClock::wakeUps();
-    const int framesBefore = frames;
+    const int framesBefore = moving.frames();
     const StoreTicker ticker(*harness.store);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 20000));
     moving.stop();
-    EXPECT_EQ(FrameClock::wakeUps() - wakeUpsBefore, frames - framesBefore) << "a tick woke the program on its own";
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUpsBefore, moving.frames() - framesBefore) << "a tick woke the program on its own";
     for (std::size_t k = 0; k < ticks.size(); ++k)
         EXPECT_GE(ticks[k] - start, static_cast<qint64>(k + 1) * AppStore::kTickIntervalMs) << "tick " << k << " came early";
 

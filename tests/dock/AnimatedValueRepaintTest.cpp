@@ -1,5 +1,6 @@
 #include "dock/AnimatedValue.h"
 #include "dock/FrameClock.h"
+#include "support/PartMovingAtRest.h"
 #include "dock/Spring.h"
 #include "support/AnimationRest.h"
 
@@ -154,25 +155,16 @@ TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
     value.setRepaintStep([] { return 0.5; });
     value.setPaced(true);
 
-    // A part moving at rest beside it: each frame asks for the next 1/24 s on, a quarter of that
-    // late at most (the water's frames).
-    constexpr int kFrameMs = 1000 / 24;
-    int frames = 0;
-    FrameClock::Frame* water = nullptr;
-    FrameClock::Frame moving([&] {
-        ++frames;
-        water->start(kFrameMs, kFrameMs / 4);
-    });
-    water = &moving;
-    moving.start(kFrameMs, kFrameMs / 4);
+    // A part moving at rest beside it (the water's frames).
+    test::PartMovingAtRest moving;
     const qint64 wakeUps = FrameClock::wakeUps();
-    const int framesBefore = frames;
+    const int framesBefore = moving.frames();
 
     // A step at 1.2 s, and its target once it is within a quarter of it, at 1.8 s.
     value.animateTo(1, 2400, QEasingCurve::Linear);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !value.isRunning(); }, 20000));
     moving.stop();
-    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, frames - framesBefore) << "a step woke the program on its own";
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, moving.frames() - framesBefore) << "a step woke the program on its own";
     EXPECT_EQ(painted, (std::vector<double>{painted.front(), 1.0}));
     EXPECT_EQ(value.value(), 1.0);
 }

@@ -2,6 +2,7 @@
 // frames that run (a part moving at rest), and alone once a period, each its own wake-up.
 
 #include "dock/FrameClock.h"
+#include "support/PartMovingAtRest.h"
 #include "dock/RepeatingFrame.h"
 
 #include <QTest>
@@ -19,24 +20,16 @@ TEST(RepeatingFrame, ComesInOtherFramesWakeUpsNeverEarlyAndAloneOncePerPeriod)
     std::vector<qint64> steps;
     RepeatingFrame repeat(kPeriodMs, [&] { steps.push_back(FrameClock::now()); });
 
-    // A part moving at rest: each frame asks for the next 1/24 s on, a quarter of that late at most.
-    constexpr int kFrameMs = 1000 / 24;
-    int frames = 0;
-    FrameClock::Frame* water = nullptr;
-    FrameClock::Frame moving([&] {
-        ++frames;
-        water->start(kFrameMs, kFrameMs / 4);
-    });
-    water = &moving;
-    moving.start(kFrameMs, kFrameMs / 4);
+    // A part moving at rest beside it (the water's frames).
+    test::PartMovingAtRest moving;
 
     const qint64 start = FrameClock::now();
     const qint64 wakeUpsBefore = FrameClock::wakeUps();
-    const int framesBefore = frames;
+    const int framesBefore = moving.frames();
     repeat.start();
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 20000));
     moving.stop();
-    EXPECT_EQ(FrameClock::wakeUps() - wakeUpsBefore, frames - framesBefore) << "a step woke the program on its own";
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUpsBefore, moving.frames() - framesBefore) << "a step woke the program on its own";
     for (std::size_t k = 0; k < steps.size(); ++k)
         EXPECT_GE(steps[k] - start, static_cast<qint64>(k + 1) * kPeriodMs) << "step " << k << " came early";
 
