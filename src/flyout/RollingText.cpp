@@ -311,6 +311,22 @@ QRectF RollingText::rollBox(double left, double width, double y) const
     return QRectF(left - slack, y - laidOutAscent_, width + 2 * slack, laidOutAscent_ + laidOutDescent_);
 }
 
+bool RollingText::rollsInPlace(const QFont& font, double ratio) const
+{
+    if (!(ratio >= 1) || ratio != std::floor(ratio) || previous_.size() != text_.size())
+        return false;
+    useFont(font);
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        if (text_[i] == previous_[i])
+            continue;
+        // Each advance read before the next look-up, which may rehash the kept characters.
+        const double incoming = character(text_[i]).advance;
+        if (character(previous_[i]).advance != incoming)
+            return false;
+    }
+    return composes(previous_) && composes(text_);
+}
+
 QRectF RollingText::rollingArea(const QPointF& origin, const QFont& font) const
 {
     if (!(progress_->value() < 1))

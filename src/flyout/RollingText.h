@@ -69,6 +69,11 @@ public:
     // in its box: a step of the roll changes no pixel outside it. Empty at rest (the end of a
     // roll draws the whole text anew).
     QRectF rollingArea(const QPointF& origin, const QFont& font) const;
+    // Whether its roll, painted in `font` by the raster engine at `ratio` device pixels a point,
+    // changes pixels only inside its rolling area, from the text standing before it to the text
+    // standing after it: both are drawn as their characters, where the roll's steps draw those
+    // that stand, and each character that rolls is as wide as the one it replaces.
+    bool rollsInPlace(const QFont& font, double ratio) const;
     // How many texts it has laid out whole: those whose characters laid out alone would stand
     // elsewhere (kerning, ligatures), or drawn at a scale that is not a whole number. A text of
     // figures is drawn as its characters, laid out once per font.

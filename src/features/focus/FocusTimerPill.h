@@ -93,11 +93,14 @@ private:
     const Digits& digitsIn(const QRectF& window, double scale) const;
     void paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed);
     // What a repaint now must cover: the rolling characters at a step of a roll of the figures
-    // alone, else the whole window.
-    QRect changedArea() const;
+    // alone (`figures`), else the whole window.
+    QRect changedArea(bool figures) const;
+    // Whether the roll just started from the figures standing as in `before` changes the
+    // window's pixels only where its characters roll, from its first step to its end.
+    bool rollsInPlace(const std::pair<DigitsKey, Digits>& before) const;
     // The width of `figures` in `font`.
     double figuresWidth(const QFont& font, const QString& figures) const;
-    void repaintWindow();
+    void repaintWindow(bool figures = false);
 
     Values values_;
     std::function<void(const QRect&)> repaint_;
@@ -116,6 +119,10 @@ private:
     // first step draws the characters at rest in their places for the roll, and each step
     // after it changes the rolling characters alone.
     bool wholeSinceChange_ = false;
+    // Whether the figures' roll changes nothing but its rolling characters from the figures at
+    // rest to the figures at rest (their places and faces the same): its steps, the first and
+    // the last included, repaint those alone.
+    bool rollsInPlace_ = false;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;
