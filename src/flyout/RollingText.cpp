@@ -93,7 +93,7 @@ void RollingText::useFont(const QFont& font) const
         laidOutMetrics_ = true;
         characters_.clear();
         texts_.clear();
-        pairs_.clear();
+        pairsFont_ = font.key();
         composedText_.clear();
         const QFontMetricsF metrics(font);
         laidOutAscent_ = metrics.ascent();
@@ -128,6 +128,21 @@ bool rollingGlyphs(const QString& text, const QFont& font, QList<quint32>& index
     return true;
 }
 
+// Whether two characters laid out together stand as each alone, one after the other, per pair
+// and per font (its key): the same for every rolling text in that font. A few fonts, each up to
+// kKeptComposingPairs pairs.
+constexpr qsizetype kKeptComposingPairs = 1024;
+
+QHash<quint32, bool>& composingPairs(const QString& font)
+{
+    static QHash<QString, QHash<quint32, bool>> fonts;
+    if (const auto kept = fonts.find(font); kept != fonts.end())
+        return *kept;
+    if (fonts.size() >= 16)
+        fonts.clear();
+    return fonts[font];
+}
+
 } // namespace
 
 const RollingText::LaidOut& RollingText::character(QChar character) const
@@ -136,8 +151,9 @@ const RollingText::LaidOut& RollingText::character(QChar character) const
         return *kept;
     const QString text(character);
     const QFontMetricsF metrics(laidOutFont_);
-    return *characters_.insert(character, {plainStaticText(text), metrics.horizontalAdvance(text),
-                                           metrics.boundingRect(character)});
+    LaidOut laid{plainStaticText(text), metrics.horizontalAdvance(text), metrics.boundingRect(character), {}, {}, false};
+    laid.oneRun = rollingGlyphs(text, laidOutFont_, laid.glyphs, laid.glyphsAt);
+    return *characters_.insert(character, std::move(laid));
 }
 
 const RollingText::LaidOut& RollingText::whole(const QString& text) const
@@ -148,29 +164,32 @@ const RollingText::LaidOut& RollingText::whole(const QString& text) const
     if (texts_.size() >= kKeptLayouts)
         texts_.clear();
     ++textsLaidOutWhole_;
-    return *texts_.insert(text, {plainStaticText(text), QFontMetricsF(laidOutFont_).horizontalAdvance(text), {}});
+    return *texts_.insert(text, {plainStaticText(text), QFontMetricsF(laidOutFont_).horizontalAdvance(text), {}, {}, {}, false});
 }
 
 bool RollingText::pairComposes(QChar first, QChar second) const
 {
     const quint32 key = (quint32(first.unicode()) << 16) | second.unicode();
-    if (const auto kept = pairs_.constFind(key); kept != pairs_.cend())
-        return *kept;
-    if (pairs_.size() >= kKeptPairs)
-        pairs_.clear();
-    QList<quint32> firstGlyphs, secondGlyphs, pairGlyphs;
-    QList<QPointF> firstAt, secondAt, pairAt;
-    bool composes = rollingGlyphs(QString(first), laidOutFont_, firstGlyphs, firstAt)
-        && rollingGlyphs(QString(second), laidOutFont_, secondGlyphs, secondAt)
-        && rollingGlyphs(QString(first) + second, laidOutFont_, pairGlyphs, pairAt)
-        && pairGlyphs == firstGlyphs + secondGlyphs;
-    const double shift = character(first).advance;
-    for (qsizetype i = 0; composes && i < pairAt.size(); ++i) {
-        const bool ofFirst = i < firstAt.size();
-        const QPointF alone = ofFirst ? firstAt[i] : secondAt[i - firstAt.size()] + QPointF(shift, 0);
-        composes = pairAt[i] == alone;
+    if (const QHash<quint32, bool>& known = composingPairs(pairsFont_); known.contains(key))
+        return known.value(key);
+    // Each character's glyphs taken before the next look-up, which may rehash the kept ones.
+    const LaidOut firstAlone = character(first);
+    const LaidOut& secondAlone = character(second);
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    bool composes = firstAlone.oneRun && secondAlone.oneRun
+        && rollingGlyphs(QString(first) + second, laidOutFont_, glyphs, at)
+        && glyphs == firstAlone.glyphs + secondAlone.glyphs;
+    for (qsizetype i = 0; composes && i < at.size(); ++i) {
+        const qsizetype ofFirst = firstAlone.glyphsAt.size();
+        const QPointF alone =
+            i < ofFirst ? firstAlone.glyphsAt[i] : secondAlone.glyphsAt[i - ofFirst] + QPointF(firstAlone.advance, 0);
+        composes = at[i] == alone;
     }
-    pairs_.insert(key, composes);
+    QHash<quint32, bool>& known = composingPairs(pairsFont_);
+    if (known.size() >= kKeptComposingPairs)
+        known.clear();
+    known.insert(key, composes);
     return composes;
 }
 

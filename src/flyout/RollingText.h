@@ -3,7 +3,9 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QStaticText>
@@ -84,8 +86,12 @@ private:
     struct LaidOut {
         QStaticText text;
         double advance = 0;
-        // Where its ink may reach about its left end on the baseline (characters only).
+        // Characters only: where its ink may reach about its left end on the baseline, and its
+        // glyphs laid out alone and where they stand, when they come in one run.
         QRectF ink;
+        QList<quint32> glyphs;
+        QList<QPointF> glyphsAt;
+        bool oneRun = false;
     };
     // A character laid out in the font last used; kept while the font stays.
     const LaidOut& character(QChar character) const;
@@ -95,10 +101,9 @@ private:
     static constexpr qsizetype kKeptLayouts = 64;
     // Whether `text` laid out whole places the glyphs of its characters laid out alone, one
     // after the other: true when every two neighbours do, which is asked once per pair and font
-    // (kerning and ligatures join pairs).
+    // (kerning and ligatures join pairs) for all rolling texts.
     bool composes(const QString& text) const;
     bool pairComposes(QChar first, QChar second) const;
-    static constexpr qsizetype kKeptPairs = 1024;
     // The advance of `text` in the font last used: its characters' when it composes.
     double advance(const QString& text) const;
     // Takes `font` for the layouts and metrics kept, forgetting them when it differs.
@@ -125,7 +130,8 @@ private:
     mutable double laidOutHeight_ = 0;
     mutable QHash<QChar, LaidOut> characters_;
     mutable QHash<QString, LaidOut> texts_;
-    mutable QHash<quint32, bool> pairs_;
+    // The key of the font last used, which its pairs are kept under.
+    mutable QString pairsFont_;
     // The last text asked whether it composes, and the answer.
     mutable QString composedText_;
     mutable bool composed_ = false;
