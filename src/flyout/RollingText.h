@@ -68,8 +68,7 @@ public:
     void paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
                double travel) const;
     // While it rolls, where paint() at `origin` in `font` draws the characters that roll, each
-    // in its box: a step of the roll changes no pixel outside it. Empty at rest (the end of a
-    // roll draws the whole text anew).
+    // in its box: a step of the roll changes no pixel outside it. Empty at rest.
     QRectF rollingArea(const QPointF& origin, const QFont& font) const;
     // Whether its roll, painted in `font` by the raster engine at `ratio` device pixels a point,
     // changes pixels only inside its rolling area, from the text standing before it to the text
