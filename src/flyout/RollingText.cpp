@@ -8,11 +8,14 @@
 #include <QList>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QString>
 #include <QTextLayout>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace pellorin {
 

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QStaticText>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
