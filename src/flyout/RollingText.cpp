@@ -333,6 +333,12 @@ QRectF RollingText::rollBox(double left, double width, double y) const
     return QRectF(left - slack, y - laidOutAscent_, width + 2 * slack, laidOutAscent_ + laidOutDescent_);
 }
 
+double RollingText::width(const QString& text, const QFont& font) const
+{
+    useFont(font);
+    return advance(text);
+}
+
 bool RollingText::rollsInPlace(const QFont& font, double ratio) const
 {
     if (!(ratio >= 1) || ratio != std::floor(ratio) || previous_.size() != text_.size())

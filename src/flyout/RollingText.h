@@ -75,6 +75,9 @@ public:
     // standing after it: both are drawn as their characters, where the roll's steps draw those
     // that stand, and each character that rolls is as wide as the one it replaces.
     bool rollsInPlace(const QFont& font, double ratio) const;
+    // The advance of `text` in `font`, as QFontMetricsF measures it: from its characters', with
+    // no text laid out, when it would be drawn from them (its figures, or those it rolls to).
+    double width(const QString& text, const QFont& font) const;
     // How many texts it has laid out whole: those whose characters laid out alone would stand
     // elsewhere (kerning, ligatures), or drawn at a scale that is not a whole number. A text of
     // figures is drawn as its characters, laid out once per font.

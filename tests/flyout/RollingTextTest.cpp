@@ -200,6 +200,7 @@ TEST(RollingText, FiguresAreDrawnFromTheirCharactersAsTheTextDrawnWhole)
                     painter.drawStaticText(QPointF(origin.x(), origin.y() - metrics.ascent()), laid);
                 }
                 EXPECT_EQ(paintedNow(text, widget, origin, c.font, c.ratio), whole);
+                EXPECT_EQ(text.width(figures, c.font), metrics.horizontalAdvance(figures));
             }
         }
         if (c.byCharacters)

@@ -13,7 +13,6 @@
 #include "flyout/VectorPath.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -204,18 +203,6 @@ QSize FocusTimerPill::sizeHint() const
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
-double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) const
-{
-    // Measured at every frame of a roll: once per font and figures.
-    if (!(font == measuredFont_)) {
-        measuredFont_ = font;
-        widths_.clear();
-    }
-    if (const auto found = widths_.constFind(figures); found != widths_.constEnd())
-        return *found;
-    return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
-}
-
 const FocusTimerPill::Digits& FocusTimerPill::digitsIn(const QRectF& window, double scale) const
 {
     DigitsKey key{window, scale, environment_->values().dockFont, values_.minutes, values_.seconds};
@@ -225,8 +212,9 @@ const FocusTimerPill::Digits& FocusTimerPill::digitsIn(const QRectF& window, dou
     digits.font = cachedDockFont(key.face, kDigitsSize * scale);
     const double baseline = centredBaseline(digits.font, window.center().y());
     digits.minutes = QPointF(window.left(), baseline);
-    digits.seconds = QPointF(window.right() - figuresWidth(digits.font, values_.seconds), baseline);
-    digits.minutesEnd = window.left() + figuresWidth(digits.font, values_.minutes);
+    // The figures' widths as their rolling texts measure them, from their characters.
+    digits.seconds = QPointF(window.right() - seconds_->width(values_.seconds, digits.font), baseline);
+    digits.minutesEnd = window.left() + minutes_->width(values_.minutes, digits.font);
     return digits_.emplace(std::move(key), std::move(digits)).second;
 }
 

@@ -3,7 +3,6 @@
 #include "store/model/DockFont.h"
 
 #include <QFont>
-#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QRegion>
@@ -98,8 +97,6 @@ private:
     // Whether the roll just started from the figures standing as in `before` changes the
     // window's pixels only where its characters roll, from its first step to its end.
     bool rollsInPlace(const std::pair<DigitsKey, Digits>& before) const;
-    // The width of `figures` in `font`.
-    double figuresWidth(const QFont& font, const QString& figures) const;
     void repaintWindow(bool figures = false);
 
     Values values_;
@@ -111,8 +108,6 @@ private:
     // The pixel ratio it was last painted at; 0 before its first paint.
     double paintedRatio_ = 0;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
-    mutable QFont measuredFont_;
-    mutable QHash<QString, double> widths_;
     // While the figures take new texts from rest: their repaints wait for the roll's steps.
     bool quiet_ = false;
     // Whether the window has been repainted whole since the figures last changed: a roll's
