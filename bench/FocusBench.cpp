@@ -3,6 +3,7 @@
 // step of the figures through Qt's repaint of the dock. Widgets on the offscreen platform unless
 // told (QT_QPA_PLATFORM=xcb under an X server sends the layers' frames to the window at once).
 
+#include "dock/AnimationClock.h"
 #include "dock/CardPartLayer.h"
 #include "dock/CardStandIn.h"
 #include "dock/DockActions.h"
@@ -22,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 using namespace pellorin;
@@ -41,7 +44,7 @@ struct FocusDock {
         start.focusTimer = FocusTimer{1500, FocusTimer::Phase::running(kFocusNow.addingSeconds(600))};
         auto persistence = std::make_unique<InMemoryStatePersistence>();
         persistence->save(start);
-        store = std::make_unique<AppStore>(std::move(persistence), [] { return kFocusNow; });
+        store = std::make_unique<AppStore>(std::move(persistence), [this] { return now; });
         DockView::Parts parts;
         parts.cards = [](AppStore& cards, DockCard kind, std::function<void()> open, QWidget* parent) -> DockCardView* {
             if (kind == DockCard::focus)
@@ -64,6 +67,8 @@ struct FocusDock {
         window.repaint();
     }
 
+    // The store's clock.
+    Date now = kFocusNow;
     std::unique_ptr<AppStore> store;
     DockDropState dropState;
     QWidget window;
@@ -123,5 +128,45 @@ void BM_FocusPillStepThroughTheDock(benchmark::State& state)
     pillStep(state, false);
 }
 BENCHMARK(BM_FocusPillStepThroughTheDock)->Unit(benchmark::kMicrosecond);
+
+// A second's roll of the running countdown as the dock runs it: the store ticks a second on,
+// the seconds roll a step per device pixel of their travel, each a frame of the pill's layer,
+// and end. Its time is the roll's length; its CPU time is what the roll costs.
+// One second's roll, from the store's tick to its end (apart, for callgrind's --toggle-collect).
+[[gnu::noinline]] void rollASecond(FocusDock& dock)
+{
+    dock.now = dock.now.addingSeconds(1);
+    // Past a minute's turn, where both figures roll, to the next second.
+    if (dock.store->focusRemaining() < 2)
+        dock.now = kFocusNow;
+    dock.store->tick();
+    while (dock.card->timerPill()->isMoving())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+void BM_FocusPillSecondsRoll(benchmark::State& state)
+{
+    FocusDock dock;
+    // Two minutes and more gone by at once first, every figure shown once: what the dock has
+    // kept of them after its first minutes.
+    AnimationClock::setFinishing(true);
+    for (int second = 0; second < 130; ++second) {
+        dock.now = dock.now.addingSeconds(1);
+        dock.store->tick();
+    }
+    dock.now = kFocusNow;
+    dock.store->tick();
+    AnimationClock::setFinishing(false);
+    CardPartLayer& layer = dock.card->pillLayer();
+    const int before = layer.framesAlone();
+    std::int64_t rolls = 0;
+    for (auto _ : state) {
+        rollASecond(dock);
+        ++rolls;
+    }
+    state.counters["frames"] = benchmark::Counter(layer.framesAlone() - before) / static_cast<double>(std::max<std::int64_t>(1, rolls));
+    state.counters["put"] = layer.framesPut();
+}
+BENCHMARK(BM_FocusPillSecondsRoll)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace

@@ -278,7 +278,10 @@ void MarqueeText::tick()
     // The pixel ratio the label was last painted at (asking the widget finds its screen), which
     // a paint at another ratio brings up to date.
     const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
-    if (devicePixelOffset(ratio) != paintedPixels_) {
+    // Scrolling on its own clock: the offset is the run's at the clock's time, read once.
+    const MarqueeRun strip = run();
+    const double now = clock_();
+    if (std::llround(marqueeOffset(strip, now) * ratio) != paintedPixels_) {
         if (repaint_)
             repaint_();
         else
@@ -287,14 +290,13 @@ void MarqueeText::tick()
     // The next moment the strip stands on another device pixel: the end of the rest and half a
     // pixel's travel into the pass (the offset is rounded to whole pixels), or the moment its
     // travel reaches the next half pixel, or the end of the cycle.
-    const MarqueeRun strip = run();
     const double cycle = strip.cycle();
     const double pixelsPerSecond = strip.passDuration > 0 ? strip.travel / strip.passDuration * ratio : 0;
     if (!(cycle > 0) || !(pixelsPerSecond > 0)) {
         frame_.stop();
         return;
     }
-    const double phase = std::fmod(std::max(0.0, clock_() - strip.start), cycle);
+    const double phase = std::fmod(std::max(0.0, now - strip.start), cycle);
     double wait = 0;
     if (phase < strip.pause) {
         wait = strip.pause - phase + 0.5 / pixelsPerSecond;
@@ -383,8 +385,11 @@ void MarqueeText::paintLabel(QPainter& target)
     paintedRatio_ = scale;
     const MarqueeImageCache::Rendered& label = rendered(scale);
     const QSize layerSize(std::max(1, wholePixels(frame.width() * scale)), std::max(1, wholePixels(frame.height() * scale)));
-    const std::vector<MarqueeFadeStop> stops =
-        marqueeFadeStops(values_.edgeFade, values_.trailingFade * environment_->values().dockScale, available);
+    // The caller's stops as given, without a copy at each frame.
+    std::vector<MarqueeFadeStop> trailingStops;
+    if (!values_.edgeFade)
+        trailingStops = marqueeFadeStops(std::nullopt, values_.trailingFade * environment_->values().dockScale, available);
+    const std::vector<MarqueeFadeStop>& stops = values_.edgeFade ? *values_.edgeFade : trailingStops;
 
     if (!overflows()) {
         paintedOffset_ = 0;

@@ -4,10 +4,18 @@
 #include "dock/Spring.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QList>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QString>
+#include <QTextLayout>
+#include <QTransform>
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace pellorin {
 
@@ -86,7 +94,10 @@ void RollingText::useFont(const QFont& font) const
         return;
     if (!laidOutMetrics_ || font != laidOutFont_) {
         laidOutMetrics_ = true;
-        laidOut_.clear();
+        characters_.clear();
+        texts_.clear();
+        pairsFont_ = font.key();
+        composedText_.clear();
         const QFontMetricsF metrics(font);
         laidOutAscent_ = metrics.ascent();
         laidOutDescent_ = metrics.descent();
@@ -95,25 +106,149 @@ void RollingText::useFont(const QFont& font) const
     laidOutFont_ = font;
 }
 
-const RollingText::LaidOut& RollingText::laidOut(const QString& text, const QFont& font) const
+namespace {
+
+QStaticText plainStaticText(const QString& text)
 {
-    useFont(font);
-    if (const auto kept = laidOut_.constFind(text); kept != laidOut_.cend())
-        return *kept;
-    // The characters stay from one change to the next; whole texts pile up, and go now and
-    // then.
-    if (laidOut_.size() >= kKeptLayouts)
-        laidOut_.clear();
     QStaticText laid(text);
     laid.setTextFormat(Qt::PlainText);
-    return *laidOut_.insert(text, {laid, QFontMetricsF(font).horizontalAdvance(text)});
+    return laid;
 }
 
-void RollingText::draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const
+// The glyphs of `text` laid out in `font` on one line, and where they stand; false when they
+// come in more than one run (another font filling in, another direction).
+bool rollingGlyphs(const QString& text, const QFont& font, QList<quint32>& indexes, QList<QPointF>& positions)
 {
-    // Placed by its top, the font's ascent above the baseline (the painter's font is `font`).
-    const QStaticText& laid = laidOut(text, font).text;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1)
+        return false;
+    indexes = runs.front().glyphIndexes();
+    positions = runs.front().positions();
+    return true;
+}
+
+// Whether two characters laid out together stand as each alone, one after the other, per pair
+// and per font (its key): the same for every rolling text in that font. A few fonts, each up to
+// kKeptComposingPairs pairs.
+constexpr qsizetype kKeptComposingPairs = 1024;
+
+QHash<quint32, bool>& composingPairs(const QString& font)
+{
+    static QHash<QString, QHash<quint32, bool>> fonts;
+    if (const auto kept = fonts.find(font); kept != fonts.end())
+        return *kept;
+    if (fonts.size() >= 16)
+        fonts.clear();
+    return fonts[font];
+}
+
+} // namespace
+
+const RollingText::LaidOut& RollingText::character(QChar character) const
+{
+    if (const auto kept = characters_.constFind(character); kept != characters_.cend())
+        return *kept;
+    const QString text(character);
+    const QFontMetricsF metrics(laidOutFont_);
+    LaidOut laid{plainStaticText(text), metrics.horizontalAdvance(text), metrics.boundingRect(character), {}, {}, false};
+    laid.oneRun = rollingGlyphs(text, laidOutFont_, laid.glyphs, laid.glyphsAt);
+    return *characters_.insert(character, std::move(laid));
+}
+
+const RollingText::LaidOut& RollingText::whole(const QString& text) const
+{
+    if (const auto kept = texts_.constFind(text); kept != texts_.cend())
+        return *kept;
+    // Whole texts pile up, and go now and then.
+    if (texts_.size() >= kKeptLayouts)
+        texts_.clear();
+    ++textsLaidOutWhole_;
+    return *texts_.insert(text, {plainStaticText(text), QFontMetricsF(laidOutFont_).horizontalAdvance(text), {}, {}, {}, false});
+}
+
+bool RollingText::pairComposes(QChar first, QChar second) const
+{
+    const quint32 key = (quint32(first.unicode()) << 16) | second.unicode();
+    if (const QHash<quint32, bool>& known = composingPairs(pairsFont_); known.contains(key))
+        return known.value(key);
+    // Each character's glyphs taken before the next look-up, which may rehash the kept ones.
+    const LaidOut firstAlone = character(first);
+    const LaidOut& secondAlone = character(second);
+    QList<quint32> glyphs;
+    QList<QPointF> at;
+    bool composes = firstAlone.oneRun && secondAlone.oneRun
+        && rollingGlyphs(QString(first) + second, laidOutFont_, glyphs, at)
+        && glyphs == firstAlone.glyphs + secondAlone.glyphs;
+    for (qsizetype i = 0; composes && i < at.size(); ++i) {
+        const qsizetype ofFirst = firstAlone.glyphsAt.size();
+        const QPointF alone =
+            i < ofFirst ? firstAlone.glyphsAt[i] : secondAlone.glyphsAt[i - ofFirst] + QPointF(firstAlone.advance, 0);
+        composes = at[i] == alone;
+    }
+    QHash<quint32, bool>& known = composingPairs(pairsFont_);
+    if (known.size() >= kKeptComposingPairs)
+        known.clear();
+    known.insert(key, composes);
+    return composes;
+}
+
+bool RollingText::composes(const QString& text) const
+{
+    if (text.size() < 2)
+        return true;
+    if (text == composedText_)
+        return composed_;
+    bool composes = true;
+    for (qsizetype i = 1; composes && i < text.size(); ++i)
+        composes = pairComposes(text[i - 1], text[i]);
+    composedText_ = text;
+    composed_ = composes;
+    return composes;
+}
+
+double RollingText::advance(const QString& text) const
+{
+    if (!composes(text))
+        return whole(text).advance;
+    double sum = 0;
+    for (const QChar c : text)
+        sum += character(c).advance;
+    return sum;
+}
+
+void RollingText::draw(QPainter& painter, const QPointF& baseline, const QStaticText& laid) const
+{
+    // Placed by its top, the font's ascent above the baseline (the painter's font is the font
+    // last used).
     painter.drawStaticText(QPointF(baseline.x(), baseline.y() - laidOutAscent_), laid);
+}
+
+void RollingText::drawText(QPainter& painter, const QPointF& origin, const QString& text, const QRectF& clip) const
+{
+    // Rasterised at any other scale, a glyph laid out whole may land a device pixel away from
+    // where its character alone would put it; other engines draw what they are given as it is.
+    const QTransform toDevice = painter.deviceTransform();
+    const double ratio = toDevice.m11();
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool byCharacters = engine && engine->type() == QPaintEngine::Raster
+        && toDevice.type() <= QTransform::TxScale && toDevice.m22() == ratio && ratio >= 1
+        && ratio == std::floor(ratio);
+    if (!byCharacters || !composes(text)) {
+        draw(painter, origin, whole(text).text);
+        return;
+    }
+    double x = origin.x();
+    for (const QChar c : text) {
+        const LaidOut& laid = character(c);
+        // A pixel round its ink for the smoothing.
+        if (clip.isNull() || clip.intersects(laid.ink.translated(x, origin.y()).adjusted(-2, -2, 2, 2)))
+            draw(painter, QPointF(x, origin.y()), laid.text);
+        x += laid.advance;
+    }
 }
 
 void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
@@ -127,6 +262,8 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     painter.setPen(colour);
     const double base = painter.opacity();
     useFont(font);
+    // What the painter may change: what lies wholly outside it is not drawn.
+    const QRectF clip = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
     // Whatever this paint draws, rolling or standing, lies within the line's box over the
     // wider text (each character over the wider of its two) and the slack beside it, and a
     // pixel on either side for antialiasing. Noted only for a paint of the widget itself, not
@@ -140,25 +277,26 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
                            .adjusted(-1, 0, 1, 0);
     };
     const auto rollInside = [&](double left, double width, const QString& outgoing, const QString& incoming) {
+        const QRectF box = rollBox(left, width, origin.y());
+        if (!clip.isNull() && !clip.intersects(box))
+            return;
         painter.save();
-        painter.setClipRect(rollBox(left, width, origin.y()), Qt::IntersectClip);
+        painter.setClipRect(box, Qt::IntersectClip);
         painter.setOpacity(base * out);
-        draw(painter, QPointF(left, origin.y() + travel * progress), outgoing, font);
+        drawText(painter, QPointF(left, origin.y() + travel * progress), outgoing, QRectF());
         painter.setOpacity(base * in);
-        draw(painter, QPointF(left, origin.y() - travel * (1 - progress)), incoming, font);
+        drawText(painter, QPointF(left, origin.y() - travel * (1 - progress)), incoming, QRectF());
         painter.restore();
     };
     if (progress >= 1) {
-        noteArea(laidOut(text_, font).advance);
-        draw(painter, origin, text_, font);
+        noteArea(advance(text_));
+        drawText(painter, origin, text_, clip);
         painter.restore();
         return;
     }
     if (previous_.size() != text_.size()) {
         // Without a character for each character, the whole text changes places.
-        // Each advance taken before the next look-up, which may rehash or empty the kept texts.
-        const double before = laidOut(previous_, font).advance;
-        const double width = std::max(before, laidOut(text_, font).advance);
+        const double width = std::max(advance(previous_), advance(text_));
         noteArea(width);
         rollInside(origin.x(), width, previous_, text_);
         painter.restore();
@@ -169,15 +307,15 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
     // at most.
     double rolledBeyond = 0;
     for (qsizetype i = 0; i < text_.size(); ++i) {
-        const QString now(text_[i]);
-        const double advance = laidOut(now, font).advance;
+        const LaidOut& now = character(text_[i]);
+        const double advance = now.advance;
         if (text_[i] == previous_[i]) {
             painter.setOpacity(base);
-            draw(painter, QPointF(x, origin.y()), now, font);
+            if (clip.isNull() || clip.intersects(now.ink.translated(x, origin.y()).adjusted(-2, -2, 2, 2)))
+                draw(painter, QPointF(x, origin.y()), now.text);
         } else {
-            const QString before(previous_[i]);
-            const double wider = std::max(advance, laidOut(before, font).advance);
-            rollInside(x, wider, before, now);
+            const double wider = std::max(advance, character(previous_[i]).advance);
+            rollInside(x, wider, QString(previous_[i]), QString(text_[i]));
             rolledBeyond = std::max(rolledBeyond, wider - advance);
         }
         x += advance;
@@ -195,25 +333,42 @@ QRectF RollingText::rollBox(double left, double width, double y) const
     return QRectF(left - slack, y - laidOutAscent_, width + 2 * slack, laidOutAscent_ + laidOutDescent_);
 }
 
+double RollingText::width(const QString& text, const QFont& font) const
+{
+    useFont(font);
+    return advance(text);
+}
+
+bool RollingText::rollsInPlace(const QFont& font, double ratio) const
+{
+    if (!(ratio >= 1) || ratio != std::floor(ratio) || previous_.size() != text_.size())
+        return false;
+    useFont(font);
+    for (qsizetype i = 0; i < text_.size(); ++i) {
+        if (text_[i] == previous_[i])
+            continue;
+        // Each advance read before the next look-up, which may rehash the kept characters.
+        const double incoming = character(text_[i]).advance;
+        if (character(previous_[i]).advance != incoming)
+            return false;
+    }
+    return composes(previous_) && composes(text_);
+}
+
 QRectF RollingText::rollingArea(const QPointF& origin, const QFont& font) const
 {
     if (!(progress_->value() < 1))
         return {};
     useFont(font);
-    if (previous_.size() != text_.size()) {
-        // Each advance taken before the next look-up, which may rehash or empty the kept texts.
-        const double before = laidOut(previous_, font).advance;
-        return rollBox(origin.x(), std::max(before, laidOut(text_, font).advance), origin.y());
-    }
+    if (previous_.size() != text_.size())
+        return rollBox(origin.x(), std::max(advance(previous_), advance(text_)), origin.y());
     QRectF area;
     double x = origin.x();
     for (qsizetype i = 0; i < text_.size(); ++i) {
-        const double advance = laidOut(QString(text_[i]), font).advance;
-        if (text_[i] != previous_[i]) {
-            const double before = laidOut(QString(previous_[i]), font).advance;
-            area |= rollBox(x, std::max(advance, before), origin.y());
-        }
-        x += advance;
+        const double now = character(text_[i]).advance;
+        if (text_[i] != previous_[i])
+            area |= rollBox(x, std::max(now, character(previous_[i]).advance), origin.y());
+        x += now;
     }
     return area;
 }

@@ -3,7 +3,9 @@
 #include <QEasingCurve>
 #include <QFont>
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QRect>
 #include <QRectF>
 #include <QStaticText>
@@ -66,23 +68,54 @@ public:
     void paint(QPainter& painter, const QPointF& origin, const QFont& font, const QColor& colour,
                double travel) const;
     // While it rolls, where paint() at `origin` in `font` draws the characters that roll, each
-    // in its box: a step of the roll changes no pixel outside it. Empty at rest (the end of a
-    // roll draws the whole text anew).
+    // in its box: a step of the roll changes no pixel outside it. Empty at rest.
     QRectF rollingArea(const QPointF& origin, const QFont& font) const;
+    // Whether its roll, painted in `font` by the raster engine at `ratio` device pixels a point,
+    // changes pixels only inside its rolling area, from the text standing before it to the text
+    // standing after it: both are drawn as their characters, where the roll's steps draw those
+    // that stand, and each character that rolls is as wide as the one it replaces.
+    bool rollsInPlace(const QFont& font, double ratio) const;
+    // The advance of `text` in `font`, as QFontMetricsF measures it: from its characters', with
+    // no text laid out, when it would be drawn from them (its figures, or those it rolls to).
+    double width(const QString& text, const QFont& font) const;
+    // How many texts it has laid out whole: those whose characters laid out alone would stand
+    // elsewhere (kerning, ligatures), or drawn at a scale that is not a whole number. A text of
+    // figures is drawn as its characters, laid out once per font.
+    int textsLaidOutWhole() const { return textsLaidOutWhole_; }
 
 private:
-    // A text as drawn: laid out once, then only placed at each step of a roll.
+    // A character, or a whole text, as drawn: laid out once, then only placed.
     struct LaidOut {
         QStaticText text;
         double advance = 0;
+        // Characters only: where its ink may reach about its left end on the baseline, and its
+        // glyphs laid out alone and where they stand, when they come in one run.
+        QRectF ink;
+        QList<quint32> glyphs;
+        QList<QPointF> glyphsAt;
+        bool oneRun = false;
     };
-    // The text, the one before it or one of their characters, laid out in `font`; kept while
-    // the font stays, up to kKeptLayouts texts.
-    const LaidOut& laidOut(const QString& text, const QFont& font) const;
+    // A character laid out in the font last used; kept while the font stays.
+    const LaidOut& character(QChar character) const;
+    // A whole text laid out in the font last used, for a text that is not drawn as its
+    // characters; kept while the font stays, up to kKeptLayouts texts.
+    const LaidOut& whole(const QString& text) const;
     static constexpr qsizetype kKeptLayouts = 64;
+    // Whether `text` laid out whole places the glyphs of its characters laid out alone, one
+    // after the other: true when every two neighbours do, which is asked once per pair and font
+    // (kerning and ligatures join pairs) for all rolling texts.
+    bool composes(const QString& text) const;
+    bool pairComposes(QChar first, QChar second) const;
+    // The advance of `text` in the font last used: its characters' when it composes.
+    double advance(const QString& text) const;
     // Takes `font` for the layouts and metrics kept, forgetting them when it differs.
     void useFont(const QFont& font) const;
-    void draw(QPainter& painter, const QPointF& baseline, const QString& text, const QFont& font) const;
+    void draw(QPainter& painter, const QPointF& baseline, const QStaticText& laid) const;
+    // Draws `text` with its left end on the baseline at `origin`: character by character when it
+    // composes and the painter scales by a whole number (which places each at the device
+    // position the text laid out whole gives it), skipping those whose ink lies outside `clip`;
+    // else whole.
+    void drawText(QPainter& painter, const QPointF& origin, const QString& text, const QRectF& clip) const;
     // The box a rolling character `width` wide at `left` is drawn in, about the baseline `y`.
     QRectF rollBox(double left, double width, double y) const;
 
@@ -97,7 +130,14 @@ private:
     mutable double laidOutAscent_ = 0;
     mutable double laidOutDescent_ = 0;
     mutable double laidOutHeight_ = 0;
-    mutable QHash<QString, LaidOut> laidOut_;
+    mutable QHash<QChar, LaidOut> characters_;
+    mutable QHash<QString, LaidOut> texts_;
+    // The key of the font last used, which its pairs are kept under.
+    mutable QString pairsFont_;
+    // The last text asked whether it composes, and the answer.
+    mutable QString composedText_;
+    mutable bool composed_ = false;
+    mutable int textsLaidOutWhole_ = 0;
     mutable QRect paintedArea_;
 };
 

@@ -1,12 +1,16 @@
 #include "flyout/RollingText.h"
 
 #include "dock/AnimationClock.h"
+#include "dock/DockTypeface.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/MarqueeText.h"
 
 #include <QEasingCurve>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QStaticText>
+#include <QStringList>
 #include <QTest>
 #include <QWidget>
 
@@ -29,11 +33,13 @@ QEasingCurve heldHalfway()
     return held;
 }
 
-// The text as it stands now, painted on a clear picture the widget's size, with a travel of
-// the whole line as the cards roll their figures.
-QImage paintedNow(const RollingText& text, const QWidget& widget, const QPointF& origin, const QFont& font)
+// The text as it stands now, painted on a clear picture the widget's size at `ratio`, with a
+// travel of the whole line as the cards roll their figures.
+QImage paintedNow(const RollingText& text, const QWidget& widget, const QPointF& origin, const QFont& font,
+                  double ratio = 1)
 {
-    QImage picture(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture((QSizeF(widget.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
     QPainter painter(&picture);
     text.paint(painter, origin, font, Qt::black, QFontMetricsF(font).height());
@@ -135,6 +141,72 @@ TEST(RollingText, AStepOfARollChangesNoPixelOutsideItsRollingArea)
         EXPECT_EQ(outside, 0) << "pixels changed outside the rolling area";
         text.finish();
         EXPECT_TRUE(text.rollingArea(origin, font).isEmpty());
+    }
+}
+
+// Figures at rest are drawn as their characters, each laid out once per font, where the text
+// laid out whole puts its glyphs: pixel for pixel the text drawn whole, at any place, and no
+// text laid out at a roll's step or end. Text whose characters kern or join, or drawn at a scale
+// that is not a whole number, is laid out whole as before.
+TEST(RollingText, FiguresAreDrawnFromTheirCharactersAsTheTextDrawnWhole)
+{
+    AnimationClock::install();
+    registerDockFont();
+    const QFont proportional = kit::systemFont(30);
+    const QFontMetricsF kerning(proportional);
+    const bool kerns = kerning.horizontalAdvance(QStringLiteral("AV"))
+        != kerning.horizontalAdvance(QLatin1Char('A')) + kerning.horizontalAdvance(QLatin1Char('V'));
+    const QStringList countdown{QStringLiteral("10:01"), QStringLiteral("10:00"), QStringLiteral("9:59"),
+                                QStringLiteral("9:58"), QStringLiteral("9:49")};
+    const QStringList seconds{QStringLiteral("12"), QStringLiteral("11"), QStringLiteral("10"), QStringLiteral("09")};
+    const struct {
+        const char* what;
+        QFont font;
+        double ratio;
+        QStringList texts;
+        bool byCharacters;
+    } cases[] = {
+        {"the figure face", cachedDockFont(DockFont::plexMono, 13.125), 1, countdown, true},
+        {"the figure face at ratio 2", cachedDockFont(DockFont::plexMono, 17.5), 2, seconds, true},
+        {"the system face", cachedDockFont(DockFont::system, 13.125), 1, seconds, true},
+        {"at ratio 1.5", cachedDockFont(DockFont::plexMono, 13.125), 1.5, seconds, false},
+        {"kerned letters", proportional, 1, {QStringLiteral("AVA"), QStringLiteral("AVE")}, !kerns},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget widget;
+        widget.resize(200, 80);
+        RollingText text(&widget, 0.42, 0.82);
+        const QFontMetricsF metrics(c.font);
+        for (const QPointF& origin : {QPointF(10, 40), QPointF(10.3, 40.6), QPointF(11.77, 41.25)}) {
+            for (const QString& figures : c.texts) {
+                SCOPED_TRACE(figures.toStdString());
+                // A roll to the figures, painted on its way, then at its end.
+                text.setText(figures, 60000, heldHalfway());
+                if (text.isMoving()) {
+                    const QImage started = paintedNow(text, widget, origin, c.font, c.ratio);
+                    QTRY_VERIFY_WITH_TIMEOUT(paintedNow(text, widget, origin, c.font, c.ratio) != started, 10000);
+                }
+                text.finish();
+                QImage whole((QSizeF(widget.size()) * c.ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+                whole.setDevicePixelRatio(c.ratio);
+                whole.fill(Qt::transparent);
+                {
+                    QPainter painter(&whole);
+                    painter.setFont(c.font);
+                    painter.setPen(Qt::black);
+                    QStaticText laid(figures);
+                    laid.setTextFormat(Qt::PlainText);
+                    painter.drawStaticText(QPointF(origin.x(), origin.y() - metrics.ascent()), laid);
+                }
+                EXPECT_EQ(paintedNow(text, widget, origin, c.font, c.ratio), whole);
+                EXPECT_EQ(text.width(figures, c.font), metrics.horizontalAdvance(figures));
+            }
+        }
+        if (c.byCharacters)
+            EXPECT_EQ(text.textsLaidOutWhole(), 0);
+        else
+            EXPECT_GT(text.textsLaidOutWhole(), 0);
     }
 }
 

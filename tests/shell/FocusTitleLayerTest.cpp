@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -215,13 +216,15 @@ TEST_F(FocusPillLayerTest, ASecondsRollPaintsThePillsWindowAloneAndLaysNothingOu
     EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the roll";
     EXPECT_EQ(layouts.count(), 0) << "a roll lays nothing out";
     EXPECT_EQ(pillLayer().picturesMade(), pictures) << "a roll makes no new picture of what lies below";
-    // Past its first step, a step repaints the rolling digit alone (painted past Qt on X; through
-    // the layer's own repaint elsewhere).
+    // Every step, the first and the last included, repaints the rolling digit alone: the figures
+    // at rest stand where the steps draw them (painted past Qt on X; through the layer's own
+    // repaint elsewhere).
     if (pillLayer().framesPut() == 0) {
         const auto narrow = std::count_if(frames.regions().begin(), frames.regions().end(), [&](const QRegion& region) {
             return region.boundingRect().width() < pillLayer().width() / 2;
         });
-        EXPECT_GT(narrow, 1) << "the steps repaint the whole window";
+        EXPECT_GT(narrow, 2);
+        EXPECT_EQ(narrow, std::ssize(frames.regions())) << "a step repaints the whole window";
     }
 }
 

@@ -13,7 +13,6 @@
 #include "flyout/VectorPath.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScopedValueRollback>
@@ -85,9 +84,9 @@ FocusTimerPill::FocusTimerPill(QWidget* parent)
     // A roll each second: stepped on the FrameClock as it moves a device pixel, not at 60 Hz.
     minutes_->setPaced(true);
     seconds_->setPaced(true);
-    minutes_->setRepaint([this] { repaintWindow(); });
-    seconds_->setRepaint([this] { repaintWindow(); });
-    paused_->setRepaint([this] { repaintWindow(); });
+    minutes_->setRepaint([this] { repaintWindow(true); });
+    seconds_->setRepaint([this] { repaintWindow(true); });
+    paused_->setRepaint([this] { repaintWindow(false); });
     minutes_->setText(values_.minutes, false);
     seconds_->setText(values_.seconds, false);
     setAccessibleName(accessibilityText());
@@ -104,6 +103,8 @@ void FocusTimerPill::setValues(const Values& values)
     // they change without a roll and without a repaint.
     const bool shown = values.hasTimer || values_.hasTimer;
     const bool onlyFigures = !pausedChanged && values.hasTimer == values_.hasTimer;
+    // Where the figures stood, if they stood still.
+    const std::optional<std::pair<DigitsKey, Digits>> before = isMoving() ? std::nullopt : digits_;
     values_ = values;
     wholeSinceChange_ = false;
     rolling_.reset();
@@ -114,6 +115,7 @@ void FocusTimerPill::setValues(const Values& values)
         minutes_->setText(values_.minutes, animates && shown);
         seconds_->setText(values_.seconds, animates && shown);
     }
+    rollsInPlace_ = onlyFigures && values_.hasTimer && before && rollsInPlace(*before);
     if (pausedChanged) {
         if (animates)
             paused_->animateTo(values_.paused ? 1 : 0, springDurationMs(0.45, 0.85), springCurve(0.45, 0.85));
@@ -145,11 +147,24 @@ bool FocusTimerPill::isMoving() const
     return minutes_->isMoving() || seconds_->isMoving() || paused_->isRunning();
 }
 
-void FocusTimerPill::repaintWindow()
+bool FocusTimerPill::rollsInPlace(const std::pair<DigitsKey, Digits>& before) const
+{
+    // The figures stay where they stood, in the same window, scale and face.
+    const DigitsKey& was = before.first;
+    const Digits& now = digitsIn(was.window, was.scale);
+    const DigitsKey& is = digits_->first;
+    if (is.face != was.face || now.minutes != before.second.minutes || now.seconds != before.second.seconds
+        || now.minutesEnd != before.second.minutesEnd)
+        return false;
+    const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
+    return minutes_->rollsInPlace(now.font, ratio) && seconds_->rollsInPlace(now.font, ratio);
+}
+
+void FocusTimerPill::repaintWindow(bool figures)
 {
     if (quiet_)
         return;
-    const QRect area = changedArea();
+    const QRect area = changedArea(figures);
     if (area == rect())
         wholeSinceChange_ = true;
     if (repaint_)
@@ -158,17 +173,23 @@ void FocusTimerPill::repaintWindow()
         update(area);
 }
 
-QRect FocusTimerPill::changedArea() const
+QRect FocusTimerPill::changedArea(bool figures) const
 {
-    if (!wholeSinceChange_ || !values_.hasTimer || paused_->isRunning() || paused_->value() != 0)
+    if (!figures || !values_.hasTimer || paused_->isRunning() || paused_->value() != 0)
         return rect();
-    // The end of a roll draws the figures whole.
-    if (!minutes_->isMoving() && !seconds_->isMoving())
+    // A roll that does not roll in place draws the figures at rest anew at its first step, and
+    // whole at its end.
+    const bool moving = minutes_->isMoving() || seconds_->isMoving();
+    if (!rollsInPlace_ && (!wholeSinceChange_ || !moving))
         return rect();
     const QRectF window(rect());
     const Digits& digits = digitsIn(window, environment_->values().dockScale);
-    // The same characters roll all through a roll.
-    if (!rolling_ || !(rolling_->first == digits_->first)) {
+    if (rolling_ && rolling_->first == digits_->first)
+        return rolling_->second.isEmpty() ? rect() : rolling_->second;
+    // The same characters roll all through a roll (and at its end, where they come to rest).
+    if (!moving)
+        return rect();
+    {
         const QRectF rolling =
             minutes_->rollingArea(digits.minutes, digits.font) | seconds_->rollingArea(digits.seconds, digits.font);
         rolling_.emplace(digits_->first, rolling.toAlignedRect() & rect());
@@ -182,18 +203,6 @@ QSize FocusTimerPill::sizeHint() const
     return {wholePixels(windowWidth * scale), wholePixels(windowHeight * scale)};
 }
 
-double FocusTimerPill::figuresWidth(const QFont& font, const QString& figures) const
-{
-    // Measured at every frame of a roll: once per font and figures.
-    if (!(font == measuredFont_)) {
-        measuredFont_ = font;
-        widths_.clear();
-    }
-    if (const auto found = widths_.constFind(figures); found != widths_.constEnd())
-        return *found;
-    return *widths_.insert(figures, QFontMetricsF(font).horizontalAdvance(figures));
-}
-
 const FocusTimerPill::Digits& FocusTimerPill::digitsIn(const QRectF& window, double scale) const
 {
     DigitsKey key{window, scale, environment_->values().dockFont, values_.minutes, values_.seconds};
@@ -203,8 +212,9 @@ const FocusTimerPill::Digits& FocusTimerPill::digitsIn(const QRectF& window, dou
     digits.font = cachedDockFont(key.face, kDigitsSize * scale);
     const double baseline = centredBaseline(digits.font, window.center().y());
     digits.minutes = QPointF(window.left(), baseline);
-    digits.seconds = QPointF(window.right() - figuresWidth(digits.font, values_.seconds), baseline);
-    digits.minutesEnd = window.left() + figuresWidth(digits.font, values_.minutes);
+    // The figures' widths as their rolling texts measure them, from their characters.
+    digits.seconds = QPointF(window.right() - seconds_->width(values_.seconds, digits.font), baseline);
+    digits.minutesEnd = window.left() + minutes_->width(values_.minutes, digits.font);
     return digits_.emplace(std::move(key), std::move(digits)).second;
 }
 

@@ -3,7 +3,6 @@
 #include "store/model/DockFont.h"
 
 #include <QFont>
-#include <QHash>
 #include <QPointF>
 #include <QRectF>
 #include <QRegion>
@@ -93,11 +92,12 @@ private:
     const Digits& digitsIn(const QRectF& window, double scale) const;
     void paintDigits(QPainter& painter, const QRectF& window, double scale, const QRect& exposed);
     // What a repaint now must cover: the rolling characters at a step of a roll of the figures
-    // alone, else the whole window.
-    QRect changedArea() const;
-    // The width of `figures` in `font`.
-    double figuresWidth(const QFont& font, const QString& figures) const;
-    void repaintWindow();
+    // alone (`figures`), else the whole window.
+    QRect changedArea(bool figures) const;
+    // Whether the roll just started from the figures standing as in `before` changes the
+    // window's pixels only where its characters roll, from its first step to its end.
+    bool rollsInPlace(const std::pair<DigitsKey, Digits>& before) const;
+    void repaintWindow(bool figures = false);
 
     Values values_;
     std::function<void(const QRect&)> repaint_;
@@ -108,14 +108,16 @@ private:
     // The pixel ratio it was last painted at; 0 before its first paint.
     double paintedRatio_ = 0;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;
-    mutable QFont measuredFont_;
-    mutable QHash<QString, double> widths_;
     // While the figures take new texts from rest: their repaints wait for the roll's steps.
     bool quiet_ = false;
     // Whether the window has been repainted whole since the figures last changed: a roll's
     // first step draws the characters at rest in their places for the roll, and each step
     // after it changes the rolling characters alone.
     bool wholeSinceChange_ = false;
+    // Whether the figures' roll changes nothing but its rolling characters from the figures at
+    // rest to the figures at rest (their places and faces the same): its steps, the first and
+    // the last included, repaint those alone.
+    bool rollsInPlace_ = false;
     RollingText* minutes_;
     RollingText* seconds_;
     AnimatedValue* paused_;
