@@ -70,6 +70,15 @@ struct HydrationWorld : ClockWorld {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
         return view;
     }
+    // Shows `card` with the pointer off it (a hovered card swells and is drawn whole); true once
+    // every animation has come to rest.
+    [[nodiscard]] bool showAtRest(QWidget* card)
+    {
+        show(card);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        return animationsAtRest();
+    }
 };
 
 } // namespace
@@ -412,10 +421,7 @@ TEST(HydrationWidget, TheCountdownRollsOnTheGlasssFramesAndEndsOnEachNewSecond)
     world.dueIn(2700);
     auto* card = new HydrationWidget(world.app(), [] {});
     PaintRecorder paints(&card->waterLayer());
-    world.show(card);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(animationsAtRest());
+    ASSERT_TRUE(world.showAtRest(card));
     const StillAnimations still;
     const QRect row = card->countdownArea();
     // The window's pixels of the countdown's row.
@@ -466,10 +472,7 @@ TEST(HydrationWidget, TheCountdownRollsAtEachPixelOfItsTravelWhileTheWaterRunsSl
     ViewEnvironment::setDockScale(&world.window, 0.375);
     auto* card = new HydrationWidget(world.app(), [] {});
     PaintRecorder paints(&card->waterLayer());
-    world.show(card);
-    QEvent leave(QEvent::Leave);
-    QCoreApplication::sendEvent(card, &leave);
-    ASSERT_TRUE(animationsAtRest());
+    ASSERT_TRUE(world.showAtRest(card));
     const int frames = card->glassFrames();
     QTRY_VERIFY(card->glassFrames() > frames + 1);
     ASSERT_GT(card->glassPace().dueMs, 1000 / 24) << "the water runs below 24 frames a second";
