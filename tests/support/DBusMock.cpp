@@ -7,6 +7,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMetaType>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -71,21 +72,26 @@ QDBusConnection busConnection(MockBus bus)
     return bus == MockBus::System ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
 }
 
-// Waits until `name` has an owner on `connection`, or `process` ends, or `timeoutMs` passes.
+// Waits until `process` holds `name` on `connection`, or it ends, or `timeoutMs` passes.
 bool waitForName(const QDBusConnection& connection, const QString& name, const QProcess& process, int timeoutMs)
 {
-    QDBusServiceWatcher watcher(name, connection, QDBusServiceWatcher::WatchForRegistration);
+    QDBusServiceWatcher watcher(name, connection, QDBusServiceWatcher::WatchForOwnerChange);
     QEventLoop loop;
-    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, &loop, &QEventLoop::quit);
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceOwnerChanged, &loop, &QEventLoop::quit);
     QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
     deadline.setSingleShot(true);
     QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
     deadline.start(timeoutMs);
-    const auto registered = [&] { return connection.interface()->isServiceRegistered(name).value(); };
-    while (!registered() && process.state() == QProcess::Running && deadline.isActive())
+    // The name taken by this process: a mock stopped just before may still hold it on the bus for
+    // a moment after it ended, until the bus has seen its connection close.
+    const auto taken = [&] {
+        const QDBusReply<uint> owner = connection.interface()->servicePid(name);
+        return owner.isValid() && qint64(owner.value()) == process.processId();
+    };
+    while (!taken() && process.state() == QProcess::Running && deadline.isActive())
         loop.exec();
-    return registered();
+    return taken();
 }
 
 } // namespace
