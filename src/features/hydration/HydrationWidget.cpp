@@ -275,9 +275,8 @@ void HydrationWidget::updateTimers()
     const bool filling = motion_ && motion_->isActive(time());
     if (!glassFrame_.isActive() || filling != filling_) {
         filling_ = filling;
-        glassPace_ = filling ? kFillPace
-                             : GlassPace{GlassPace::kShortestMs, GlassPace::kShortestMs + GlassPace::kShortestSlackMs};
-        glassFrame_.start(glassPace_.dueMs, glassPace_.latestMs - glassPace_.dueMs);
+        askGlassFrame(filling ? kFillPace
+                              : GlassPace{GlassPace::kShortestMs, GlassPace::kShortestMs + GlassPace::kShortestSlackMs});
     }
     if (urgency() > 0) {
         if (!urgencyTimer_.isActive())
@@ -321,12 +320,17 @@ void HydrationWidget::askNextFrame(const LiquidView& water)
 {
     filling_ = motion_ && motion_->isActive(time());
     if (filling_) {
-        glassPace_ = kFillPace;
+        askGlassFrame(kFillPace);
     } else {
         const double ratio = layer_ ? layer_->devicePixelRatioF() : devicePixelRatioF();
-        glassPace_ = GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, ratio);
+        askGlassFrame(GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, ratio));
     }
-    glassFrame_.start(glassPace_.dueMs, glassPace_.latestMs - glassPace_.dueMs);
+}
+
+void HydrationWidget::askGlassFrame(const GlassPace& pace)
+{
+    glassPace_ = pace;
+    glassFrame_.start(pace.dueMs, pace.latestMs - pace.dueMs);
 }
 
 QRect HydrationWidget::waterFrameArea() const

@@ -101,6 +101,8 @@ private:
     void frame();
     // Asks for the glass's next frame after the one painted of `water` (with framedWaves_).
     void askNextFrame(const LiquidView& water);
+    // Asks the clock for the glass's next frame at `pace`, after this moment.
+    void askGlassFrame(const GlassPace& pace);
     void layOut();
     // What the layer repaints at the glass's frames: the countdown's row and the glass.
     QRect movingArea() const;
