@@ -127,24 +127,26 @@ RelayoutTrigger* installRelayoutTrigger(FlyoutKind kind, AppStore& store, Flyout
     if (!full)
         return nullptr;
     // The keys walk the state: they are worked out again only after the store's revision
-    // moved, never for a tick that changed nothing. The world clock's key also follows the
-    // city search, which lives outside the store, so it is worked out every time (it covers
-    // at most eight cities and the search's results).
-    std::function<QString()> key = full;
-    if (kind != FlyoutKind::worldClock) {
-        struct Memo {
-            std::optional<std::uint64_t> revision;
-            QString key;
-        };
-        auto memo = std::make_shared<Memo>();
-        const AppStore* s = &store;
-        key = [s, full, memo] {
-            if (memo->revision != s->revision()) {
-                memo->key = full();
-                memo->revision = s->revision();
-            }
-            return memo->key;
-        };
+    // moved, never for a tick that changed nothing.
+    struct Memo {
+        std::optional<std::uint64_t> revision;
+        QString key;
+    };
+    auto memo = std::make_shared<Memo>();
+    const AppStore* s = &store;
+    std::function<QString()> key = [s, full, memo] {
+        if (memo->revision != s->revision()) {
+            memo->key = full();
+            memo->revision = s->revision();
+        }
+        return memo->key;
+    };
+    if (kind == FlyoutKind::worldClock) {
+        // Its key also follows the city search, which lives outside the store: a change of the
+        // search has it worked out again (these run before the trigger's own look, below).
+        const auto forget = [memo] { memo->revision.reset(); };
+        QObject::connect(&WorldClockSearch::shared(), &WorldClockSearch::queryChanged, &controller, forget);
+        QObject::connect(&WorldClockSearch::shared(), &WorldClockSearch::resultsChanged, &controller, forget);
     }
     if (kind == FlyoutKind::weather) {
         // The service's results, "Looking…" and problem change without the store's revision.
