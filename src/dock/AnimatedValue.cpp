@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace pellorin {
@@ -83,7 +84,11 @@ void AnimatedValue::setPaced(bool paced)
         return;
     if (paced)
         pacer_ = std::make_unique<FrameClock::Frame>([this] {
-            step();
+            // A step served within its early window draws the value at the moment it was aimed
+            // at (the frame clock counts whole milliseconds: one more may have been let early).
+            // A clock that stands still never comes near the moment.
+            const double elapsed = static_cast<double>(AnimationClock::now() - steps_.startMs);
+            stepTo(steps_.aimedMs - elapsed <= steps_.earlyMs + 1 ? std::max(elapsed, steps_.aimedMs) : elapsed);
             pace();
         });
     else
@@ -102,27 +107,30 @@ void AnimatedValue::pace()
     const double elapsed = static_cast<double>(AnimationClock::now() - steps_.startMs);
     double wait = kPaceFrameMs;
     // It may come a little late to share a wake-up: a quarter of its wait, at most 8 ms; a
-    // step found on the curve a quarter of its wait however long (a slow bar's step then rides
-    // the frames of whatever else moves, at most a quarter of its way to the next pixel late).
+    // step found on the curve a quarter of its wait late or early however long (a slow bar's
+    // step then rides the frames of whatever else moves, at most a quarter of its way to the
+    // next pixel off).
     bool steps = false;
     if (elapsed < 0) {
         // Waiting out its delay.
         wait = -elapsed;
     } else if (const double span = std::abs(target_ - steps_.from); step_ && span > 0) {
         // The first moment the curve stands a repaint step from the last repaint: found frame
-        // by frame (1/60 s) from now, then by halving the frame it falls in. A curve that turns
-        // back (a spring past its target) may never again go a whole step; then it is the moment
-        // it comes to stay near its target.
+        // by frame (1/60 s) from where the value stands (a step served early puts it a little
+        // ahead of now), then by halving the frame it falls in. A curve that turns back (a
+        // spring past its target) may never again go a whole step; then it is the moment it
+        // comes to stay near its target.
         if (const double stepSize = step_(); stepSize > 0) {
-            const double settles = settleMoment(elapsed, stepSize);
-            if (settles <= elapsed) {
+            const double from = std::max(elapsed, steps_.shownMs);
+            const double settles = settleMoment(from, stepSize);
+            if (settles <= from) {
                 finish();
                 return;
             }
             const auto stepped = [&](double at) { return std::abs(valueAt(at) - repainted_) >= stepSize; };
-            double low = elapsed;
+            double low = from;
             double high = settles;
-            for (double at = elapsed + kPaceFrameMs; at < settles; at += kPaceFrameMs) {
+            for (double at = from + kPaceFrameMs; at < settles; at += kPaceFrameMs) {
                 if (stepped(at)) {
                     high = at;
                     break;
@@ -135,27 +143,34 @@ void AnimatedValue::pace()
                     (stepped(middle) ? high : low) = middle;
                 }
             }
-            wait = std::max(kPaceFrameMs, high - elapsed);
+            wait = std::max(from + kPaceFrameMs, high) - elapsed;
             steps = true;
         }
     }
     const double slack = steps ? wait / 4 : std::min(8.0, wait / 4);
-    pacer_->start(static_cast<int>(std::ceil(wait)), static_cast<int>(slack));
+    const int dueInMs = static_cast<int>(std::ceil(wait));
+    // Only a step found on the curve is aimed at a moment of it; any other frame takes now.
+    steps_.aimedMs = steps ? elapsed + dueInMs : std::numeric_limits<double>::lowest();
+    steps_.earlyMs = steps ? std::floor(wait / 4) : 0;
+    pacer_->start(dueInMs, static_cast<int>(slack), static_cast<int>(steps_.earlyMs));
 }
 
 void AnimatedValue::step()
 {
-    if (!steps_.running)
+    stepTo(static_cast<double>(AnimationClock::now() - steps_.startMs));
+}
+
+void AnimatedValue::stepTo(double elapsedMs)
+{
+    if (!steps_.running || elapsedMs < 0)
         return;
-    const qint64 elapsed = AnimationClock::now() - steps_.startMs;
-    if (elapsed < 0)
-        return;
-    if (elapsed >= steps_.milliseconds || AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
+    const double at = std::max(elapsedMs, steps_.shownMs);
+    if (at >= steps_.milliseconds || AnimationClock::finishing() || WindowOnScreen::isStowed(widget_)) {
         finish();
         return;
     }
+    steps_.shownMs = at;
     // A paced value that stays near its target from now on ends there now (see settleMoment).
-    const double at = static_cast<double>(elapsed);
     if (pacer_ && step_) {
         if (const double stepSize = step_(); stepSize > 0 && settleMoment(at, stepSize) <= at) {
             finish();

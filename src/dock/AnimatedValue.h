@@ -62,6 +62,8 @@ public:
     // same way, repainting where it has turned back a step. With a repaint step, it ends on its
     // target at the first moment from which its curve stays within half a step of it (a
     // spring's small overshoot draws nothing, and its last frame need not wait for its end).
+    // A step may come up to a quarter of its wait early in a wake-up of other frames; it then
+    // takes the value at the moment it was aimed at, and no later step goes back from there.
     void setPaced(bool paced);
     // A frame of the widget: a stepped movement takes the value its curve has reached now, and
     // ends on its target once its time has run.
@@ -86,6 +88,9 @@ private:
     // The first moment from `elapsedMs` on from which a stepped movement stays within half of
     // `stepSize` of its target (`elapsedMs` when it already does); found once per movement.
     double settleMoment(double elapsedMs, double stepSize);
+    // Moves a stepped movement to where its curve stands `elapsedMs` after its start, ending it
+    // on its target once its time has run.
+    void stepTo(double elapsedMs);
     void updateBusy();
 
     QWidget* widget_;
@@ -109,6 +114,11 @@ private:
         // it was found for (none yet: -1).
         double settleStep = -1;
         double settlesMs = 0;
+        // Where on its curve the value stands (steps never go back from there), and the moment
+        // the next paced step is aimed at with how much earlier it may come.
+        double shownMs = 0;
+        double aimedMs = 0;
+        double earlyMs = 0;
     };
     bool stepped_ = false;
     Stepped steps_;

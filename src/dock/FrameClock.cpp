@@ -50,6 +50,7 @@ struct Clock final : QObject {
     {
         asked.erase(std::remove(asked.begin(), asked.end(), frame), asked.end());
         frame->dueMs_ = -1;
+        frame->earliestMs_ = -1;
         frame->latestMs_ = -1;
     }
 
@@ -63,19 +64,19 @@ protected:
         timer.stop();
         armedFor = -1;
         ++wakeUps;
-        // Every frame due by now, each taken off the clock right before its step (which may ask
-        // for the next one): until then it stays asked for, so that a step served before it sees
-        // it coming in this wake-up. One stopped, deleted or asked for later by an earlier step
-        // is passed over.
+        // Every frame whose earliest moment has come, each taken off the clock right before its
+        // step (which may ask for the next one): until then it stays asked for, so that a step
+        // served before it sees it coming in this wake-up. One stopped, deleted or asked for
+        // later by an earlier step is passed over.
         const qint64 at = steady.elapsed();
         serving.clear();
         for (Frame* frame : asked)
-            if (frame->dueMs_ <= at)
+            if (frame->earliestMs_ <= at)
                 serving.push_back(frame);
         waking = true;
         for (std::size_t i = 0; i < serving.size(); ++i) {
             Frame* frame = serving[i];
-            if (!frame || !frame->isActive() || frame->dueMs_ > at)
+            if (!frame || !frame->isActive() || frame->earliestMs_ > at)
                 continue;
             forget(frame);
             frame->step_();
@@ -148,12 +149,13 @@ Frame::~Frame()
     }
 }
 
-void Frame::startAt(qint64 dueMs, int slackMs)
+void Frame::startAt(qint64 dueMs, int slackMs, int earlyMs)
 {
     Clock& c = theClock();
     if (!isActive())
         c.asked.push_back(this);
     dueMs_ = dueMs;
+    earliestMs_ = dueMs - std::max(0, earlyMs);
     latestMs_ = dueMs + std::max(0, slackMs);
     c.arm();
 }

@@ -7,10 +7,10 @@
 namespace pellorin {
 
 // One timer for the views that step themselves at rest (the water, a scrolling title): each
-// asks for its next frame at a moment and says how much later it may come, and the program
-// wakes once for every frame due by the earliest of those latest moments. Frames that fall
-// due within a few milliseconds of each other thus share one wake-up instead of one each.
-// Main thread only.
+// asks for its next frame at a moment and says how much later, and how much earlier, it may
+// come. The program wakes at the earliest of the frames' latest moments and serves every frame
+// whose earliest moment has come by then. Frames that fall due within a few milliseconds of
+// each other thus share one wake-up instead of one each. Main thread only.
 namespace FrameClock {
 
 // Milliseconds on the clock's steady time, from an arbitrary start.
@@ -25,11 +25,14 @@ public:
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
-    // Asks for the frame at `dueMs` (clock time), to come no later than `slackMs` after it;
-    // replaces the frame asked for before.
-    void startAt(qint64 dueMs, int slackMs);
+    // Asks for the frame at `dueMs` (clock time), to come no later than `slackMs` after it and
+    // no earlier than `earlyMs` before it; replaces the frame asked for before. It never wakes
+    // the program before its latest moment: it comes early only in a wake-up of another frame.
+    // A step that may come early draws what it was aimed at (its due moment), not what stands
+    // at the moment it is served.
+    void startAt(qint64 dueMs, int slackMs, int earlyMs = 0);
     // The same, `milliseconds` from now.
-    void start(int milliseconds, int slackMs) { startAt(now() + milliseconds, slackMs); }
+    void start(int milliseconds, int slackMs, int earlyMs = 0) { startAt(now() + milliseconds, slackMs, earlyMs); }
     void stop();
     bool isActive() const { return dueMs_ >= 0; }
     // When the frame asked for is due (clock time); -1 when none is.
@@ -39,6 +42,7 @@ private:
     friend struct Clock;
     std::function<void()> step_;
     qint64 dueMs_ = -1;
+    qint64 earliestMs_ = -1;
     qint64 latestMs_ = -1;
 };
 

@@ -149,7 +149,7 @@ void clear()
 } // namespace MarqueeImageCache
 
 MarqueeText::MarqueeText(Values values, QWidget* parent)
-    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_([this] { tick(); })
+    : QWidget(parent), values_(std::move(values)), clock_(steadySeconds), frame_([this] { tick(true); })
 {
     environment_ = new CachedEnvironment(this);
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -223,7 +223,12 @@ double MarqueeText::offset() const
         return 0;
     if (values_.now)
         return marqueeOffset(run(), *values_.now);
-    return isScrolling() ? marqueeOffset(run(), clock_()) : 0;
+    return isScrolling() ? marqueeOffset(run(), shownTime()) : 0;
+}
+
+double MarqueeText::shownTime() const
+{
+    return std::max(clock_(), shownAt_);
 }
 
 QSize MarqueeText::sizeHint() const
@@ -235,10 +240,11 @@ QSize MarqueeText::sizeHint() const
 void MarqueeText::restart()
 {
     startTime_ = clock_();
+    shownAt_ = startTime_;
     // The next repaint is timed for the new cycle.
     if (frame_.isActive()) {
         frame_.stop();
-        tick();
+        tick(false);
     }
 }
 
@@ -266,10 +272,10 @@ void MarqueeText::updateTicking()
         return;
     }
     if (!frame_.isActive())
-        tick();
+        tick(false);
 }
 
-void MarqueeText::tick()
+void MarqueeText::tick(bool served)
 {
     if (!isVisible() || !isScrolling() || !onScreenNow_) {
         frame_.stop();
@@ -278,9 +284,15 @@ void MarqueeText::tick()
     // The pixel ratio the label was last painted at (asking the widget finds its screen), which
     // a paint at another ratio brings up to date.
     const double ratio = paintedRatio_ > 0 ? paintedRatio_ : devicePixelRatioF();
-    // Scrolling on its own clock: the offset is the run's at the clock's time, read once.
+    // Scrolling on its own clock: the offset is the run's at the clock's time, read once. A
+    // look served within its early window draws the pixel it was aimed at, not the one the
+    // strip stands on yet (the frame clock counts whole milliseconds: one more may have been
+    // let early).
     const MarqueeRun strip = run();
-    const double now = clock_();
+    const double real = clock_();
+    if (served && aimedAt_ - real <= earlyBy_ + 0.001)
+        shownAt_ = std::max(shownAt_, aimedAt_);
+    const double now = std::max(real, shownAt_);
     if (std::llround(marqueeOffset(strip, now) * ratio) != paintedPixels_) {
         if (repaint_)
             repaint_();
@@ -305,10 +317,15 @@ void MarqueeText::tick()
         wait = (std::floor(travelled + 0.5) + 0.5 - travelled) / pixelsPerSecond;
     }
     wait = std::min(wait, cycle - phase);
-    // It may come a quarter of a pixel's time late (at most 10 ms), so that it shares a wake-up
-    // with other frames due about then; its next one is timed from where the strip then stands.
+    // It may come a quarter of a pixel's time late (at most 10 ms) or early, so that it shares
+    // a wake-up with other frames due about then; its next one is timed from where the strip
+    // then stands. Timed from the clock's time, though the strip may stand a little ahead.
     const int slack = static_cast<int>(std::min(10.0, 250 / pixelsPerSecond));
-    frame_.start(static_cast<int>(std::ceil(std::max(wait, kShortestFrame) * 1000)), slack);
+    const int early = static_cast<int>(250 / pixelsPerSecond);
+    const int dueInMs = static_cast<int>(std::ceil((now - real + std::max(wait, kShortestFrame)) * 1000));
+    aimedAt_ = real + dueInMs / 1000.0;
+    earlyBy_ = early / 1000.0;
+    frame_.start(dueInMs, slack, early);
 }
 
 bool MarqueeText::event(QEvent* event)

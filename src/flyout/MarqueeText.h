@@ -89,7 +89,8 @@ void clear();
 // Scrolling costs what moving a cached picture costs: the text is rendered once (the image
 // cache), and the label repaints only when the strip has moved by a whole device pixel, its
 // next repaint timed on the FrameClock for the moment it reaches that pixel (a text moving ten
-// pixels a second repaints ten times a second, and not at all while it rests). It does not
+// pixels a second repaints ten times a second, and not at all while it rests). A repaint that
+// comes a little early, to share a wake-up, draws the pixel it was timed for. It does not
 // repaint at all while it is hidden or its window stands wholly off the screens (the dock
 // hidden in its edge). A card can paint it in a layer of its own (setRepaint, setBeforePaint,
 // paintLabel).
@@ -156,8 +157,12 @@ private:
     bool runs() const;
     void restart();
     void updateTicking();
-    // Repaints if the strip moved by a device pixel, and times the next look.
-    void tick();
+    // Repaints if the strip moved by a device pixel, and times the next look. `served`: called
+    // by its frame, which may come a little before the moment it was aimed at.
+    void tick(bool served);
+    // The moment the strip is drawn at: the clock's time, or while still ahead of it, the moment
+    // the last step served early was aimed at (it never goes back).
+    double shownTime() const;
     // The strip's offset in whole device pixels at pixel ratio `ratio`.
     qint64 devicePixelOffset(double ratio) const;
     // The label's picture at pixel ratio `scale`.
@@ -176,6 +181,11 @@ private:
     // The pixel ratio it was last painted at; 0 before its first paint.
     double paintedRatio_ = 0;
     qint64 paintedPixels_ = 0;
+    // The moment (on its clock) the next look is aimed at, and how much earlier it may come.
+    double aimedAt_ = 0;
+    double earlyBy_ = 0;
+    // The moment the last look served drew, which paints until then draw too.
+    double shownAt_ = 0;
     FrameClock::Frame frame_;
     std::function<void()> repaint_;
     std::function<void(QPainter&, const QRegion&)> beforePaint_;

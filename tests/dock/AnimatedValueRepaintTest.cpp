@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace pellorin {
@@ -167,6 +168,54 @@ TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
     EXPECT_EQ(FrameClock::wakeUps() - wakeUps, moving.frames() - framesBefore) << "a step woke the program on its own";
     EXPECT_EQ(painted, (std::vector<double>{painted.front(), 1.0}));
     EXPECT_EQ(value.value(), 1.0);
+}
+
+// Paced steps that come early (the frame clock wakes every 5 ms here, as if the water moved
+// beside them, each wake-up also stepping the value as the water's frames step the countdown):
+// each draws the value at the moment it was aimed at, a whole step from the last, ahead of the
+// curve's value by the clock; nothing stepped in between goes back from it; it ends on its
+// target.
+TEST(AnimatedValue, PacedAStepServedEarlyDrawsTheValueItWasAimedAtAndNothingGoesBack)
+{
+    QWidget widget;
+    AnimatedValue value(&widget, 0);
+    constexpr int kLength = 1200;
+    constexpr double kStep = 0.1;
+    qint64 startMs = 0;
+    std::vector<double> painted;
+    int ahead = 0;
+    value.setRepaint([&] {
+        painted.push_back(value.value());
+        const double now = static_cast<double>(AnimationClock::now() - startMs) / kLength;
+        ahead += value.value() != 1.0 && value.value() > now ? 1 : 0;
+    });
+    value.setRepaintStep([] { return kStep; });
+    value.setPaced(true);
+    double highest = 0;
+    bool wentBack = false;
+    FrameClock::Frame* pulse = nullptr;
+    FrameClock::Frame other([&] {
+        value.step();
+        wentBack = wentBack || value.value() < highest;
+        highest = std::max(highest, value.value());
+        pulse->start(5, 0);
+    });
+    pulse = &other;
+    other.start(5, 0);
+    startMs = AnimationClock::now();
+    value.animateTo(1, kLength, QEasingCurve::Linear);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !value.isRunning(); }, 10000));
+    ASSERT_FALSE(painted.empty());
+    EXPECT_EQ(painted.back(), 1.0);
+    // A step from the last repaint each time, but at the end (within half a step of its target).
+    for (std::size_t i = 1; i + 1 < painted.size(); ++i)
+        EXPECT_GE(painted[i] - painted[i - 1], kStep - 1e-9) << "repaint " << i;
+    // A step aimed at the moment the curve has gone a step draws that step's value (give or
+    // take a late wake-up's share).
+    for (std::size_t i = 0; i + 1 < painted.size(); ++i)
+        EXPECT_NEAR(painted[i], kStep * std::round(painted[i] / kStep), kStep / 3) << "repaint " << i;
+    EXPECT_GE(ahead, 1) << "no step drew the value it was aimed at before the curve reached it";
+    EXPECT_FALSE(wentBack);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,6 +36,49 @@ TEST(FrameClockTest, FramesDueWithinTheirSlackShareOneWakeUp)
         EXPECT_GE(servedAt[1], start + 30 + c.secondAfterMs);
         EXPECT_FALSE(first.isActive());
         EXPECT_FALSE(second.isActive());
+    }
+}
+
+// A frame may come early, but only in a wake-up of another frame: the clock wakes at the
+// earliest of the frames' latest moments and serves there every frame whose earliest moment has
+// come, and no other.
+TEST(FrameClockTest, AFrameComesEarlyOnlyInAnotherFramesWakeUpWithinItsEarlyWindow)
+{
+    struct Asked {
+        qint64 dueMs;
+        int slackMs;
+        int earlyMs;
+        // Served no earlier than this (from the start): the wake-up that serves it.
+        qint64 notBeforeMs;
+    };
+    struct EarlyCase {
+        const char* what;
+        std::vector<Asked> frames;
+        qint64 wakeUps;
+    };
+    const EarlyCase cases[] = {
+        {"its early window reached by another's latest moment", {{30, 10, 0, 40}, {240, 10, 220, 40}}, 1},
+        {"its early window not reached", {{30, 10, 0, 40}, {600, 10, 300, 610}}, 2},
+        {"alone, at its latest moment however early it may come", {{100, 50, 80, 150}}, 1},
+        {"two early windows, the first latest moment serving both", {{200, 20, 150, 70}, {60, 10, 50, 70}}, 1},
+    };
+    for (const EarlyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<qint64> servedAt(c.frames.size(), -1);
+        std::vector<std::unique_ptr<FrameClock::Frame>> frames;
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+            frames.push_back(std::make_unique<FrameClock::Frame>([&servedAt, i] { servedAt[i] = FrameClock::now(); }));
+        const qint64 start = FrameClock::now();
+        const qint64 wakeUps = FrameClock::wakeUps();
+        for (std::size_t i = 0; i < c.frames.size(); ++i)
+            frames[i]->startAt(start + c.frames[i].dueMs, c.frames[i].slackMs, c.frames[i].earlyMs);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::none_of(servedAt.begin(), servedAt.end(), [](qint64 at) { return at < 0; }); }, 10000));
+        EXPECT_EQ(FrameClock::wakeUps() - wakeUps, c.wakeUps);
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            EXPECT_GE(servedAt[i], start + c.frames[i].notBeforeMs) << "frame " << i;
+            EXPECT_GE(servedAt[i], start + c.frames[i].dueMs - c.frames[i].earlyMs) << "frame " << i;
+        }
     }
 }
 

@@ -1,16 +1,21 @@
 #include "flyout/MarqueeText.h"
 
 #include "dock/DockTypeface.h"
+#include "dock/FrameClock.h"
 #include "dock/ViewEnvironment.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using namespace pellorin;
 
@@ -283,6 +288,52 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !label.isTicking(); }, 1000));
     root.move(0, 0);
     EXPECT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
+}
+
+// Steps that come early (the frame clock wakes every 5 ms here, so each comes in another
+// frame's wake-up about as early as it may): each draws the device pixel whose crossing it was
+// timed for, ahead of the one the strip stands on by the clock, so every pixel in turn, one at
+// a step; and nothing drawn in between, at the clock's time, ever goes back from it.
+TEST_F(MarqueeWidgetTest, AStepServedEarlyDrawsThePixelItWasTimedForAndNothingGoesBack)
+{
+    QWidget root;
+    ViewEnvironment::setDockScale(&root, 1);
+    root.setGeometry(0, 0, 200, 60);
+    // A slow strip, as the focus card's title: a device pixel about every 100 ms.
+    values.speed = 10;
+    values.pause = 0.1;
+    MarqueeText label(values, &root);
+    const auto seconds = [] { return static_cast<double>(FrameClock::now()) / 1000; };
+    label.setClock(seconds);
+    QImage layer(label.size(), QImage::Format_ARGB32_Premultiplied);
+    std::vector<qint64> drawn;
+    int ahead = 0;
+    label.setRepaint([&] {
+        // Painted right away, as a card's layer paints its title.
+        layer.fill(Qt::transparent);
+        QPainter painter(&layer);
+        label.paintLabel(painter);
+        const double ratio = label.devicePixelRatioF();
+        drawn.push_back(std::llround(label.offset() * ratio));
+        ahead += drawn.back() < std::llround(marqueeOffset(label.run(), seconds()) * ratio) ? 1 : 0;
+    });
+    double lowest = 0;
+    bool wentBack = false;
+    FrameClock::Frame* pulse = nullptr;
+    FrameClock::Frame other([&] {
+        wentBack = wentBack || label.offset() > lowest;
+        lowest = std::min(lowest, label.offset());
+        pulse->start(5, 0);
+    });
+    pulse = &other;
+    other.start(5, 0);
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() >= 8; }, 10000));
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_EQ(drawn[i], drawn[i - 1] - 1) << "step " << i;
+    EXPECT_GE(ahead, 1) << "no step drew the pixel it was timed for before the strip reached it";
+    EXPECT_FALSE(wentBack);
 }
 
 } // namespace
