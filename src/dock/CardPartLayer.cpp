@@ -316,29 +316,27 @@ bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)
             painter.translate(-QPointF(part.topLeft()));
             card_->paintOverlay(painter, part);
         }
-        int top = scratch.height();
-        int bottom = -1;
-        int left = scratch.width();
-        int right = -1;
+        // Row by row: its glow lies along the card's top and its outline round the corners,
+        // both clear of most rows a frame repaints.
+        QRegion reach;
         for (int y = 0; y < scratch.height(); ++y) {
             const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            int left = scratch.width();
+            int right = -1;
             for (int x = 0; x < scratch.width(); ++x) {
                 if (row[x] == 0)
                     continue;
-                top = std::min(top, y);
-                bottom = y;
                 left = std::min(left, x);
-                right = std::max(right, x);
+                right = x;
             }
-        }
-        QRect reach;
-        if (bottom >= 0) {
-            const QRectF pixels(QPointF(left, top) / key_.ratio, QSizeF(right - left + 1, bottom - top + 1) / key_.ratio);
-            reach = pixels.translated(part.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+            if (right < 0)
+                continue;
+            const QRectF pixels(QPointF(left, y) / key_.ratio, QSizeF(right - left + 1, 1) / key_.ratio);
+            reach += pixels.translated(part.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
         }
         overlay_ = {key_, part, card, reach, true};
     }
-    return area.intersects(overlay_.reach);
+    return overlay_.reach.intersects(area);
 }
 
 } // namespace pellorin

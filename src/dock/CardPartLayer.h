@@ -123,14 +123,14 @@ private:
     X11Window::PutBuffer put_;
     QPainter painter_;
     Key key_;
-    // Where the overlay without its tint paints anything over the part (card coordinates, a
-    // pixel to spare), for the key, part and card it was found for: most frames repaint rows
-    // it does not reach.
+    // Where the overlay without its tint paints anything over the part, row by row (card
+    // coordinates, a pixel to spare), for the key, part and card it was found for: most frames
+    // repaint rows it does not reach.
     struct OverlayReach {
         Key key;
         QRect part;
         QRectF card;
-        QRect reach;
+        QRegion reach;
         bool known = false;
     };
     OverlayReach overlay_;
