@@ -14,6 +14,7 @@
 #include <QVarLengthArray>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstring>
 
 namespace pellorin {
@@ -289,9 +290,53 @@ void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect
     painter.save();
     part_.paint(painter, area);
     painter.restore();
-    // As it lies over the card, where the frame paints (the outline, which lies clear of most
-    // parts, is then left out).
-    card_->paintOverlay(painter, area);
+    // As it lies over the card, where the frame paints and it shows.
+    if (overlayShowsOver(area, part))
+        card_->paintOverlay(painter, area);
+}
+
+bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)
+{
+    if (card_->isTinted())
+        return true;
+    const QRectF card = card_->cardRect();
+    // QRectF's own == is fuzzy: the reach stands only for the very same card.
+    if (!overlay_.known || !(overlay_.key == key_) || overlay_.part != part || card.x() != overlay_.card.x()
+        || card.y() != overlay_.card.y() || card.width() != overlay_.card.width()
+        || card.height() != overlay_.card.height()) {
+        // Painted once over the whole part into a clear picture at the frame's density, whole
+        // device pixels away from where a frame paints it: its pixels that are not clear.
+        QImage scratch(key_.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        if (scratch.isNull())
+            return true;
+        scratch.fill(Qt::transparent);
+        scratch.setDevicePixelRatio(key_.ratio);
+        {
+            QPainter painter(&scratch);
+            painter.translate(-QPointF(part.topLeft()));
+            card_->paintOverlay(painter, part);
+        }
+        // Row by row: its glow lies along the card's top and its outline round the corners,
+        // both clear of most rows a frame repaints.
+        QRegion reach;
+        for (int y = 0; y < scratch.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+            int left = scratch.width();
+            int right = -1;
+            for (int x = 0; x < scratch.width(); ++x) {
+                if (row[x] == 0)
+                    continue;
+                left = std::min(left, x);
+                right = x;
+            }
+            if (right < 0)
+                continue;
+            const QRectF pixels(QPointF(left, y) / key_.ratio, QSizeF(right - left + 1, 1) / key_.ratio);
+            reach += pixels.translated(part.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
+        }
+        overlay_ = {key_, part, card, reach, true};
+    }
+    return overlay_.reach.intersects(area);
 }
 
 } // namespace pellorin

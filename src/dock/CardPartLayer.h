@@ -106,6 +106,9 @@ private:
     // Paints a frame of `area` (card coordinates) of the part: the picture, the part and the
     // card's overlay, in the layer's coordinates.
     void paintFrame(QPainter& painter, const QRect& area, const QRect& part);
+    // Whether the card's overlay may paint anything over `area` (card coordinates) of the part
+    // `part` now.
+    bool overlayShowsOver(const QRect& area, const QRect& part);
     // The device pixels of `area` (card coordinates) in the window, inside the part's; the
     // card stands at `card` in the window.
     QRegion devicePixels(const QRegion& area, QPoint card) const;
@@ -120,6 +123,17 @@ private:
     X11Window::PutBuffer put_;
     QPainter painter_;
     Key key_;
+    // Where the overlay without its tint paints anything over the part, row by row (card
+    // coordinates, a pixel to spare), for the key, part and card it was found for: most frames
+    // repaint rows it does not reach.
+    struct OverlayReach {
+        Key key;
+        QRect part;
+        QRectF card;
+        QRegion reach;
+        bool known = false;
+    };
+    OverlayReach overlay_;
     bool framing_ = false;
     int picturesMade_ = 0;
     int framesAlone_ = 0;

@@ -103,6 +103,11 @@ std::pair<int, bool> DockCardView::pictureLook() const
     return {static_cast<int>(environment().dockTheme), interaction().isHovered()};
 }
 
+bool DockCardView::isTinted() const
+{
+    return interaction().tintColor(DockPalette(environment().dockTheme)).alpha() > 0;
+}
+
 void DockCardView::paintOverlay(QPainter& painter, const QRect& exposed) const
 {
     const QRectF card = cardRect();

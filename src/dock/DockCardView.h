@@ -79,6 +79,8 @@ public:
     // begins it; parts outside `exposed` may be left out. A part of the card painted apart from
     // it lays this over itself.
     void paintOverlay(QPainter& painter, const QRect& exposed) const;
+    // Whether the overlay's hover tint shows now: over the whole card.
+    bool isTinted() const;
     // The widget that draws the overlay over the card's children.
     QWidget* overlay() const { return overlay_; }
     // Whether nothing of the card but its overlay stands over `part`, one of its children, now;

@@ -167,7 +167,9 @@ const RollingText::LaidOut& RollingText::whole(const QString& text) const
     if (texts_.size() >= kKeptLayouts)
         texts_.clear();
     ++textsLaidOutWhole_;
-    return *texts_.insert(text, {plainStaticText(text), QFontMetricsF(laidOutFont_).horizontalAdvance(text), {}, {}, {}, false});
+    const QFontMetricsF metrics(laidOutFont_);
+    return *texts_.insert(
+        text, {plainStaticText(text), metrics.horizontalAdvance(text), metrics.boundingRect(text), {}, {}, false});
 }
 
 bool RollingText::pairComposes(QChar first, QChar second) const
@@ -218,6 +220,20 @@ double RollingText::advance(const QString& text) const
     for (const QChar c : text)
         sum += character(c).advance;
     return sum;
+}
+
+QRectF RollingText::inkOf(const QString& text) const
+{
+    if (!composes(text))
+        return whole(text).ink;
+    QRectF ink;
+    double x = 0;
+    for (const QChar c : text) {
+        const LaidOut& laid = character(c);
+        ink |= laid.ink.translated(x, 0);
+        x += laid.advance;
+    }
+    return ink;
 }
 
 void RollingText::draw(QPainter& painter, const QPointF& baseline, const QStaticText& laid) const
@@ -337,6 +353,21 @@ double RollingText::width(const QString& text, const QFont& font) const
 {
     useFont(font);
     return advance(text);
+}
+
+QRectF RollingText::ink(const QString& text, const QFont& font) const
+{
+    useFont(font);
+    return inkOf(text);
+}
+
+QRectF RollingText::reach(const QPointF& origin, const QFont& font) const
+{
+    useFont(font);
+    QRectF area = inkOf(text_).translated(origin);
+    if (progress_->value() < 1)
+        area |= inkOf(previous_).translated(origin) | rollingArea(origin, font);
+    return area;
 }
 
 bool RollingText::rollsInPlace(const QFont& font, double ratio) const

@@ -78,6 +78,13 @@ public:
     // The advance of `text` in `font`, as QFontMetricsF measures it: from its characters', with
     // no text laid out, when it would be drawn from them (its figures, or those it rolls to).
     double width(const QString& text, const QFont& font) const;
+    // Where the ink of `text` in `font` may reach about its left end on the baseline: its
+    // characters' ink boxes side by side when it would be drawn from them (as width()), else
+    // the box of the text laid out whole.
+    QRectF ink(const QString& text, const QFont& font) const;
+    // Where paint() at `origin` in `font` may draw now: the ink of the text standing and, while
+    // it rolls, of the text before it and the boxes its rolling characters are held to.
+    QRectF reach(const QPointF& origin, const QFont& font) const;
     // How many texts it has laid out whole: those whose characters laid out alone would stand
     // elsewhere (kerning, ligatures), or drawn at a scale that is not a whole number. A text of
     // figures is drawn as its characters, laid out once per font.
@@ -88,7 +95,7 @@ private:
     struct LaidOut {
         QStaticText text;
         double advance = 0;
-        // Characters only: where its ink may reach about its left end on the baseline, and its
+        // Where its ink may reach about its left end on the baseline; characters only: its
         // glyphs laid out alone and where they stand, when they come in one run.
         QRectF ink;
         QList<quint32> glyphs;
@@ -108,6 +115,8 @@ private:
     bool pairComposes(QChar first, QChar second) const;
     // The advance of `text` in the font last used: its characters' when it composes.
     double advance(const QString& text) const;
+    // The ink of `text` in the font last used, as ink() gives it.
+    QRectF inkOf(const QString& text) const;
     // Takes `font` for the layouts and metrics kept, forgetting them when it differs.
     void useFont(const QFont& font) const;
     void draw(QPainter& painter, const QPointF& baseline, const QStaticText& laid) const;

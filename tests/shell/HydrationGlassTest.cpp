@@ -294,6 +294,49 @@ TEST_F(HydrationGlassTest, TheCardPaintedThroughFramesIsTheCardPaintedWholeInEve
     }
 }
 
+// A step of the countdown's roll that finds the water's frame not yet due repaints the
+// countdown's row alone in the glass's layer, the water there as last framed: nothing of the
+// glass, and the card it leaves is the card painted whole. The water keeps its own frames.
+TEST_F(HydrationGlassTest, ARollStepBetweenTheWatersFramesRepaintsTheCountdownsRowAlone)
+{
+    framesAlone();
+    const QPoint toLayer = layer().mapFromGlobal(card()->mapToGlobal(QPoint()));
+    const QRect row = card()->countdownArea().translated(toLayer);
+    ASSERT_FALSE(row.isEmpty());
+    const QImage settled = test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); });
+    ASSERT_FALSE(settled.isNull());
+    const test::StillAnimations still;
+    // A new second: the water moved on with it, so the roll's first step is a frame of both.
+    harness.clock.advance(1);
+    store().tick();
+    int alone = 0;
+    for (int step = 0; step < 8 && AnimationClock::running(); ++step) {
+        SCOPED_TRACE(step);
+        PaintRecorder paints(&layer());
+        const int water = card()->glassFrames();
+        const int steps = card()->countdownSteps();
+        still.advance(40);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return card()->countdownSteps() > steps || card()->glassFrames() > water || !AnimationClock::running(); },
+            10000));
+        // The water's own frame came first, or the roll ended with it.
+        if (card()->glassFrames() != water || card()->countdownSteps() == steps)
+            continue;
+        ++alone;
+        ASSERT_FALSE(paints.regions().empty());
+        for (const QRegion& region : paints.regions())
+            EXPECT_EQ(region, QRegion(row)) << "a step paints the countdown's row alone";
+        const QImage stepped = shown();
+        dock.panel().repaint();
+        EXPECT_EQ(test::differingPixels(stepped, shown()), 0) << "the window painted whole differs";
+    }
+    EXPECT_GT(alone, 0) << "no step of the roll came between the water's frames";
+    ASSERT_TRUE(still.settle());
+    // The water's frames go on at their pace.
+    ASSERT_NO_FATAL_FAILURE(framesAfter(0.3));
+    expectTheWindowPaintedWholeAlike();
+}
+
 // The window moves to a screen of another pixel ratio at the same logical size: the picture
 // below the glass is made anew at the new ratio, and the frames are still the window painted
 // whole. The offscreen platform takes its screens from a configuration file given at start, so

@@ -236,13 +236,35 @@ void HydrationWidget::repaintCountdown()
         return;
     if (framing_) {
         countdownMoved_ = true;
-    } else if (glassFrame_.isActive()) {
-        // A step of the roll: a frame of the glass now, which repaints both.
+    } else if (!glassFrame_.isActive()) {
+        update(countdownArea());
+    } else if (isWaterDue() || !stepCountdownAlone()) {
+        // A step of the roll with the water's frame due: one frame of the glass now repaints both.
         countdownMoved_ = true;
         frame();
-    } else {
-        update(countdownArea());
     }
+}
+
+bool HydrationWidget::isWaterDue() const
+{
+    // Due on the frame clock, or by the water's own time (which a new second may have moved on
+    // in one go).
+    return glassFrame_.dueMs() <= FrameClock::now() || time() - framedAt_ >= glassPace_.dueMs / 1000.0;
+}
+
+bool HydrationWidget::stepCountdownAlone()
+{
+    // Above the rows the water's surfaces passed through since its last frame, the glass shows
+    // none of it: there the countdown's row is repainted over what lies below alone. A row that
+    // reaches further down waits for the water's frame.
+    const QRect row = countdownArea();
+    if (!layer_ || row.intersects(glassRows(waterShown_)))
+        return false;
+    countdownAlone_ = true;
+    layer_->frame(row);
+    countdownAlone_ = false;
+    ++countdownSteps_;
+    return true;
 }
 
 void HydrationWidget::startFill()
@@ -296,7 +318,8 @@ void HydrationWidget::frame()
     framing_ = false;
     // Only the rows the surfaces leave and reach change; above them the glass is clear and
     // below them the water's colours stand still.
-    const LiquidView water = liquid(time());
+    framedAt_ = time();
+    const LiquidView water = liquid(framedAt_);
     water.waves(framedWaves_, glassRect(), environment().dockScale);
     askNextFrame(water);
     const QRectF band = framedWaves_.band;
@@ -467,9 +490,9 @@ const HydrationWidget::CountdownFace& HydrationWidget::countdownFace() const
         kept.measured = true;
         kept.placed = false;
         kept.text = countdown_->text();
-        const QFontMetricsF metrics(kept.font);
-        kept.advance = metrics.horizontalAdvance(kept.text);
-        kept.ink = metrics.tightBoundingRect(kept.text);
+        // From its characters, as it is drawn: no text laid out for a new second.
+        kept.advance = countdown_->width(kept.text, kept.font);
+        kept.ink = countdown_->ink(kept.text, kept.font);
     }
     // QRectF's own == is fuzzy: the place stands only for the very same card.
     const QRectF card = cardRect();
@@ -502,6 +525,20 @@ QRect HydrationWidget::countdownInk() const
     return ink.toAlignedRect() & box;
 }
 
+QRect HydrationWidget::countdownReach() const
+{
+    // Two pixels to spare round the glyphs' outlines, as countdownInk().
+    const CountdownFace& face = countdownFace();
+    return countdown_->reach(face.origin, face.font).adjusted(-2, -2, 2, 2).toAlignedRect() & countdownArea();
+}
+
+void HydrationWidget::clipCountdown(QPainter& painter) const
+{
+    // Clipped as the card clips it; where what it draws lies inside the card's outline, the
+    // rectangle it draws in does.
+    ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * environment().dockScale, countdownReach());
+}
+
 void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
 {
     // As the card's paint of the whole card clips and sets up its painter (the shortcut for a
@@ -513,10 +550,13 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     // glass (at rest the line's box reaches a pixel into the glass, its figures do not).
     if (area.intersects(countdownInk())) {
         painter.save();
-        ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * scale, countdownArea());
+        clipCountdown(painter);
         paintCountdown(painter);
         painter.restore();
     }
+    // A step of the countdown's roll alone: the water shows nothing where it repaints.
+    if (countdownAlone_)
+        return;
     // The water is clipped to its glass; where the glass lies inside the card's outline with a
     // pixel to spare, the card's clip leaves every pixel of it as it is and is left out.
     const QRectF card = cardRect();

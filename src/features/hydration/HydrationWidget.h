@@ -34,9 +34,10 @@ class WindowOnScreen;
 // a device pixel (GlassPace: 4 to 24 frames a second) and at 60 Hz during a fill, the countdown
 // and ring every 50 ms while urgent; all stop while the card is hidden, a preview, or its window
 // stands off the screens. The countdown's figures roll on the FrameClock too, a step at each
-// device pixel of their travel, and each step is a frame of the glass as well (one wake and one
-// paint for both); the glass's own frames may come early enough to ride the wake-ups of other
-// views' frames. The glass and the countdown's row are a layer of their own
+// device pixel of their travel: a step that finds the water's frame due is a frame of the glass
+// as well (one wake and one paint for both), any other repaints the countdown's row alone, the
+// water there as last shown; the glass's own frames may come early enough to ride the wake-ups
+// of other views' frames. The glass and the countdown's row are a layer of their own
 // (CardPartLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
 // the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
 // else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
@@ -56,6 +57,8 @@ public:
     bool isGlassRunning() const { return glassFrame_.isActive(); }
     const GlassPace& glassPace() const { return glassPace_; }
     int glassFrames() const { return glassFrames_; }
+    // How many steps of the countdown's roll repainted its row without the water.
+    int countdownSteps() const { return countdownSteps_; }
     const QTimer& urgencyTimer() const { return urgencyTimer_; }
     // The glass's own layer.
     CardPartLayer& waterLayer() const { return *layer_; }
@@ -106,11 +109,21 @@ private:
     void layOut();
     // What the layer repaints at the glass's frames: the countdown's row and the glass.
     QRect movingArea() const;
-    // The countdown's figures moved: repainted at the next frame while the frames run.
+    // The countdown's figures moved: repainted with the water's frame when it is due, else in
+    // their row alone, while the frames run.
     void repaintCountdown();
+    // Whether the water's next frame is due now.
+    bool isWaterDue() const;
+    // Repaints the countdown's row in the layer without the water, where the water shows
+    // nothing; whether it could.
+    bool stepCountdownAlone();
     void paintCountdown(QPainter& painter);
     // What the countdown paints now: the line's box while its figures roll, their ink at rest.
     QRect countdownInk() const;
+    // What the countdown may paint now, in whole pixels of its row.
+    QRect countdownReach() const;
+    // Clips `painter` for the countdown as the card's paint clips it.
+    void clipCountdown(QPainter& painter) const;
     // Where the countdown's text starts, on its baseline.
     QPointF countdownOrigin() const;
     // The whole pixels of the glass in the rows of `band` (card coordinates).
@@ -151,6 +164,9 @@ private:
     // While a frame of the glass runs, and while a tick sets the countdown's text.
     bool framing_ = false;
     bool settingText_ = false;
+    // While a step of the countdown's roll repaints its row without the water.
+    bool countdownAlone_ = false;
+    int countdownSteps_ = 0;
     WindowOnScreen* onScreen_ = nullptr;
     QPointer<CardPartLayer> layer_;
     FrameClock::Frame glassFrame_;
@@ -165,6 +181,8 @@ private:
     std::optional<LiquidView> framed_;
     LiquidView::Waves framedWaves_;
     LiquidView::Waves paintedWaves_;
+    // The card's time (seconds) of the water's last frame.
+    double framedAt_ = 0;
     // The rows of the glass (card coordinates) the waves' surfaces passed through in every
     // paint of the water since the last frame painted on its own: outside them the window shows
     // what the water now would paint.
