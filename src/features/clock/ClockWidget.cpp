@@ -103,12 +103,17 @@ void ClockWidget::refresh()
     update();
 }
 
-ClockWidget::Placement ClockWidget::placement() const
+const ClockWidget::Placement& ClockWidget::placement() const
 {
-    const QRectF card = cardRect();
-    const double scale = ViewEnvironment::of(this).dockScale;
-    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const DockFont face = ViewEnvironment::of(this).dockFont;
+    const EnvironmentValues& values = environment();
+    PlacementKey key{cardRect(),       values.dockScale,     values.dockFont,     values.dockTheme,
+                     figures_->time(), figures_->meridiem(), !dateText_.isEmpty()};
+    if (placement_ && placement_->first == key)
+        return placement_->second;
+    const QRectF& card = key.card;
+    const double scale = key.scale;
+    const DockPalette palette(key.theme);
+    const DockFont face = key.font;
     Placement placed{{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
                       kFiguresSpacing * scale, palette.ink(), kit::secondaryInk(palette)},
                      {},
@@ -124,7 +129,8 @@ ClockWidget::Placement ClockWidget::placement() const
     placed.figures = QPointF(card.left() + (card.width() - figures.width()) / 2, top);
     placed.row = QRectF(card.left(), top, card.width(), figures.height());
     placed.dateTop = top + figures.height() + kClockWidgetColumnSpacing * scale;
-    return placed;
+    placement_.emplace(std::move(key), std::move(placed));
+    return placement_->second;
 }
 
 void ClockWidget::paintFigures(QPainter& painter, const Placement& placed) const
@@ -135,7 +141,7 @@ void ClockWidget::paintFigures(QPainter& painter, const Placement& placed) const
 
 void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
 {
-    const Placement placed = placement();
+    const Placement& placed = placement();
     // The date line lies below the figures' row: it is painted before them, into what lies
     // below their layer.
     if (!dateText_.isEmpty()) {

@@ -5,6 +5,8 @@
 #include "features/clock/ClockFigures.h"
 #include "features/clock/model/ClockSettings.h"
 #include "store/coding/Date.h"
+#include "store/model/DockFont.h"
+#include "store/model/DockTheme.h"
 
 #include <QPointF>
 #include <QPointer>
@@ -14,6 +16,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace pellorin {
 
@@ -60,12 +64,25 @@ private:
         double dateTop = 0;
         double dateWidth = 0;
     };
-    Placement placement() const;
+    // Measured once per place, look, face and texts: a frame of the figures' layer asks for it
+    // several times.
+    const Placement& placement() const;
     void paintFigures(QPainter& painter, const Placement& placed) const;
 
     AppStore& store_;
     ClockFigures* figures_;
     QPointer<CardPartLayer> figuresLayer_;
+    struct PlacementKey {
+        QRectF card;
+        double scale = 0;
+        DockFont font{};
+        DockTheme theme = DockTheme::dark;
+        QString time;
+        QString meridiem;
+        bool dated = false;
+        bool operator==(const PlacementKey&) const = default;
+    };
+    mutable std::optional<std::pair<PlacementKey, Placement>> placement_;
     QString dateText_;
     bool refreshed_ = false;
     std::uint64_t paintedRevision_ = 0;
