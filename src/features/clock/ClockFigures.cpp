@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace pellorin {
 
@@ -33,10 +34,18 @@ ClockFigures::ClockFigures(QWidget* widget)
 {
 }
 
-void ClockFigures::setPacedInPlace()
+void ClockFigures::setPacedInPlace(std::function<void(const QRect&)> repaint)
 {
     // Before the first paint nothing is known of where the figures stand: the whole widget.
     time_->setRepaintArea([this] { return time_->paintedArea(); });
+    if (repaint) {
+        time_->setRepaint([this, repaint = std::move(repaint)] {
+            if (const QRect area = time_->paintedArea(); !area.isEmpty())
+                repaint(area);
+            else
+                widget_->update();
+        });
+    }
     time_->setRepaintStep([this] {
         const double travel = paintedTravel_ * widget_->devicePixelRatioF();
         return travel > 1 ? 1 / travel : 0.0;

@@ -4,8 +4,11 @@
 #include <QFont>
 #include <QObject>
 #include <QPointF>
+#include <QRect>
 #include <QSizeF>
 #include <QString>
+
+#include <functional>
 
 class QPainter;
 class QWidget;
@@ -32,8 +35,10 @@ public:
 
     // For a card at rest: the time rolls on the FrameClock, a step at each device pixel of its
     // digits' travel, and a step repaints only where the figures were drawn, not the whole
-    // widget at every frame of Qt's animation timer.
-    void setPacedInPlace();
+    // widget at every frame of Qt's animation timer. With `repaint`, a step calls it with that
+    // area (the widget's coordinates) instead of repainting the widget; before the first paint
+    // nothing is known of where the figures stand, and the widget repaints whole.
+    void setPacedInPlace(std::function<void(const QRect&)> repaint = {});
 
     // A new time (rolling when `animated` and it differs) and meridiem (empty for none).
     void setTexts(const QString& time, const QString& meridiem, bool animated);

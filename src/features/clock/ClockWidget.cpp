@@ -31,8 +31,17 @@ constexpr double kFiguresMinimumScale = 0.55;
 ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
     : DockCardView(DockCard::clock, Surface::slab, parent), store_(store), figures_(new ClockFigures(this))
 {
-    // A minute's roll steps where the figures stand, a device pixel at a time.
-    figures_->setPacedInPlace();
+    // Nothing of the card but its overlay stands over the figures.
+    figuresLayer_ = new CardPartLayer(this, {[this] { return placement().row.toAlignedRect().intersected(rect()); },
+                                             [this](QPainter& painter, const QRect&) { paintFigures(painter, placement()); },
+                                             [] { return true; }});
+    // A minute's roll steps where the figures stand, a device pixel at a time, in their layer.
+    figures_->setPacedInPlace([this](const QRect& area) {
+        if (figuresLayer_)
+            figuresLayer_->frame(QRegion(area));
+        else
+            update(area);
+    });
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
     // The time each tick, and the clock's own settings.
@@ -44,7 +53,11 @@ ClockWidget::ClockWidget(AppStore& store, std::function<void()> onTap, QWidget* 
     refresh();
 }
 
-ClockWidget::~ClockWidget() = default;
+ClockWidget::~ClockWidget()
+{
+    // It stands in an ancestor of the card.
+    delete figuresLayer_;
+}
 
 QString ClockWidget::accessibilityText(Date now, ClockSettings::HourStyle hourStyle, bool showsSeconds,
                                        const QTimeZone& zone)
@@ -90,25 +103,63 @@ void ClockWidget::refresh()
     update();
 }
 
-void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
+const ClockWidget::Placement& ClockWidget::placement() const
 {
-    const double scale = ViewEnvironment::of(this).dockScale;
-    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const DockFont face = ViewEnvironment::of(this).dockFont;
-    ClockFigures::Style style{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
-                              kFiguresSpacing * scale, palette.ink(), kit::secondaryInk(palette)};
-    const double width = card.width() - 2 * kClockWidgetSidePadding * scale;
-    style = figures_->fitted(style, width, kFiguresMinimumScale);
-    const QSizeF figures = figures_->size(style);
+    const EnvironmentValues& values = environment();
+    PlacementKey key{cardRect(),       values.dockScale,     values.dockFont,     values.dockTheme,
+                     figures_->time(), figures_->meridiem(), !dateText_.isEmpty()};
+    if (placement_ && placement_->first == key)
+        return placement_->second;
+    const QRectF& card = key.card;
+    const double scale = key.scale;
+    const DockPalette palette(key.theme);
+    const DockFont face = key.font;
+    Placement placed{{cachedDockFont(face, kTimeSize * scale), cachedDockFont(face, kMeridiemSize * scale),
+                      kFiguresSpacing * scale, palette.ink(), kit::secondaryInk(palette)},
+                     {},
+                     {},
+                     0,
+                     card.width() - 2 * kClockWidgetSidePadding * scale};
+    placed.style = figures_->fitted(placed.style, placed.dateWidth, kFiguresMinimumScale);
+    const QSizeF figures = figures_->size(placed.style);
     const bool dated = !dateText_.isEmpty();
     const double dateHeight = dated ? ClockDateLine::height(scale) : 0;
     const double column = figures.height() + (dated ? kClockWidgetColumnSpacing * scale + dateHeight : 0);
     const double top = card.top() + (card.height() - column) / 2;
+    placed.figures = QPointF(card.left() + (card.width() - figures.width()) / 2, top);
+    placed.row = QRectF(card.left(), top, card.width(), figures.height());
+    placed.dateTop = top + figures.height() + kClockWidgetColumnSpacing * scale;
+    placement_.emplace(std::move(key), std::move(placed));
+    return placement_->second;
+}
+
+void ClockWidget::paintFigures(QPainter& painter, const Placement& placed) const
+{
     painter.setRenderHint(QPainter::TextAntialiasing);
-    figures_->paint(painter, QPointF(card.left() + (card.width() - figures.width()) / 2, top), style);
-    if (dated)
-        ClockDateLine::paint(painter, dateText_, card.left() + kClockWidgetSidePadding * scale,
-                             top + figures.height() + kClockWidgetColumnSpacing * scale, width, scale, palette);
+    figures_->paint(painter, placed.figures, placed.style);
+}
+
+void ClockWidget::paintContent(QPainter& painter, const QRectF& card)
+{
+    const Placement& placed = placement();
+    // The date line lies below the figures' row: it is painted before them, into what lies
+    // below their layer.
+    if (!dateText_.isEmpty()) {
+        const double scale = ViewEnvironment::of(this).dockScale;
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        ClockDateLine::paint(painter, dateText_, card.left() + kClockWidgetSidePadding * scale, placed.dateTop,
+                             placed.dateWidth, scale, DockPalette(ViewEnvironment::of(this).dockTheme));
+    }
+    if (figuresLayer_)
+        figuresLayer_->keepBelow(painter, exposedRegion());
+    paintFigures(painter, placed);
+}
+
+void ClockWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    if (figuresLayer_)
+        figuresLayer_->hide();
 }
 
 } // namespace pellorin

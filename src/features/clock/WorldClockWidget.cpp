@@ -21,6 +21,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace pellorin {
 
@@ -88,10 +89,15 @@ ClockFigures::Style figuresStyle(double timeSize, double meridiemSize, double sc
 WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap, QWidget* parent)
     : DockCardView(DockCard::worldClock, Surface::slab, parent), store_(store)
 {
-    // A minute's roll steps where each city's figures stand, a device pixel at a time.
+    // Nothing of the card but its overlay stands over the cities' figures.
+    figuresLayer_ = new CardPartLayer(
+        this, {[this] { return cities_.empty() ? QRect() : contentRect().toAlignedRect().intersected(rect()); },
+               [this](QPainter& painter, const QRect&) { paintFigures(painter); }, [] { return true; }});
+    // A minute's roll steps where each city's figures stand, a device pixel at a time, in their
+    // layer.
     for (ClockFigures*& figures : figures_) {
         figures = new ClockFigures(this);
-        figures->setPacedInPlace();
+        figures->setPacedInPlace([this](const QRect& area) { figuresMoved(area); });
     }
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
@@ -106,7 +112,11 @@ WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap,
     refresh();
 }
 
-WorldClockWidget::~WorldClockWidget() = default;
+WorldClockWidget::~WorldClockWidget()
+{
+    // It stands in an ancestor of the card.
+    delete figuresLayer_;
+}
 
 std::vector<QTimeZone> WorldClockWidget::cardZones(const std::vector<QString>& stored, bool preview)
 {
@@ -178,29 +188,90 @@ void WorldClockWidget::refresh()
     update();
 }
 
-void WorldClockWidget::paintContent(QPainter& painter, const QRectF& card)
+QRectF WorldClockWidget::contentRect() const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
-    const QRectF content = card.adjusted(kWorldClockWidgetSidePadding * scale, kTopPadding * scale, -kWorldClockWidgetSidePadding * scale,
-                                         -kTopPadding * scale);
+    return cardRect().adjusted(kWorldClockWidgetSidePadding * scale, kTopPadding * scale,
+                               -kWorldClockWidgetSidePadding * scale, -kTopPadding * scale);
+}
+
+QRectF WorldClockWidget::ruleRect(const QRectF& content) const
+{
+    // Two rows share the height equally around a one-point rule.
+    const double rowHeight = (content.height() - 1) / 2;
+    return {content.left(), content.top() + rowHeight, content.width(), 1};
+}
+
+const std::vector<WorldClockWidget::CityPlace>& WorldClockWidget::cityPlaces() const
+{
+    const EnvironmentValues& values = environment();
+    PlacesKey key{cities_, contentRect(), values.dockScale, values.dockFont, values.dockTheme};
+    if (places_ && places_->first == key)
+        return places_->second;
+    std::vector<CityPlace> places;
+    const QRectF& content = key.content;
+    if (cities_.size() == 1) {
+        places.push_back(soloPlace(content));
+    } else if (cities_.size() > 1) {
+        const QRectF rule = ruleRect(content);
+        places.push_back(rowPlace(QRectF(content.left(), content.top(), content.width(), rule.top() - content.top()), 0));
+        places.push_back(rowPlace(QRectF(content.left(), rule.bottom(), content.width(), rule.top() - content.top()), 1));
+    }
+    places_.emplace(std::move(key), std::move(places));
+    return places_->second;
+}
+
+void WorldClockWidget::paintContent(QPainter& painter, const QRectF&)
+{
+    const QRectF content = contentRect();
     painter.setRenderHint(QPainter::TextAntialiasing);
-    switch (cities_.size()) {
-    case 0:
+    if (cities_.empty()) {
         paintInvitation(painter, content);
-        break;
-    case 1:
-        paintSolo(painter, content);
-        break;
-    default: {
-        // Two rows share the height equally around a one-point rule.
-        const double rowHeight = (content.height() - 1) / 2;
-        paintRow(painter, QRectF(content.left(), content.top(), content.width(), rowHeight), 0);
-        const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-        painter.fillRect(QRectF(content.left(), content.top() + rowHeight, content.width(), 1), ruleColour(palette));
-        paintRow(painter, QRectF(content.left(), content.top() + rowHeight + 1, content.width(), rowHeight), 1);
-        break;
+        return;
     }
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    // The names, the distances and the rule lie beside the figures: they are painted first, into
+    // what lies below the figures' layer.
+    for (const CityPlace& place : cityPlaces()) {
+        for (const auto& [line, colour] : {std::pair{&place.name, cityColour(palette)},
+                                           std::pair{&place.relative, kit::secondaryInk(palette)}}) {
+            painter.setFont(line->font);
+            painter.setPen(colour);
+            painter.drawText(line->baseline, line->shown);
+        }
     }
+    if (cities_.size() > 1)
+        painter.fillRect(ruleRect(content), ruleColour(palette));
+    if (figuresLayer_)
+        figuresLayer_->keepBelow(painter, exposedRegion());
+    paintFigures(painter);
+}
+
+void WorldClockWidget::paintFigures(QPainter& painter) const
+{
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const std::vector<CityPlace>& places = cityPlaces();
+    for (std::size_t i = 0; i < places.size(); ++i)
+        figures_.at(i)->paint(painter, places[i].figures, places[i].style);
+}
+
+void WorldClockWidget::figuresMoved(const QRect& area)
+{
+    movedFigures_ += area;
+    if (figuresRepaintAsked_)
+        return;
+    figuresRepaintAsked_ = true;
+    QMetaObject::invokeMethod(this, &WorldClockWidget::repaintMovedFigures, Qt::QueuedConnection);
+}
+
+void WorldClockWidget::repaintMovedFigures()
+{
+    figuresRepaintAsked_ = false;
+    const QRegion moved = std::exchange(movedFigures_, QRegion());
+    if (figuresLayer_)
+        figuresLayer_->frame(moved);
+    else
+        update(moved);
 }
 
 void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content) const
@@ -218,7 +289,7 @@ void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content)
     drawLine(painter, text, content.center().x() - text.width / 2, top + symbol + spacing, colour);
 }
 
-void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
+WorldClockWidget::CityPlace WorldClockWidget::soloPlace(const QRectF& content) const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
@@ -231,14 +302,15 @@ void WorldClockWidget::paintSolo(QPainter& painter, const QRectF& content) const
     const double column = name.height + spacing + figures.height() + spacing + relative.height;
     double top = content.top() + (content.height() - column) / 2;
     const double middle = content.center().x();
-    drawLine(painter, name, middle - name.width / 2, top, cityColour(palette));
+    CityPlace place{{name.font, name.shown, QPointF(middle - name.width / 2, top + name.ascent)}, {}, style, {}};
     top += name.height + spacing;
-    figures_[0]->paint(painter, QPointF(middle - figures.width() / 2, top), style);
+    place.figures = QPointF(middle - figures.width() / 2, top);
     top += figures.height() + spacing;
-    drawLine(painter, relative, middle - relative.width / 2, top, kit::secondaryInk(palette));
+    place.relative = {relative.font, relative.shown, QPointF(middle - relative.width / 2, top + relative.ascent)};
+    return place;
 }
 
-void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_t index) const
+WorldClockWidget::CityPlace WorldClockWidget::rowPlace(const QRectF& row, std::size_t index) const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
@@ -248,11 +320,12 @@ void WorldClockWidget::paintRow(QPainter& painter, const QRectF& row, std::size_
     const ClockFigures::Style style = figuresStyle(34, 12, scale, ViewEnvironment::of(this).dockFont, palette);
     const QSizeF figures = figures_.at(index)->size(style);
     double top = row.top() + (row.height() - name.height - figures.height() - relative.height) / 2;
-    drawLine(painter, name, row.left(), top, cityColour(palette));
+    CityPlace place{{name.font, name.shown, QPointF(row.left(), top + name.ascent)}, {}, style, {}};
     top += name.height;
-    figures_.at(index)->paint(painter, QPointF(row.left(), top), style);
+    place.figures = QPointF(row.left(), top);
     top += figures.height();
-    drawLine(painter, relative, row.left(), top, kit::secondaryInk(palette));
+    place.relative = {relative.font, relative.shown, QPointF(row.left(), top + relative.ascent)};
+    return place;
 }
 
 bool WorldClockWidget::event(QEvent* event)
@@ -262,6 +335,13 @@ bool WorldClockWidget::event(QEvent* event)
     if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
         refresh();
     return handled;
+}
+
+void WorldClockWidget::hideEvent(QHideEvent* event)
+{
+    DockCardView::hideEvent(event);
+    if (figuresLayer_)
+        figuresLayer_->hide();
 }
 
 } // namespace pellorin

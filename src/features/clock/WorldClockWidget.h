@@ -1,10 +1,18 @@
 #pragma once
 
+#include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
+#include "features/clock/ClockFigures.h"
 #include "features/clock/model/ClockSettings.h"
 #include "features/clock/model/WorldClockSettings.h"
 #include "store/coding/Date.h"
+#include "store/model/DockFont.h"
+#include "store/model/DockTheme.h"
 
+#include <QPointF>
+#include <QPointer>
+#include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <QTimeZone>
 
@@ -17,13 +25,13 @@
 namespace pellorin {
 
 class AppStore;
-class ClockFigures;
 
 // The world clock card: the first two cities of the world clock list, one large when the
 // list holds one, two rows split by a rule when it holds more, and an invitation to add a city
 // when it holds none. Each city shows its name, its time on the digital clock's hour style
 // and how far it is from the local time. Follows the store like the other clock cards; a click
-// or right click runs `onTap`.
+// or right click runs `onTap`. A minute's roll of the figures steps in a layer of their own
+// (CardPartLayer): a step repaints the rolling figures' pixels and nothing else.
 class WorldClockWidget final : public DockCardView {
     Q_OBJECT
 
@@ -50,16 +58,43 @@ public:
         bool operator==(const City&) const = default;
     };
     const std::vector<City>& cities() const { return cities_; }
+    CardPartLayer& figuresLayer() const { return *figuresLayer_; }
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
     bool event(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    // The card inside its padding: the cities' rows, and the figures' layer.
+    QRectF contentRect() const;
     void paintInvitation(QPainter& painter, const QRectF& content) const;
-    void paintSolo(QPainter& painter, const QRectF& content) const;
-    void paintRow(QPainter& painter, const QRectF& row, std::size_t index) const;
+    // One line of text as drawn: its face, what is shown of it and where.
+    struct PlacedLine {
+        QFont font;
+        QString shown;
+        QPointF baseline;
+    };
+    // Where a city's name, figures and distance stand, and the figures' style.
+    struct CityPlace {
+        PlacedLine name;
+        PlacedLine relative;
+        ClockFigures::Style style;
+        QPointF figures;
+    };
+    // The places of the cities shown, measured once per set of cities, place, scale, face and
+    // look rather than at every paint (a roll's steps repaint the figures alone).
+    const std::vector<CityPlace>& cityPlaces() const;
+    CityPlace soloPlace(const QRectF& content) const;
+    CityPlace rowPlace(const QRectF& row, std::size_t index) const;
+    // The rule between two rows, when two are shown.
+    QRectF ruleRect(const QRectF& content) const;
+    void paintFigures(QPainter& painter) const;
+    // A step of a city's figures (what it repaints): the steps of one turn of the event loop
+    // (both cities' rolls step at the same moments) are one frame of the layer.
+    void figuresMoved(const QRect& area);
+    void repaintMovedFigures();
 
     AppStore& store_;
     std::array<ClockFigures*, 2> figures_{};
@@ -76,6 +111,18 @@ private:
         bool operator==(const Inputs&) const = default;
     };
     std::optional<Inputs> madeFor_;
+    QPointer<CardPartLayer> figuresLayer_;
+    QRegion movedFigures_;
+    bool figuresRepaintAsked_ = false;
+    struct PlacesKey {
+        std::vector<City> cities;
+        QRectF content;
+        double scale = 0;
+        DockFont font{};
+        DockTheme theme = DockTheme::dark;
+        bool operator==(const PlacesKey&) const = default;
+    };
+    mutable std::optional<std::pair<PlacesKey, std::vector<CityPlace>>> places_;
 };
 
 } // namespace pellorin

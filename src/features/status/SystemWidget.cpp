@@ -319,6 +319,30 @@ QRect SystemWidget::figureArea(std::size_t shownIndex) const
         .intersected(rect());
 }
 
+QPointF SystemWidget::figureOrigin(std::size_t shownIndex, const FigureLayout& figure) const
+{
+    const RowPlace place = rowPlace(shownIndex);
+    const TextMetrics& metrics = textMetrics();
+    if (SystemArt::Rows::forCount(shown_.size()).stacked)
+        return {place.left, place.top + metrics.labelHeight
+                                + kSystemWidgetStackSpacing * ViewEnvironment::of(this).dockScale + metrics.figureAscent};
+    return {place.left + place.width - figure.width, place.top + std::max(metrics.labelAscent, metrics.figureAscent)};
+}
+
+QRect SystemWidget::rollingFigureArea(std::size_t shownIndex) const
+{
+    const std::size_t index = indexOf(shown_[shownIndex]);
+    const RollingText& text = *figures_[index];
+    const FigureLayout& figure = figureLayout(index, figureRoom(index, rowPlace(shownIndex).width));
+    const QRectF rolling = text.rollingArea(figureOrigin(shownIndex, figure), figure.font);
+    // The figure stands where it was last painted, and only the characters that change move.
+    if (rolling.isEmpty() || figureArea(shownIndex) != figurePainted_[index]
+        || !text.rollsInPlace(figure.font, devicePixelRatioF()))
+        return {};
+    const double spare = 2;
+    return rolling.adjusted(-spare, -spare, spare, spare).toAlignedRect().intersected(rect());
+}
+
 bool SystemWidget::barDrawnAlike(std::size_t index, double a, double b) const
 {
     const auto at = std::find_if(shown_.begin(), shown_.end(),
@@ -361,6 +385,7 @@ void SystemWidget::refresh(bool animated)
             bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
         else
             bars_[i]->setValue(target);
+        rollingFigure_[i] = QRect();
         figures_[i]->setText(share ? SystemFormat::percent(*share) : kSystemWidgetDash, rolls ? 400 : 0, QEasingCurve::OutCubic);
         const int next = level(share);
         if (next != toLevel_[i]) {
@@ -392,9 +417,15 @@ void SystemWidget::rowMoved(std::size_t index, RowPart part)
     if (at == shown_.end())
         return;
     const std::size_t shownIndex = static_cast<std::size_t>(at - shown_.begin());
-    if (part == RowPart::text)
-        movedRows_ += figureArea(shownIndex) | figurePainted_[index];
-    else
+    if (part == RowPart::text) {
+        // A roll in place repaints its rolling characters, from its start to its last step.
+        QRect rolling = rollingFigureArea(shownIndex);
+        if (!rolling.isEmpty())
+            rollingFigure_[index] = rolling;
+        else
+            rolling = std::exchange(rollingFigure_[index], QRect());
+        movedRows_ += rolling.isEmpty() ? figureArea(shownIndex) | figurePainted_[index] : rolling;
+    } else
         movedRows_ += partArea(rowPlace(shownIndex), part);
     if (rowsRepaintAsked_)
         return;
@@ -424,7 +455,6 @@ void SystemWidget::paintContent(QPainter& painter, const QRectF&)
 
 void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
 {
-    const double s = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     const SystemArt::Rows rows = SystemArt::Rows::forCount(shown_.size());
     const SystemReading& reading = shownReading();
@@ -451,16 +481,7 @@ void SystemWidget::paintRows(QPainter& painter, const QRect& exposed)
         const QRect figureAt = figureArea(k);
         if (reaches(figureAt) || reaches(figurePainted_[i])) {
             const FigureLayout& figure = figureLayout(i, figureRoom(i, width));
-            if (rows.stacked) {
-                figures_[i]->paint(painter,
-                                   QPointF(left, top + metrics.labelHeight + kSystemWidgetStackSpacing * s
-                                               + metrics.figureAscent),
-                                   figure.font, palette.ink(), -figure.height * 0.6);
-            } else {
-                const double baseline = top + std::max(metrics.labelAscent, metrics.figureAscent);
-                figures_[i]->paint(painter, QPointF(left + width - figure.width, baseline), figure.font,
-                                   palette.ink(), -figure.height * 0.6);
-            }
+            figures_[i]->paint(painter, figureOrigin(k, figure), figure.font, palette.ink(), -figure.height * 0.6);
             figurePainted_[i] = figureAt;
         }
         if (!reaches(partArea(place, RowPart::meter)))

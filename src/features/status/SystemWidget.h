@@ -8,6 +8,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QPointF>
 #include <QPointer>
 #include <QRegion>
 #include <QStaticText>
@@ -112,6 +113,11 @@ private:
     // Where the figure of a shown row may draw now, rolling or standing: its line from the
     // figure's left end (less a glyph's side bearings) to the line's right end.
     QRect figureArea(std::size_t shownIndex) const;
+    // While a shown row's figure rolls in place (its characters that change each as wide as
+    // the one before, the figure standing where it stood), from the roll's start, the boxes of
+    // those characters, with partArea's spare pixels: a step changes nothing outside them. Empty
+    // otherwise, and at rest.
+    QRect rollingFigureArea(std::size_t shownIndex) const;
     // Whether the bar of a detail (its index) is drawn the same at `a` as at `b` and every
     // length between: a meter shorter than it is tall is drawn as a round dot.
     bool barDrawnAlike(std::size_t index, double a, double b) const;
@@ -142,6 +148,8 @@ private:
     };
     // Measured once per figure text and room, not at each paint.
     const FigureLayout& figureLayout(std::size_t index, double room) const;
+    // Where a shown row's figure, laid out as `figure`, has its left end on its baseline.
+    QPointF figureOrigin(std::size_t shownIndex, const FigureLayout& figure) const;
 
     AppStore& store_;
     SystemMonitor& monitor_;
@@ -156,6 +164,9 @@ private:
     // Each figure's area as last painted: a step repaints it with the figure's area now, so
     // that a figure that moved (a narrower text) leaves nothing behind.
     std::array<QRect, 3> figurePainted_{};
+    // Each figure's rolling characters while it rolls in place, for the roll's last step (which
+    // stands them at rest, where the steps drew them).
+    std::array<QRect, 3> rollingFigure_{};
     // Each bar's value as last painted.
     std::array<double, 3> barPainted_{};
     std::vector<SystemSettings::CardDetail> shown_;

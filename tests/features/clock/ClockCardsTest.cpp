@@ -462,8 +462,9 @@ TEST(ClockWidget, WithoutSecondsOnlyTheTickThatTurnsTheMinuteRepaintsTheCard)
 }
 
 // A minute's roll of a clock card's figures steps on the frame clock, a device pixel of the
-// digits' travel at a time, and each step repaints the figures alone, not the lines about them
-// nor the rest of the card; its last step leaves the card as the card painted whole.
+// digits' travel at a time, as frames of the figures' layer: each step repaints the figures
+// alone, not the lines about them nor the rest of the card; its last step leaves the card as
+// the card painted whole, in every look.
 TEST(ClockCards, AMinutesRollStepsTheFiguresAloneAndEndsAsTheCardPaintedWhole)
 {
     const struct {
@@ -471,10 +472,12 @@ TEST(ClockCards, AMinutesRollStepsTheFiguresAloneAndEndsAsTheCardPaintedWhole)
         std::function<DockCardView*(ClockWorld&)> make;
         // The lines that stand while the figures roll.
         std::function<QStringList(DockCardView&)> standing;
+        std::function<CardPartLayer&(DockCardView&)> layer;
     } cases[] = {
         {"clock",
          [](ClockWorld& world) -> DockCardView* { return new ClockWidget(world.app(), [] {}, &world.window); },
-         [](DockCardView& card) { return QStringList{static_cast<ClockWidget&>(card).dateText()}; }},
+         [](DockCardView& card) { return QStringList{static_cast<ClockWidget&>(card).dateText()}; },
+         [](DockCardView& card) -> CardPartLayer& { return static_cast<ClockWidget&>(card).figuresLayer(); }},
         {"world clock",
          [](ClockWorld& world) -> DockCardView* {
              world.edit([](AppState& s) { s.worldClock.zones = {"Asia/Tokyo", "Europe/Paris"}; });
@@ -485,7 +488,8 @@ TEST(ClockCards, AMinutesRollStepsTheFiguresAloneAndEndsAsTheCardPaintedWhole)
              for (const WorldClockWidget::City& city : static_cast<WorldClockWidget&>(card).cities())
                  names << city.name;
              return names;
-         }},
+         },
+         [](DockCardView& card) -> CardPartLayer& { return static_cast<WorldClockWidget&>(card).figuresLayer(); }},
     };
     AnimationClock::install();
     for (const auto& c : cases) {
@@ -503,30 +507,60 @@ TEST(ClockCards, AMinutesRollStepsTheFiguresAloneAndEndsAsTheCardPaintedWhole)
             if (names.contains(text.text))
                 standing += text.box().adjusted(0, 1, 0, -1).toAlignedRect();
         ASSERT_EQ(standing.rectCount(), names.size());
-        paints.clear();
+        CardPartLayer& layer = c.layer(*card);
 
-        // 21:05:07 to 21:06:00.
-        for (int second = 8; second <= 60; ++second)
-            world.tick();
-        const test::Rest rest = test::animationsAtRestNotingQtsTimer();
-        ASSERT_TRUE(rest.reached);
-        paints.flush();
-        EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
-        // The new texts repaint the card once; then the roll's steps.
-        ASSERT_GE(paints.regions().size(), 3u);
-        QRegion steps;
-        for (std::size_t i = 1; i < paints.regions().size(); ++i)
-            steps += paints.regions()[i];
-        EXPECT_FALSE(steps.intersects(standing))
-            << "a step repainted a line that stands: " << steps.boundingRect().top() << " to "
-            << steps.boundingRect().bottom() << ", the lines " << standing.boundingRect().top() << " to "
-            << standing.boundingRect().bottom();
-        const QRect bounds = steps.boundingRect();
-        EXPECT_LT(bounds.width() * bounds.height(), card->width() * card->height() / 2)
-            << "steps repainted " << bounds.width() << "x" << bounds.height();
+        for (const DockTheme look : {DockTheme::dark, DockTheme::light, DockTheme::flat, DockTheme::flatWhite,
+                                     DockTheme::glass, DockTheme::flatGlass}) {
+            SCOPED_TRACE(static_cast<int>(look));
+            ViewEnvironment::setDockTheme(&world.window, look);
+            // A first minute in the look: the layer takes its picture of what lies below and
+            // stands over the figures.
+            world.tick(60 - std::fmod(world.store.clock.now.secondsSinceEpoch(), 60));
+            ASSERT_TRUE(test::animationsAtRest());
+            paints.flush();
+            paints.clear();
+            test::PaintRecorder frames(&layer);
+            const int alone = layer.framesAlone();
+            const int pictures = layer.picturesMade();
 
-        const QImage throughSteps = test::shownOnScreen(*card);
-        world.window.repaint();
-        EXPECT_EQ(test::differingPixels(throughSteps, test::shownOnScreen(*card)), 0);
+            // The next minute.
+            world.tick(60);
+            const test::Rest rest = test::animationsAtRestNotingQtsTimer();
+            ASSERT_TRUE(rest.reached);
+            paints.flush();
+            EXPECT_FALSE(rest.qtTimerRan) << "the roll ran on Qt's animation timer";
+            // The new texts repaint the card once; the roll's steps are frames of the layer.
+            EXPECT_EQ(paints.regions().size(), 1u) << "the steps repainted the card";
+            EXPECT_GT(layer.framesAlone(), alone + 1) << "the steps were not the layer's own";
+            EXPECT_LE(layer.picturesMade(), pictures + 1) << "more than the card's repaint took a picture";
+            // The layer stands where its first frame placed it.
+            const QPoint layerInCard = layer.mapToGlobal(QPoint()) - card->mapToGlobal(QPoint());
+            QRegion steps;
+            for (std::size_t i = 1; i < paints.regions().size(); ++i)
+                steps += paints.regions()[i];
+            // The card's repaint for the new texts repaints the layer standing over it, whole,
+            // once: the rest are the steps.
+            int wholeLayer = 0;
+            for (const QRegion& frame : frames.regions()) {
+                if (frame == QRegion(layer.rect()))
+                    ++wholeLayer;
+                else
+                    steps += frame.translated(layerInCard);
+            }
+            EXPECT_LE(wholeLayer, 1) << "steps repainted the whole layer";
+
+            EXPECT_FALSE(steps.intersects(standing))
+                << "a step repainted a line that stands: " << steps.boundingRect().top() << " to "
+                << steps.boundingRect().bottom() << ", the lines " << standing.boundingRect().top() << " to "
+                << standing.boundingRect().bottom();
+            const QRect bounds = steps.boundingRect();
+            EXPECT_LT(bounds.width() * bounds.height(), card->width() * card->height() / 2)
+                << "steps repainted " << bounds.width() << "x" << bounds.height();
+
+            const QImage throughSteps = test::shownOnScreen(*card);
+            world.window.repaint();
+            EXPECT_EQ(test::differingPixels(throughSteps, test::shownOnScreen(*card)), 0)
+                << "the card painted whole differs";
+        }
     }
 }

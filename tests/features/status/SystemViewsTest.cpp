@@ -260,6 +260,60 @@ TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
     }
 }
 
+// A figure whose changing characters are as wide as those they replace rolls in place: its
+// steps repaint the box of the character that rolls, not the characters that stand beside it,
+// and its roll ends as the window painted whole.
+TEST_F(ShownSystemCard, AFigureThatRollsInPlaceRepaintsTheCharacterThatRollsAlone)
+{
+    const auto inLayer = [this](const QRectF& box) {
+        return box.toAlignedRect().translated(card->mapTo(&window, QPoint()) - layer().pos());
+    };
+    const struct {
+        const char* change;
+        std::uint64_t toApp; // of 1,600, 2 more wired
+        const char* figure;
+        int rolls; // the character that rolls
+    } cases[] = {
+        {"50 % to 51 %: the last figure rolls", 814, "51%", 1},
+        {"51 % to 61 %: the first figure rolls", 974, "61%", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        QRectF line;
+        QRectF figure;
+        for (const test::PaintedText& text : test::TextRecorder::of(*card)) {
+            if (text.text == card->rowTexts()[1].second)
+                figure = text.box();
+            if (text.text == QStringLiteral("Memory") || text.text == card->rowTexts()[1].second)
+                line |= text.box();
+        }
+        ASSERT_FALSE(figure.isEmpty());
+        test::PaintRecorder frames(&layer());
+        sampleMemory(c.toApp, nullptr, 1600);
+        ASSERT_EQ(card->rowTexts()[1].second, QString::fromLatin1(c.figure));
+        const QRegion painted = frames.painted().intersected(inLayer(line));
+        ASSERT_FALSE(painted.isEmpty());
+        // The rolling character's box (the face's figures are all as wide) and the room it
+        // leaves for its side bearings (a quarter of the line), with the spare pixels: a step
+        // repaints nothing of the figure beyond it.
+        const double glyph = figure.width() / 3;
+        const double reach = figure.height() / 4 + 4;
+        QRegion standing = inLayer(figure);
+        standing -= inLayer(QRectF(figure.left() + c.rolls * glyph - reach, figure.top(), glyph + 2 * reach,
+                                   figure.height()));
+        ASSERT_FALSE(standing.isEmpty());
+        EXPECT_FALSE(painted.intersects(standing))
+            << "a step repainted the characters that stand: from x " << painted.boundingRect().left() << " to "
+            << painted.boundingRect().right() << ", the figure from " << inLayer(figure).left() << " to "
+            << inLayer(figure).right();
+
+        const QImage throughFrames = test::shownOnScreen(*card);
+        window.repaint();
+        EXPECT_EQ(test::differingPixels(throughFrames, test::shownOnScreen(*card)), 0)
+            << "the window painted whole differs";
+    }
+}
+
 TEST_F(ShownSystemCard, ASampleThatChangesNothingPaintsNothing)
 {
     const test::PaintsBesides others(window, &layer());
