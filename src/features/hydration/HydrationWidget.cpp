@@ -534,9 +534,30 @@ QRect HydrationWidget::countdownReach() const
 
 void HydrationWidget::clipCountdown(QPainter& painter) const
 {
-    // Clipped as the card clips it; where what it draws lies inside the card's outline, the
-    // rectangle it draws in does.
-    ExposedArea::clipTo(painter, cardRect(), CardSurface::cornerRadius * environment().dockScale, countdownReach());
+    // Clipped as the card clips it; where what it draws lies inside the card's outline with a
+    // pixel to spare, the rectangle it draws in does (as for the glass, the outline itself tells:
+    // the figures stand near the card's top corners). Its reach at rest and while it rolls are
+    // both kept.
+    const QRect reach = countdownReach();
+    const QRectF card = cardRect();
+    const double scale = environment().dockScale;
+    const double radius = CardSurface::cornerRadius * scale;
+    const auto same = [&](const CountdownInside& kept) {
+        return kept.reach == reach && kept.scale == scale && kept.card.x() == card.x() && kept.card.y() == card.y()
+            && kept.card.width() == card.width() && kept.card.height() == card.height();
+    };
+    auto found = std::find_if(countdownInside_.begin(), countdownInside_.end(), same);
+    if (found == countdownInside_.end()) {
+        found = countdownInside_.begin() + nextCountdownInside_;
+        nextCountdownInside_ = (nextCountdownInside_ + 1) % countdownInside_.size();
+        *found = {card, scale, reach,
+                  !reach.isEmpty()
+                      && continuousRoundedRect(card.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0)).contains(QRectF(reach))};
+    }
+    if (found->inside)
+        painter.setClipRect(reach);
+    else
+        ExposedArea::clipTo(painter, card, radius, reach);
 }
 
 void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)

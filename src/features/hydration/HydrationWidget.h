@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -195,6 +197,15 @@ private:
         bool inside = false;
     };
     GlassInside glassInside_;
+    // The same for the countdown's reach, at rest and while it rolls.
+    struct CountdownInside {
+        QRectF card;
+        double scale = 0;
+        QRect reach;
+        bool inside = false;
+    };
+    mutable std::array<CountdownInside, 2> countdownInside_{};
+    mutable std::size_t nextCountdownInside_ = 0;
 };
 
 } // namespace pellorin
