@@ -58,7 +58,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
         bars_[i]->setRepaint([this, i] {
             // A length drawn as it was (a dot shorter than the meter is tall) repaints nothing.
             if (!barDrawnAlike(i, barPainted_[i], bars_[i]->value()))
-                rowMoved(i, RowPart::meter);
+                rowMoved(i, RowPart::barEnd);
         });
         // A bar is drawn as a length: it repaints as it grows by a device pixel.
         bars_[i]->setRepaintStep([this] { return barStep_; });
@@ -282,6 +282,22 @@ QRect SystemWidget::partArea(const RowPlace& place, RowPart part) const
         .intersected(rect());
 }
 
+QRect SystemWidget::barEndArea(const RowPlace& place, std::size_t index) const
+{
+    const double painted = SystemBar::fillWidth(barPainted_[index], place.width, place.meterHeight);
+    const double now = SystemBar::fillWidth(bars_[index]->value(), place.width, place.meterHeight);
+    if (painted <= 0 || now <= 0)
+        return partArea(place, RowPart::meter);
+    // The bar is a capsule from the meter's left end: a longer or shorter one differs only from
+    // where the shorter one's round end begins.
+    const double spare = 2;
+    const double from = place.left + std::min(painted, now) - place.meterHeight / 2;
+    const double to = place.left + std::max(painted, now);
+    return QRectF(from - spare, place.meterTop - spare, to - from + 2 * spare, place.meterHeight + 2 * spare)
+        .toAlignedRect()
+        .intersected(rect());
+}
+
 QRect SystemWidget::titleArea(const RowPlace& place, std::size_t index) const
 {
     const double spare = 2;
@@ -425,8 +441,11 @@ void SystemWidget::rowMoved(std::size_t index, RowPart part)
         else
             rolling = std::exchange(rollingFigure_[index], QRect());
         movedRows_ += rolling.isEmpty() ? figureArea(shownIndex) | figurePainted_[index] : rolling;
-    } else
+    } else if (part == RowPart::barEnd) {
+        movedRows_ += barEndArea(rowPlace(shownIndex), index);
+    } else {
         movedRows_ += partArea(rowPlace(shownIndex), part);
+    }
     if (rowsRepaintAsked_)
         return;
     rowsRepaintAsked_ = true;

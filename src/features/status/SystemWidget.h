@@ -83,9 +83,9 @@ private:
     void measureSteps();
     // Paints the shown rows that reach into `area` (all of them when it is empty).
     void paintRows(QPainter& painter, const QRect& area);
-    // The two parts of a row that move: its text (the rolling figure) and its meter (the bar's
-    // length and colour).
-    enum class RowPart { text, meter };
+    // The parts of a row that move: its text (the rolling figure), its meter (the bar's colour)
+    // and the end of the meter's bar (its length).
+    enum class RowPart { text, meter, barEnd };
     // A step of one part of the row of one detail (its index): the parts that moved in this
     // turn of the event loop are repainted together once it is done.
     void rowMoved(std::size_t index, RowPart part);
@@ -106,6 +106,10 @@ private:
     // What a step of one part repaints: that part of the row's line, with a pixel to spare
     // each side (a rolling figure is drawn inside its line's box).
     QRect partArea(const RowPlace& place, RowPart part) const;
+    // What a step of the bar of a detail (its index) changes: its meter from the shorter of
+    // the bar's painted and present lengths, less its round end, to the longer, with partArea's
+    // spare pixels; the whole meter when either is nothing.
+    QRect barEndArea(const RowPlace& place, std::size_t index) const;
     // Where a row's title stands (the detail's index), with partArea's spare pixels.
     QRect titleArea(const RowPlace& place, std::size_t index) const;
     // The room a detail's figure has in a row `width` wide.

@@ -257,6 +257,10 @@ TEST_F(ShownSystemCard, ASampleRepaintsOnlyThePartsOfARowThatMove)
         // Below the text line and the spare pixels about it: the meter.
         const QRect belowText(text.left(), text.bottom() + 4, text.width(), 1000);
         EXPECT_EQ(painted.intersects(belowText), c.meter) << "the meter";
+        // A bar's step repaints about the bar's end: the meter's first third (the bar's start,
+        // under 3 % of it long or reaching past half of it) stands.
+        EXPECT_FALSE(painted.intersects(QRect(belowText.left(), belowText.top(), belowText.width() / 3, 1000)))
+            << "the meter's start, repainted from x " << painted.intersected(belowText).boundingRect().left();
     }
 }
 
