@@ -93,11 +93,12 @@ WorldClockWidget::WorldClockWidget(AppStore& store, std::function<void()> onTap,
     figuresLayer_ = new CardPartLayer(
         this, {[this] { return cities_.empty() ? QRect() : contentRect().toAlignedRect().intersected(rect()); },
                [this](QPainter& painter, const QRect&) { paintFigures(painter); }, [] { return true; }});
+    movedFigures_.setLayer(figuresLayer_);
     // A minute's roll steps where each city's figures stand, a device pixel at a time, in their
     // layer.
     for (ClockFigures*& figures : figures_) {
         figures = new ClockFigures(this);
-        figures->setPacedInPlace([this](const QRect& area) { figuresMoved(area); });
+        figures->setPacedInPlace([this](const QRect& area) { movedFigures_.add(area); });
     }
     setOnTap(onTap);
     new RightClick(this, std::move(onTap));
@@ -253,25 +254,6 @@ void WorldClockWidget::paintFigures(QPainter& painter) const
     const std::vector<CityPlace>& places = cityPlaces();
     for (std::size_t i = 0; i < places.size(); ++i)
         figures_.at(i)->paint(painter, places[i].figures, places[i].style);
-}
-
-void WorldClockWidget::figuresMoved(const QRect& area)
-{
-    movedFigures_ += area;
-    if (figuresRepaintAsked_)
-        return;
-    figuresRepaintAsked_ = true;
-    QMetaObject::invokeMethod(this, &WorldClockWidget::repaintMovedFigures, Qt::QueuedConnection);
-}
-
-void WorldClockWidget::repaintMovedFigures()
-{
-    figuresRepaintAsked_ = false;
-    const QRegion moved = std::exchange(movedFigures_, QRegion());
-    if (figuresLayer_)
-        figuresLayer_->frame(moved);
-    else
-        update(moved);
 }
 
 void WorldClockWidget::paintInvitation(QPainter& painter, const QRectF& content) const

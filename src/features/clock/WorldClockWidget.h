@@ -2,6 +2,7 @@
 
 #include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
+#include "dock/GatheredFrame.h"
 #include "features/clock/ClockFigures.h"
 #include "features/clock/model/ClockSettings.h"
 #include "features/clock/model/WorldClockSettings.h"
@@ -91,10 +92,6 @@ private:
     // The rule between two rows, when two are shown.
     QRectF ruleRect(const QRectF& content) const;
     void paintFigures(QPainter& painter) const;
-    // A step of a city's figures (what it repaints): the steps of one turn of the event loop
-    // (both cities' rolls step at the same moments) are one frame of the layer.
-    void figuresMoved(const QRect& area);
-    void repaintMovedFigures();
 
     AppStore& store_;
     std::array<ClockFigures*, 2> figures_{};
@@ -112,8 +109,9 @@ private:
     };
     std::optional<Inputs> madeFor_;
     QPointer<CardPartLayer> figuresLayer_;
-    QRegion movedFigures_;
-    bool figuresRepaintAsked_ = false;
+    // The steps of the cities' figures in one turn of the event loop (both cities' rolls step
+    // at the same moments): one frame of the layer.
+    GatheredFrame movedFigures_{this};
     struct PlacesKey {
         std::vector<City> cities;
         QRectF content;

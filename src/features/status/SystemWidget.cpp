@@ -78,6 +78,7 @@ SystemWidget::SystemWidget(AppStore& store, SystemMonitor& monitor, std::functio
     rowsLayer_ = new CardPartLayer(this, {[this] { return rowsArea(); },
                                           [this](QPainter& painter, const QRect& area) { paintRows(painter, area); },
                                           [] { return true; }});
+    movedRows_.setLayer(rowsLayer_);
     setOnTap(onTap);
     new RightClick(this, [this, onTap] {
         if (onTap && !ViewEnvironment::of(this).widgetPreview)
@@ -440,28 +441,14 @@ void SystemWidget::rowMoved(std::size_t index, RowPart part)
             rollingFigure_[index] = rolling;
         else
             rolling = std::exchange(rollingFigure_[index], QRect());
-        movedRows_ += rolling.isEmpty() ? figureArea(shownIndex) | figurePainted_[index] : rolling;
+        // The bar, colour and figures of a sample step at moments close together, often in one
+        // wake-up of the frame clock: one repaint for all of them.
+        movedRows_.add(rolling.isEmpty() ? figureArea(shownIndex) | figurePainted_[index] : rolling);
     } else if (part == RowPart::barEnd) {
-        movedRows_ += barEndArea(rowPlace(shownIndex), index);
+        movedRows_.add(barEndArea(rowPlace(shownIndex), index));
     } else {
-        movedRows_ += partArea(rowPlace(shownIndex), part);
+        movedRows_.add(partArea(rowPlace(shownIndex), part));
     }
-    if (rowsRepaintAsked_)
-        return;
-    rowsRepaintAsked_ = true;
-    // The bar, colour and figures of a sample step at moments close together, often in one
-    // wake-up of the frame clock: one repaint for all of them.
-    QMetaObject::invokeMethod(this, &SystemWidget::repaintMovedRows, Qt::QueuedConnection);
-}
-
-void SystemWidget::repaintMovedRows()
-{
-    rowsRepaintAsked_ = false;
-    const QRegion moved = std::exchange(movedRows_, QRegion());
-    if (rowsLayer_)
-        rowsLayer_->frame(moved);
-    else
-        update(moved);
 }
 
 void SystemWidget::paintContent(QPainter& painter, const QRectF&)

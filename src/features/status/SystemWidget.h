@@ -2,6 +2,7 @@
 
 #include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
+#include "dock/GatheredFrame.h"
 #include "features/status/model/SystemReading.h"
 #include "features/status/model/SystemSettings.h"
 #include "store/model/DockFont.h"
@@ -89,7 +90,6 @@ private:
     // A step of one part of the row of one detail (its index): the parts that moved in this
     // turn of the event loop are repainted together once it is done.
     void rowMoved(std::size_t index, RowPart part);
-    void repaintMovedRows();
     // Where the rows stand, with room for a rolling figure's travel: the rows' layer.
     QRect rowsArea() const;
     // The same for `count` shown rows from the `first`.
@@ -183,8 +183,7 @@ private:
     mutable std::optional<std::pair<MetricsKey, TextMetrics>> metrics_;
     mutable std::array<std::optional<std::pair<MetricsKey, FigureLayout>>, 3> figureLayouts_;
     QPointer<CardPartLayer> rowsLayer_;
-    QRegion movedRows_;
-    bool rowsRepaintAsked_ = false;
+    GatheredFrame movedRows_{this};
 };
 
 } // namespace pellorin
