@@ -31,6 +31,14 @@ namespace pellorin {
 
 namespace {
 
+// Whether `shape` lies inside the card's outline with a pixel to spare: the card's clip then
+// leaves every pixel of it as it is.
+template <class Shape>
+bool hydrationInsideCardOutline(const QRectF& card, double radius, const Shape& shape)
+{
+    return continuousRoundedRect(card.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0)).contains(shape);
+}
+
 // Card points.
 constexpr double kHydrationWidgetPadding = 12;
 constexpr double kCountdownHeight = 40;
@@ -550,9 +558,7 @@ void HydrationWidget::clipCountdown(QPainter& painter) const
     if (found == countdownInside_.end()) {
         found = countdownInside_.begin() + nextCountdownInside_;
         nextCountdownInside_ = (nextCountdownInside_ + 1) % countdownInside_.size();
-        *found = {card, scale, reach,
-                  !reach.isEmpty()
-                      && continuousRoundedRect(card.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0)).contains(QRectF(reach))};
+        *found = {card, scale, reach, !reach.isEmpty() && hydrationInsideCardOutline(card, radius, QRectF(reach))};
     }
     if (found->inside)
         painter.setClipRect(reach);
@@ -583,10 +589,9 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     const QRectF card = cardRect();
     const QRectF glass = glassRect();
     if (glassInside_.card != card || glassInside_.glass != glass || glassInside_.scale != scale) {
-        const double radius = CardSurface::cornerRadius * scale;
         glassInside_ = {card, glass, scale,
-                        continuousRoundedRect(card.adjusted(1, 1, -1, -1), std::max(radius - 1, 0.0))
-                            .contains(LiquidView::glassShape(glass, scale))};
+                        hydrationInsideCardOutline(card, CardSurface::cornerRadius * scale,
+                                                   LiquidView::glassShape(glass, scale))};
     }
     if (!glassInside_.inside)
         ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
