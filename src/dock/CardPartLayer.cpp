@@ -93,6 +93,15 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     picture_.setDevicePixelRatio(key.ratio);
 }
 
+double CardPartLayer::frameRatio() const
+{
+    // The picture's key holds the window's ratio as it was read for it; a frame that finds
+    // another ratio is no frame of its own (alone()), so the key's stands while frames run.
+    if (!picture_.isNull())
+        return key_.ratio;
+    return card_ ? card_->devicePixelRatioF() : devicePixelRatioF();
+}
+
 bool CardPartLayer::follow(QWidget* host, QWidget* holder, const QRect& place)
 {
     if (parentWidget() != host) {
@@ -287,12 +296,17 @@ void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect
     painter.drawImage(QPoint(), picture_);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.translate(-QPointF(part.topLeft()));
+    // The card's overlay lies over the part where the frame paints and it shows: then it is
+    // painted after the part, with the painter as it was before.
+    const bool overlay = overlayShowsOver(area, part);
+    if (!overlay) {
+        part_.paint(painter, area);
+        return;
+    }
     painter.save();
     part_.paint(painter, area);
     painter.restore();
-    // As it lies over the card, where the frame paints and it shows.
-    if (overlayShowsOver(area, part))
-        card_->paintOverlay(painter, area);
+    card_->paintOverlay(painter, area);
 }
 
 bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)

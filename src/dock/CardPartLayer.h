@@ -77,6 +77,8 @@ public:
     // Of those, the frames sent to the window itself, past Qt's flush.
     int framesPut() const { return framesPut_; }
     bool hasPicture() const { return !picture_.isNull(); }
+    // The device pixel ratio its frames paint at: the picture's, without one the card's.
+    double frameRatio() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
