@@ -95,8 +95,8 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
 
 double CardPartLayer::frameRatio() const
 {
-    // The picture's key holds the window's ratio as it was read for it; a frame that finds
-    // another ratio is no frame of its own (alone()), so the key's stands while frames run.
+    // The ratio the picture was taken at: a frame at another ratio is not painted on its own
+    // (alone() compares the keys), so while frames run it is the window's.
     if (!picture_.isNull())
         return key_.ratio;
     return card_ ? card_->devicePixelRatioF() : devicePixelRatioF();
@@ -298,8 +298,7 @@ void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect
     painter.translate(-QPointF(part.topLeft()));
     // The card's overlay lies over the part where the frame paints and it shows: then it is
     // painted after the part, with the painter as it was before.
-    const bool overlay = overlayShowsOver(area, part);
-    if (!overlay) {
+    if (!overlayShowsOver(area, part)) {
         part_.paint(painter, area);
         return;
     }

@@ -108,8 +108,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     countdown_->setRepaint([this] { repaintCountdown(); });
     // It moves on by whole device pixels of its travel.
     countdown_->setRepaintStep([this] {
-        const double ratio = layer_ ? layer_->frameRatio() : devicePixelRatioF();
-        const double travel = 0.5 * kHydrationWidgetCountdownSize * environment().dockScale * ratio;
+        const double travel = 0.5 * kHydrationWidgetCountdownSize * environment().dockScale * frameRatio();
         return travel > 1 ? 1 / travel : 0.0;
     });
     // It rolls on the FrameClock, a step at each device pixel of its travel, whatever the
@@ -354,9 +353,13 @@ void HydrationWidget::askNextFrame(const LiquidView& water)
     if (filling_) {
         askGlassFrame(kFillPace);
     } else {
-        const double ratio = layer_ ? layer_->frameRatio() : devicePixelRatioF();
-        askGlassFrame(GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, ratio));
+        askGlassFrame(GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, frameRatio()));
     }
+}
+
+double HydrationWidget::frameRatio() const
+{
+    return layer_ ? layer_->frameRatio() : devicePixelRatioF();
 }
 
 void HydrationWidget::askGlassFrame(const GlassPace& pace)

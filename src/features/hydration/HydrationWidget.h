@@ -108,6 +108,8 @@ private:
     void askNextFrame(const LiquidView& water);
     // Asks the clock for the glass's next frame at `pace`, after this moment.
     void askGlassFrame(const GlassPace& pace);
+    // The device pixel ratio the glass's frames paint at.
+    double frameRatio() const;
     void layOut();
     // What the layer repaints at the glass's frames: the countdown's row and the glass.
     QRect movingArea() const;
