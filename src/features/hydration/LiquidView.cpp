@@ -41,8 +41,6 @@ void WaveColumns::follow(const QRectF& r, double length)
         columns[i] = {x,
                       2 * u - 1,
                       std::cos(kTwoPi * u),
-                      front,
-                      behind,
                       std::cos(front),
                       std::sin(front),
                       std::cos(behind),
@@ -76,15 +74,22 @@ std::pair<double, double> WaveShape::place(WaveOutline& outline, const WaveColum
     // The phase grows with the time since 2001 (about 10^9): taken round the circle once here,
     // the sines below get small arguments, which they work out many times faster.
     const double front = std::fmod(phase, kTwoPi);
-    const double behind = std::fmod(1.7 * phase, kTwoPi);
+    const double against = 1.1 - std::fmod(1.7 * phase, kTwoPi);
+    // sin(φ + front) and sin(behind - 1.7φ + 1.1) by the sum of angles, from the columns' own
+    // cosines and sines: four sines a wave instead of two a point.
+    const double cosPhase = std::cos(front);
+    const double sinPhase = std::sin(front);
+    const double cosAgainst = std::cos(against);
+    const double sinAgainst = std::sin(against);
     const QRectF& r = columns.rect;
     outline.front() = QPointF(r.left(), r.bottom() + 1);
     double highest = std::numeric_limits<double>::infinity();
     double lowest = -highest;
     for (int i = 0; i <= kWavePieces; ++i) {
         const WaveColumns::Column& c = columns.columns[i];
-        const double y = tilt * c.slope + rock * c.bow + surfaceY
-            + amplitude * (0.72 * std::sin(front + c.front) + 0.28 * std::sin(c.behind - behind + 1.1));
+        const double first = c.sinFront * cosPhase + c.cosFront * sinPhase;
+        const double second = c.sinBehind * cosAgainst + c.cosBehind * sinAgainst;
+        const double y = tilt * c.slope + rock * c.bow + surfaceY + amplitude * (0.72 * first + 0.28 * second);
         const double at = r.top() + y;
         highest = std::min(highest, at);
         lowest = std::max(lowest, at);

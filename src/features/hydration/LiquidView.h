@@ -24,9 +24,8 @@ struct WaveColumns {
         double x = 0;
         double slope = 0;  // 2u - 1: the tilt's share
         double bow = 0;    // cos 2πu: the rock's share
-        double front = 0;  // 2πx / wavelength
-        double behind = 0; // 2πx / (0.53 wavelength)
-        // Their cosines and sines, for how fast the point moves.
+        // The cosines and sines of 2πx / wavelength (front) and 2πx / (0.53 wavelength)
+        // (behind), for where the point stands and how fast it moves.
         double cosFront = 1;
         double sinFront = 0;
         double cosBehind = 1;
