@@ -23,6 +23,24 @@ constexpr double kWaterStop = 0.908654;
 // much that bracket changes, at most, with the phase φ, and how much its rate of change does.
 constexpr double kMostPerPhase = 0.72 + 0.28 * 1.7;
 constexpr double kMostPerPhaseSquared = 0.72 + 0.28 * 1.7 * 1.7;
+
+// The two angles a wave's phase φ turns its surface by, φ and 1.1 - 1.7φ, by their cosines and
+// sines: with a column's own, the sum of angles gives the point's sines and cosines. The phase
+// grows with the time since 2001 (about 10^9): taken round the circle once here, the angles are
+// small, which the sines work out many times faster.
+struct WaveTurn {
+    double cosAlong = 1;
+    double sinAlong = 0;
+    double cosAgainst = 1;
+    double sinAgainst = 0;
+};
+
+WaveTurn waveTurn(double phase)
+{
+    const double along = std::fmod(phase, kTwoPi);
+    const double against = 1.1 - std::fmod(1.7 * phase, kTwoPi);
+    return {std::cos(along), std::sin(along), std::cos(against), std::sin(against)};
+}
 } // namespace
 
 void WaveColumns::follow(const QRectF& r, double length)
@@ -71,24 +89,16 @@ QPainterPath WaveShape::path(const QRectF& r) const
 
 std::pair<double, double> WaveShape::place(WaveOutline& outline, const WaveColumns& columns) const
 {
-    // The phase grows with the time since 2001 (about 10^9): taken round the circle once here,
-    // the sines below get small arguments, which they work out many times faster.
-    const double front = std::fmod(phase, kTwoPi);
-    const double against = 1.1 - std::fmod(1.7 * phase, kTwoPi);
-    // sin(φ + front) and sin(behind - 1.7φ + 1.1) by the sum of angles, from the columns' own
-    // cosines and sines: four sines a wave instead of two a point.
-    const double cosPhase = std::cos(front);
-    const double sinPhase = std::sin(front);
-    const double cosAgainst = std::cos(against);
-    const double sinAgainst = std::sin(against);
+    // sin(φ + front) and sin(behind - 1.7φ + 1.1): four sines a wave instead of two a point.
+    const WaveTurn turn = waveTurn(phase);
     const QRectF& r = columns.rect;
     outline.front() = QPointF(r.left(), r.bottom() + 1);
     double highest = std::numeric_limits<double>::infinity();
     double lowest = -highest;
     for (int i = 0; i <= kWavePieces; ++i) {
         const WaveColumns::Column& c = columns.columns[i];
-        const double first = c.sinFront * cosPhase + c.cosFront * sinPhase;
-        const double second = c.sinBehind * cosAgainst + c.cosBehind * sinAgainst;
+        const double first = c.sinFront * turn.cosAlong + c.cosFront * turn.sinAlong;
+        const double second = c.sinBehind * turn.cosAgainst + c.cosBehind * turn.sinAgainst;
         const double y = tilt * c.slope + rock * c.bow + surfaceY + amplitude * (0.72 * first + 0.28 * second);
         const double at = r.top() + y;
         highest = std::min(highest, at);
@@ -162,18 +172,12 @@ LiquidView::SurfaceMotion LiquidView::surfaceMotion(const LiquidView& rates, con
     // by point from the same phases place() uses, and how fast that can grow.
     motion.speed = evenly;
     const auto wave = [&](const WaveColumns& columns, double share, double wavePhase, double wavePhaseRate) {
-        // cos(φ + front) and cos(behind - 1.7φ + 1.1) by the sum of angles, from the columns'
-        // own cosines and sines.
-        const double along = std::fmod(wavePhase, kTwoPi);
-        const double against = 1.1 - std::fmod(1.7 * wavePhase, kTwoPi);
-        const double cosAlong = std::cos(along);
-        const double sinAlong = std::sin(along);
-        const double cosAgainst = std::cos(against);
-        const double sinAgainst = std::sin(against);
+        // cos(φ + front) and cos(behind - 1.7φ + 1.1).
+        const WaveTurn turn = waveTurn(wavePhase);
         double most = 0;
         for (const WaveColumns::Column& c : columns.columns) {
-            const double first = c.cosFront * cosAlong - c.sinFront * sinAlong;
-            const double second = c.cosBehind * cosAgainst - c.sinBehind * sinAgainst;
+            const double first = c.cosFront * turn.cosAlong - c.sinFront * turn.sinAlong;
+            const double second = c.cosBehind * turn.cosAgainst - c.sinBehind * turn.sinAgainst;
             most = std::max(most, std::abs(0.72 * first - 0.28 * 1.7 * second));
         }
         motion.speed = std::max(motion.speed, evenly + share * amplitude * wavePhaseRate * most);
