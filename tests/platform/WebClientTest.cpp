@@ -76,6 +76,25 @@ TEST(WebClient, AnswersThroughTheLoadedModule)
     }
     EXPECT_EQ(server.requests().value(0).headers.value("user-agent"), "Pellorin");
 
+    // An answer whose connection closes before its announced length has come is a failure,
+    // however the bytes and the close happen to arrive (hence a few rounds).
+    server.serve("/cut", {.body = QByteArray(4000, 'x'), .truncateAfter = 10});
+    for (int round = 0; round < 20; ++round) {
+        Told told;
+        const auto request = start({.url = server.url("/cut")}, told);
+        QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+        EXPECT_EQ(told.end->error, WebError::remoteClosed) << "round " << round;
+        EXPECT_FALSE(told.end->description.isEmpty());
+        EXPECT_TRUE(QByteArray(10, 'x').startsWith(told.body)) << told.body.size() << " bytes";
+    }
+    // Without an announced length, the close is the end of the body.
+    server.serve("/unmeasured", {.body = "to the close", .sendLength = false});
+    Told unmeasured;
+    const auto whole = start({.url = server.url("/unmeasured")}, unmeasured);
+    QTRY_VERIFY_WITH_TIMEOUT(unmeasured.end.has_value(), 20000);
+    EXPECT_EQ(unmeasured.end->error, WebError::none);
+    EXPECT_EQ(unmeasured.body, "to the close");
+
     // Nothing listens on a port the server has given up.
     const QUrl closed = server.url("/whole");
     server.close();

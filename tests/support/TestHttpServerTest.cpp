@@ -76,7 +76,13 @@ TEST(TestHttpServer, CutsDropsAndDelaysAnswers)
     server.serve("/late", {.body = "late", .delayMs = 100});
     QNetworkAccessManager network;
 
-    EXPECT_NE(fetch(network, QNetworkRequest(server.url(QStringLiteral("/cut")))).error, QNetworkReply::NoError);
+    // Qt ends a cut answer as an error or as a short body, depending on which of the socket's
+    // signals comes first; either way no more than the first bytes come.
+    const Fetched cut = fetch(network, QNetworkRequest(server.url(QStringLiteral("/cut"))));
+    EXPECT_TRUE(QByteArray(10, 'x').startsWith(cut.body)) << cut.body.size() << " bytes";
+    if (cut.error == QNetworkReply::NoError) {
+        EXPECT_EQ(cut.body.size(), 10);
+    }
     EXPECT_NE(fetch(network, QNetworkRequest(server.url(QStringLiteral("/gone")))).error, QNetworkReply::NoError);
     // A delay within the transfer timeout is only a delay.
     QNetworkRequest late(server.url(QStringLiteral("/late")));

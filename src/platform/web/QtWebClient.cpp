@@ -2,6 +2,7 @@
 // and loaded at the first request (platform/WebClient.cpp).
 #include "platform/WebClient.h"
 
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -96,10 +97,15 @@ public:
             // What is still buffered comes before the end.
             if (!deliver())
                 return;
-            const WebEnd end{.error = errorOf(reply->error()),
-                             .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
-                             .url = reply->url(),
-                             .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()};
+            WebEnd end{.error = errorOf(reply->error()),
+                       .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
+                       .url = reply->url(),
+                       .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()};
+            if (end.error == WebError::none && cutShort(*reply, end.status)) {
+                end.error = WebError::remoteClosed;
+                end.description = QCoreApplication::translate("WebClient",
+                                                              "The connection closed before the whole answer came.");
+            }
             release();
             if (auto finished = std::move(handlers_.finished))
                 finished(end);
@@ -119,6 +125,7 @@ private:
         if (!reply_ || !reply_->isOpen())
             return true;
         const QByteArray bytes = reply_->readAll();
+        received_ += bytes.size();
         if (bytes.isEmpty() || !handlers_.data)
             return true;
         const std::shared_ptr<bool> alive = alive_;
@@ -146,8 +153,24 @@ private:
             Qt::QueuedConnection);
     }
 
+    // Whether a body that ended without an error is shorter than its announced length. Qt ends
+    // an answer whose connection closes early either way, depending on which of the socket's
+    // signals comes first. A compressed body is announced at its compressed length, so only an
+    // uncompressed one is measured.
+    bool cutShort(const QNetworkReply& reply, int status) const
+    {
+        if (status == 204 || status == 304)
+            return false;
+        const QByteArray encoding = reply.rawHeader("Content-Encoding").trimmed().toLower();
+        if (!encoding.isEmpty() && encoding != "identity")
+            return false;
+        const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
+        return length.isValid() && received_ < length.toLongLong();
+    }
+
     WebHandlers handlers_;
     QPointer<QNetworkReply> reply_;
+    qint64 received_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
