@@ -43,6 +43,7 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, !canBecomeKey_);
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setGeometry(QRect(offScreen, QSize(0, 0)));
     if (content_) {
         content_->setParent(this);
@@ -58,6 +59,7 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
     // ever shown.
     winId();
     windowHandle()->installEventFilter(this);
+    standIn_ = new X11Window::InputStandIn(windowHandle());
     applyWindowHints();
 }
 
@@ -112,6 +114,7 @@ void FloatingPanel::paintEvent(QPaintEvent* event)
         if (shape != boundingShape_) {
             boundingShape_ = shape;
             X11Window::setBoundingShape(windowHandle(), shape, X11Window::Send::withNextRequests);
+            updateStandIn();
         }
     }
     // The neutral backdrop under every painted body, so that translucent fills show the
@@ -169,6 +172,10 @@ bool FloatingPanel::event(QEvent* event)
     if (event->type() == QEvent::WinIdChange && windowHandle()) {
         // Qt makes a new window object along with a new native window.
         windowHandle()->installEventFilter(this);
+        if (!standIn_ || standIn_->parent() != windowHandle()) {
+            delete standIn_;
+            standIn_ = new X11Window::InputStandIn(windowHandle());
+        }
         applyWindowHints();
     }
     return QWidget::event(event);
@@ -223,15 +230,35 @@ void FloatingPanel::applyShapes()
     const QRegion shape = readShape();
     boundingShape_ = shape;
     X11Window::setBoundingShape(window, shape);
+    updateStandIn();
 }
 
 void FloatingPanel::reshape()
 {
     const QRegion shape = readShape();
-    if (shape == boundingShape_)
+    if (shape != boundingShape_) {
+        boundingShape_ = shape;
+        X11Window::setBoundingShape(windowHandle(), shape);
+    }
+    // The input region may have changed with the panel's size.
+    updateStandIn();
+}
+
+QRegion FloatingPanel::inputRegion() const
+{
+    if (ignoresMouseEvents_)
+        return {};
+    return inputShape_.isNull() ? QRegion(rect()) : QRegion(inputShape_);
+}
+
+void FloatingPanel::updateStandIn()
+{
+    if (!standIn_)
         return;
-    boundingShape_ = shape;
-    X11Window::setBoundingShape(windowHandle(), shape);
+    // An empty bounding shape shows (and takes the pointer in) the whole window.
+    const QRegion input = inputRegion();
+    const bool cut = !boundingShape_.isEmpty() && !input.subtracted(boundingShape_).isEmpty();
+    standIn_->setRegion(cut ? input : QRegion());
 }
 
 QRegion FloatingPanel::readShape(bool painting)

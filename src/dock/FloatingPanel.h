@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/X11InputStandIn.h"
 #include "platform/X11Window.h"
 
 #include <QPainterPath>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QTimer>
@@ -29,8 +31,13 @@ namespace pellorin {
 // content declares as painted bodies (PanelOutline: an X11 bounding shape of their union)
 // and lays the look's neutral backdrop under them, so that translucent fills show their
 // opaque variant. Content without outlines is cut to the input shape's rounded rectangle
-// instead (see setInputShape). A compositor that starts or stops while the panel is up is
-// followed at once.
+// instead (see setInputShape). The bounding shape would also cut away where the panel takes
+// the pointer: an input-only stand-in under the panel takes it there (X11Window::InputStandIn),
+// so the panel takes the pointer in its whole input shape with or without a compositor. A
+// compositor that starts or stops while the panel is up is followed at once.
+//
+// Qt shows tooltips only in the active window unless told otherwise; most panels never
+// become active, so every panel shows the tooltips of its widgets whether it is active or not.
 class FloatingPanel : public QWidget {
     Q_OBJECT
 
@@ -60,7 +67,8 @@ public:
     // Takes pointer input only inside `content` (in the panel's coordinates): presses in the
     // margins around it fall through to the window below. Without a compositor the margins
     // are also clipped from what the panel shows (with corners of `cornerRadius`), so that
-    // they do not show black. A null rect takes input everywhere and shows everything again.
+    // they do not show black; the transparent parts inside `content` still take the pointer.
+    // A null rect takes input everywhere and shows everything again.
     void setInputShape(const QRect& content, qreal cornerRadius = 0);
     QRect inputShape() const { return inputShape_; }
 
@@ -121,6 +129,10 @@ private:
     void applyShapes();
     // The bounding shape again, sent only when it changed.
     void reshape();
+    // Where the panel takes the pointer, in its own coordinates (empty for nowhere).
+    QRegion inputRegion() const;
+    // The stand-in takes the pointer where the bounding shape cuts the input region away.
+    void updateStandIn();
     // Reads the outlines: the bounding shape they make (empty for none) and the bodies the
     // backdrop goes under, repainting where a backdrop came or went unless `painting` (the
     // frame being painted covers it).
@@ -146,6 +158,7 @@ private:
     std::vector<Body> bodies_;
     QTimer reshape_;
     bool reshapeWithFrame_ = false;
+    QPointer<X11Window::InputStandIn> standIn_;
 };
 
 } // namespace pellorin

@@ -1,6 +1,7 @@
 #include "platform/X11Window.h"
 
 #include "platform/X11Connection.h"
+#include "platform/X11InputStandIn.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -30,12 +31,6 @@ constexpr quint32 allDesktops = 0xFFFFFFFF;
 constexpr quint32 sourceApplication = 1;
 
 enum class StateAction : quint32 { remove = 0, add = 1 };
-
-struct FreeDeleter {
-    void operator()(void* pointer) const { std::free(pointer); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
 
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists = false)
 {
@@ -477,6 +472,17 @@ QStringList stateNames(quint32 windowId)
     return names;
 }
 
+QStringList typeNames(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return {};
+    QStringList names;
+    for (const uint32_t type : cardinalsOrAtoms(c, windowId, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM))
+        names.append(QString::fromLatin1(atomName(c, type)));
+    return names;
+}
+
 std::optional<quint32> desktop(quint32 windowId)
 {
     xcb_connection_t* c = connection();
@@ -536,6 +542,43 @@ std::optional<QRect> geometryOnScreen(quint32 windowId)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+QRegion serverShape(quint32 windowId, ShapeKind kind)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE || !shapeAvailable(c))
+        return {};
+    const Reply<xcb_shape_get_rectangles_reply_t> reply(xcb_shape_get_rectangles_reply(
+        c,
+        xcb_shape_get_rectangles(c, windowId, kind == ShapeKind::input ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING),
+        nullptr));
+    if (!reply)
+        return {};
+    QRegion region;
+    const xcb_rectangle_t* rectangles = xcb_shape_get_rectangles_rectangles(reply.get());
+    for (int i = 0; i < xcb_shape_get_rectangles_rectangles_length(reply.get()); ++i)
+        region += QRect(rectangles[i].x, rectangles[i].y, rectangles[i].width, rectangles[i].height);
+    return region;
+}
+
+QList<quint32> inputStandInsOf(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return {};
+    QList<quint32> found;
+    for (const quint32 child : rootChildren()) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, child), nullptr));
+        if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_ONLY
+            || attributes->map_state != XCB_MAP_STATE_VIEWABLE)
+            continue;
+        const std::vector<uint32_t> owner = cardinalsOrAtoms(c, child, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW);
+        if (!owner.empty() && owner.front() == windowId)
+            found.append(child);
+    }
+    return found;
+}
+
 QWindow* ownWindowUnderPointer()
 {
     xcb_connection_t* c = connection();
@@ -555,6 +598,9 @@ QWindow* ownWindowUnderPointer()
     }
     const QWindowList windows = QGuiApplication::topLevelWindows();
     for (const xcb_window_t id : path) {
+        // Where a window's shape cuts its input away, its stand-in takes the press for it.
+        if (QWindow* own = InputStandIn::standingFor(id))
+            return own;
         for (QWindow* own : windows) {
             if (nativeWindow(own) == id)
                 return own;
@@ -563,9 +609,6 @@ QWindow* ownWindowUnderPointer()
     return nullptr;
 }
 
-namespace {
-
-// The XInput extension's major opcode, when the server has version 2.2 or later.
 std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
 {
     static std::optional<uint8_t> opcode;
@@ -582,6 +625,8 @@ std::optional<uint8_t> xinputOpcode(xcb_connection_t* c)
         opcode = extension->major_opcode;
     return opcode;
 }
+
+namespace {
 
 // The type of the client messages that mark the stream of events.
 const QByteArray markAtom = QByteArrayLiteral("_PELLORIN_EVENT_MARK");
@@ -612,7 +657,8 @@ void selectRawEvents(xcb_connection_t* c)
 }
 
 uint32_t rootStackingMaskBefore = 0;
-bool rootStackingSelected = false;
+// How many watches ask for the root's stacking news now.
+int rootStackingWatchers = 0;
 
 } // namespace
 
@@ -639,8 +685,12 @@ bool selectRawMotion(bool on)
 bool selectRootStacking(bool on)
 {
     xcb_connection_t* c = connection();
-    if (!c || on == rootStackingSelected)
-        return c != nullptr;
+    if (!c)
+        return false;
+    rootStackingWatchers = std::max(0, rootStackingWatchers + (on ? 1 : -1));
+    // Only the first watch asks and the last one stops asking.
+    if (rootStackingWatchers != (on ? 1 : 0))
+        return true;
     const xcb_window_t root = defaultRoot(c);
     uint32_t mask = 0;
     if (on) {
@@ -653,7 +703,6 @@ bool selectRootStacking(bool on)
     }
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
-    rootStackingSelected = on;
     return true;
 }
 

@@ -120,6 +120,8 @@ bool windowManagerPresent();
 bool viewable(quint32 windowId);
 // The names of the atoms in the window's _NET_WM_STATE.
 QStringList stateNames(quint32 windowId);
+// The names of the atoms in the window's _NET_WM_WINDOW_TYPE.
+QStringList typeNames(quint32 windowId);
 // The window's _NET_WM_DESKTOP, when set.
 std::optional<quint32> desktop(quint32 windowId);
 // The window that holds the keyboard focus (0 for none, 1 for pointer root).
@@ -133,6 +135,14 @@ QList<quint32> rootChildren();
 // The window's position on the screen in device pixels, as the X server has it
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);
+
+// The window's bounding or input shape as the X server has it, in the window's device pixels:
+// its whole rectangle where it has no shape of that kind.
+enum class ShapeKind { bounding, input };
+QRegion serverShape(quint32 windowId, ShapeKind kind);
+// The mapped input-only windows that take the pointer for the window where its bounding shape
+// cuts its input away (InputStandIn, which names the window in its WM_TRANSIENT_FOR).
+QList<quint32> inputStandInsOf(quint32 windowId);
 
 // The program's top-level window that takes a press at the pointer now: the X server's own
 // answer, through the window manager's frames and with input shapes respected (a press in a
@@ -150,7 +160,8 @@ bool selectRawPresses(bool on);
 // goes, or stops asking; counted as the presses are, and each kept whatever the other does.
 bool selectRawMotion(bool on);
 // Asks for the root window's substructure notifications (windows mapped, moved or
-// restacked), or stops asking; the program's other root events are kept.
+// restacked), or stops asking; the program's other root events are kept. Counted as the
+// presses are.
 bool selectRootStacking(bool on);
 // What an event from the connection says, as far as the covers care.
 struct NativeNote {

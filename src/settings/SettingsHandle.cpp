@@ -12,7 +12,9 @@
 #include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutGeometry.h"
 #include "flyout/FlyoutKit.h"
+#include "store/DebugLog.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -345,6 +347,8 @@ void SettingsHandle::publishFrame(bool force)
     published_ = true;
     publishedFrame_ = frame;
     dropState_.setHandleFrame(id_, frame);
+    if (debugLogEnabled())
+        debugLog(QStringLiteral("settings handle frame=") + FlyoutGeometry::logRect(frame));
 }
 
 void SettingsHandle::watchAncestors()

@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,45 @@ protected:
                     << when << ": window " << id.toStdString() << " at " << corner.x() << "," << corner.y()
                     << " shows " << colourAt(corner).name().toStdString() << " over the desktop";
             }
+        }
+    }
+
+    // A flyout's window shows nothing but its bubble: its outermost rows and columns, and the
+    // pixels just outside the bubble's rounded corners (the corners of `content`), show the
+    // desktop (darkened by the shadow with a compositor), where no other window of the
+    // program stands.
+    void expectOnlyTheBubbleShows(const QRect& window, const QRectF& content, const char* when)
+    {
+        std::vector<QRect> others;
+        for (const QString& id : visibleWindows()) {
+            const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
+            if (frame && *frame != window)
+                others.push_back(*frame);
+        }
+        std::vector<QPoint> points;
+        for (int i = 1; i < 8; ++i) {
+            const int x = window.left() + window.width() * i / 8;
+            const int y = window.top() + window.height() * i / 8;
+            points.insert(points.end(), {QPoint(x, window.top()), QPoint(x, window.bottom()), QPoint(window.left(), y),
+                                         QPoint(window.right(), y)});
+        }
+        points.insert(points.end(), {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()});
+        const QRect bubble(QPoint(qCeil(content.left()), qCeil(content.top())),
+                           QPoint(qFloor(content.right()) - 1, qFloor(content.bottom()) - 1));
+        points.insert(points.end(), {bubble.topLeft(), bubble.topRight(), bubble.bottomLeft(), bubble.bottomRight()});
+        const bool composited = qEnvironmentVariable(kCompositorVariable) == QStringLiteral("1");
+        const auto showsTheDesktop = [&](QPoint at) {
+            const QColor colour = colourAt(at);
+            return composited ? apartFromTheDesktop(colour.rgb()) < 10 : isDesktop(colour);
+        };
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        for (const QPoint at : points) {
+            if (!screen.contains(at)
+                || std::any_of(others.begin(), others.end(), [&](const QRect& other) { return other.contains(at); }))
+                continue;
+            EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheDesktop(at); }, 5000))
+                << when << ": at " << at.x() << "," << at.y() << " the flyout's window shows "
+                << colourAt(at).name().toStdString() << " over the desktop";
         }
     }
 
@@ -472,6 +512,7 @@ void PanelsEndToEndChild::TestBody()
         << available.width() << "x" << available.height();
     EXPECT_TRUE(QRectF(available).contains(*lastFlyout()));
     expectCornersShowTheDesktop("the expenses flyout");
+    expectOnlyTheBubbleShows(*flyoutWindow(), *content, "the expenses flyout");
     // Readable over the desktop: its body shows the look's neutral colours, nothing of the
     // green behind it (a compositor here blurs nothing).
     flyoutAtRest();
