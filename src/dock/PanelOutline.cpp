@@ -4,15 +4,43 @@
 #include "dock/WindowShape.h"
 
 #include <QEvent>
+#include <QPolygon>
 #include <QWidget>
+
+#include <cmath>
 
 namespace pellorin {
 
+namespace {
+
+// `value` to the nearest whole number; a half goes towards `middle`.
+int roundTowards(double value, double middle)
+{
+    const double below = std::floor(value);
+    if (std::abs(value - below - 0.5) < 1e-3)
+        return static_cast<int>(value < middle ? below + 1 : below);
+    return static_cast<int>(std::lround(value));
+}
+
+} // namespace
+
 QRegion pixelsInside(const QPainterPath& path)
 {
+    // A polygon with whole-pixel corners holds the pixels whose centres lie inside it, so each
+    // corner goes to its nearest whole pixel. An edge through a row of pixel centres (a
+    // one-point stroke along a whole-pixel edge) covers those pixels by half: plain rounding
+    // (halves up) would keep them on the right and bottom and drop them on the left and top,
+    // and the kept ones would show the backdrop beside the body. Halves go towards the
+    // polygon's middle, so no side keeps them.
     QRegion region;
-    for (const QPolygonF& polygon : path.toSubpathPolygons())
-        region += QRegion(polygon.toPolygon(), Qt::WindingFill);
+    for (const QPolygonF& polygon : path.toSubpathPolygons()) {
+        const QPointF middle = polygon.boundingRect().center();
+        QPolygon whole;
+        whole.reserve(polygon.size());
+        for (const QPointF& point : polygon)
+            whole << QPoint(roundTowards(point.x(), middle.x()), roundTowards(point.y(), middle.y()));
+        region += QRegion(whole, Qt::WindingFill);
+    }
     return region;
 }
 

@@ -25,8 +25,9 @@ namespace pellorin {
 // bounding shape), so transparent margins, shadows and gaps are cut away instead of showing
 // black, and it lays the look's neutral backdrop under them, so that translucent tints show
 // the colours they would over a plain desktop. With a compositor outlines change nothing.
-// The pixels whose centres lie inside `path`: what an antialiased fill of it covers at least
-// half of. A window's shape made of them shows what the path's fill shows.
+// The pixels whose centres lie inside `path`: what an antialiased fill of it covers more than
+// half of (a pixel covered by exactly half is left out on every side). A window's shape made
+// of them shows what the path's fill shows.
 QRegion pixelsInside(const QPainterPath& path);
 
 class PanelOutline : public QObject {

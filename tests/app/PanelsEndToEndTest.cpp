@@ -207,10 +207,10 @@ protected:
         }
     }
 
-    // A flyout's window shows nothing but its bubble: its outermost rows and columns, and the
-    // pixels just outside the bubble's rounded corners (the corners of `content`), show the
-    // desktop (darkened by the shadow with a compositor), where no other window of the
-    // program stands.
+    // A flyout's window shows nothing but its bubble: its outermost rows and columns, the
+    // pixels just outside the bubble's straight edges (but the arrow's, at the dock) and those
+    // just outside its rounded corners (the corners of `content`) show the desktop (darkened
+    // by the shadow with a compositor), where no other window of the program stands.
     void expectOnlyTheBubbleShows(const QRect& window, const QRectF& content, const char* when)
     {
         std::vector<QRect> others;
@@ -219,17 +219,23 @@ protected:
             if (frame && *frame != window)
                 others.push_back(*frame);
         }
-        std::vector<QPoint> points;
+        // The whole pixels of the bubble's rectangle.
+        const QRect bubble(QPoint(qCeil(content.left()), qCeil(content.top())),
+                           QPoint(qFloor(content.right()) - 1, qFloor(content.bottom()) - 1));
+        std::vector<QPoint> points{window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight(),
+                                   bubble.topLeft(), bubble.topRight(), bubble.bottomLeft(), bubble.bottomRight()};
         for (int i = 1; i < 8; ++i) {
             const int x = window.left() + window.width() * i / 8;
             const int y = window.top() + window.height() * i / 8;
             points.insert(points.end(), {QPoint(x, window.top()), QPoint(x, window.bottom()), QPoint(window.left(), y),
                                          QPoint(window.right(), y)});
         }
-        points.insert(points.end(), {window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight()});
-        const QRect bubble(QPoint(qCeil(content.left()), qCeil(content.top())),
-                           QPoint(qFloor(content.right()) - 1, qFloor(content.bottom()) - 1));
-        points.insert(points.end(), {bubble.topLeft(), bubble.topRight(), bubble.bottomLeft(), bubble.bottomRight()});
+        for (int i = 2; i < 7; ++i) {
+            const int x = bubble.left() + bubble.width() * i / 8;
+            const int y = bubble.top() + bubble.height() * i / 8;
+            points.insert(points.end(), {QPoint(x, bubble.top() - 1), QPoint(x, bubble.bottom() + 1),
+                                         QPoint(bubble.right() + 1, y)});
+        }
         const bool composited = qEnvironmentVariable(kCompositorVariable) == QStringLiteral("1");
         const auto showsTheDesktop = [&](QPoint at) {
             const QColor colour = colourAt(at);
