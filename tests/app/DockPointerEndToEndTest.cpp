@@ -43,8 +43,8 @@ TEST(DockPointerEndToEndTest, TooltipsShowAndTransparentPartsTakeThePointerWitho
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")}, QSize(1366, 768));
 }
 
-// Another program's window over the whole screen, the active one.
-class Desktop : public QWidget {
+// Another program's window.
+class Window : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 160, 60)); }
 };
@@ -108,7 +108,8 @@ protected:
 
     bool settingsShown() const { return !visibleWindows(QStringLiteral("^Pellorin Settings$")).isEmpty(); }
 
-    Desktop desktop;
+    // Another program's window beside the dock: the active one.
+    Window other;
 };
 
 const bool childRegistered =
@@ -117,9 +118,6 @@ const bool childRegistered =
 void DockPointerEndToEndChild::TestBody()
 {
     ASSERT_FALSE(X11Window::compositorPresent());
-    desktop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    desktop.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(desktop.winId())); }, kProgramTimeoutMs));
 
     AppState state = withCards({DockCard::privacy, DockCard::focus, DockCard::habits});
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
@@ -130,16 +128,20 @@ void DockPointerEndToEndChild::TestBody()
     const std::optional<quint32> dock = windowAt(dockFrame);
     ASSERT_TRUE(dock) << debugLog().toStdString();
 
-    // Another program's window is active.
-    click(QPointF(1300, 700));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.isActiveWindow(); }, kProgramTimeoutMs));
+    // Another program's window is active (beside the dock, which may stand at the level of
+    // ordinary windows).
+    other.setGeometry(900, 500, 300, 200);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(quint32(other.winId())); }, kProgramTimeoutMs));
+    click(QPointF(1050, 600));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other.isActiveWindow(); }, kProgramTimeoutMs));
 
     // Resting on the privacy card shows its tooltip; the dock stays inactive.
     moveTo(QPointF(1300, 400));
     moveTo(cardCentre(QStringLiteral("privacy"), 0.3));
     EXPECT_TRUE(QTest::qWaitFor([&] { return tooltipShown(); }, kProgramTimeoutMs))
         << "no tooltip on the dock: " << debugLog().toStdString() << output();
-    EXPECT_TRUE(desktop.isActiveWindow());
+    EXPECT_TRUE(other.isActiveWindow());
     moveTo(QPointF(1300, 400));
 
     // The dock takes the pointer on every card and on the settings handle's whole frame.
@@ -168,10 +170,10 @@ void DockPointerEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return !settingsShown(); }, kProgramTimeoutMs))
         << "a click in the handle frame's corner: " << debugLog().toStdString();
 
-    // The focus flyout with its task callout gone: the flyout takes the pointer in its content.
-    const QRect flyout = openFlyout(QStringLiteral("focus"));
+    // A flyout takes the pointer in its whole content.
+    const QRect flyout = openFlyout(QStringLiteral("habits"));
     ASSERT_FALSE(flyout.isEmpty());
-    expectInputShapesHonoured("the focus flyout");
+    expectInputShapesHonoured("the habits flyout");
     if (const std::optional<quint32> window = windowAt(flyout)) {
         const QRect content = QRect(QPoint(), flyout.size()).adjusted(80, 80, -80, -80);
         EXPECT_TRUE((QRegion(content) - takesThePointer(*window)).isEmpty());
