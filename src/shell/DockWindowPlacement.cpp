@@ -8,6 +8,7 @@
 #include "dock/DockDropState.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
+#include "dock/DockView.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutGeometry.h"
@@ -73,6 +74,18 @@ QRectF DockWindowController::shownDockRect() const
 double DockWindowController::dockScale() const
 {
     return ViewEnvironment::of(root_).dockScale;
+}
+
+double DockWindowController::scaleInUse(double stored) const
+{
+    const std::optional<QRectF> visible = visibleFrame();
+    if (!visible)
+        return stored;
+    const AppearanceSettings& appearance = store_.state().appearance;
+    return DockPlacement::scaleInUse(
+        stored,
+        DockView::settledLength(appearance.visibleCards(), edge(), statusFlags(), appearance.showsSettingsHandle),
+        *visible);
 }
 
 StatusFlags DockWindowController::statusFlags() const
@@ -161,6 +174,12 @@ void DockWindowController::applyWindowLevel()
 
 void DockWindowController::placeAfterScreenChange()
 {
+    // The dock takes another scale where it no longer fits, or fits again at the stored one.
+    const double stored = store_.state().appearance.dockScale;
+    if (scaleInUse(stored) != dockScale()) {
+        rebuild(false, stored);
+        return;
+    }
     if (const std::optional<QRectF> frame = targetFrame(panel_->size())) {
         panel_->move(frame->topLeft().toPoint());
         placeNotch();

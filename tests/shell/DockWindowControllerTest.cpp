@@ -4,6 +4,7 @@
 #include "dock/DockRootView.h"
 #include "dock/FlyoutPanel.h"
 #include "dock/PanelOutline.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WindowShape.h"
 #include "features/money/ExpenseDayRow.h"
 #include "shell/DockAutoHide.h"
@@ -256,6 +257,95 @@ TEST_F(EveryWindowTest, EveryTranslucentWindowTakesItsShapeFromWhatItPaints)
         }
         dock.toggleFlyout(kind);
     }
+}
+
+// A dock of every card, longer than the test's screen at the stored scale.
+class LongDockTest : public DockWindowControllerTest {
+protected:
+    explicit LongDockTest(AppState state = withCards(everyCard())) : DockWindowControllerTest(std::move(state)) {}
+
+    static std::vector<DockCard> everyCard()
+    {
+        const auto all = allCases<DockCard>();
+        return std::vector<DockCard>(all.begin(), all.end());
+    }
+    // The scale the dock is laid out at, and the one a window's content is made at.
+    double scale() const { return ViewEnvironment::of(&dock.rootView()).dockScale; }
+    static double madeAt(const FloatingPanel* panel) { return ViewEnvironment::of(panel->content()).dockScale; }
+};
+
+TEST_F(LongDockTest, TheDockShrinksToFitTheScreenAndGrowsBackWithoutChangingTheSetting)
+{
+    // At a smaller scale the dock, with its panel's margins, fits the screen's length, and
+    // every card's flyout points at it there.
+    const double shrunk = scale();
+    ASSERT_LT(shrunk, 0.375);
+    EXPECT_GT(shrunk, 0);
+    EXPECT_LE(dock.panel().height(), visible().height());
+    const QRectF rect = dock.dockRect();
+    EXPECT_TRUE(visible().contains(rect));
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
+    for (const FlyoutKind kind : allCases<FlyoutKind>()) {
+        const QPointF point = dock.anchor(kind, std::nullopt).point;
+        EXPECT_TRUE(point.y() > rect.top() && point.y() < rect.bottom()) << rawValue(kind);
+    }
+
+    // The flyouts, the callouts and the notch are made at that scale too.
+    dock.toggleFlyout(FlyoutKind::focus);
+    FlyoutController& focus = dock.flyoutController(FlyoutKind::focus);
+    ASSERT_TRUE(focus.presented());
+    EXPECT_DOUBLE_EQ(madeAt(focus.panel()), shrunk);
+    dock.toggleFlyout(FlyoutKind::focus);
+    store().setFocusHovered(true);
+    ASSERT_TRUE(eventually([&] { return dock.taskCallout() && dock.taskCallout()->isVisible(); }));
+    EXPECT_DOUBLE_EQ(madeAt(dock.taskCallout()), shrunk);
+    store().setFocusHovered(false);
+    dock.hide();
+    ASSERT_NE(dock.notch(), nullptr);
+    EXPECT_DOUBLE_EQ(madeAt(dock.notch()), shrunk);
+
+    // With four cards it fits at the stored scale again, and so does the notch it hides behind.
+    for (const DockCard card : everyCard()) {
+        if (card != DockCard::focus && card != DockCard::clock && card != DockCard::notes
+            && card != DockCard::hydration)
+            store().setCard(card, false);
+    }
+    EXPECT_DOUBLE_EQ(scale(), 0.375);
+    EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
+    ASSERT_NE(dock.notch(), nullptr);
+    EXPECT_DOUBLE_EQ(madeAt(dock.notch()), 0.375);
+    dock.reveal();
+    dock.toggleFlyout(FlyoutKind::focus);
+    ASSERT_TRUE(focus.presented());
+    EXPECT_DOUBLE_EQ(madeAt(focus.panel()), 0.375);
+    dock.toggleFlyout(FlyoutKind::focus);
+
+    // Every card back: the same smaller scale as before.
+    for (const DockCard card : everyCard())
+        store().setCard(card, true);
+    EXPECT_DOUBLE_EQ(scale(), shrunk);
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
+}
+
+// A dock that fits the test's screen at the stored scale only while the status card is short.
+class StatusDockTest : public LongDockTest {
+protected:
+    StatusDockTest()
+        : LongDockTest(withCards({DockCard::focus, DockCard::status, DockCard::clock, DockCard::notes,
+                                  DockCard::battery, DockCard::privacy}))
+    {
+    }
+};
+
+TEST_F(StatusDockTest, ACardThatGrowsPastTheScreenShrinksTheDockUntilItIsShortAgain)
+{
+    ASSERT_DOUBLE_EQ(scale(), 0.375) << "the dock should fit at the stored scale";
+    store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
+    EXPECT_TRUE(eventually([&] { return scale() < 0.375; })) << "the tall status card should not fit";
+    EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
+    EXPECT_LE(dock.panel().height(), visible().height());
+    store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
+    EXPECT_TRUE(eventually([&] { return scale() == 0.375; }));
 }
 
 TEST(DockWindowControllerSignatures, NameTheCardsAndTheirForms)
