@@ -4,16 +4,15 @@
 // settings handle until five are left, the cards take the stored size again, which the long
 // dock never changed.
 
+#include "DesktopBackdrop.h"
 #include "ProgramChild.h"
 
 #include "support/StoreFixtures.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTest>
-#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -27,28 +26,11 @@ namespace {
 constexpr auto kLongDockChildVariable = "PELLORIN_LONG_DOCK_END_TO_END_CHILD";
 const QSize kSmallScreen(1366, 768);
 constexpr double kStoredScale = 0.375;
-const QColor kDesktopColour(40, 160, 60);
 
 TEST(LongDockEndToEndTest, EveryCardOfALongDockLiesOnASmallScreenAndOpensItsFlyout)
 {
     runProgramChild(kLongDockChildVariable, "LongDockEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")},
                     kSmallScreen);
-}
-
-// The desktop: one colour over the whole screen, under every panel.
-class Desktop : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktopColour); }
-};
-
-// How far `colour` lies from the desktop's colour darkened or brightened by any amount (a
-// shadow over it): what a light panel adds to the desktop where it is drawn.
-double apartFromTheDesktop(QRgb colour)
-{
-    const double r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
-    const double dr = kDesktopColour.red(), dg = kDesktopColour.green(), db = kDesktopColour.blue();
-    const double along = (r * dr + g * dg + b * db) / (dr * dr + dg * dg + db * db);
-    return std::hypot(r - along * dr, g - along * dg, b - along * db);
 }
 
 class LongDockEndToEndChild : public ProgramChild {

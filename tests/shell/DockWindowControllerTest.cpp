@@ -3,6 +3,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/FlyoutPanel.h"
+#include "dock/DockView.h"
 #include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WindowShape.h"
@@ -327,21 +328,38 @@ TEST_F(LongDockTest, TheDockShrinksToFitTheScreenAndGrowsBackWithoutChangingTheS
     EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
 }
 
-// A dock that fits the test's screen at the stored scale only while the status card is short.
+// A dock that fits the test's screen at the stored scale only while the status card is short:
+// the status card and as many others as fit with it at its short height.
 class StatusDockTest : public LongDockTest {
 protected:
-    StatusDockTest()
-        : LongDockTest(withCards({DockCard::focus, DockCard::status, DockCard::clock, DockCard::notes,
-                                  DockCard::battery, DockCard::privacy}))
+    StatusDockTest() : LongDockTest(withCards(cardsFillingTheScreen())) {}
+
+    static double length(const std::vector<DockCard>& cards, bool shortStatus)
     {
+        return DockView::settledLength(cards, DockEdge::left, StatusFlags{true, shortStatus}, true) * 0.375 + 150;
+    }
+    static std::vector<DockCard> cardsFillingTheScreen()
+    {
+        const double room = QGuiApplication::primaryScreen()->availableGeometry().height();
+        std::vector<DockCard> cards{DockCard::status};
+        for (const DockCard card : {DockCard::focus, DockCard::clock, DockCard::notes, DockCard::battery,
+                                    DockCard::privacy, DockCard::weather, DockCard::calendar, DockCard::assets,
+                                    DockCard::system, DockCard::worldClock, DockCard::habits, DockCard::hydration}) {
+            cards.push_back(card);
+            if (length(cards, true) > room)
+                cards.pop_back();
+        }
+        return cards;
     }
 };
 
 TEST_F(StatusDockTest, ACardThatGrowsPastTheScreenShrinksTheDockUntilItIsShortAgain)
 {
+    ASSERT_GT(length(store().state().appearance.visibleCards(), false), visible().height())
+        << "the tall status card should take the dock past the screen";
     ASSERT_DOUBLE_EQ(scale(), 0.375) << "the dock should fit at the stored scale";
     store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
-    EXPECT_TRUE(eventually([&] { return scale() < 0.375; })) << "the tall status card should not fit";
+    EXPECT_TRUE(eventually([&] { return scale() < 0.375; }));
     EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
     EXPECT_LE(dock.panel().height(), visible().height());
     store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
