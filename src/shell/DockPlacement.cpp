@@ -21,7 +21,8 @@ bool onRight(DockEdge edge)
 
 double scaleInUse(double stored, double cardPoints, const QRectF& visible)
 {
-    const double room = std::floor(visible.height()) - panelMargins.top() - panelMargins.bottom();
+    // Centred, the dock leaves the same room above and below it: the larger margin on both sides.
+    const double room = std::floor(visible.height()) - 2 * std::max(panelMargins.top(), panelMargins.bottom());
     const auto fits = [&](double scale) { return std::ceil(scale * cardPoints - 1e-6) <= room; };
     if (!(cardPoints > 0) || fits(stored))
         return stored;

@@ -52,7 +52,8 @@ struct AppState;
 // screen's available area: it then takes the largest scale at which it fits, until it fits at
 // the stored scale again (fewer cards, a larger screen). That scale in use is what the dock's
 // root gives every view of the dock, and what the flyouts, the callouts and the notch are made
-// at; the stored setting is left as it is. Main thread only.
+// at; the stored setting is left as it is. A dock so fitted stands centred on its edge, its
+// panel wholly on the screen. Main thread only.
 class DockWindowController : public QObject, public DockActionsSink {
     Q_OBJECT
 
@@ -165,6 +166,9 @@ private:
     // The scale the dock is to be laid out at for the `stored` scale, the cards, the edge and
     // the screen as they are now.
     double scaleInUse(double stored) const;
+    // Whether the dock is laid out smaller than the stored scale to fit the screen's length: it
+    // then stands centred on its edge, whatever the stored offset, and no Alt-drag moves it.
+    bool fittedToScreen() const;
     StatusFlags statusFlags() const;
     double cardCentre(DockCard card) const;
     std::vector<DockCard> visibleCards() const;

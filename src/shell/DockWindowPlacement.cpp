@@ -48,7 +48,8 @@ std::optional<QRectF> DockWindowController::dockFrame(QSizeF panelSize, double o
     const std::optional<QRectF> visible = visibleFrame();
     if (!visible)
         return std::nullopt;
-    return DockPlacement::panelFrame(DockPlacement::dockRect(*visible, dockSize_, offset, edge()), panelSize);
+    const double along = fittedToScreen() ? 0 : offset;
+    return DockPlacement::panelFrame(DockPlacement::dockRect(*visible, dockSize_, along, edge()), panelSize);
 }
 
 std::optional<QRectF> DockWindowController::targetFrame(QSizeF panelSize) const
@@ -88,6 +89,11 @@ double DockWindowController::scaleInUse(double stored) const
         *visible);
 }
 
+bool DockWindowController::fittedToScreen() const
+{
+    return dockScale() != store_.state().appearance.dockScale;
+}
+
 StatusFlags DockWindowController::statusFlags() const
 {
     return StatusFlags::of(store_.state().status);
@@ -113,6 +119,9 @@ void DockWindowController::setPanelFrame(const QRectF& frame, bool animated)
         move->setEasingCurve(easeInOutCurve());
         move->setStartValue(panel_->geometry());
         move->setEndValue(target);
+        // The finishing step can come a frame before the move's last: the panel says where it
+        // stands once it is there.
+        connect(move, &QAbstractAnimation::finished, this, &DockWindowController::panelPlaced);
         move->start(QAbstractAnimation::DeleteWhenStopped);
         isResizing_ = true;
         finishResize(kMoveMs);
@@ -189,6 +198,8 @@ void DockWindowController::placeAfterScreenChange()
 
 void DockWindowController::handleOptionDrag(QPointF delta, bool ended)
 {
+    if (!dragBaseOffset_ && fittedToScreen())
+        return;
     if (!dragBaseOffset_) {
         dragBaseOffset_ = store_.state().appearance.dockOffset;
         dismissAllFlyouts();

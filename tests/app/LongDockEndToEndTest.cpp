@@ -152,7 +152,21 @@ protected:
             << "the card did not leave the dock: " << debugLog().toStdString();
         // Laid out again without it.
         ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(placedBefore) > before; }, kProgramTimeoutMs));
-        waitForDockAtRest();
+        const bool atRest = QTest::qWaitFor(
+            [&] {
+                const std::optional<QRectF> placed = loggedRect(placedBefore);
+                return placed && windowAtRest(placed->toRect());
+            },
+            kProgramTimeoutMs);
+        if (!atRest) {
+            std::string windows;
+            for (const QString& id : visibleWindows()) {
+                if (const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt()))
+                    windows += " (" + std::to_string(frame->x()) + ", " + std::to_string(frame->y()) + ", "
+                        + std::to_string(frame->width()) + ", " + std::to_string(frame->height()) + ")";
+            }
+            FAIL() << "the dock is not at rest where placed; windows:" << windows;
+        }
     }
 
     Desktop desktop;
@@ -179,17 +193,18 @@ void LongDockEndToEndChild::TestBody()
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
 
-    // The dock with its margins fits the screen's length, at a smaller scale than the stored one
-    // but no smaller than it must: a thousandth more would not fit.
+    // The dock's window with its margins lies within the screen's height, the dock centred, at a
+    // smaller scale than the stored one but no smaller than it must: a thousandth more and its
+    // margin of 110 below would reach past the screen.
     const QRect panel = dockPanel();
     const double s = scaleInUse();
     EXPECT_GT(s, 0);
     EXPECT_LT(s, kStoredScale);
-    EXPECT_LE(panel.height(), kSmallScreen.height());
-    const double dockLength = panel.height() - 150;
-    EXPECT_GT(dockLength * (s + 0.001) / s + 150, kSmallScreen.height());
+    EXPECT_TRUE(panel.top() >= 0 && panel.top() + panel.height() <= kSmallScreen.height())
+        << "the dock's window stands at " << panel.y() << ", " << panel.height() << " high";
     const QRect dock = panel.adjusted(40, 40, -40, -110);
-    EXPECT_TRUE(screen().contains(dock)) << "the dock stands at " << dock.y() << " and is " << dock.height() << " long";
+    EXPECT_NEAR(dock.center().y(), screen().center().y(), 1);
+    EXPECT_GT(dock.height() * (s + 0.001) / s + 220, kSmallScreen.height());
 
     // Every card lies on the screen, on the dock, and opens its flyout with the arrow at it. The
     // focus card's badge and the hydration card's water take their own clicks; the privacy

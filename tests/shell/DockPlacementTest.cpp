@@ -36,7 +36,8 @@ TEST(DockPlacement, StandsTwelvePointsInFromItsEdgeCentredAndShifted)
 
 TEST(DockPlacement, ADockTooLongForTheScreenTakesTheLargestScaleAtWhichItFits)
 {
-    // 768 high: 618 points between the panel's margins of 40 above and 110 below the dock.
+    // 768 high: centred, the dock has 548 points between margins of 110 above and below it,
+    // its panel's larger margin.
     const QRectF small(0, 0, 1366, 768);
     struct Case {
         double stored;
@@ -44,26 +45,26 @@ TEST(DockPlacement, ADockTooLongForTheScreenTakesTheLargestScaleAtWhichItFits)
         double inUse;
     };
     for (const Case& c : std::vector<Case>{
-             {0.375, 1648, 0.375},  // exactly as long as the room
-             {0.375, 1649, 0.374},  // a point longer: the next thousandth down
-             {0.375, 3274, 0.188},  // seventeen cards with their handle
-             {0.8, 3274, 0.188},    // the same whatever the setting
-             {0.35, 1700, 0.35},    // a smaller setting that fits stays
+             {0.375, 1461, 0.375},  // a pixel within the room, rounded up
+             {0.375, 1462, 0.374},  // a point longer: the next thousandth down
+             {0.375, 3274, 0.167},  // seventeen cards with their handle
+             {0.8, 3274, 0.167},    // the same whatever the setting
+             {0.35, 1500, 0.35},    // a smaller setting that fits stays
              {0.375, 0, 0.375},     // nothing to lay out
          }) {
         SCOPED_TRACE(c.cardPoints);
         EXPECT_DOUBLE_EQ(scaleInUse(c.stored, c.cardPoints, small), c.inUse);
     }
     // Nothing fits between the margins of a screen shorter than them.
-    EXPECT_DOUBLE_EQ(scaleInUse(0.375, 3274, QRectF(0, 0, 800, 140)), 0.375);
+    EXPECT_DOUBLE_EQ(scaleInUse(0.375, 3274, QRectF(0, 0, 800, 200)), 0.375);
 
     // Whatever the length, the dock rounded up to whole pixels fits with its margins, and a
     // thousandth more would not.
     for (double cardPoints = 1000; cardPoints < 6000; cardPoints += 37.3) {
         const double s = scaleInUse(0.375, cardPoints, small);
-        EXPECT_LE(std::ceil(s * cardPoints) + 150, 768) << cardPoints;
+        EXPECT_LE(std::ceil(s * cardPoints) + 220, 768) << cardPoints;
         if (s < 0.375) {
-            EXPECT_GT((s + 0.001) * cardPoints + 150, 768) << cardPoints;
+            EXPECT_GT((s + 0.001) * cardPoints + 220, 768) << cardPoints;
         }
     }
 }

@@ -273,23 +273,39 @@ protected:
     // The scale the dock is laid out at, and the one a window's content is made at.
     double scale() const { return ViewEnvironment::of(&dock.rootView()).dockScale; }
     static double madeAt(const FloatingPanel* panel) { return ViewEnvironment::of(panel->content()).dockScale; }
+    // Whether the dock's panel, margins and all, lies between the top and the bottom of the screen.
+    bool withinTheScreensLength() const
+    {
+        const QRect panel = dock.panel().geometry();
+        return panel.top() >= visible().top() && panel.top() + panel.height() <= visible().top() + visible().height();
+    }
 };
 
 TEST_F(LongDockTest, TheDockShrinksToFitTheScreenAndGrowsBackWithoutChangingTheSetting)
 {
-    // At a smaller scale the dock, with its panel's margins, fits the screen's length, and
-    // every card's flyout points at it there.
+    // At a smaller scale the dock's whole panel lies within the screen's length, centred on
+    // the edge, and every card's flyout points at it there.
     const double shrunk = scale();
     ASSERT_LT(shrunk, 0.375);
     EXPECT_GT(shrunk, 0);
-    EXPECT_LE(dock.panel().height(), visible().height());
+    EXPECT_TRUE(withinTheScreensLength());
     const QRectF rect = dock.dockRect();
-    EXPECT_TRUE(visible().contains(rect));
+    EXPECT_NEAR(rect.center().y(), visible().center().y(), 0.5);
     EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
     for (const FlyoutKind kind : allCases<FlyoutKind>()) {
         const QPointF point = dock.anchor(kind, std::nullopt).point;
         EXPECT_TRUE(point.y() > rect.top() && point.y() < rect.bottom()) << rawValue(kind);
     }
+
+    // It stays centred whatever the stored offset, and an Alt-drag neither moves it nor stores
+    // an offset.
+    store().setDockOffset(60);
+    settle();
+    EXPECT_NEAR(dock.dockRect().center().y(), visible().center().y(), 0.5);
+    dock.handleOptionDrag(QPointF(0, -40), false);
+    dock.handleOptionDrag(QPointF(0, -40), true);
+    EXPECT_NEAR(dock.dockRect().center().y(), visible().center().y(), 0.5);
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockOffset, 60);
 
     // The flyouts, the callouts and the notch are made at that scale too.
     dock.toggleFlyout(FlyoutKind::focus);
@@ -336,7 +352,7 @@ protected:
 
     static double length(const std::vector<DockCard>& cards, bool shortStatus)
     {
-        return DockView::settledLength(cards, DockEdge::left, StatusFlags{true, shortStatus}, true) * 0.375 + 150;
+        return DockView::settledLength(cards, DockEdge::left, StatusFlags{true, shortStatus}, true) * 0.375 + 220;
     }
     static std::vector<DockCard> cardsFillingTheScreen()
     {
@@ -361,7 +377,7 @@ TEST_F(StatusDockTest, ACardThatGrowsPastTheScreenShrinksTheDockUntilItIsShortAg
     store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
     EXPECT_TRUE(eventually([&] { return scale() < 0.375; }));
     EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
-    EXPECT_LE(dock.panel().height(), visible().height());
+    EXPECT_TRUE(withinTheScreensLength());
     store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
     EXPECT_TRUE(eventually([&] { return scale() == 0.375; }));
 }
