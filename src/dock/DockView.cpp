@@ -143,6 +143,13 @@ QSize DockView::settledSize() const
     return sizeFor(stack_->settledColumnLength(), store_.state().appearance.showsSettingsHandle, false);
 }
 
+double DockView::settledLength(const std::vector<DockCard>& cards, DockEdge edge, StatusFlags status,
+                               bool withHandle)
+{
+    return 2 * CardStackGeometry::stackPadding + CardStackGeometry::stackLength(cards, edge, 1, status)
+        + (withHandle ? handleSpacing + handleHeight : 0);
+}
+
 QSize DockView::sizeHint() const
 {
     return sizeFor(std::max(stack_->columnLength(), stack_->targetColumnLength()), handle_ != nullptr, true);

@@ -68,6 +68,10 @@ public:
     // draws in.
     QSize settledSize() const;
     QSize sizeHint() const override;
+    // The settled dock's length in card points (at scale 1), before rounding to whole pixels:
+    // the column of `cards` with its padding and, `withHandle`, the settings handle below it.
+    static double settledLength(const std::vector<DockCard>& cards, DockEdge edge, StatusFlags status,
+                                bool withHandle);
 
 signals:
     void sizeChanged();

@@ -5,13 +5,13 @@
 
 namespace pellorin {
 
-HydrationCalloutHost::HydrationCalloutHost(AppStore& store, DockEdge edge, const CalloutFactory& callout,
-                                           QWidget* parent)
+HydrationCalloutHost::HydrationCalloutHost(AppStore& store, DockEdge edge, double scale,
+                                           const CalloutFactory& callout, QWidget* parent)
     : QWidget(parent), store_(store), edge_(edge)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     // The callout is made inside the dock's scale and typeface.
-    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockScale(this, scale);
     ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
     followLook();
     callout_ = callout ? callout(edge, this) : nullptr;

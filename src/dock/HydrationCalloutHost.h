@@ -12,7 +12,7 @@ class AppStore;
 
 // The root of the hydration callout's panel beside the dock: it gives the callout the resolved
 // look (following the look setting and, under "system", the desktop's dark or light setting)
-// and stands it 64 points in from every side of the panel.
+// and stands it 64 points in from every side of the panel, made at the dock's `scale`.
 class HydrationCalloutHost : public QWidget {
     Q_OBJECT
 
@@ -23,7 +23,8 @@ public:
     // Makes the callout for a dock on `notchEdge`.
     using CalloutFactory = std::function<QWidget*(DockEdge notchEdge, QWidget* parent)>;
 
-    HydrationCalloutHost(AppStore& store, DockEdge edge, const CalloutFactory& callout, QWidget* parent = nullptr);
+    HydrationCalloutHost(AppStore& store, DockEdge edge, double scale, const CalloutFactory& callout,
+                         QWidget* parent = nullptr);
 
     DockEdge edge() const { return edge_; }
     QWidget* callout() const { return callout_; }

@@ -152,7 +152,7 @@ void FlyoutController::setSpareWindowKeptMs(int ms)
 
 void FlyoutController::buildPanel()
 {
-    auto* root = new FlyoutThemeRoot(store_);
+    auto* root = new FlyoutThemeRoot(store_, dockScale_);
     root->setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
@@ -196,6 +196,8 @@ void FlyoutController::show()
     chrome_.setArrowEdge(anchor.edge);
     if (!panel_)
         buildPanel();
+    else if (host_)
+        host_->refresh();
     // Shown and on the screen, coming back from its exit: it turns back at once.
     const bool onScreen = panel_->onScreen();
     if (!onScreen)

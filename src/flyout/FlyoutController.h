@@ -68,6 +68,9 @@ public:
     void setAnchor(std::function<FlyoutAnchor()> anchor) { anchor_ = std::move(anchor); }
     // The dock's panel, whose presses never dismiss the flyout; by default none.
     void setOwnerWindow(std::function<QWidget*()> ownerWindow) { ownerWindow_ = std::move(ownerWindow); }
+    // The scale the dock is laid out at, which the flyout's views are made at (read at each
+    // show); by default the stored scale.
+    void setDockScale(std::function<double()> dockScale) { dockScale_ = std::move(dockScale); }
 
     // Shows the flyout at its anchor, as the active window, with the entrance. Also while it is
     // shown (it moves to the anchor again) or fading out (it comes back).
@@ -124,6 +127,7 @@ private:
     bool relayoutPending_ = false;
     std::function<FlyoutAnchor()> anchor_;
     std::function<QWidget*()> ownerWindow_;
+    std::function<double()> dockScale_;
 };
 
 } // namespace pellorin

@@ -11,7 +11,10 @@
 
 namespace pellorin {
 
-FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
+FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, QWidget* parent) : FlyoutThemeRoot(store, {}, parent) {}
+
+FlyoutThemeRoot::FlyoutThemeRoot(AppStore& store, std::function<double()> dockScale, QWidget* parent)
+    : QWidget(parent), store_(store), dockScale_(std::move(dockScale))
 {
     refresh();
     // What it passes on changes with the state or with the look the store resolves, never at a
@@ -36,7 +39,7 @@ void FlyoutThemeRoot::refresh()
         setPalette(colours);
     ViewEnvironment::setDockTheme(this, theme_);
     ViewEnvironment::setFlyoutSize(this, store_.state().appearance.flyoutSize);
-    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockScale(this, dockScale_ ? dockScale_() : store_.state().appearance.dockScale);
     ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
 }
 

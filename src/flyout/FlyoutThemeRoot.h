@@ -5,6 +5,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace pellorin {
 
 class AppStore;
@@ -13,18 +15,22 @@ class AppStore;
 // look, flyout size, dock scale and typeface through the ViewEnvironment, with the look's text colours as the
 // widgets' palette, and keeps them current while the flyout is open (a change of the look
 // setting, of the flyout size, or of the desktop's dark or light setting under "system").
+// The dock scale is the stored one, or what `dockScale` gives (the scale the dock is laid out
+// at) when it is set.
 class FlyoutThemeRoot : public QWidget {
     Q_OBJECT
 
 public:
     explicit FlyoutThemeRoot(AppStore& store, QWidget* parent = nullptr);
+    FlyoutThemeRoot(AppStore& store, std::function<double()> dockScale, QWidget* parent = nullptr);
 
     DockTheme theme() const { return theme_; }
-
-private:
+    // Passes on the values as they are now.
     void refresh();
 
+private:
     AppStore& store_;
+    std::function<double()> dockScale_;
     DockTheme theme_ = DockTheme::dark;
 };
 

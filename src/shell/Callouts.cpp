@@ -8,15 +8,15 @@
 
 namespace pellorin {
 
-QWidget* makeTaskCallout(AppStore& store, CalloutPresence& presence, DockEdge edge, QWidget* parent)
+QWidget* makeTaskCallout(AppStore& store, CalloutPresence& presence, DockEdge edge, double scale, QWidget* parent)
 {
-    return new CalloutHostView(store, presence, edge, parent);
+    return new CalloutHostView(store, presence, edge, scale, parent);
 }
 
-QWidget* makeHydrationCallout(AppStore& store, DockEdge edge, QWidget* parent)
+QWidget* makeHydrationCallout(AppStore& store, DockEdge edge, double scale, QWidget* parent)
 {
     return new HydrationCalloutHost(
-        store, edge, [](DockEdge notchEdge, QWidget* host) { return new HydrationCallout(notchEdge, host); }, parent);
+        store, edge, scale, [](DockEdge notchEdge, QWidget* host) { return new HydrationCallout(notchEdge, host); }, parent);
 }
 
 } // namespace pellorin

@@ -19,6 +19,17 @@ bool onRight(DockEdge edge)
 
 } // namespace
 
+double scaleInUse(double stored, double cardPoints, const QRectF& visible)
+{
+    // Centred, the dock leaves the same room above and below it: the larger margin on both sides.
+    const double room = std::floor(visible.height()) - 2 * std::max(panelMargins.top(), panelMargins.bottom());
+    const auto fits = [&](double scale) { return std::ceil(scale * cardPoints - 1e-6) <= room; };
+    if (!(cardPoints > 0) || fits(stored))
+        return stored;
+    const double fitted = std::floor(room / cardPoints * 1000) / 1000;
+    return fitted > 0 ? fitted : stored;
+}
+
 double clampedOffset(double offset, const QRectF& visible, QSizeF dockSize, DockEdge)
 {
     const double span = visible.height() - dockSize.height();

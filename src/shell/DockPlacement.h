@@ -28,6 +28,15 @@ inline constexpr double calloutGap = 15.2;
 // The transparent padding of a callout's view around its bubble.
 inline constexpr double calloutPadding = 64;
 
+// The scale the dock is laid out at: `stored` while the dock at that scale, centred on the
+// edge, has its panel (the dock with its margins) wholly inside `visible`; otherwise the
+// largest scale, to a thousandth, at which it has. `cardPoints` is the dock's length at scale 1
+// (cards, gaps, padding and the settings handle); the dock's length is rounded up to whole
+// pixels. `stored` also where nothing fits at all. The stored setting itself never changes.
+// (A panel reaching past the screen is a window the window manager may push back onto it,
+// away from where the dock means to stand.)
+double scaleInUse(double stored, double cardPoints, const QRectF& visible);
+
 // The offset clamped to what keeps a dock of `dockSize` within `visible`: ±(span / 2) along
 // the edge; 0 when the dock is longer than the visible area.
 double clampedOffset(double offset, const QRectF& visible, QSizeF dockSize, DockEdge edge);

@@ -166,7 +166,8 @@ void DockWindowController::placeNotch()
     if (!notch_ || !visible)
         return;
     const QPointF origin = DockPlacement::notchOrigin(*visible, QSizeF(notch_->size()), dockSize_,
-                                                      store_.state().appearance.dockOffset, edge());
+                                                      fittedToScreen() ? 0 : store_.state().appearance.dockOffset,
+                                                      edge());
     notch_->move(origin.toPoint());
 }
 

@@ -58,7 +58,7 @@ void DockWindowController::setTaskCalloutWanted(bool wanted)
 void DockWindowController::showTaskCallout()
 {
     if (!callout_)
-        callout_ = makeCalloutPanel(makeTaskCallout(store_, *calloutPresence_, edge()));
+        callout_ = makeCalloutPanel(makeTaskCallout(store_, *calloutPresence_, edge(), dockScale()));
     if (calloutPresence_->shown())
         calloutPresence_->setShown(false);
     placeTaskCallout();
@@ -107,7 +107,7 @@ void DockWindowController::setHydrationCalloutVisible(bool visible)
     if (std::find(cards.begin(), cards.end(), DockCard::hydration) == cards.end())
         return;
     if (!hydrationCallout_)
-        hydrationCallout_ = makeCalloutPanel(makeHydrationCallout(store_, edge()));
+        hydrationCallout_ = makeCalloutPanel(makeHydrationCallout(store_, edge(), dockScale()));
     placeHydrationCallout();
     if (!hydrationCallout_->isVisible()) {
         const QRect frame = hydrationCallout_->geometry();

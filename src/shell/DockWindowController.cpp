@@ -10,6 +10,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockUpdateVeil.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WindowOnScreen.h"
 #include "platform/PointerMotionWatch.h"
 #include "shell/DockAutoHide.h"
@@ -65,7 +66,7 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
     const AppearanceSettings& appearance = store_.state().appearance;
     host_ = new QWidget;
     host_->setAttribute(Qt::WA_NoSystemBackground);
-    makeRootView(appearance.dockScale);
+    makeRootView(scaleInUse(appearance.dockScale));
     panel_ = new DockPanel(host_);
     panel_->setMouseTracking(true);
     const QSize fitting = root_->fittingSize();
@@ -86,8 +87,11 @@ DockWindowController::DockWindowController(AppStore& store, SettingsWindowContro
         if (self)
             self->handleOptionDrag(offset, ended);
     };
-    for (FlyoutController* flyout : flyouts_)
+    for (FlyoutController* flyout : flyouts_) {
         flyout->setOwnerWindow([self]() -> QWidget* { return self ? self->panel_ : nullptr; });
+        // The flyouts are made at the scale the dock is laid out at.
+        flyout->setDockScale([self] { return self ? self->dockScale() : EnvironmentValues{}.dockScale; });
+    }
     for (const FlyoutKind kind : allCases<FlyoutKind>()) {
         flyoutController(kind).setAnchor([self, kind] {
             return self ? self->anchor(kind, std::nullopt) : FlyoutAnchor{};
@@ -170,6 +174,8 @@ void DockWindowController::makeRootView(double scale)
     if (root_)
         root_->deleteLater();
     root_ = root;
+    debugLog(QStringLiteral("dock scale=%1 stored=%2")
+                 .arg(FlyoutGeometry::logNumber(scale), FlyoutGeometry::logNumber(store_.state().appearance.dockScale)));
     followUpdater();
 }
 

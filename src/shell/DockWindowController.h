@@ -47,7 +47,13 @@ struct AppState;
 // time); hides the dock into its notch and brings it back; shows the task callout while the
 // pointer rests on the focus card and the hydration callout while a drink is due; and lays the
 // dock out again when its scale, typeface, settings handle, hidden cards or edge change.
-// Main thread only.
+//
+// The dock is laid out at the stored scale unless, with its cards, it would be longer than the
+// screen's available area: it then takes the largest scale at which it fits, until it fits at
+// the stored scale again (fewer cards, a larger screen). That scale in use is what the dock's
+// root gives every view of the dock, and what the flyouts, the callouts and the notch are made
+// at; the stored setting is left as it is. A dock so fitted stands centred on its edge, its
+// panel wholly on the screen. Main thread only.
 class DockWindowController : public QObject, public DockActionsSink {
     Q_OBJECT
 
@@ -112,7 +118,8 @@ public:
     bool isHydrationDue() const;
 
     // ---- Laying the dock out again ----
-    void rebuild(bool animated, double scale);
+    // Lays the dock out again for the `storedScale` setting, at the scale in use for it.
+    void rebuild(bool animated, double storedScale);
     void resizeToFit();
     void moveToEdge();
     void scheduleBackdropUpdate();
@@ -156,6 +163,12 @@ private:
     QRectF shownDockRect() const;
     // The scale the dock was built at (its root's environment) and the status card's shape.
     double dockScale() const;
+    // The scale the dock is to be laid out at for the `stored` scale, the cards, the edge and
+    // the screen as they are now.
+    double scaleInUse(double stored) const;
+    // Whether the dock is laid out smaller than the stored scale to fit the screen's length: it
+    // then stands centred on its edge, whatever the stored offset, and no Alt-drag moves it.
+    bool fittedToScreen() const;
     StatusFlags statusFlags() const;
     double cardCentre(DockCard card) const;
     std::vector<DockCard> visibleCards() const;

@@ -8,6 +8,7 @@
 #include "dock/DockDropState.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
+#include "dock/DockView.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutGeometry.h"
@@ -47,7 +48,8 @@ std::optional<QRectF> DockWindowController::dockFrame(QSizeF panelSize, double o
     const std::optional<QRectF> visible = visibleFrame();
     if (!visible)
         return std::nullopt;
-    return DockPlacement::panelFrame(DockPlacement::dockRect(*visible, dockSize_, offset, edge()), panelSize);
+    const double along = fittedToScreen() ? 0 : offset;
+    return DockPlacement::panelFrame(DockPlacement::dockRect(*visible, dockSize_, along, edge()), panelSize);
 }
 
 std::optional<QRectF> DockWindowController::targetFrame(QSizeF panelSize) const
@@ -75,6 +77,23 @@ double DockWindowController::dockScale() const
     return ViewEnvironment::of(root_).dockScale;
 }
 
+double DockWindowController::scaleInUse(double stored) const
+{
+    const std::optional<QRectF> visible = visibleFrame();
+    if (!visible)
+        return stored;
+    const AppearanceSettings& appearance = store_.state().appearance;
+    return DockPlacement::scaleInUse(
+        stored,
+        DockView::settledLength(appearance.visibleCards(), edge(), statusFlags(), appearance.showsSettingsHandle),
+        *visible);
+}
+
+bool DockWindowController::fittedToScreen() const
+{
+    return dockScale() != store_.state().appearance.dockScale;
+}
+
 StatusFlags DockWindowController::statusFlags() const
 {
     return StatusFlags::of(store_.state().status);
@@ -100,6 +119,9 @@ void DockWindowController::setPanelFrame(const QRectF& frame, bool animated)
         move->setEasingCurve(easeInOutCurve());
         move->setStartValue(panel_->geometry());
         move->setEndValue(target);
+        // The finishing step can come a frame before the move's last: the panel says where it
+        // stands once it is there.
+        connect(move, &QAbstractAnimation::finished, this, &DockWindowController::panelPlaced);
         move->start(QAbstractAnimation::DeleteWhenStopped);
         isResizing_ = true;
         finishResize(kMoveMs);
@@ -161,6 +183,12 @@ void DockWindowController::applyWindowLevel()
 
 void DockWindowController::placeAfterScreenChange()
 {
+    // The dock takes another scale where it no longer fits, or fits again at the stored one.
+    const double stored = store_.state().appearance.dockScale;
+    if (scaleInUse(stored) != dockScale()) {
+        rebuild(false, stored);
+        return;
+    }
     if (const std::optional<QRectF> frame = targetFrame(panel_->size())) {
         panel_->move(frame->topLeft().toPoint());
         placeNotch();
@@ -170,6 +198,8 @@ void DockWindowController::placeAfterScreenChange()
 
 void DockWindowController::handleOptionDrag(QPointF delta, bool ended)
 {
+    if (!dragBaseOffset_ && fittedToScreen())
+        return;
     if (!dragBaseOffset_) {
         dragBaseOffset_ = store_.state().appearance.dockOffset;
         dismissAllFlyouts();

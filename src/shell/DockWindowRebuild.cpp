@@ -10,6 +10,7 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/Spring.h"
+#include "dock/ViewEnvironment.h"
 #include "shell/DockAutoHide.h"
 #include "shell/DockPlacement.h"
 #include "flyout/FlyoutController.h"
@@ -36,9 +37,10 @@ QSizeF dockSizeOf(QSize fitting)
 
 } // namespace
 
-void DockWindowController::rebuild(bool animated, double scale)
+void DockWindowController::rebuild(bool animated, double storedScale)
 {
     const AppearanceSettings& appearance = store_.state().appearance;
+    const double scale = scaleInUse(storedScale);
     shownEdge_ = appearance.dockEdge;
     dismissAllFlyouts();
 
@@ -60,6 +62,9 @@ void DockWindowController::rebuild(bool animated, double scale)
         makeRootView(scale);
     const QSize fitting = root_->fittingSize();
     dockSize_ = dockSizeOf(fitting);
+    // The notch is made at the dock's scale.
+    if (notch_ && ViewEnvironment::of(notch_->content()).dockScale != scale)
+        rebuildNotch();
     panel_->setInputShape(QRect(QPoint(DockPlacement::panelMargins.left(), DockPlacement::panelMargins.top()),
                                 dockSize_.toSize()),
                           50 * scale);
@@ -88,6 +93,12 @@ void DockWindowController::rebuild(bool animated, double scale)
 
 void DockWindowController::resizeToFit()
 {
+    // A card that grew or shrank can take the dock past the screen's length or back.
+    const double stored = store_.state().appearance.dockScale;
+    if (scaleInUse(stored) != dockScale()) {
+        rebuild(true, stored);
+        return;
+    }
     const QSize fitting = root_->fittingSize();
     if (fitting == panel_->size())
         return;

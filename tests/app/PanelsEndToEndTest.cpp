@@ -12,6 +12,7 @@
 //
 // Each screen size and compositor runs in a child on an X server of its own.
 
+#include "DesktopBackdrop.h"
 #include "ProgramChild.h"
 #include "SettingsReplica.h"
 
@@ -55,7 +56,6 @@ namespace {
 
 constexpr auto kPanelsChildVariable = "PELLORIN_PANELS_END_TO_END_CHILD";
 constexpr auto kCompositorVariable = "PELLORIN_PANELS_END_TO_END_COMPOSITOR";
-const QColor kDesktopColour(40, 160, 60);
 
 void runPanelsChild(QSize screen, bool compositor)
 {
@@ -85,23 +85,6 @@ TEST(PanelsEndToEndTest, StayOnAWideScreenWithoutACompositor)
 TEST(PanelsEndToEndTest, StayOnAWideScreenWithACompositor)
 {
     runPanelsChild(QSize(1440, 900), true);
-}
-
-// The desktop: one colour over the whole screen, under every panel.
-class Desktop : public QWidget {
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), kDesktopColour); }
-};
-
-// How far `colour` lies from the desktop's colour darkened or brightened by any amount (the
-// shadow of a flyout over it): what a panel adds to the desktop where it is drawn, however
-// transparent. The panels' own colours are neutral greys, far from that green.
-double apartFromTheDesktop(QRgb colour)
-{
-    const double r = qRed(colour), g = qGreen(colour), b = qBlue(colour);
-    const double dr = kDesktopColour.red(), dg = kDesktopColour.green(), db = kDesktopColour.blue();
-    const double along = (r * dr + g * dg + b * db) / (dr * dr + dg * dg + db * db);
-    return std::hypot(r - along * dr, g - along * dg, b - along * db);
 }
 
 // The spread (standard deviation) of the lightness over `area` of `image`: none for a plain

@@ -499,7 +499,7 @@ TEST(HydrationCalloutHost, FollowsTheDesktopsDarkOrLightUnderTheSystemLook)
     bool dark = true;
     harness.store->setSystemIsDarkSource([&] { return dark; });
     harness.store->setTheme(ThemeChoice::system);
-    HydrationCalloutHost host(*harness.store, DockEdge::left, {});
+    HydrationCalloutHost host(*harness.store, DockEdge::left, 0.375, {});
     EXPECT_EQ(ViewEnvironment::of(&host).dockTheme, DockTheme::dark);
     dark = false;
     harness.store->systemAppearanceChanged();

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 namespace pellorin {
 namespace {
 
@@ -29,6 +32,41 @@ TEST(DockPlacement, StandsTwelvePointsInFromItsEdgeCentredAndShifted)
     // A dock longer than the screen is centred whatever the offset.
     EXPECT_DOUBLE_EQ(clampedOffset(120, screen, QSizeF(72, 1000), DockEdge::left), 0);
     EXPECT_DOUBLE_EQ(dockRect(screen, QSizeF(72, 1000), 120, DockEdge::left).center().y(), 450);
+}
+
+TEST(DockPlacement, ADockTooLongForTheScreenTakesTheLargestScaleAtWhichItFits)
+{
+    // 768 high: centred, the dock has 548 points between margins of 110 above and below it,
+    // its panel's larger margin.
+    const QRectF small(0, 0, 1366, 768);
+    struct Case {
+        double stored;
+        double cardPoints;
+        double inUse;
+    };
+    for (const Case& c : std::vector<Case>{
+             {0.375, 1461, 0.375},  // a pixel within the room, rounded up
+             {0.375, 1462, 0.374},  // a point longer: the next thousandth down
+             {0.375, 3274, 0.167},  // seventeen cards with their handle
+             {0.8, 3274, 0.167},    // the same whatever the setting
+             {0.35, 1500, 0.35},    // a smaller setting that fits stays
+             {0.375, 0, 0.375},     // nothing to lay out
+         }) {
+        SCOPED_TRACE(c.cardPoints);
+        EXPECT_DOUBLE_EQ(scaleInUse(c.stored, c.cardPoints, small), c.inUse);
+    }
+    // Nothing fits between the margins of a screen shorter than them.
+    EXPECT_DOUBLE_EQ(scaleInUse(0.375, 3274, QRectF(0, 0, 800, 200)), 0.375);
+
+    // Whatever the length, the dock rounded up to whole pixels fits with its margins, and a
+    // thousandth more would not.
+    for (double cardPoints = 1000; cardPoints < 6000; cardPoints += 37.3) {
+        const double s = scaleInUse(0.375, cardPoints, small);
+        EXPECT_LE(std::ceil(s * cardPoints) + 220, 768) << cardPoints;
+        if (s < 0.375) {
+            EXPECT_GT((s + 0.001) * cardPoints + 220, 768) << cardPoints;
+        }
+    }
 }
 
 TEST(DockPlacement, HidingMovesTheDockJustOffItsEdge)

@@ -3,7 +3,9 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/FlyoutPanel.h"
+#include "dock/DockView.h"
 #include "dock/PanelOutline.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/WindowShape.h"
 #include "features/money/ExpenseDayRow.h"
 #include "shell/DockAutoHide.h"
@@ -256,6 +258,128 @@ TEST_F(EveryWindowTest, EveryTranslucentWindowTakesItsShapeFromWhatItPaints)
         }
         dock.toggleFlyout(kind);
     }
+}
+
+// A dock of every card, longer than the test's screen at the stored scale.
+class LongDockTest : public DockWindowControllerTest {
+protected:
+    explicit LongDockTest(AppState state = withCards(everyCard())) : DockWindowControllerTest(std::move(state)) {}
+
+    static std::vector<DockCard> everyCard()
+    {
+        const auto all = allCases<DockCard>();
+        return std::vector<DockCard>(all.begin(), all.end());
+    }
+    // The scale the dock is laid out at, and the one a window's content is made at.
+    double scale() const { return ViewEnvironment::of(&dock.rootView()).dockScale; }
+    static double madeAt(const FloatingPanel* panel) { return ViewEnvironment::of(panel->content()).dockScale; }
+    // Whether the dock's panel, margins and all, lies between the top and the bottom of the screen.
+    bool withinTheScreensLength() const
+    {
+        const QRect panel = dock.panel().geometry();
+        return panel.top() >= visible().top() && panel.top() + panel.height() <= visible().top() + visible().height();
+    }
+};
+
+TEST_F(LongDockTest, TheDockShrinksToFitTheScreenAndGrowsBackWithoutChangingTheSetting)
+{
+    // At a smaller scale the dock's whole panel lies within the screen's length, centred on
+    // the edge, and every card's flyout points at it there.
+    const double shrunk = scale();
+    ASSERT_LT(shrunk, 0.375);
+    EXPECT_GT(shrunk, 0);
+    EXPECT_TRUE(withinTheScreensLength());
+    const QRectF rect = dock.dockRect();
+    EXPECT_NEAR(rect.center().y(), visible().center().y(), 0.5);
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
+    for (const FlyoutKind kind : allCases<FlyoutKind>()) {
+        const QPointF point = dock.anchor(kind, std::nullopt).point;
+        EXPECT_TRUE(point.y() > rect.top() && point.y() < rect.bottom()) << rawValue(kind);
+    }
+
+    // It stays centred whatever the stored offset, and an Alt-drag neither moves it nor stores
+    // an offset.
+    store().setDockOffset(60);
+    settle();
+    EXPECT_NEAR(dock.dockRect().center().y(), visible().center().y(), 0.5);
+    dock.handleOptionDrag(QPointF(0, -40), false);
+    dock.handleOptionDrag(QPointF(0, -40), true);
+    EXPECT_NEAR(dock.dockRect().center().y(), visible().center().y(), 0.5);
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockOffset, 60);
+
+    // The flyouts, the callouts and the notch are made at that scale too.
+    dock.toggleFlyout(FlyoutKind::focus);
+    FlyoutController& focus = dock.flyoutController(FlyoutKind::focus);
+    ASSERT_TRUE(focus.presented());
+    EXPECT_DOUBLE_EQ(madeAt(focus.panel()), shrunk);
+    dock.toggleFlyout(FlyoutKind::focus);
+    store().setFocusHovered(true);
+    ASSERT_TRUE(eventually([&] { return dock.taskCallout() && dock.taskCallout()->isVisible(); }));
+    EXPECT_DOUBLE_EQ(madeAt(dock.taskCallout()), shrunk);
+    store().setFocusHovered(false);
+    dock.hide();
+    ASSERT_NE(dock.notch(), nullptr);
+    EXPECT_DOUBLE_EQ(madeAt(dock.notch()), shrunk);
+
+    // With four cards it fits at the stored scale again, and so does the notch it hides behind.
+    for (const DockCard card : everyCard()) {
+        if (card != DockCard::focus && card != DockCard::clock && card != DockCard::notes
+            && card != DockCard::hydration)
+            store().setCard(card, false);
+    }
+    EXPECT_DOUBLE_EQ(scale(), 0.375);
+    EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
+    ASSERT_NE(dock.notch(), nullptr);
+    EXPECT_DOUBLE_EQ(madeAt(dock.notch()), 0.375);
+    dock.reveal();
+    dock.toggleFlyout(FlyoutKind::focus);
+    ASSERT_TRUE(focus.presented());
+    EXPECT_DOUBLE_EQ(madeAt(focus.panel()), 0.375);
+    dock.toggleFlyout(FlyoutKind::focus);
+
+    // Every card back: the same smaller scale as before.
+    for (const DockCard card : everyCard())
+        store().setCard(card, true);
+    EXPECT_DOUBLE_EQ(scale(), shrunk);
+    EXPECT_DOUBLE_EQ(store().state().appearance.dockScale, 0.375);
+}
+
+// A dock that fits the test's screen at the stored scale only while the status card is short:
+// the status card and as many others as fit with it at its short height.
+class StatusDockTest : public LongDockTest {
+protected:
+    StatusDockTest() : LongDockTest(withCards(cardsFillingTheScreen())) {}
+
+    static double length(const std::vector<DockCard>& cards, bool shortStatus)
+    {
+        return DockView::settledLength(cards, DockEdge::left, StatusFlags{true, shortStatus}, true) * 0.375 + 220;
+    }
+    static std::vector<DockCard> cardsFillingTheScreen()
+    {
+        const double room = QGuiApplication::primaryScreen()->availableGeometry().height();
+        std::vector<DockCard> cards{DockCard::status};
+        for (const DockCard card : {DockCard::focus, DockCard::clock, DockCard::notes, DockCard::battery,
+                                    DockCard::privacy, DockCard::weather, DockCard::calendar, DockCard::assets,
+                                    DockCard::system, DockCard::worldClock, DockCard::habits, DockCard::hydration}) {
+            cards.push_back(card);
+            if (length(cards, true) > room)
+                cards.pop_back();
+        }
+        return cards;
+    }
+};
+
+TEST_F(StatusDockTest, ACardThatGrowsPastTheScreenShrinksTheDockUntilItIsShortAgain)
+{
+    ASSERT_GT(length(store().state().appearance.visibleCards(), false), visible().height())
+        << "the tall status card should take the dock past the screen";
+    ASSERT_DOUBLE_EQ(scale(), 0.375) << "the dock should fit at the stored scale";
+    store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
+    EXPECT_TRUE(eventually([&] { return scale() < 0.375; }));
+    EXPECT_TRUE(eventually([&] { return dock.panel().size() == dock.rootView().fittingSize(); }));
+    EXPECT_TRUE(withinTheScreensLength());
+    store().toggleStatusDetail(StatusSettings::CardDetail::wifi);
+    EXPECT_TRUE(eventually([&] { return scale() == 0.375; }));
 }
 
 TEST(DockWindowControllerSignatures, NameTheCardsAndTheirForms)

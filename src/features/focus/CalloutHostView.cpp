@@ -8,12 +8,13 @@
 
 namespace pellorin {
 
-CalloutHostView::CalloutHostView(AppStore& store, CalloutPresence& presence, DockEdge edge, QWidget* parent)
+CalloutHostView::CalloutHostView(AppStore& store, CalloutPresence& presence, DockEdge edge, double scale,
+                                 QWidget* parent)
     : QWidget(parent), store_(store), edge_(edge)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     // The callout is made inside the dock's scale and typeface.
-    ViewEnvironment::setDockScale(this, store_.state().appearance.dockScale);
+    ViewEnvironment::setDockScale(this, scale);
     ViewEnvironment::setDockFont(this, store_.state().appearance.dockFont);
     followLook();
     callout_ = new TaskCallout(edge, this);

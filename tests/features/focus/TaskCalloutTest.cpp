@@ -42,7 +42,7 @@ TEST(TaskCallout, NamesTheFocusTaskAndItsTimeLeft)
         if (row.timer)
             tasks.edit([&](AppState& state) { state.focusTimer = *row.timer; });
         CalloutPresence presence;
-        CalloutHostView host(*tasks.store, presence, DockEdge::left);
+        CalloutHostView host(*tasks.store, presence, DockEdge::left, 0.375);
         EXPECT_EQ(host.callout()->title(), row.title);
         EXPECT_EQ(host.callout()->time(), row.time);
     }
@@ -53,7 +53,7 @@ TEST(TaskCallout, FollowsTheStoreAndItsLook)
     TaskStore tasks({makeTask("Write", 1500)});
     tasks.edit([&](AppState& state) { state.focusTimer = {1500, Phase::running(tasks.clock.now.addingSeconds(600))}; });
     CalloutPresence presence;
-    CalloutHostView host(*tasks.store, presence, DockEdge::right);
+    CalloutHostView host(*tasks.store, presence, DockEdge::right, 0.375);
     EXPECT_EQ(host.callout()->time(), "10 : 00");
 
     tasks.clock.advance(1);
@@ -67,10 +67,10 @@ TEST(TaskCallout, FollowsTheStoreAndItsLook)
 TEST(TaskCallout, TheHostGivesTheBubbleItsMarginOnEverySide)
 {
     TaskStore tasks({});
-    // The host takes the dock's scale from its store.
-    tasks.store->setDockScale(0.375);
+    // The host is made at the scale the dock is laid out at, which need not be the stored one.
+    tasks.store->setDockScale(0.5);
     CalloutPresence presence;
-    CalloutHostView host(*tasks.store, presence, DockEdge::left);
+    CalloutHostView host(*tasks.store, presence, DockEdge::left, 0.375);
     // 693.547 × 116.599 at 0.375 is 260.08 × 43.72 points.
     EXPECT_EQ(host.callout()->sizeHint(), QSize(261, 44));
     EXPECT_EQ(host.sizeHint(), QSize(261 + 128, 44 + 128));
@@ -99,7 +99,7 @@ TEST(TaskCallout, ShowsAndHidesWithThePresence)
 {
     TaskStore tasks({makeTask("Write", 1500)});
     CalloutPresence presence;
-    CalloutHostView host(*tasks.store, presence, DockEdge::left);
+    CalloutHostView host(*tasks.store, presence, DockEdge::left, 0.375);
     TaskCallout& callout = *host.callout();
     EXPECT_FALSE(callout.isShown());
     EXPECT_EQ(callout.bubbleProgress(), 0);
@@ -128,7 +128,7 @@ TEST(TaskCallout, AHostMadeWhileShownStartsShown)
     TaskStore tasks({});
     CalloutPresence presence;
     presence.setShown(true);
-    CalloutHostView host(*tasks.store, presence, DockEdge::left);
+    CalloutHostView host(*tasks.store, presence, DockEdge::left, 0.375);
     EXPECT_TRUE(host.callout()->isShown());
     EXPECT_EQ(host.callout()->bubbleProgress(), 1);
 }

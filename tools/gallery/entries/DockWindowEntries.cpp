@@ -51,8 +51,8 @@ public:
             area |= placement.frame.toRect();
         } else {
             presence_.setShown(true);
-            for (QWidget* callout : {makeTaskCallout(store, presence_, DockEdge::left, this),
-                                     makeHydrationCallout(store, DockEdge::left, this)}) {
+            for (QWidget* callout : {makeTaskCallout(store, presence_, DockEdge::left, kScale, this),
+                                     makeHydrationCallout(store, DockEdge::left, kScale, this)}) {
                 const DockCard card = callout == children().back() ? DockCard::hydration : DockCard::focus;
                 callout->resize(callout->sizeHint());
                 callout->move(DockPlacement::calloutOrigin(dockRect, centre(card), QSizeF(callout->size()), kScale,

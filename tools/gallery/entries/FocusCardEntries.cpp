@@ -88,10 +88,9 @@ class FocusCalloutSample : public FocusSample {
 public:
     FocusCalloutSample(FocusState state, DockEdge edge, double scale) : FocusSample(state, scale)
     {
-        // The host takes the dock's scale from its store, as beside the dock.
         store().setDockScale(scale);
         presence_.setShown(true);
-        auto* host = new CalloutHostView(store(), presence_, edge, this);
+        auto* host = new CalloutHostView(store(), presence_, edge, scale, this);
         setFixedSize(host->sizeHint());
     }
 

@@ -132,11 +132,10 @@ class HabitsCalloutSample : public HabitsSample {
 public:
     explicit HabitsCalloutSample(DockEdge edge) : HabitsSample(storeFor(Busy::empty, Glass::due), 0.5)
     {
-        // The host takes the dock's scale from its store, as beside the dock.
         store().setDockScale(0.5);
         ViewEnvironment::setWidgetPreview(this, true);
         auto* host = new HydrationCalloutHost(
-            store(), edge, [](DockEdge notchEdge, QWidget* parent) { return new HydrationCallout(notchEdge, parent); },
+            store(), edge, 0.5, [](DockEdge notchEdge, QWidget* parent) { return new HydrationCallout(notchEdge, parent); },
             this);
         setFixedSize(host->sizeHint());
     }
