@@ -44,6 +44,9 @@ BackdropMonitor::BackdropMonitor(std::unique_ptr<DesktopPicture> desktopPicture,
       screens_(screens ? std::move(screens) : ScreenLookup(qtScreens)),
       modified_(modified ? std::move(modified) : DateReader(fileModified))
 {
+    refreshTimer_.setInterval(refreshInterval);
+    connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(false); });
+    refreshTimer_.start();
     auto* workspaces = new WorkspaceWatcher(this);
     connect(workspaces, &WorkspaceWatcher::currentDesktopChanged, this, [this] { refresh(true); });
     QPointer<BackdropMonitor> self(this);

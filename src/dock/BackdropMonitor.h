@@ -9,6 +9,9 @@
 #include <QRect>
 #include <QRectF>
 #include <QString>
+#include <QTimer>
+
+#include <chrono>
 
 #include <functional>
 #include <map>
@@ -26,8 +29,9 @@ namespace pellorin {
 // The dock window hands it where each such card sits and how strongly the dock's dark wash
 // covers it (updatePlacements); the monitor samples the picture under each card and publishes
 // a BackdropInk per card (inks(), inksChanged()). It samples again when the placements
-// change, when the desktop's picture setting changes (DesktopPicture::watch) and, reloading
-// the picture, when the desktop switches workspace; nothing runs on a timer. The desktop is
+// change, when the desktop's picture setting changes (DesktopPicture::watch), once a minute
+// (a picture rewritten in place shows by its new modification date) and, reloading the
+// picture, when the desktop switches workspace. The desktop is
 // asked without waiting (DesktopPicture::requestPicture); an answer to a question that a
 // later one replaced is dropped. The decoded picture is kept and decoded again only when its
 // file or the file's modification date changes, on a workspace switch, or after a failed
@@ -70,6 +74,11 @@ public:
 
     // The program's monitor over the running desktop, made on first use.
     static BackdropMonitor& shared();
+
+    // How often the picture is looked at again without being asked.
+    static constexpr std::chrono::milliseconds refreshInterval{60000};
+    // Looks at the picture every `interval` instead (tests).
+    void setRefreshInterval(std::chrono::milliseconds interval) { refreshTimer_.setInterval(interval); }
 
     // Whether the desktop is dark, to ask for the picture's dark variant; false until set.
     void setDesktopIsDarkSource(std::function<bool()> isDark);
@@ -121,6 +130,7 @@ private:
     std::map<DockCard, Placement> placements_;
     std::optional<QString> screenName_;
     std::optional<Wallpaper> wallpaper_;
+    QTimer refreshTimer_;
     // Counts the questions asked; only the answer to the last one counts.
     quint64 question_ = 0;
 };

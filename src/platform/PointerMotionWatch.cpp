@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QGuiApplication>
 
+#include <xcb/xcb.h>
+#include <xcb/xcbext.h>
+
+#include <cstdlib>
+
 namespace pellorin {
 
 PointerMotionWatch::~PointerMotionWatch()
@@ -12,6 +17,7 @@ PointerMotionWatch::~PointerMotionWatch()
     stopAsking();
     if (filtering_ && qGuiApp)
         qGuiApp->removeNativeEventFilter(this);
+    closePlaceConnection();
 }
 
 void PointerMotionWatch::arm()
@@ -24,8 +30,29 @@ void PointerMotionWatch::arm()
             filtering_ = true;
         }
     }
-    armed_ = asking_;
+    // Without a connection of its own the watch cannot see warps: every look reads again.
+    armed_ = asking_ && askPlace();
     moved_ = false;
+    armedPlace_.reset();
+}
+
+bool PointerMotionWatch::still()
+{
+    if (!armed_ || moved_)
+        return false;
+    if (const std::optional<Place> place = answeredPlace()) {
+        if (armedPlace_ && *place != *armedPlace_) {
+            // Moved with no device's motion: warped.
+            moved_ = true;
+            return false;
+        }
+        armedPlace_ = place;
+    }
+    if (!askPlace()) {
+        armed_ = false;
+        return false;
+    }
+    return true;
 }
 
 void PointerMotionWatch::stopAsking()
@@ -33,6 +60,64 @@ void PointerMotionWatch::stopAsking()
     if (asking_)
         X11Window::selectRawMotion(false);
     asking_ = false;
+}
+
+bool PointerMotionWatch::askPlace()
+{
+    if (!placeConnection_) {
+        // The same server as the application's.
+        const char* display = std::getenv("DISPLAY");
+        int screenNumber = 0;
+        placeConnection_ = xcb_connect(display, &screenNumber);
+        if (xcb_connection_has_error(placeConnection_)) {
+            closePlaceConnection();
+            return false;
+        }
+        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(placeConnection_));
+        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
+            xcb_screen_next(&screens);
+        if (screens.rem <= 0) {
+            closePlaceConnection();
+            return false;
+        }
+        placeRoot_ = screens.data->root;
+    }
+    if (xcb_connection_has_error(placeConnection_)) {
+        closePlaceConnection();
+        return false;
+    }
+    if (!placeQuestion_) {
+        placeQuestion_ = xcb_query_pointer(placeConnection_, placeRoot_).sequence;
+        xcb_flush(placeConnection_);
+    }
+    return true;
+}
+
+std::optional<PointerMotionWatch::Place> PointerMotionWatch::answeredPlace()
+{
+    if (!placeConnection_ || !placeQuestion_)
+        return std::nullopt;
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    // Reads what has come without waiting for more.
+    if (!xcb_poll_for_reply(placeConnection_, *placeQuestion_, &reply, &error))
+        return std::nullopt;
+    placeQuestion_.reset();
+    std::free(error);
+    if (!reply)
+        return std::nullopt;
+    const auto* pointer = static_cast<const xcb_query_pointer_reply_t*>(reply);
+    const Place place{pointer->root, pointer->root_x, pointer->root_y};
+    std::free(reply);
+    return place;
+}
+
+void PointerMotionWatch::closePlaceConnection()
+{
+    if (placeConnection_)
+        xcb_disconnect(placeConnection_);
+    placeConnection_ = nullptr;
+    placeQuestion_.reset();
 }
 
 bool PointerMotionWatch::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)

@@ -88,6 +88,7 @@ void SettingsWindowController::makePanel()
     view_->setReduceMotion(reduceMotion_);
     layout->addWidget(view_);
     panel_->resize(kPanelSize);
+    normalSize_ = earlierNormalSize_ = kPanelSize;
     panel_->installEventFilter(this);
     // Theme changes and the desktop's light/dark switch reach the window shown or hidden.
     connect(&store_, &AppStore::stateChanged, this, &SettingsWindowController::applyAppearance);
@@ -111,8 +112,9 @@ void SettingsWindowController::show()
 {
     if (!panel_)
         makePanel();
+    Qt::WindowStates enlarged;
     if (!panel_->isVisible()) {
-        centre();
+        enlarged = placeNormally();
         // Before the first map the frame is the window alone; the title bar the window manager
         // adds is known only once it has taken the window in.
         frameUnknown_ = panel_->frameGeometry() == panel_->geometry();
@@ -121,9 +123,41 @@ void SettingsWindowController::show()
         applyTaskbarEntry();
     }
     panel_->show();
+    // Closed maximised, it comes back so, but only once the window manager has taken it in at
+    // its normal geometry, which Restore then returns it to (a window mapped maximised has
+    // none).
+    if (enlarged)
+        panel_->setWindowState(panel_->windowState() | enlarged);
     panel_->raise();
     panel_->activateWindow();
     view_->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+QSize SettingsWindowController::normalSize() const
+{
+    const QScreen* screen = panel_->screen();
+    const QSize normal = normalSize_;
+    if (!screen)
+        return normal.isValid() ? normal : kPanelSize;
+    // The title bar and borders the window manager adds, as far as it has told them.
+    const QSize frame = panel_->frameGeometry().size() - panel_->geometry().size();
+    const QSize room = screen->availableGeometry().size() - frame;
+    if (normal.isValid() && normal.width() <= room.width() && normal.height() <= room.height())
+        return normal;
+    // None known, or one the screen cannot hold whole (the enlarged size taken for the normal).
+    return kPanelSize.boundedTo(room).expandedTo(kMinimumSize);
+}
+
+Qt::WindowStates SettingsWindowController::placeNormally()
+{
+    const Qt::WindowStates states = panel_->windowState();
+    const Qt::WindowStates enlarged = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QSize normal = normalSize();
+    if (enlarged)
+        panel_->setWindowState(states & ~enlarged);
+    panel_->resize(normal);
+    centre();
+    return enlarged;
 }
 
 void SettingsWindowController::centre()
@@ -135,8 +169,26 @@ void SettingsWindowController::centre()
     }
 }
 
+void SettingsWindowController::followNormalSize(QEvent::Type change)
+{
+    const bool enlarged = panel_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    if (change == QEvent::Resize && !enlarged && panel_->isVisible()) {
+        earlierNormalSize_ = normalSize_;
+        normalSize_ = panel_->size();
+    } else if (change == QEvent::WindowStateChange && enlarged && normalSize_ == panel_->size()) {
+        // The window manager gave the enlarged size before it said the window was enlarged.
+        const QScreen* screen = panel_->screen();
+        const QSize frame = panel_->frameGeometry().size();
+        const QSize room = screen ? screen->availableGeometry().size() : frame;
+        if (frame.width() >= room.width() && frame.height() >= room.height())
+            normalSize_ = earlierNormalSize_;
+    }
+}
+
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
+    if (panel_ && watched == panel_.get())
+        followNormalSize(event->type());
     if (frameUnknown_ && panel_ && watched == panel_.get() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         // A window manager that tells the frame late may tell it only with the next change, such

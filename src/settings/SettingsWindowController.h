@@ -3,6 +3,7 @@
 #include "settings/SettingsPage.h"
 #include "settings/WidgetGallery.h"
 
+#include <QEvent>
 #include <QObject>
 #include <QSize>
 
@@ -72,6 +73,14 @@ protected:
 private:
     void makePanel();
     void applyTaskbarEntry();
+    // Gives the window its normal size in the middle of its screen, out of the maximised or
+    // full-screen state it was closed in; that state, to be set again once it shows.
+    Qt::WindowStates placeNormally();
+    // The size the window had when it was last neither maximised nor full screen, when the
+    // screen holds it whole; else the first size.
+    QSize normalSize() const;
+    // Keeps the size the window has while neither maximised nor full screen.
+    void followNormalSize(QEvent::Type change);
     // Puts the window's frame in the middle of its screen's available area.
     void centre();
     QWidget* makePage(int page, QWidget* parent);
@@ -87,6 +96,9 @@ private:
     // unless the window was resized in the meantime (by its user, who then places it).
     bool frameUnknown_ = false;
     QSize shownSize_;
+    // The window's last size neither maximised nor full screen, and the one before it.
+    QSize normalSize_;
+    QSize earlierNormalSize_;
 };
 
 } // namespace pellorin

@@ -149,10 +149,14 @@ void DockAutoHide::stopWatching()
 
 bool DockAutoHide::eventFilter(QObject* watched, QEvent* event)
 {
-    // The move says where the pointer is: no need to ask. The next look asks again, as the move
-    // woke the pointer's motion watch too.
-    if (event->type() == QEvent::MouseMove && watched->isWidgetType() && host_.enabled())
-        lookAt(static_cast<QMouseEvent*>(event)->globalPosition());
+    // The move says where the pointer is: no need to ask, and the looks that follow start from
+    // there (a pointer warped onto the program's windows brings no device's motion).
+    if (event->type() == QEvent::MouseMove && watched->isWidgetType() && host_.enabled()) {
+        const QPointF at = static_cast<QMouseEvent*>(event)->globalPosition();
+        if (watch_.isActive())
+            knownPointer_ = at;
+        lookAt(at);
+    }
     return QObject::eventFilter(watched, event);
 }
 

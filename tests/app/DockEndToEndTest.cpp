@@ -74,17 +74,6 @@ protected:
         return panel && panel->x() == x;
     }
 
-    void hook(const QString& name)
-    {
-        QProcess script;
-        script.setProcessEnvironment(environment);
-        script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
-                     {QStringLiteral("--session"), QStringLiteral("--type=signal"),
-                      QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
-        ASSERT_TRUE(script.waitForFinished(kProgramTimeoutMs));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    }
-
     int count(const QString& text) const { return int(debugLog().count(text)); }
 
     QSize panelSize;
@@ -166,10 +155,10 @@ void DockEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(QStringLiteral("flyout show frame=")) == 3; }, kProgramTimeoutMs));
 
     // The hooks hide the dock into its edge and bring it back.
-    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinHideDock")));
+    ASSERT_NO_FATAL_FAILURE(postNotification(QStringLiteral("PellorinHideDock")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX + dock.width() + 12); }, kProgramTimeoutMs))
         << debugLog().toStdString();
-    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinRevealDock")));
+    ASSERT_NO_FATAL_FAILURE(postNotification(QStringLiteral("PellorinRevealDock")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dockAt(rightX); }, kProgramTimeoutMs)) << debugLog().toStdString();
     ASSERT_NO_FATAL_FAILURE(stop());
 }

@@ -15,6 +15,7 @@
 #include "support/TestMain.h"
 
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,6 +25,7 @@
 #include <QRectF>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,25 @@
 namespace pellorin::test {
 
 inline const QString kProgram = builtProgramPath();
+
+// Qt's default message pattern, with a mark at the end of each warning that names its category.
+inline constexpr char kMarkedMessagePattern[]
+    = "%{if-category}%{category}: %{endif}%{message}%{if-warning} <qt-warning %{category}>%{endif}"
+      "%{if-critical} <qt-critical %{category}>%{endif}%{if-fatal} <qt-fatal %{category}>%{endif}";
+
+// The lines of `output` (written under kMarkedMessagePattern) that end a warning of Qt's or of
+// code that names no category (a message of several lines ends at its mark); the program's own
+// categories report what it met (a damaged file, a missing service) and are left out.
+inline QStringList qtWarnings(const QString& output)
+{
+    static const QRegularExpression mark(QStringLiteral(" <qt-(warning|critical|fatal) (default|qt\\.[^>]*)>$"));
+    QStringList warnings;
+    for (const QString& line : output.split(QLatin1Char('\n'))) {
+        if (isPaintingWarning(line) || mark.match(line).hasMatch())
+            warnings.append(line);
+    }
+    return warnings;
+}
 
 // Generous: the program under test is built with sanitizers.
 inline constexpr int kProgramTimeoutMs = 30000;
@@ -62,20 +83,24 @@ protected:
         ASSERT_TRUE(test.isConnected());
         ASSERT_TRUE(home.isValid());
         environment = programEnvironment(home.path(), bus.address());
+        // Qt's own output as it is, each warning marked at its end with its category, so that
+        // TearDown tells Qt's warnings from the program's own reports.
+        environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QString::fromLatin1(kMarkedMessagePattern));
+        // A session has a runtime folder of the user's own (Qt warns without one).
+        const QString runtime = home.path() + QStringLiteral("/runtime");
+        ASSERT_TRUE(QDir().mkpath(runtime));
+        ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     }
 
     void TearDown() override
     {
-        // A widget that could not be painted shows blank on the screen; Qt says so only on the
-        // program's error output.
+        // A widget that could not be painted shows blank on the screen, an animation without a
+        // target or a timer in the wrong thread does nothing: Qt says so only as a warning on
+        // the program's error output. Any warning of Qt's fails the test.
         (void)output();
-        QStringList paintingWarnings;
-        for (const QString& line : QString::fromUtf8(everything_).split(QLatin1Char('\n'))) {
-            if (isPaintingWarning(line))
-                paintingWarnings.append(line);
-        }
-        EXPECT_TRUE(paintingWarnings.isEmpty())
-            << "the program could not paint:\n" << paintingWarnings.join(QLatin1Char('\n')).toStdString();
+        const QStringList warnings = qtWarnings(QString::fromUtf8(everything_));
+        EXPECT_TRUE(warnings.isEmpty()) << "Qt warned:\n" << warnings.join(QLatin1Char('\n')).toStdString();
         if (pellorin.state() != QProcess::NotRunning) {
             pellorin.kill();
             pellorin.waitForFinished(5000);
@@ -111,6 +136,9 @@ protected:
     void launch(QProcess& process, const QStringList& arguments, const QProcessEnvironment& in)
     {
         markReleaseNotesSeen();
+        // What the program said in its last run is kept before a new run starts afresh.
+        if (&process == &pellorin)
+            (void)output();
         process.setProcessEnvironment(in);
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
@@ -279,6 +307,19 @@ protected:
         if (!QTest::qWaitFor([&] { return loggedRect(prefix).has_value(); }, kProgramTimeoutMs))
             return std::nullopt;
         return loggedRect(prefix)->translated(panel.topLeft());
+    }
+
+    // Posts the program's distributed notification `name` on the session bus, as another
+    // program does.
+    void postNotification(const QString& name) const
+    {
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
+                     {QStringLiteral("--session"), QStringLiteral("--type=signal"),
+                      QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
+        ASSERT_TRUE(script.waitForFinished(kProgramTimeoutMs));
+        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
     // Presses and releases the key `name` (an xdotool key name).

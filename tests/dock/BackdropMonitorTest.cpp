@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -238,6 +239,25 @@ TEST_F(BackdropMonitorTest, DecodesThePictureAgainOnlyWhenItsFileOrDateChangesOr
     }
 }
 
+TEST_F(BackdropMonitorTest, LooksAtThePictureAgainOnItsOwnAndSeesAPictureRewrittenInPlace)
+{
+    // The picture under the same path is rewritten with a new date while nothing else changes:
+    // the monitor's own round notices it (a short round stands for its minute).
+    const QString path = writePicture(QStringLiteral("picture.png"), Qt::white);
+    dates[path] = earlier;
+    showPicture(path);
+    place({{DockCard::status, at(0)}});
+    ASSERT_EQ(monitor->ink(DockCard::status), BackdropInk::dark);
+    const int asked = desktop->calls;
+
+    monitor->setRefreshInterval(std::chrono::milliseconds(20));
+    writePicture(QStringLiteral("picture.png"), Qt::black);
+    dates[path] = later;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return monitor->ink(DockCard::status) == BackdropInk::light; }, 10000))
+        << "the rewritten picture was not looked at again";
+    EXPECT_GT(desktop->calls, asked);
+}
+
 TEST_F(BackdropMonitorTest, AFittedPictureLeavesBarsInTheFillColour)
 {
     // A black 100 × 50 picture fitted to the 1000 × 800 screen: 1000 × 500 in the middle,
@@ -305,7 +325,7 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
     desktop->pending[0](picture(QStringLiteral("black.png"), Qt::black));
     EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::dark) << "a stale answer changed the ink";
 
-    // Nothing asks again by itself; a change of the desktop's setting does.
+    // Nothing asks again before its round; a change of the desktop's setting does.
     desktop->settingChanged();
     ASSERT_EQ(desktop->pending.size(), 3u);
     desktop->pending[2](picture(QStringLiteral("black2.png"), Qt::black));

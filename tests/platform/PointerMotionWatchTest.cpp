@@ -3,6 +3,7 @@
 
 #include "platform/PointerMotionWatch.h"
 #include "platform/ScreenInputWatch.h"
+#include "support/PointerWarp.h"
 #include "support/PrivateDisplay.h"
 
 #include <QCoreApplication>
@@ -18,7 +19,7 @@ namespace {
 
 constexpr auto kPointerMotionChildVariable = "PELLORIN_POINTER_MOTION_WATCH_CHILD";
 
-TEST(PointerMotionWatchTest, AMoveIsNoticedUntilTheNextReadingAndARestingPointerIsNot)
+TEST(PointerMotionWatchTest, AMoveOrWarpIsNoticedUntilTheNextReadingAndARestingPointerIsNot)
 {
     if (const QString missing = missingProgram({QStringLiteral("xdotool")}); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
@@ -73,6 +74,21 @@ public:
         ASSERT_TRUE(moveBy(5, -5));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000))
             << "the other watch took the motion with it";
+
+        // Another program warps the pointer: no device moved it, and the watch still sees it
+        // within a few looks. A pointer that rests stays still over as many looks.
+        readPointer(watch);
+        for (int look = 0; look < 5; ++look) {
+            EXPECT_TRUE(watch.still()) << "look " << look;
+            // A round trip of the application's own: the server has answered the watch's
+            // question by then.
+            (void)QCursor::pos();
+        }
+        ASSERT_TRUE(warpPointer(QPoint(100, 120)));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000)) << "the warp went unseen";
+        readPointer(watch);
+        EXPECT_EQ(QCursor::pos(), QPoint(100, 120));
+        EXPECT_TRUE(watch.still());
     }
 };
 
