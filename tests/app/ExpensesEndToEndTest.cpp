@@ -1,7 +1,8 @@
 // The expenses feature in the built program, worked as a user would: the expenses card opens
 // its flyout, an amount with a note is put in with Return, another on the day before, and a
 // weekly budget is set; the state file holds the amounts as typed, on their days, and the
-// budget, and the card reads today's figure and what is left of the budget.
+// budget, and the card reads today's figure and what is left of the budget. A German user's
+// amounts, typed with a decimal comma, are stored as the amounts they are.
 
 #include "ProgramChild.h"
 
@@ -26,11 +27,18 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kExpensesChildVariable = "PELLORIN_EXPENSES_END_TO_END_CHILD";
+constexpr auto kGermanChildVariable = "PELLORIN_EXPENSES_GERMAN_END_TO_END_CHILD";
 constexpr int kExpensesTimeoutMs = kProgramTimeoutMs;
 
 TEST(ExpensesEndToEndTest, AmountsTypedInTheFlyoutAreStoredOnTheirDaysAndTheBudgetReachesTheCard)
 {
     runProgramChild(kExpensesChildVariable, "ExpensesEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(ExpensesEndToEndTest, AnAmountTypedWithADecimalCommaIsStoredAsItReads)
+{
+    runProgramChild(kGermanChildVariable, "ExpensesGermanEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
@@ -64,8 +72,15 @@ protected:
     }
 };
 
+class ExpensesGermanEndToEndChild : public ExpensesEndToEndChild {
+public:
+    void TestBody() override;
+};
+
 const bool expensesChildRegistered =
     registerChildTest<ExpensesEndToEndChild>(kExpensesChildVariable, "ExpensesEndToEndChild", __FILE__, __LINE__);
+const bool germanChildRegistered = registerChildTest<ExpensesGermanEndToEndChild>(
+    kGermanChildVariable, "ExpensesGermanEndToEndChild", __FILE__, __LINE__);
 
 void ExpensesEndToEndChild::TestBody()
 {
@@ -168,6 +183,53 @@ void ExpensesEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card) != cardBefore; }, kExpensesTimeoutMs))
         << "the card did not change";
 
+
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));
+}
+
+void ExpensesGermanEndToEndChild::TestBody()
+{
+    // A German user, who writes twelve and a half as "12,50" and sees amounts so.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    AppState state = withCards({DockCard::expenses});
+    state.expenseLog.clear();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+    FileStatePersistence(statePath()).save(state);
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_FALSE(openFlyout(QStringLiteral("expenses")).isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
+    type(QStringLiteral("12,50"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = savedState();
+            return now && now->expenseLog.size() == 1;
+        },
+        kExpensesTimeoutMs))
+        << stateText().toStdString() << output();
+    EXPECT_EQ(savedState()->expenseLog.front().amount.toText(), "12.5");
+    EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.5,"))) << stateText().toStdString();
+    // The card shows the amount in the user's own marks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("expenses card figure=$12,50 ")); },
+                                kExpensesTimeoutMs))
+        << debugLog().toStdString();
+
+    // The budget field reads the same way: a thousand two hundred fifty and a half.
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field None")));
+    type(QStringLiteral("1.250,5"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> now = savedState();
+            return now && now->expenses.dailyBudget.has_value();
+        },
+        kExpensesTimeoutMs))
+        << stateText().toStdString();
+    EXPECT_EQ(savedState()->expenses.dailyBudget->toText(), "1250.5");
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));
