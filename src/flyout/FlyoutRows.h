@@ -107,7 +107,9 @@ private:
 // control is inserted with reveal(control, index): it fades in from 10 points to the right and
 // from 88 % of its size, on a spring (0.36, 0.78), 35 ms after the control before it;
 // conceal() fades it out to 94 % of its size at once (0.14 s ease out) and hides it when done.
-// The row decides when a control exists. Both return the running transition.
+// The row decides when a control exists. Both return the running transition. A flyout button
+// draws the transition itself (FlyoutButtonBase's outer look), so it shows inside a row drawn
+// through an effect; any other control is drawn through a RowTransitionEffect while it moves.
 namespace HoverReveal {
 // Delay of the insertion of the control at `index`, in milliseconds.
 int insertionDelayMs(int index);
