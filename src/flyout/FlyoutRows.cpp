@@ -78,6 +78,12 @@ void FlyoutRowCard::setHovered(bool hovered)
     emit hoveredChanged(hovered);
 }
 
+void FlyoutRowCard::followPointerAt(const QPoint& global)
+{
+    if (tracksHover_)
+        setHovered(isVisible() && visibleRegion().contains(mapFromGlobal(global)));
+}
+
 void FlyoutRowCard::setTracksHover(bool tracks)
 {
     tracksHover_ = tracks;

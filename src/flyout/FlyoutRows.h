@@ -40,6 +40,10 @@ public:
     void setTracksHover(bool tracks);
     // Off: the hovered look comes and goes at once instead of on the row spring.
     void setAnimatesHover(bool animates) { animatesHover_ = animates; }
+    // Takes the hover from a pointer standing at `global` (screen coordinates), when the row
+    // follows the pointer itself: for a row that moved while the pointer stood still, of which
+    // Qt tells the row only once the pointer moves again.
+    void followPointerAt(const QPoint& global);
 
     // The animation progress of each flag, 0 to 1.
     double hoverProgress() const;
