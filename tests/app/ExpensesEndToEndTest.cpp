@@ -211,8 +211,9 @@ void ExpensesGermanEndToEndChild::TestBody()
         },
         kExpensesTimeoutMs))
         << stateText().toStdString() << output();
-    EXPECT_EQ(savedState()->expenseLog.front().amount.toText(), "12.5");
-    EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.5,"))) << stateText().toStdString();
+    // Twelve and a half, with the digits as typed.
+    EXPECT_EQ(savedState()->expenseLog.front().amount, *Decimal::fromText("12.5"));
+    EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.50,"))) << stateText().toStdString();
     // The card shows the amount in the user's own marks.
     EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("expenses card figure=$12,50 ")); },
                                 kExpensesTimeoutMs))
