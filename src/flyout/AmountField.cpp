@@ -3,7 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
-#include "features/money/model/AmountText.h"
+#include "platform/AmountInput.h"
 
 #include <QFocusEvent>
 #include <QFontDatabase>
@@ -16,23 +16,23 @@ namespace pellorin {
 
 namespace {
 
-// Digits, points and minus signs are what the clean-up keeps in order; commas come and go.
-bool keepsPlace(QStringView character)
+// Digits, points and minus signs are what the clean-up keeps in order; group marks come and go.
+bool keepsPlace(QStringView character, const NumberFormats::MoneyDigits& digits)
 {
-    if (character == u"." || character == u"-")
+    if (character == u"-" || AmountInput::isPoint(character, digits))
         return true;
     const auto codePoints = character.toUcs4();
     return !codePoints.isEmpty() && QChar::isNumber(codePoints.front());
 }
 
 // How many kept characters stand in `text` before the UTF-16 position `position`.
-int keptBefore(const QString& text, int position)
+int keptBefore(const QString& text, int position, const NumberFormats::MoneyDigits& digits)
 {
     int count = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1 && end <= position; end = finder.toNextBoundary()) {
-        if (end > start && keepsPlace(QStringView(text).mid(start, end - start)))
+        if (end > start && keepsPlace(QStringView(text).mid(start, end - start), digits))
             ++count;
         start = end;
     }
@@ -41,7 +41,7 @@ int keptBefore(const QString& text, int position)
 
 // The UTF-16 position just after the `count`-th kept character of `text`; its end when it
 // has fewer (and its start for a count of 0).
-int positionAfterKept(const QString& text, int count)
+int positionAfterKept(const QString& text, int count, const NumberFormats::MoneyDigits& digits)
 {
     if (count <= 0)
         return 0;
@@ -49,7 +49,7 @@ int positionAfterKept(const QString& text, int count)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype start = 0;
     for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
-        if (end > start && keepsPlace(QStringView(text).mid(start, end - start)) && ++seen == count)
+        if (end > start && keepsPlace(QStringView(text).mid(start, end - start), digits) && ++seen == count)
             return static_cast<int>(end);
         start = end;
     }
@@ -109,12 +109,14 @@ void AmountField::cleanEditedText()
 {
     const QString raw = text();
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
-    const QString clean = formatAmountInput(raw);
+    // The money locale's marks, read at each edit as the amounts' texts read it.
+    const NumberFormats::MoneyDigits digits = NumberFormats::moneyDigits();
+    const QString clean = AmountInput::formatAmountInput(raw, digits);
     lastReported_ = clean;
     if (clean != raw) {
-        const int kept = keptBefore(raw, caret);
+        const int kept = keptBefore(raw, caret, digits);
         setText(clean);
-        setCursorPosition(positionAfterKept(clean, kept));
+        setCursorPosition(positionAfterKept(clean, kept, digits));
     }
     emit amountChanged(clean);
 }

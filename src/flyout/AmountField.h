@@ -14,8 +14,9 @@ class DockPalette;
 QColor amountPlaceholderColor(const DockPalette& palette);
 
 // A one-line field for a money amount whose text is cleaned on every edit into a
-// well-formed amount (digits, one point, at most two decimals, thousands grouped by commas,
-// an optional leading minus) while the caret stays where the user is typing.
+// well-formed amount in the money locale's marks (digits, one point, at most two decimals,
+// whole digits grouped, an optional leading minus: AmountInput::formatAmountInput) while the
+// caret stays where the user is typing.
 //
 // The caller owns the amount: amountChanged() reports the cleaned text after every edit,
 // and setAmount() hands the caller's value back. Return reports submitted() and editing goes

@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pellorin {
@@ -92,6 +93,28 @@ void FlyoutButtonBase::setOuterScale(double scale)
         return;
     outerScale_ = scale;
     update();
+}
+
+void FlyoutButtonBase::setOuterOpacity(double opacity)
+{
+    if (opacity == outerOpacity_)
+        return;
+    outerOpacity_ = opacity;
+    update();
+}
+
+void FlyoutButtonBase::setOuterOffset(const QPointF& offset)
+{
+    if (offset == outerOffset_)
+        return;
+    outerOffset_ = offset;
+    update();
+}
+
+void FlyoutButtonBase::applyOuterLook(QPainter& painter, double opacity) const
+{
+    painter.setOpacity(std::clamp(outerOpacity_, 0.0, 1.0) * opacity);
+    painter.translate(outerOffset_);
 }
 
 bool FlyoutButtonBase::event(QEvent* event)
@@ -201,8 +224,7 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
     const DockPalette palette = kit::palette(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(disabledOpacity_);
+    applyOuterLook(painter, isEnabled() ? 1.0 : disabledOpacity_);
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.scale(drawScale(), drawScale());
@@ -301,8 +323,7 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     const DockPalette palette = kit::palette(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(0.4);
+    applyOuterLook(painter, isEnabled() ? 1.0 : 0.4);
     const QRectF bounds(rect());
     painter.translate(bounds.center());
     painter.scale(drawScale(), drawScale());

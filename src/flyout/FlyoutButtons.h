@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QPointF>
 #include <QString>
+
+class QPainter;
 
 namespace pellorin {
 
@@ -26,6 +29,14 @@ public:
     // button that grows into view.
     double outerScale() const { return outerScale_; }
     void setOuterScale(double scale);
+    // The opacity and the move of the whole drawing, set by the owner (1 and none unless set):
+    // a button that fades or slides into view. The button draws them itself, so that it shows
+    // inside a row drawn through a graphics effect (its hover shadow), where Qt would not draw
+    // an effect of the button's own.
+    double outerOpacity() const { return outerOpacity_; }
+    void setOuterOpacity(double opacity);
+    QPointF outerOffset() const { return outerOffset_; }
+    void setOuterOffset(const QPointF& offset);
 
 protected:
     FlyoutButtonBase(QWidget* parent, double hoverScale, double glowOpacity);
@@ -35,6 +46,8 @@ protected:
     QColor hoverOverlay(const DockPalette& palette) const;
     // Scale of the drawing about the centre.
     double drawScale() const;
+    // Sets `painter` to draw at the outer opacity (times `opacity`) and the outer offset.
+    void applyOuterLook(QPainter& painter, double opacity) const;
 
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -51,6 +64,8 @@ private:
     bool prominent_ = false;
     bool hovered_ = false;
     double outerScale_ = 1;
+    double outerOpacity_ = 1;
+    QPointF outerOffset_;
     AnimatedValue* hover_;
     CursorArea* cursorArea_;
 };

@@ -3,14 +3,14 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QSequentialAnimationGroup>
 
 namespace pellorin {
@@ -76,6 +76,12 @@ void FlyoutRowCard::setHovered(bool hovered)
     else
         hover_->setValue(hovered ? 1 : 0);
     emit hoveredChanged(hovered);
+}
+
+void FlyoutRowCard::followPointerAt(const QPoint& global)
+{
+    if (tracksHover_)
+        setHovered(isVisible() && visibleRegion().contains(mapFromGlobal(global)));
 }
 
 void FlyoutRowCard::setTracksHover(bool tracks)
@@ -199,14 +205,55 @@ namespace {
 
 constexpr char animationName[] = "pellorinHoverReveal";
 
-RowTransitionEffect* effectOf(QWidget* control)
+// How a control is drawn part way through its entrance or exit.
+struct Stage {
+    double opacity = 1;
+    QPointF offset;
+    double scale = 1;
+};
+
+Stage between(const Stage& from, const Stage& to, double t)
 {
+    return {from.opacity + (to.opacity - from.opacity) * t, from.offset + (to.offset - from.offset) * t,
+            from.scale + (to.scale - from.scale) * t};
+}
+
+Stage stageOf(QWidget* control)
+{
+    if (auto* button = qobject_cast<FlyoutButtonBase*>(control))
+        return {button->outerOpacity(), button->outerOffset(), button->outerScale()};
+    if (auto* effect = qobject_cast<RowTransitionEffect*>(control->graphicsEffect()))
+        return {effect->opacity(), effect->offset(), effect->scale()};
+    return {};
+}
+
+// A flyout button draws the stage itself; any other control through an effect, which Qt does
+// not draw while the control stands inside another effect (a hovered row's shadow).
+void apply(QWidget* control, const Stage& stage)
+{
+    if (auto* button = qobject_cast<FlyoutButtonBase*>(control)) {
+        button->setOuterOpacity(stage.opacity);
+        button->setOuterOffset(stage.offset);
+        button->setOuterScale(stage.scale);
+        return;
+    }
     auto* effect = qobject_cast<RowTransitionEffect*>(control->graphicsEffect());
     if (effect == nullptr) {
         effect = new RowTransitionEffect(control);
         control->setGraphicsEffect(effect);
     }
-    return effect;
+    effect->setOpacity(stage.opacity);
+    effect->setOffset(stage.offset);
+    effect->setScale(stage.scale);
+}
+
+// At rest the control is drawn as it is.
+void settle(QWidget* control)
+{
+    if (qobject_cast<FlyoutButtonBase*>(control) != nullptr)
+        apply(control, Stage{});
+    else if (qobject_cast<RowTransitionEffect*>(control->graphicsEffect()) != nullptr)
+        control->setGraphicsEffect(nullptr);
 }
 
 // A fresh transition for `control`, replacing the one it runs.
@@ -220,14 +267,23 @@ QSequentialAnimationGroup* restart(QWidget* control)
     return group;
 }
 
-QPropertyAnimation* animate(RowTransitionEffect* effect, const char* property, const QVariant& to, int milliseconds,
-                            const QEasingCurve& curve)
+// Moves `control` from the stage `from` to `to` in `group`, after it has waited `delay`.
+QAbstractAnimation* run(QSequentialAnimationGroup* group, QWidget* control, const Stage& from, const Stage& to,
+                        int delay, int milliseconds, const QEasingCurve& curve)
 {
-    auto* animation = new QPropertyAnimation(effect, property);
-    animation->setEndValue(to);
-    animation->setDuration(milliseconds);
-    animation->setEasingCurve(curve);
-    return animation;
+    apply(control, from);
+    if (delay > 0)
+        group->addPause(delay);
+    auto* move = new QVariantAnimation;
+    move->setStartValue(0.0);
+    move->setEndValue(1.0);
+    move->setDuration(milliseconds);
+    move->setEasingCurve(curve);
+    QObject::connect(move, &QVariantAnimation::valueChanged, control,
+                     [control, from, to](const QVariant& t) { apply(control, between(from, to, t.toDouble())); });
+    group->addAnimation(move);
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+    return group;
 }
 
 } // namespace
@@ -240,43 +296,21 @@ int insertionDelayMs(int index)
 QAbstractAnimation* reveal(QWidget* control, int index)
 {
     QSequentialAnimationGroup* group = restart(control);
-    RowTransitionEffect* effect = effectOf(control);
-    effect->setOpacity(0);
-    effect->setOffset(QPointF(10, 0));
-    effect->setScale(0.88);
     control->show();
-    const int ms = kit::springMilliseconds(0.36, 0.78);
-    const QEasingCurve curve = kit::springEasing(0.36, 0.78);
-    if (const int delay = insertionDelayMs(index); delay > 0)
-        group->addPause(delay);
-    auto* together = new QParallelAnimationGroup;
-    together->addAnimation(animate(effect, "opacity", 1.0, ms, curve));
-    together->addAnimation(animate(effect, "offset", QPointF(0, 0), ms, curve));
-    together->addAnimation(animate(effect, "scale", 1.0, ms, curve));
-    group->addAnimation(together);
-    QObject::connect(group, &QAbstractAnimation::finished, control, [control, effect] {
-        if (control->graphicsEffect() == effect)
-            control->setGraphicsEffect(nullptr);
-    });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-    return group;
+    QObject::connect(group, &QAbstractAnimation::finished, control, [control] { settle(control); });
+    return run(group, control, Stage{0, QPointF(10, 0), 0.88}, Stage{}, insertionDelayMs(index),
+               kit::springMilliseconds(0.36, 0.78), kit::springEasing(0.36, 0.78));
 }
 
 QAbstractAnimation* conceal(QWidget* control)
 {
     QSequentialAnimationGroup* group = restart(control);
-    RowTransitionEffect* effect = effectOf(control);
-    auto* together = new QParallelAnimationGroup;
-    together->addAnimation(animate(effect, "opacity", 0.0, 140, QEasingCurve::OutQuad));
-    together->addAnimation(animate(effect, "scale", 0.94, 140, QEasingCurve::OutQuad));
-    group->addAnimation(together);
-    QObject::connect(group, &QAbstractAnimation::finished, control, [control, effect] {
+    const Stage from = stageOf(control);
+    QObject::connect(group, &QAbstractAnimation::finished, control, [control] {
         control->hide();
-        if (control->graphicsEffect() == effect)
-            control->setGraphicsEffect(nullptr);
+        settle(control);
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-    return group;
+    return run(group, control, from, Stage{0, from.offset, 0.94}, 0, 140, QEasingCurve::OutQuad);
 }
 
 } // namespace HoverReveal

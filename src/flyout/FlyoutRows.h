@@ -40,6 +40,10 @@ public:
     void setTracksHover(bool tracks);
     // Off: the hovered look comes and goes at once instead of on the row spring.
     void setAnimatesHover(bool animates) { animatesHover_ = animates; }
+    // Takes the hover from a pointer standing at `global` (screen coordinates), when the row
+    // follows the pointer itself: for a row that moved while the pointer stood still, of which
+    // Qt tells the row only once the pointer moves again.
+    void followPointerAt(const QPoint& global);
 
     // The animation progress of each flag, 0 to 1.
     double hoverProgress() const;
@@ -107,7 +111,9 @@ private:
 // control is inserted with reveal(control, index): it fades in from 10 points to the right and
 // from 88 % of its size, on a spring (0.36, 0.78), 35 ms after the control before it;
 // conceal() fades it out to 94 % of its size at once (0.14 s ease out) and hides it when done.
-// The row decides when a control exists. Both return the running transition.
+// The row decides when a control exists. Both return the running transition. A flyout button
+// draws the transition itself (FlyoutButtonBase's outer look), so it shows inside a row drawn
+// through an effect; any other control is drawn through a RowTransitionEffect while it moves.
 namespace HoverReveal {
 // Delay of the insertion of the control at `index`, in milliseconds.
 int insertionDelayMs(int index);

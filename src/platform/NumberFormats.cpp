@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include <unicode/dcfmtsym.h>
+#include <unicode/decimfmt.h>
 #include <unicode/locid.h>
 #include <unicode/numberformatter.h>
 #include <unicode/ucurr.h>
@@ -95,6 +96,9 @@ std::shared_ptr<const icu::number::LocalizedNumberFormatter> formatterFor(const 
     return formatter;
 }
 
+QMutex digitsMutex;
+QHash<QByteArray, MoneyDigits> digitsCache;
+
 } // namespace
 
 QString moneyLocale()
@@ -126,6 +130,33 @@ QString currency(const QString& amount, const QString& currencyCode, const Curre
         formatter->formatDecimal(icu::StringPiece(digits.constData(), static_cast<int32_t>(digits.size())), status);
     const icu::UnicodeString text = formatted.toString(status);
     return U_FAILURE(status) ? QString() : fromIcu(text);
+}
+
+MoneyDigits moneyDigits(const QString& locale)
+{
+    const QByteArray id = LocaleNames::icuId(locale);
+    QMutexLocker lock(&digitsMutex);
+    if (const auto found = digitsCache.constFind(id); found != digitsCache.constEnd())
+        return *found;
+
+    MoneyDigits digits{QStringLiteral("."), QStringLiteral(","), 3, 3};
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale icuLocale = icu::Locale::createCanonical(id.constData());
+    const icu::DecimalFormatSymbols symbols(icuLocale, status);
+    if (U_SUCCESS(status)) {
+        digits.point = fromIcu(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetarySeparatorSymbol));
+        digits.group = fromIcu(symbols.getSymbol(icu::DecimalFormatSymbols::kMonetaryGroupingSeparatorSymbol));
+    }
+    status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(icu::NumberFormat::createCurrencyInstance(icuLocale, status));
+    if (const auto* decimal = dynamic_cast<const icu::DecimalFormat*>(format.get()); U_SUCCESS(status) && decimal) {
+        const bool grouped = decimal->isGroupingUsed() && decimal->getGroupingSize() > 0;
+        digits.groupSize = grouped ? decimal->getGroupingSize() : 0;
+        const int secondary = decimal->getSecondaryGroupingSize();
+        digits.secondaryGroupSize = grouped ? (secondary > 0 ? secondary : digits.groupSize) : 0;
+    }
+    digitsCache.insert(id, digits);
+    return digits;
 }
 
 } // namespace pellorin::NumberFormats

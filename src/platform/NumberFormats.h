@@ -34,4 +34,20 @@ struct CurrencyStyle {
 QString currency(const QString& amount, const QString& currencyCode, const CurrencyStyle& style = {},
                  const QString& locale = moneyLocale());
 
+// How the locale writes the digits of an amount of money, as currency() writes them.
+struct MoneyDigits {
+    // The decimal point: "." in en_US, "," in de_DE.
+    QString point;
+    // The mark between groups of whole digits: "," in en_US, "." in de_DE, a narrow no-break
+    // space in fr_FR, "’" in de_CH.
+    QString group;
+    // Digits in the group next to the point, and in each group further left (12,34,567 in
+    // hi_IN: 3 and 2); 0 when the locale does not group.
+    int groupSize = 3;
+    int secondaryGroupSize = 3;
+
+    bool operator==(const MoneyDigits&) const = default;
+};
+MoneyDigits moneyDigits(const QString& locale = moneyLocale());
+
 } // namespace pellorin::NumberFormats

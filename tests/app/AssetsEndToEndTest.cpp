@@ -53,6 +53,8 @@ void AssetsEndToEndChild::TestBody()
     state.assets.clear();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
+    // Amounts typed the English way, "," grouping and "." the point.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
 
     ASSERT_NO_FATAL_FAILURE(start());
 

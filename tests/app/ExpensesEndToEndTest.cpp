@@ -1,7 +1,8 @@
 // The expenses feature in the built program, worked as a user would: the expenses card opens
 // its flyout, an amount with a note is put in with Return, another on the day before, and a
 // weekly budget is set; the state file holds the amounts as typed, on their days, and the
-// budget, and the card reads today's figure and what is left of the budget.
+// budget, and the card reads today's figure and what is left of the budget. A German user's
+// amounts, typed with a decimal comma, are stored as the amounts they are.
 
 #include "ProgramChild.h"
 
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -26,11 +29,18 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kExpensesChildVariable = "PELLORIN_EXPENSES_END_TO_END_CHILD";
+constexpr auto kGermanChildVariable = "PELLORIN_EXPENSES_GERMAN_END_TO_END_CHILD";
 constexpr int kExpensesTimeoutMs = kProgramTimeoutMs;
 
 TEST(ExpensesEndToEndTest, AmountsTypedInTheFlyoutAreStoredOnTheirDaysAndTheBudgetReachesTheCard)
 {
     runProgramChild(kExpensesChildVariable, "ExpensesEndToEndChild",
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+}
+
+TEST(ExpensesEndToEndTest, AnAmountTypedWithADecimalCommaIsStoredAsItReads)
+{
+    runProgramChild(kGermanChildVariable, "ExpensesGermanEndToEndChild",
                     {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
 }
 
@@ -43,6 +53,29 @@ protected:
     {
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
+    }
+
+    // Waits until the saved state satisfies `holds`; whether it came to.
+    bool savedUntil(const std::function<bool(const AppState&)>& holds)
+    {
+        return QTest::qWaitFor(
+            [&] {
+                const std::optional<AppState> now = savedState();
+                return now && holds(*now);
+            },
+            kExpensesTimeoutMs);
+    }
+
+    // Starts the program over a state file with the expenses card alone and nothing spent, and
+    // opens the card's flyout.
+    void startWithNothingSpent()
+    {
+        AppState state = withCards({DockCard::expenses});
+        state.expenseLog.clear();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
+        FileStatePersistence(statePath()).save(state);
+        ASSERT_NO_FATAL_FAILURE(start());
+        ASSERT_FALSE(openFlyout(QStringLiteral("expenses")).isEmpty());
     }
 
     // Clicks the flyout's widget `name` where the program placed it.
@@ -64,21 +97,22 @@ protected:
     }
 };
 
+class ExpensesGermanEndToEndChild : public ExpensesEndToEndChild {
+public:
+    void TestBody() override;
+};
+
 const bool expensesChildRegistered =
     registerChildTest<ExpensesEndToEndChild>(kExpensesChildVariable, "ExpensesEndToEndChild", __FILE__, __LINE__);
+const bool germanChildRegistered = registerChildTest<ExpensesGermanEndToEndChild>(
+    kGermanChildVariable, "ExpensesGermanEndToEndChild", __FILE__, __LINE__);
 
 void ExpensesEndToEndChild::TestBody()
 {
     // A user with the expenses card alone on the dock and nothing spent yet, in a locale whose
     // weeks start on Sunday.
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    AppState state = withCards({DockCard::expenses});
-    state.expenseLog.clear();
-    ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
-    FileStatePersistence(statePath()).save(state);
-
-    ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_FALSE(openFlyout(QStringLiteral("expenses")).isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startWithNothingSpent());
     const std::optional<QRectF> cardFrame = loggedRect(QStringLiteral("dock card expenses at="));
     ASSERT_TRUE(cardFrame);
     const QRect card = cardFrame->toAlignedRect();
@@ -91,12 +125,7 @@ void ExpensesEndToEndChild::TestBody()
     key(QStringLiteral("Return"));
     const ExpenseCalendar calendar = ExpenseCalendar::current();
     const QDate today = calendar.day(Date::now());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = savedState();
-            return now && now->expenseLog.size() == 1;
-        },
-        kExpensesTimeoutMs))
+    ASSERT_TRUE(savedUntil([](const AppState& now) { return now.expenseLog.size() == 1; }))
         << stateText().toStdString() << output();
     {
         const Expense first = savedState()->expenseLog.front();
@@ -119,12 +148,7 @@ void ExpensesEndToEndChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
     type(QStringLiteral("3"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = savedState();
-            return now && now->expenseLog.size() == 2;
-        },
-        kExpensesTimeoutMs))
+    ASSERT_TRUE(savedUntil([](const AppState& now) { return now.expenseLog.size() == 2; }))
         << debugLog().toStdString() << output();
     {
         const Expense second = savedState()->expenseLog.back();
@@ -138,22 +162,15 @@ void ExpensesEndToEndChild::TestBody()
     // budget bar.
     const QImage cardBefore = shot(card);
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("choice Budget per 1")));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = savedState();
-            return now && now->expenses.budgetPeriod == ExpenseBudgetPeriod::weekly;
-        },
-        kExpensesTimeoutMs))
+    ASSERT_TRUE(
+        savedUntil([](const AppState& now) { return now.expenses.budgetPeriod == ExpenseBudgetPeriod::weekly; }))
         << stateText().toStdString();
     ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field None")));
     type(QStringLiteral("20"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = savedState();
-            return now && now->expenses.dailyBudget && now->expenses.dailyBudget->toText() == "20";
-        },
-        kExpensesTimeoutMs))
+    ASSERT_TRUE(savedUntil([](const AppState& now) {
+        return now.expenses.dailyBudget && now.expenses.dailyBudget->toText() == "20";
+    }))
         << stateText().toStdString();
     EXPECT_TRUE(stateText().contains(QStringLiteral("\"dailyBudget\": 20"))) << stateText().toStdString();
     // The card reads today's 12.50 and what is left of the week's 20: the 3 of yesterday counts
@@ -168,6 +185,38 @@ void ExpensesEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card) != cardBefore; }, kExpensesTimeoutMs))
         << "the card did not change";
 
+
+    pellorin.terminate();
+    ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));
+}
+
+void ExpensesGermanEndToEndChild::TestBody()
+{
+    // A German user, who writes twelve and a half as "12,50" and sees amounts so.
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("de_DE.UTF-8"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("de_DE.UTF-8"));
+    ASSERT_NO_FATAL_FAILURE(startWithNothingSpent());
+
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field Amount")));
+    type(QStringLiteral("12,50"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(savedUntil([](const AppState& now) { return now.expenseLog.size() == 1; }))
+        << stateText().toStdString() << output();
+    // Twelve and a half, with the digits as typed.
+    EXPECT_EQ(savedState()->expenseLog.front().amount, *Decimal::fromText("12.5"));
+    EXPECT_TRUE(stateText().contains(QStringLiteral("\"amount\": 12.50,"))) << stateText().toStdString();
+    // The card shows the amount in the user's own marks.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("expenses card figure=$12,50 ")); },
+                                kExpensesTimeoutMs))
+        << debugLog().toStdString();
+
+    // The budget field reads the same way: a thousand two hundred fifty and a half.
+    ASSERT_NO_FATAL_FAILURE(clickPlaced(QStringLiteral("amount field None")));
+    type(QStringLiteral("1.250,5"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(savedUntil([](const AppState& now) { return now.expenses.dailyBudget.has_value(); }))
+        << stateText().toStdString();
+    EXPECT_EQ(savedState()->expenses.dailyBudget->toText(), "1250.5");
 
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));

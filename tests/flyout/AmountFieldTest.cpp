@@ -4,6 +4,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/ViewEnvironment.h"
+#include "support/LocaleVariable.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,14 @@
 using namespace pellorin;
 
 namespace {
+
+// The field reads the money locale at each edit: English unless a test says otherwise.
+class AmountFieldTest : public testing::Test {
+protected:
+    test::LocaleVariable english{"en_US.UTF-8"};
+};
+
+class FlyoutAmountFieldTest : public AmountFieldTest {};
 
 void sendFocus(QWidget* widget, QEvent::Type type, Qt::FocusReason reason = Qt::MouseFocusReason)
 {
@@ -33,7 +42,7 @@ struct CaretCase {
     int caretAfter;
 };
 
-TEST(AmountFieldTest, CleansEveryEditAndKeepsTheCaretWhereTheUserTypes)
+TEST_F(AmountFieldTest, CleansEveryEditAndKeepsTheCaretWhereTheUserTypes)
 {
     const CaretCase cases[] = {
         {"digits into an empty field", "", 0, "1234", "1,234", 5},
@@ -75,7 +84,42 @@ TEST(AmountFieldTest, CleansEveryEditAndKeepsTheCaretWhereTheUserTypes)
     }
 }
 
-TEST(AmountFieldTest, PastedTextIsCleanedWithTheCaretAfterIt)
+// Under another money locale the field reads and groups with that locale's marks; the caret
+// counts its point as it counts the English one, and steps over its group marks.
+TEST_F(AmountFieldTest, TypesWithTheMarksOfTheMoneyLocale)
+{
+    const struct {
+        const char* locale;
+        const char* start;
+        int caret;
+        const char* typed;
+        const char* text;
+        int caretAfter;
+    } cases[] = {
+        {"de_DE.UTF-8", "", 0, "12,50", "12,50", 5},
+        {"de_DE.UTF-8", "", 0, "1234,5", "1.234,5", 7},
+        {"de_DE.UTF-8", "12", 2, ".", "12", 2},
+        {"de_DE.UTF-8", "", 0, "3,75", "3,75", 4},
+        {"de_DE.UTF-8", "1.234", 1, "9", "19.234", 2},
+        {"fr_FR.UTF-8", "", 0, "1234.5", "1\u202F234,5", 7},
+        {"de_CH.UTF-8", "", 0, "1234,5", "1\u2019234.5", 7},
+        {"hi_IN.UTF-8", "", 0, "1234567", "12,34,567", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.start << " + " << c.typed);
+        test::LocaleVariable locale(c.locale);
+        AmountField field(QString::fromUtf8(c.start));
+        QSignalSpy reports(&field, &AmountField::amountChanged);
+        field.setCursorPosition(c.caret);
+        QTest::keyClicks(&field, QString::fromUtf8(c.typed));
+        EXPECT_EQ(field.text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(field.cursorPosition(), c.caretAfter);
+        ASSERT_FALSE(reports.isEmpty());
+        EXPECT_EQ(reports.last().at(0).toString(), QString::fromUtf8(c.text));
+    }
+}
+
+TEST_F(AmountFieldTest, PastedTextIsCleanedWithTheCaretAfterIt)
 {
     AmountField field;
     QGuiApplication::clipboard()->setText(QStringLiteral("12.345"));
@@ -91,7 +135,7 @@ TEST(AmountFieldTest, PastedTextIsCleanedWithTheCaretAfterIt)
     EXPECT_EQ(field.cursorPosition(), 5); // after the pasted 1000, before the 5
 }
 
-TEST(AmountFieldTest, TakesTheCallersTextUnlessItIsTheLastReport)
+TEST_F(AmountFieldTest, TakesTheCallersTextUnlessItIsTheLastReport)
 {
     AmountField field;
     QSignalSpy reports(&field, &AmountField::amountChanged);
@@ -111,7 +155,7 @@ TEST(AmountFieldTest, TakesTheCallersTextUnlessItIsTheLastReport)
     EXPECT_EQ(reports.size(), 4); // only the user's edits are reported
 }
 
-TEST(AmountFieldTest, ReturnSubmitsAndEditingGoesOn)
+TEST_F(AmountFieldTest, ReturnSubmitsAndEditingGoesOn)
 {
     AmountField field(QStringLiteral("42"));
     QSignalSpy submits(&field, &AmountField::submitted);
@@ -132,7 +176,7 @@ TEST(AmountFieldTest, ReturnSubmitsAndEditingGoesOn)
     EXPECT_FALSE(editing.at(1).at(0).toBool());
 }
 
-TEST(AmountFieldTest, PlaceholderColourFollowsTheLook)
+TEST_F(AmountFieldTest, PlaceholderColourFollowsTheLook)
 {
     const struct {
         DockTheme theme;
@@ -156,7 +200,7 @@ TEST(AmountFieldTest, PlaceholderColourFollowsTheLook)
     }
 }
 
-TEST(FlyoutAmountFieldTest, SymbolTakesTheInkWhileEditingOrFilled)
+TEST_F(FlyoutAmountFieldTest, SymbolTakesTheInkWhileEditingOrFilled)
 {
     QWidget root;
     ViewEnvironment::setDockTheme(&root, DockTheme::light);
@@ -182,7 +226,7 @@ TEST(FlyoutAmountFieldTest, SymbolTakesTheInkWhileEditingOrFilled)
     EXPECT_EQ(symbolColor(), amountPlaceholderColor(palette));
 }
 
-TEST(FlyoutAmountFieldTest, MetricsFollowTheFlyoutSizeButTheTypedTextStays)
+TEST_F(FlyoutAmountFieldTest, MetricsFollowTheFlyoutSizeButTheTypedTextStays)
 {
     const struct {
         FlyoutSize size;

@@ -1,4 +1,5 @@
 #include "dock/ViewEnvironment.h"
+#include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutField.h"
@@ -6,6 +7,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/StaggeredEntrance.h"
+#include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
 
 #include <QAbstractAnimation>
@@ -530,6 +532,48 @@ TEST(HoverReveal, InsertionFadesSlidesAndGrowsAfterItsDelayRemovalShrinksAtOnce)
     EXPECT_EQ(effect->offset(), QPointF(0, 0)) << "it leaves in place";
     out->setCurrentTime(140);
     EXPECT_TRUE(control->isHidden());
+}
+
+// A row's button coming in while the row is hovered, and so drawn through the effect of the
+// row's shadow, shows on the screen as it comes, and as it goes: its light symbol over the dark
+// row on a black window.
+TEST(HoverReveal, AButtonShowsOnTheScreenWhileItComesIntoAHoveredRow)
+{
+    QWidget window;
+    ViewEnvironment::setDockTheme(&window, DockTheme::dark);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window.setPalette(black);
+    window.setAutoFillBackground(true);
+    auto* row = new FlyoutRowCard(&window);
+    row->setAnimatesHover(false);
+    row->setGeometry(10, 10, 200, 40);
+    auto* button = new FlyoutIconButton(QStringLiteral("xmark"), 20, false, QStringLiteral("Remove"), row);
+    button->move(160, 10);
+    button->hide();
+    window.resize(220, 60);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    row->setHovered(true);
+    ASSERT_NE(row->graphicsEffect(), nullptr) << "the hovered row draws its shadow through an effect";
+
+    QAbstractAnimation* in = HoverReveal::reveal(button, 0);
+    in->pause();
+    in->setCurrentTime(in->totalDuration() * 3 / 4);
+    EXPECT_GT(button->outerOpacity(), 0.5);
+    QTRY_VERIFY_WITH_TIMEOUT(test::lightPixels(test::shownOnScreen(*button), 160) >= 8, 10000);
+    in->setCurrentTime(in->totalDuration());
+    EXPECT_EQ(button->outerOpacity(), 1);
+    EXPECT_EQ(button->outerOffset(), QPointF());
+    EXPECT_EQ(button->outerScale(), 1);
+
+    QAbstractAnimation* out = HoverReveal::conceal(button);
+    out->pause();
+    out->setCurrentTime(20);
+    QTRY_VERIFY_WITH_TIMEOUT(test::lightPixels(test::shownOnScreen(*button), 160) >= 8, 10000);
+    out->setCurrentTime(out->totalDuration());
+    EXPECT_TRUE(button->isHidden());
+    EXPECT_EQ(button->outerOpacity(), 1) << "at rest again, for its next entrance";
 }
 
 TEST(StaggeredEntrance, RowsWaitTheirTurnInBothDirectionsAndReplayOnEachAppearance)

@@ -79,3 +79,34 @@ TEST(NumberFormats, LocaleCurrencyAndMoneyLocale)
         value.isEmpty() ? qunsetenv(name) : qputenv(name, value);
     }
 }
+
+// The marks currency() writes money with: the amount fields read and write typed amounts so.
+TEST(NumberFormats, MoneyDigitsOfTheLocale)
+{
+    using Digits = NumberFormats::MoneyDigits;
+    const struct {
+        const char* locale;
+        Digits digits;
+    } cases[] = {
+        {"en_US", {".", ",", 3, 3}},
+        {"C", {".", ",", 3, 3}},
+        {"de_DE.UTF-8", {",", ".", 3, 3}},
+        {"fr_FR", {",", QString::fromUtf8("\u202F"), 3, 3}},
+        {"de_CH", {".", QString::fromUtf8("\u2019"), 3, 3}},
+        {"hi_IN", {".", ",", 3, 2}},
+        // Austria groups money with "." though it groups other numbers with a space.
+        {"de_AT", {",", ".", 3, 3}},
+    };
+    for (const auto& c : cases) {
+        const Digits digits = NumberFormats::moneyDigits(QString::fromLatin1(c.locale));
+        EXPECT_EQ(digits.point, c.digits.point) << c.locale;
+        EXPECT_EQ(digits.group, c.digits.group) << c.locale;
+        EXPECT_EQ(digits.groupSize, c.digits.groupSize) << c.locale;
+        EXPECT_EQ(digits.secondaryGroupSize, c.digits.secondaryGroupSize) << c.locale;
+        // The same marks as the locale's money text.
+        const QString money = NumberFormats::currency(QStringLiteral("1234567.5"), QStringLiteral("USD"),
+                                                      {QStringLiteral("$"), 2}, QString::fromLatin1(c.locale));
+        EXPECT_TRUE(money.contains(c.digits.point + QStringLiteral("50"))) << c.locale << " " << money.toStdString();
+        EXPECT_TRUE(money.contains(c.digits.group + QStringLiteral("567"))) << c.locale << " " << money.toStdString();
+    }
+}

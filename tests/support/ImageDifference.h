@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QScreen>
 #include <QWidget>
@@ -25,6 +26,18 @@ inline int differingPixels(const QImage& one, const QImage& other, int tolerance
             count += std::abs(qRed(a) - qRed(b)) > tolerance || std::abs(qGreen(a) - qGreen(b)) > tolerance ||
                      std::abs(qBlue(a) - qBlue(b)) > tolerance || std::abs(qAlpha(a) - qAlpha(b)) > tolerance;
         }
+    }
+    return count;
+}
+
+// How many pixels of `image` are at least `lightness` light (0 to 255): how much of a light
+// symbol shows over dark surroundings.
+inline int lightPixels(const QImage& image, int lightness)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += QColor(image.pixel(x, y)).lightness() >= lightness;
     }
     return count;
 }

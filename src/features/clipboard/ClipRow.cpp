@@ -55,12 +55,10 @@ ClipRow::ClipRow(Clip clip, Actions actions, QWidget* parent)
     pending_.setInterval(previewDelayMs);
     connect(&pending_, &QTimer::timeout, this, &ClipRow::showPreviewIfHovered);
     forget_->hide();
-    // The forget button comes and goes with the row's hover fade.
-    auto* fade = new RowTransitionEffect(forget_);
-    fade->setOpacity(0);
-    forget_->setGraphicsEffect(fade);
-    connect(hoverFade_, &AnimatedValue::changed, this, [this, fade](double value) {
-        fade->setOpacity(std::clamp(value, 0.0, 1.0));
+    // The forget button comes and goes with the row's hover fade, drawn by the button itself.
+    forget_->setOuterOpacity(0);
+    connect(hoverFade_, &AnimatedValue::changed, this, [this](double value) {
+        forget_->setOuterOpacity(std::clamp(value, 0.0, 1.0));
         if (value <= 0 && !hovered_)
             forget_->hide();
     });

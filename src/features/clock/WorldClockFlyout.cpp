@@ -15,6 +15,7 @@
 #include "flyout/MinutesStepper.h"
 #include "store/AppStore.h"
 
+#include <QCursor>
 #include <QDateTime>
 #include <QEvent>
 #include <QTimeZone>
@@ -54,7 +55,10 @@ public:
 
     explicit WorldClockBody(QWidget* parent = nullptr) : QWidget(parent), glide_(new AnimatedValue(this, 1))
     {
-        connect(glide_, &AnimatedValue::changed, this, [this] { layOut(); });
+        connect(glide_, &AnimatedValue::changed, this, [this] {
+            layOut();
+            followPointer();
+        });
     }
 
     // The items to show; with `glides` the items shown before move to their new places on the
@@ -94,6 +98,24 @@ public:
     QSize sizeHint() const override { return {width(), heightForWidth(width())}; }
 
     void layOut() { place(width(), true); }
+
+    // While rows glide to new places under a pointer that stands still, the hover goes to the
+    // row the pointer is over.
+    void followPointer()
+    {
+        if (from_.empty())
+            return;
+        const bool pointerIn = window()->underMouse();
+        const QPoint pointer = pointerIn ? QCursor::pos() : QPoint();
+        for (const Item& item : items_) {
+            if (auto* row = qobject_cast<FlyoutRowCard*>(item.widget)) {
+                if (pointerIn)
+                    row->followPointerAt(pointer);
+                else if (row->tracksHover())
+                    row->setHovered(false);
+            }
+        }
+    }
 
 protected:
     void resizeEvent(QResizeEvent*) override { layOut(); }

@@ -125,15 +125,9 @@ QSize WorldClockCityRow::sizeHint() const
 
 void WorldClockCityRow::showButtons(bool shown)
 {
-    // The buttons come in on their reveal while the pointer is over the row and go at once
-    // when it leaves.
-    int index = 0;
-    for (FlyoutIconButton* button : {up_, down_, remove_}) {
-        if (shown)
-            HoverReveal::reveal(button, index++);
-        else
-            button->hide();
-    }
+    // The buttons are there, as they are, exactly while the pointer is over the row.
+    for (FlyoutIconButton* button : {up_, down_, remove_})
+        button->setVisible(shown);
     layOutButtons();
     update();
 }

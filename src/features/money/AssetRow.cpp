@@ -5,6 +5,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/money/model/AmountText.h"
+#include "platform/AmountInput.h"
 #include "flyout/AmountField.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -115,7 +116,7 @@ void AssetRow::setAsset(const Asset& asset)
 
 QString AssetRow::amountText() const
 {
-    return amountDraft_ ? *amountDraft_ : formatAmountInput(QString::fromStdString(asset_.amount.toText()));
+    return amountDraft_ ? *amountDraft_ : AmountInput::editableText(QString::fromStdString(asset_.amount.toText()));
 }
 
 void AssetRow::showAmount()
@@ -137,7 +138,7 @@ void AssetRow::commitAmount()
 {
     const std::optional<QString> draft = std::exchange(amountDraft_, std::nullopt);
     if (draft) {
-        if (const auto value = parseAmountText(*draft); value && actions_.onAmount)
+        if (const auto value = parseAmountText(AmountInput::withPlainPoint(*draft)); value && actions_.onAmount)
             actions_.onAmount(*value);
     }
     showAmount();

@@ -4,6 +4,7 @@
 #include "dock/ViewEnvironment.h"
 #include "features/money/AssetRow.h"
 #include "features/money/model/AmountText.h"
+#include "platform/AmountInput.h"
 #include "flyout/FlyoutAmountField.h"
 #include "flyout/FlyoutBody.h"
 #include "flyout/FlyoutButtons.h"
@@ -166,14 +167,14 @@ AssetRow* AssetsFlyout::row(const QUuid& id) const
 
 bool AssetsFlyout::canAdd() const
 {
-    return !trimmedBlanks(newName_).isEmpty() && parseAmountText(newAmount_).has_value();
+    return !trimmedBlanks(newName_).isEmpty() && parseAmountText(AmountInput::withPlainPoint(newAmount_)).has_value();
 }
 
 void AssetsFlyout::add()
 {
     if (!canAdd())
         return;
-    const Decimal value = *parseAmountText(newAmount_);
+    const Decimal value = *parseAmountText(AmountInput::withPlainPoint(newAmount_));
     const QString name = newName_;
     newName_.clear();
     newAmount_.clear();

@@ -1,11 +1,12 @@
 #include "features/money/ExpenseFormat.h"
 
+#include "features/money/model/AmountText.h"
+#include "platform/AmountInput.h"
+
 #include <QChar>
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -16,18 +17,6 @@ namespace {
 QString translate(const char* text)
 {
     return QCoreApplication::translate("ExpenseFormat", text);
-}
-
-// `value` with exactly one decimal (ties on exact binary values to the even digit, whatever
-// the process's C locale), a trailing ".0" removed.
-QString oneDecimal(double value)
-{
-    std::array<char, 512> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
-    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    return text;
 }
 
 char32_t firstCodePoint(const QString& character)
@@ -108,8 +97,9 @@ std::optional<QString> budgetSentence(const Decimal& spent, const std::optional<
     return std::nullopt;
 }
 
-std::optional<Decimal> parseAmount(const QString& text)
+std::optional<Decimal> parseAmount(const QString& typed, const QString& locale)
 {
+    const QString text = AmountInput::withPlainPoint(typed, locale);
     // The kept characters in reading form: ASCII digits, "." and "?" for a numeric character
     // without a digit value (such as ½), which no number continues through.
     std::string kept;

@@ -43,10 +43,11 @@ std::optional<QString> budgetSentence(const Decimal& spent, const std::optional<
                                       ExpenseBudgetPeriod period,
                                       const QString& locale = NumberFormats::moneyLocale());
 
-// The amount in typed text: its numeric characters and points, read as a number from the
-// start ("1,234.50" gives 1234.50, "12.5.3" gives 12.5); a "-" before the first digit makes it
+// The amount in typed text, with the money locale's point and grouping (AmountInput): its
+// numeric characters and points, read as a number from the start ("1,234.50" gives 1234.50 in
+// en_US, "1.234,50" in de_DE; "12.5.3" gives 12.5); a "-" before the first digit makes it
 // negative, so "-5" gives -5 and the callers' "above zero" rules refuse it. None when the text
 // holds no digit or no number can be read.
-std::optional<Decimal> parseAmount(const QString& text);
+std::optional<Decimal> parseAmount(const QString& text, const QString& locale = NumberFormats::moneyLocale());
 
 } // namespace pellorin::ExpenseFormat

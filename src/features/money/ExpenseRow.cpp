@@ -11,7 +11,6 @@
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -50,6 +49,29 @@ QColor rowFaintTone(const DockPalette& palette)
     return kit::lightInk(0.35);
 }
 
+// The title: as wide as its whole text, and narrower, cut with an ellipsis, when the row is
+// short of room.
+class RowTitle final : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    void setFullText(const QString& text)
+    {
+        full_ = text;
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override
+    {
+        return {static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(full_))) + 1,
+                QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    QString full_;
+};
+
 void setInk(QLabel* label, const QColor& color)
 {
     QPalette colors = label->palette();
@@ -81,23 +103,25 @@ ExpenseRow::ExpenseRow(const Expense& expense, Actions actions, QWidget* parent)
         });
     }
     category_->setMenu(menu);
-    title_ = new QLabel(this);
+    // The title takes its own width, less when the row is short of room; the time follows it,
+    // and the space before the amount takes the rest.
+    title_ = new RowTitle(this);
     title_->setTextFormat(Qt::PlainText);
-    title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    title_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     title_->installEventFilter(this);
     time_ = new QLabel(this);
     amount_ = new QLabel(this);
     time_->setTextFormat(Qt::PlainText);
     amount_->setTextFormat(Qt::PlainText);
     row->addWidget(category_);
-    row->addWidget(title_, 1);
+    row->addWidget(title_);
     row->addWidget(time_);
-    row->addSpacing(0);
+    row->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::MinimumExpanding));
     row->addWidget(amount_);
     delete_ = new FlyoutIconButton(QStringLiteral("trash"), kRowDeleteSize, false, tr("Remove this expense"), this);
     delete_->hide();
     delete_->setAttribute(Qt::WA_TransparentForMouseEvents);
-    delete_->setGraphicsEffect(new QGraphicsOpacityEffect(delete_));
+    delete_->setOuterOpacity(0);
     delete_->setOuterScale(kRowDeleteRestScale);
     hoverShift_ = new AnimatedValue(this, 0);
     connect(hoverShift_, &AnimatedValue::changed, this, &ExpenseRow::applyHover);
@@ -141,6 +165,7 @@ void ExpenseRow::refresh()
                                           SymbolWeight::bold)));
     category_->setToolTip(title(expense_.category) + tr(" \u2014 click to change"));
     titleText_ = expense_.displayTitle();
+    static_cast<RowTitle*>(title_)->setFullText(titleText_);
     elideTitle();
     setInk(title_, palette.ink());
     time_->setText(ExpenseFormat::time(expense_.date, ExpenseCalendar::current()));
@@ -174,8 +199,7 @@ void ExpenseRow::applyHover(double progress)
     const int padX = qRound(kit::scaled(this, kRowPadX));
     layout()->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * progress)), 0);
     const double shown = std::clamp(progress, 0.0, 1.0);
-    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(delete_->graphicsEffect()))
-        fade->setOpacity(shown);
+    delete_->setOuterOpacity(shown);
     delete_->setOuterScale(kRowDeleteRestScale + (1 - kRowDeleteRestScale) * progress);
     // Faded out entirely, it leaves the row.
     if (shown <= 0 && !isHovered())
@@ -184,9 +208,7 @@ void ExpenseRow::applyHover(double progress)
 
 double ExpenseRow::deleteOpacity() const
 {
-    if (auto* fade = qobject_cast<QGraphicsOpacityEffect*>(delete_->graphicsEffect()))
-        return fade->opacity();
-    return 1;
+    return delete_->outerOpacity();
 }
 
 QSize ExpenseRow::sizeHint() const
@@ -201,7 +223,7 @@ void ExpenseRow::applyMetrics()
     row->setContentsMargins(padX, 0, padX + static_cast<int>(std::lround(kRowAmountShift * hoverShift_->value())), 0);
     row->setSpacing(qRound(kit::scaled(this, kEntryRowSpacing)));
     static_cast<QSpacerItem*>(row->itemAt(3))->changeSize(qRound(kit::scaled(this, kRowLeastGap)), 0,
-                                                          QSizePolicy::Fixed);
+                                                          QSizePolicy::MinimumExpanding);
     const int categoryWidth = qRound(kit::scaled(this, kRowCategoryWidth));
     category_->setFixedSize(categoryWidth, categoryWidth);
     const int symbol = qRound(kit::scaled(this, kRowSymbol));

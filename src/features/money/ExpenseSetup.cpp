@@ -1,7 +1,7 @@
 #include "features/money/ExpenseSetup.h"
 
 #include "features/money/ExpenseFormat.h"
-#include "features/money/model/AmountText.h"
+#include "platform/AmountInput.h"
 #include "flyout/ChoiceRows.h"
 #include "flyout/FlyoutAmountField.h"
 #include "flyout/FlyoutButtons.h"
@@ -73,7 +73,7 @@ ExpenseSetup::ExpenseSetup(AppStore& store, QWidget* parent) : FlyoutRowCard(par
 void ExpenseSetup::load()
 {
     const std::optional<Decimal>& stored = store_.state().expenses.dailyBudget;
-    budget_ = stored && *stored > Decimal() ? formatAmountInput(QString::fromStdString(stored->toText())) : QString();
+    budget_ = stored && *stored > Decimal() ? AmountInput::editableText(QString::fromStdString(stored->toText())) : QString();
     amount_->setAmount(budget_);
     editing_ = false;
     set_->setEnabled(false);

@@ -10,6 +10,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/StoreFixtures.h"
 
 #include "dock/AnimationClock.h"
@@ -194,6 +195,30 @@ TEST(ClipboardFlyout, HoverSchedulesThePreviewAndForgetHidesItAtOnce)
     EXPECT_EQ(h.fadeOuts, 1);
     EXPECT_EQ(h.watcher.clips().size(), 1u);
     EXPECT_EQ(h.flyout->rows().size(), 1u);
+}
+
+// The forget button of a hovered row shows on the screen, inside the list that fades its
+// edges through an effect: its light trash symbol over the dark row.
+TEST(ClipboardFlyout, TheForgetButtonShowsOnTheScreenOverAHoveredRow)
+{
+    AnimationClock::install();
+    ClipboardFlyoutHarness h(3);
+    ViewEnvironment::setDockTheme(&h.window, DockTheme::dark);
+    QPalette black = h.window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    h.window.setPalette(black);
+    h.window.setAutoFillBackground(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&h.window));
+    ClipRow* row = h.flyout->rows()[1];
+    FlyoutIconButton* forget = row->forgetButton();
+    row->hover(true);
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_EQ(row->hoverProgress(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(lightPixels(shownOnScreen(*forget), 160) >= 8, 10000);
+
+    row->hover(false);
+    ASSERT_TRUE(test::animationsAtRest());
+    EXPECT_FALSE(forget->isVisible());
 }
 
 TEST(ClipboardFlyout, PaperChooserPicksTheCardPaper)

@@ -194,24 +194,38 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     ShownWorldFlyout shown({"Asia/Tokyo", "Europe/Paris", "Asia/Kathmandu"});
     const std::vector<WorldClockCityRow*> before = shown.flyout->cityRows();
     WorldClockCityRow* third = before[2];
+    WorldClockCityRow* paris = before[1];
     EXPECT_FALSE(third->upButton()->isVisible());
-    third->setHovered(true);
-    EXPECT_TRUE(third->upButton()->isVisible());
-    // A city row takes its hovered look at once, without an animation.
+    // The pointer comes to rest over the third row.
+    QTest::mouseMove(third, QPoint(20, third->height() / 2));
+    ASSERT_TRUE(third->isHovered());
+    // A city row takes its hovered look, and its buttons, at once: no animation, no effect.
     EXPECT_EQ(third->hoverProgress(), 1);
+    for (FlyoutIconButton* button : {third->upButton(), third->downButton(), third->removeButton()}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_EQ(button->graphicsEffect(), nullptr);
+        EXPECT_EQ(button->outerOpacity(), 1);
+        EXPECT_EQ(button->outerScale(), 1);
+        EXPECT_EQ(button->outerOffset(), QPointF());
+    }
 
-    // Up from "In this list" onto the card; the same row, still hovered, glides up to its
-    // new place.
+    // Up from "In this list" onto the card: the row glides up to its new place, away from the
+    // pointer, which stands still; the hover stays with the pointer, over the row that glided
+    // down under it.
     const int wasAt = third->y();
-    const int secondAt = before[1]->y();
+    const int secondAt = paris->y();
     clickButton(third->upButton());
     EXPECT_EQ(third->y(), wasAt);
     QTRY_COMPARE(third->y(), secondAt);
+    QTRY_COMPARE(paris->y(), wasAt);
     EXPECT_EQ(shown.zones(), (Zones{"Asia/Tokyo", "Asia/Kathmandu", "Europe/Paris"}));
     EXPECT_EQ(shown.flyout->cityRows().at(1), third);
     EXPECT_TRUE(third->isSelected());
-    EXPECT_TRUE(third->upButton()->isVisible());
-    EXPECT_FALSE(before[1]->isSelected());
+    EXPECT_FALSE(paris->isSelected());
+    EXPECT_FALSE(third->isHovered());
+    EXPECT_FALSE(third->upButton()->isVisible());
+    EXPECT_TRUE(paris->isHovered());
+    EXPECT_TRUE(paris->upButton()->isVisible());
 
     // Down at the end stores nothing; the first city removed gives its place to the next.
     {
@@ -227,9 +241,11 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     EXPECT_FALSE(shown.shows(shown.flyout->inListTitle()));
 
     // Leaving the row hides its buttons and its hovered look at once.
-    third->setHovered(false);
-    EXPECT_FALSE(third->upButton()->isVisible());
-    EXPECT_EQ(third->hoverProgress(), 0);
+    paris->setHovered(true);
+    ASSERT_TRUE(paris->upButton()->isVisible());
+    paris->setHovered(false);
+    EXPECT_FALSE(paris->upButton()->isVisible());
+    EXPECT_EQ(paris->hoverProgress(), 0);
 }
 
 TEST(WorldClockFlyout, TheRelayoutTriggerFiresOnlyOnItsKeys)

@@ -9,6 +9,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 #include "support/Literals.h"
+#include "support/LocaleVariable.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
@@ -78,6 +79,8 @@ struct ShownAssets {
         QTest::keyClicks(amountEditor(), amount);
     }
 
+    // Amounts typed and shown the English way.
+    LocaleVariable english{"en_US.UTF-8"};
     StoreHarness harness;
     QWidget window;
     AssetsFlyout* flyout = nullptr;

@@ -90,13 +90,13 @@ TEST(ExpenseFormat, ParseAmountReadsTheNumberAndALeadingMinus)
         {"5-", "5"},             {"12-3", "123"}, {"\u0661\u0662", "12"},
     };
     for (const auto& [input, expected] : cases) {
-        const auto parsed = ExpenseFormat::parseAmount(QString::fromUtf8(input));
+        const auto parsed = ExpenseFormat::parseAmount(QString::fromUtf8(input), "en_US");
         ASSERT_TRUE(parsed.has_value()) << input;
         EXPECT_EQ(*parsed, dec(expected)) << input;
         EXPECT_EQ(parsed->toText(), dec(expected).toText()) << input;
     }
     for (const char* none : {"", "abc", ".", "-", "$", "-.", "\u00BD"})
-        EXPECT_FALSE(ExpenseFormat::parseAmount(QString::fromUtf8(none)).has_value()) << none;
+        EXPECT_FALSE(ExpenseFormat::parseAmount(QString::fromUtf8(none), "en_US").has_value()) << none;
 }
 
 TEST(ExpenseFormat, DatesFollowTheLocalesOrderAndWords)

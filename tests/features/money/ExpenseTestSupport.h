@@ -1,21 +1,14 @@
 #pragma once
 
 #include "features/money/model/Expense.h"
+#include "support/LocaleVariable.h"
 #include "support/StoreFixtures.h"
-
-#include <QByteArray>
 
 namespace pellorin::test {
 
 // English money and dates for the length of a test.
-struct EnglishLocale {
-    EnglishLocale() : saved_(qgetenv("LC_ALL")) { qputenv("LC_ALL", "en_US.UTF-8"); }
-    ~EnglishLocale() { qputenv("LC_ALL", saved_); }
-    EnglishLocale(const EnglishLocale&) = delete;
-    EnglishLocale& operator=(const EnglishLocale&) = delete;
-
-private:
-    QByteArray saved_;
+struct EnglishLocale : LocaleVariable {
+    EnglishLocale() : LocaleVariable("en_US.UTF-8") {}
 };
 
 inline Expense spending(const char* amount, Date date, ExpenseCategory category = ExpenseCategory::food,

@@ -26,6 +26,7 @@
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 #include "support/AnimationRest.h"
+#include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
 #include "support/TextRecorder.h"
 
@@ -348,6 +349,90 @@ TEST(ExpensesFlyout, RowsShowTitleTimeAndAmountAndReachTheStore)
     EXPECT_DOUBLE_EQ(plainRow->deleteOpacity(), 1);
 }
 
+namespace {
+
+// A row on its own on a black window in the dark look, as wide as a flyout's list.
+struct LoneRow {
+    explicit LoneRow(const Expense& expense)
+    {
+        ViewEnvironment::setDockTheme(&window, DockTheme::dark);
+        QPalette black = window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        window.setPalette(black);
+        window.setAutoFillBackground(true);
+        row = new ExpenseRow(expense, {}, &window);
+        window.resize(340, 60);
+        row->setGeometry(10, 10, 320, row->sizeHint().height());
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    // The row's labels, in their order: the title, the time and the amount.
+    QLabel* label(int index) const { return row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).at(index); }
+
+    EnglishLocale english;
+    QWidget window;
+    ExpenseRow* row = nullptr;
+};
+
+} // namespace
+
+// The hovered row casts its shadow through an effect; the delete button inside it shows on the
+// screen all the same, in a day's short column and in its scroll list: the button's light trash
+// symbol over the dark row, where the amount stood before it moved aside.
+TEST(ExpensesFlyout, TheDeleteButtonShowsOnTheScreenOverAHoveredRow)
+{
+    for (const int entries : {1, 8}) {
+        SCOPED_TRACE(testing::Message() << entries << " entries");
+        AnimationClock::install();
+        std::vector<Expense> log;
+        for (int minute = 0; minute < entries; ++minute)
+            log.push_back(spending("12", localDate(2026, 3, 11, 9, minute), ExpenseCategory::food,
+                                   QStringLiteral("Coffee")));
+        ShownExpenses shown(withLog(log));
+        ViewEnvironment::setDockTheme(&shown.window, DockTheme::dark);
+        QPalette black = shown.window.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        shown.window.setPalette(black);
+        shown.window.setAutoFillBackground(true);
+        ExpenseRow* row = shown.flyout->row(log.back().id);
+        ASSERT_NE(row, nullptr);
+        FlyoutIconButton* button = row->deleteButton();
+        sendEnter(row, QPointF(5, 5));
+        ASSERT_TRUE(test::animationsAtRest());
+        ASSERT_NE(row->graphicsEffect(), nullptr) << "the hovered row draws its shadow through an effect";
+        ASSERT_LE(row->findChildren<QLabel*>(Qt::FindDirectChildrenOnly).at(2)->geometry().right() + 1, button->x())
+            << "the amount has moved aside";
+        QTRY_VERIFY_WITH_TIMEOUT(lightPixels(shownOnScreen(*button), 160) >= 16, 10000);
+    }
+}
+
+// Title, time, then the flexible space, then the amount: the time stands after the title, not
+// against the amount.
+TEST(ExpensesFlyout, RowTimeFollowsTheTitleAndTheSpaceGoesBeforeTheAmount)
+{
+    const Expense tea = spending("4.5", kFlyoutNow, ExpenseCategory::food, QStringLiteral("Tea"));
+    LoneRow lone(tea);
+    QLabel* title = lone.label(0);
+    QLabel* time = lone.label(1);
+    QLabel* amount = lone.label(2);
+    ASSERT_EQ(time->text(), lone.row->timeText());
+    ASSERT_EQ(amount->text(), lone.row->amountText());
+    QTRY_COMPARE(title->text(), QStringLiteral("Tea"));
+    QTRY_COMPARE(amount->geometry().right() + 1, lone.row->width() - 12);
+    EXPECT_EQ(time->x() - (title->geometry().right() + 1), 10) << "the row's spacing after the title";
+    EXPECT_LE(title->width(), QFontMetrics(title->font()).horizontalAdvance(QStringLiteral("Tea")) + 2);
+    EXPECT_GE(amount->x() - (time->geometry().right() + 1), 6 + 2 * 10) << "at least the least gap, between spacings";
+
+    // A note too long for the row is cut, and the time and amount keep their full text.
+    Expense longer = tea;
+    longer.note = QString(60, QLatin1Char('w'));
+    lone.row->setExpense(longer);
+    QTRY_VERIFY(title->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(time->text(), lone.row->timeText());
+    EXPECT_LE(time->geometry().right() + 1 + 6, amount->x());
+    EXPECT_EQ(amount->geometry().right() + 1, lone.row->width() - 12);
+}
+
 TEST(ExpensesFlyout, DayRowStepsByCalendarDaysAndNeverPastNow)
 {
     ShownExpenses shown(AppState{}, localDate(2026, 1, 1, 10));
@@ -634,3 +719,4 @@ TEST(ExpensesFlyout, TheMonthPickerBelongsToTheFlyoutsWindow)
     row->popover()->hide();
     EXPECT_FALSE(row->showingCalendar()) << "closing by itself clears the flag";
 }
+

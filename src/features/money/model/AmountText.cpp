@@ -71,17 +71,6 @@ std::string leadingNumber(const std::string& text)
     return digits == 0 ? std::string() : text.substr(0, i);
 }
 
-// `value` with one decimal, ties on exact binary values to the even digit, and a trailing ".0" removed.
-QString oneDecimal(double value)
-{
-    std::array<char, 512> buffer{};
-    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
-    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    return text;
-}
-
 } // namespace
 
 QString groupThousands(const QString& digits)
@@ -94,33 +83,6 @@ QString groupThousands(const QString& digits)
             result += u',';
         result += parts[i];
     }
-    return result;
-}
-
-QString formatAmountInput(const QString& text)
-{
-    const QStringList parts = characters(text);
-    const bool negative = !parts.isEmpty() && parts.front() == u"-";
-    QStringList whole;
-    std::optional<QStringList> fraction;
-    for (const QString& character : parts) {
-        if (isDigitCharacter(character)) {
-            if (!fraction)
-                whole.append(character);
-            else if (fraction->size() < 2)
-                fraction->append(character);
-        } else if (character == u"." && !fraction) {
-            fraction.emplace();
-        }
-    }
-    while (whole.size() >= 2 && whole.front() == u"0")
-        whole.removeFirst();
-
-    QString result = negative ? QStringLiteral("-") : QString();
-    if (!whole.isEmpty())
-        result += groupThousands(whole.join(QString()));
-    if (fraction)
-        result += u'.' + fraction->join(QString());
     return result;
 }
 
@@ -151,6 +113,16 @@ QString assetAmountText(const Decimal& amount)
     fraction.resize(2, '0');
     const QString sign = cents.isNegative() ? QStringLiteral("-") : QString();
     return sign + u'$' + groupThousands(QString::fromLatin1(whole)) + u'.' + QString::fromLatin1(fraction);
+}
+
+QString oneDecimal(double value)
+{
+    std::array<char, 512> buffer{};
+    const auto written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 1);
+    QString text = QString::fromLatin1(buffer.data(), written.ptr - buffer.data());
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
 }
 
 QString compactAmountText(const Decimal& amount)

@@ -7,42 +7,6 @@
 using namespace pellorin;
 using pellorin::test::dec;
 
-namespace {
-
-} // namespace
-
-TEST(AmountText, FormatAmountInputCleansTypedText)
-{
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""},
-        {"-", "-"},
-        {"--5", "-5"},
-        {"5-", "5"},
-        {" -5", "5"},
-        {"007", "7"},
-        {"000", "0"},
-        {"-0", "-0"},
-        {"1234567", "1,234,567"},
-        {"1,234.5", "1,234.5"},
-        {"12.345", "12.34"},
-        {"1.2.3", "1.23"},
-        {".5", ".5"},
-        {".", "."},
-        {"0.50", "0.50"},
-        {"00.5", "0.5"},
-        {"$1 000", "1,000"},
-        {"abc", ""},
-        {"\u0661\u0662\u0663\u0664", "\u0661,\u0662\u0663\u0664"}, // Arabic-Indic digits are digits
-        {"1\u00BD", "1\u00BD"},                                     // so is a vulgar fraction
-        {"5\u20E3", "5\u20E3"},                                     // one character with its mark
-    };
-    for (const auto& [input, expected] : cases) {
-        const QString once = formatAmountInput(QString::fromUtf8(input));
-        EXPECT_EQ(once, QString::fromUtf8(expected)) << input;
-        EXPECT_EQ(formatAmountInput(once), once) << input;
-    }
-}
-
 TEST(AmountText, GroupThousandsCountsFromTheRight)
 {
     const std::pair<const char*, const char*> cases[] = {
@@ -89,4 +53,13 @@ TEST(AmountText, CompactAmountTextPicksTheUnitFromTheUnroundedValue)
     };
     for (const auto& [input, expected] : cases)
         EXPECT_EQ(compactAmountText(dec(input)), QString::fromLatin1(expected)) << input;
+}
+
+TEST(AmountText, OneDecimalTiesToTheEvenDigitOfTheBinaryValue)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0"}, {15, "15"}, {1.25, "1.2"}, {1.35, "1.4"}, {123.456, "123.5"}, {-2.5, "-2.5"}, {999.96, "1000"},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(oneDecimal(value), QString::fromLatin1(expected)) << value;
 }
