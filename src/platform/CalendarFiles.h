@@ -56,10 +56,10 @@ struct CalendarFilesReading {
 using CalendarReadingPreparation = std::function<std::any(const CalendarFilesReading&)>;
 
 // Reads the calendars a user keeps as iCalendar files and expands their events' occurrences
-// (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled ones left out) in a window.
-// Only regular files up to kMaxFileBytes are read (a link to a device, a FIFO or a folder is
-// skipped and logged, and never blocks). What expansion needs of each file is kept in a
-// compact form, by path and the file's identity (inode, size, modification and change
+// (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled events and instances left out) in
+// a window. Only regular files up to kMaxFileBytes are read (a link to a device, a FIFO or a
+// folder is skipped and logged, and never blocks). What expansion needs of each file is kept
+// in a compact form, by path and the file's identity (inode, size, modification and change
 // times), so a reread parses only the files that changed. Not thread-safe: one thread uses an
 // instance at a time.
 class CalendarFiles {
