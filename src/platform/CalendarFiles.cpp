@@ -703,11 +703,17 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
         if (reading.unreadablePath.isEmpty())
             reading.unreadablePath = path;
     };
+    // Every folder is watched before it is listed and every single file before it is read.
+    const auto watch = [&](const QString& path) {
+        reading.watchedPaths.append(path);
+        if (watch_)
+            watch_(path);
+    };
+    // A calendar found in `path`, already watched, with the files listed there.
     const auto addCalendar = [&](const QString& path, const QString& source, const QFileInfoList& files) {
         const QString id = QFileInfo(path).canonicalFilePath();
         if (id.isEmpty() || !seenCalendars.insert(id).second)
             return;
-        reading.watchedPaths.append(path);
         CalendarFileCalendar calendar;
         calendar.id = id;
         calendar.source = source;
@@ -751,7 +757,8 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
                 continue;
             }
             // Watched with its folder too, so a file replaced by a rename is found again.
-            reading.watchedPaths.append(source.absolutePath());
+            watch(source.absolutePath());
+            watch(sourcePath);
             addCalendar(sourcePath, QString(), {source});
             continue;
         }
@@ -759,27 +766,31 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
             noteUnreadable(sourcePath);
             continue;
         }
-        reading.watchedPaths.append(sourcePath);
+        watch(sourcePath);
         if (isCalendarFolder(sourcePath))
             addCalendar(sourcePath, QString(), icsFiles(sourcePath));
         for (const QFileInfo& folder : subfolders(sourcePath)) {
+            const QString folderPath = folder.absoluteFilePath();
             if (!readableFolder(folder)) {
-                noteUnreadable(folder.absoluteFilePath());
+                noteUnreadable(folderPath);
                 continue;
             }
-            if (isCalendarFolder(folder.absoluteFilePath())) {
-                addCalendar(folder.absoluteFilePath(), QString(), icsFiles(folder.absoluteFilePath()));
+            // A calendar folder, or an account folder holding them.
+            watch(folderPath);
+            if (isCalendarFolder(folderPath)) {
+                addCalendar(folderPath, QString(), icsFiles(folderPath));
                 continue;
             }
-            reading.watchedPaths.append(folder.absoluteFilePath());
-            for (const QFileInfo& calendarFolder : subfolders(folder.absoluteFilePath())) {
+            for (const QFileInfo& calendarFolder : subfolders(folderPath)) {
+                const QString calendarPath = calendarFolder.absoluteFilePath();
                 if (!readableFolder(calendarFolder)) {
-                    noteUnreadable(calendarFolder.absoluteFilePath());
+                    noteUnreadable(calendarPath);
                     continue;
                 }
-                if (isCalendarFolder(calendarFolder.absoluteFilePath()))
-                    addCalendar(calendarFolder.absoluteFilePath(), folder.fileName(),
-                                icsFiles(calendarFolder.absoluteFilePath()));
+                // Watched even while it holds no calendar yet: its first file makes it one.
+                watch(calendarPath);
+                if (isCalendarFolder(calendarPath))
+                    addCalendar(calendarPath, folder.fileName(), icsFiles(calendarPath));
             }
         }
     }
