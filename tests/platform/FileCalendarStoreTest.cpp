@@ -28,6 +28,16 @@ void writeEventFile(const QString& path, const QByteArray& uid)
                "\r\nDTSTART:20260310T100000Z\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
 }
 
+// Settings in `home` that read `calendars` and record the access as allowed; their file.
+QString allowedSettings(const QTemporaryDir& home, const QString& calendars)
+{
+    const QString file = home.path() + "/Pellorin.conf";
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue("calendar/sources", QStringList{calendars});
+    settings.setValue("calendar/access", "allowed");
+    return file;
+}
+
 } // namespace
 
 TEST(FileCalendarStore, AsksOnceThenLoadsAndReportsChanges)
@@ -85,12 +95,7 @@ TEST(FileCalendarStore, PreparesEachReadingOnItsReaderThreadBeforeHandingItOver)
 {
     QTemporaryDir home;
     const QString calendars = home.path() + "/calendars";
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{calendars});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, calendars);
     writeEventFile(calendars + "/work/a.ics", "a");
     writeEventFile(calendars + "/work/b.ics", "b");
 
@@ -117,12 +122,7 @@ TEST(FileCalendarStore, PreparesEachReadingOnItsReaderThreadBeforeHandingItOver)
 TEST(FileCalendarStore, FindsASourceCreatedLater)
 {
     QTemporaryDir home;
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{home.path() + "/calendars"});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, home.path() + "/calendars");
     FileCalendarStore store(settingsFile);
     EXPECT_EQ(store.access(), CalendarStore::Access::allowed); // a missing source holds no calendars
     QSignalSpy loaded(&store, &CalendarStore::loaded);
@@ -138,12 +138,7 @@ TEST(FileCalendarStore, TheWorkerThreadRunsOnlyWhileAReadIsAskedFor)
 {
     QTemporaryDir home;
     const QString calendars = home.path() + "/calendars";
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{calendars});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, calendars);
     writeEventFile(calendars + "/work/a.ics", "a");
     FileCalendarStore store(settingsFile);
     auto* const worker = store.findChild<QThread*>();
@@ -174,12 +169,7 @@ TEST(FileCalendarStore, ReportsEveryFileWrittenIntoANewFolder)
 {
     QTemporaryDir home;
     const QString calendars = home.path() + "/calendars";
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{calendars});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, calendars);
     writeEventFile(calendars + "/work/a.ics", "a");
 
     struct Hold {
