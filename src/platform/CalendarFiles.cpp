@@ -288,6 +288,8 @@ struct CompactEvent {
     QList<EventTime> rdates;
     QList<EventTime> exdates;
     std::optional<EventTime> recurrenceId;
+    // A cancelled override: it only takes its instance out of the series.
+    bool cancelled = false;
 };
 
 } // namespace
@@ -334,17 +336,28 @@ void takeEvents(icalcomponent* calendar, const QString& path, CalendarFiles::Par
                         std::size_t(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT)));
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED)
+        CompactEvent event;
+        const char* uid = icalcomponent_get_uid(c);
+        event.uid = uid && *uid ? QString::fromUtf8(uid) : QFileInfo(path).completeBaseName();
+        if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
+            const icaltimetype ridTime = icalproperty_get_recurrenceid(rid);
+            event.recurrenceId = eventTime(ridTime, rid, zones);
+        }
+        if (icalcomponent_get_status(c) == ICAL_STATUS_CANCELLED) {
+            // A cancelled series or single event shows nothing; a cancelled instance is kept
+            // as the override that leaves it out of its series.
+            if (event.recurrenceId) {
+                event.cancelled = true;
+                file.events.push_back(std::move(event));
+            }
             continue;
+        }
         icalproperty* startProperty = icalcomponent_get_first_property(c, ICAL_DTSTART_PROPERTY);
         if (!startProperty)
             continue;
         const icaltimetype start = icalproperty_get_dtstart(startProperty);
         if (icaltime_is_null_time(start) || !icaltime_is_valid_time(start))
             continue;
-        CompactEvent event;
-        const char* uid = icalcomponent_get_uid(c);
-        event.uid = uid && *uid ? QString::fromUtf8(uid) : QFileInfo(path).completeBaseName();
         event.title = utf8(icalcomponent_get_summary(c));
         event.location = utf8(icalcomponent_get_location(c)).trimmed();
         event.start = eventTime(start, startProperty, zones);
@@ -352,10 +365,6 @@ void takeEvents(icalcomponent* calendar, const QString& path, CalendarFiles::Par
             event.end = eventTime(icalproperty_get_dtend(endProperty), endProperty, zones);
         else if (icalproperty* duration = icalcomponent_get_first_property(c, ICAL_DURATION_PROPERTY))
             event.durationSeconds = icaldurationtype_as_int(icalproperty_get_duration(duration));
-        if (icalproperty* rid = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY)) {
-            const icaltimetype ridTime = icalproperty_get_recurrenceid(rid);
-            event.recurrenceId = eventTime(ridTime, rid, zones);
-        }
         for (icalproperty* p = icalcomponent_get_first_property(c, ICAL_RRULE_PROPERTY); p;
              p = icalcomponent_get_next_property(c, ICAL_RRULE_PROPERTY))
             if (const char* rule = icalproperty_get_value_as_string(p))
@@ -457,6 +466,8 @@ public:
                 icaltime_is_valid_time(event.recurrenceId->time))
                 overridden[event.uid].append(toDateTime(*event.recurrenceId));
         for (const CompactEvent& event : file.events) {
+            if (event.cancelled)
+                continue;
             const bool isOverride = event.recurrenceId.has_value();
             expandEvent(event, isOverride ? QList<QDateTime>{} : overridden.value(event.uid), isOverride);
         }
@@ -692,11 +703,17 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
         if (reading.unreadablePath.isEmpty())
             reading.unreadablePath = path;
     };
+    // Every folder is watched before it is listed and every single file before it is read.
+    const auto watch = [&](const QString& path) {
+        reading.watchedPaths.append(path);
+        if (watch_)
+            watch_(path);
+    };
+    // A calendar found in `path`, already watched, with the files listed there.
     const auto addCalendar = [&](const QString& path, const QString& source, const QFileInfoList& files) {
         const QString id = QFileInfo(path).canonicalFilePath();
         if (id.isEmpty() || !seenCalendars.insert(id).second)
             return;
-        reading.watchedPaths.append(path);
         CalendarFileCalendar calendar;
         calendar.id = id;
         calendar.source = source;
@@ -740,7 +757,8 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
                 continue;
             }
             // Watched with its folder too, so a file replaced by a rename is found again.
-            reading.watchedPaths.append(source.absolutePath());
+            watch(source.absolutePath());
+            watch(sourcePath);
             addCalendar(sourcePath, QString(), {source});
             continue;
         }
@@ -748,27 +766,31 @@ CalendarFilesReading CalendarFiles::read(const QDateTime& from, const QDateTime&
             noteUnreadable(sourcePath);
             continue;
         }
-        reading.watchedPaths.append(sourcePath);
+        watch(sourcePath);
         if (isCalendarFolder(sourcePath))
             addCalendar(sourcePath, QString(), icsFiles(sourcePath));
         for (const QFileInfo& folder : subfolders(sourcePath)) {
+            const QString folderPath = folder.absoluteFilePath();
             if (!readableFolder(folder)) {
-                noteUnreadable(folder.absoluteFilePath());
+                noteUnreadable(folderPath);
                 continue;
             }
-            if (isCalendarFolder(folder.absoluteFilePath())) {
-                addCalendar(folder.absoluteFilePath(), QString(), icsFiles(folder.absoluteFilePath()));
+            // A calendar folder, or an account folder holding them.
+            watch(folderPath);
+            if (isCalendarFolder(folderPath)) {
+                addCalendar(folderPath, QString(), icsFiles(folderPath));
                 continue;
             }
-            reading.watchedPaths.append(folder.absoluteFilePath());
-            for (const QFileInfo& calendarFolder : subfolders(folder.absoluteFilePath())) {
+            for (const QFileInfo& calendarFolder : subfolders(folderPath)) {
+                const QString calendarPath = calendarFolder.absoluteFilePath();
                 if (!readableFolder(calendarFolder)) {
-                    noteUnreadable(calendarFolder.absoluteFilePath());
+                    noteUnreadable(calendarPath);
                     continue;
                 }
-                if (isCalendarFolder(calendarFolder.absoluteFilePath()))
-                    addCalendar(calendarFolder.absoluteFilePath(), folder.fileName(),
-                                icsFiles(calendarFolder.absoluteFilePath()));
+                // Watched even while it holds no calendar yet: its first file makes it one.
+                watch(calendarPath);
+                if (isCalendarFolder(calendarPath))
+                    addCalendar(calendarPath, folder.fileName(), icsFiles(calendarPath));
             }
         }
     }

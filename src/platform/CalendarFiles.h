@@ -42,7 +42,7 @@ struct CalendarFileEvent {
 struct CalendarFilesReading {
     QList<CalendarFileCalendar> calendars;
     QList<CalendarFileEvent> events;
-    // The paths to watch for changes: sources, calendar folders and single files.
+    // The paths to watch for changes: sources, the folders in them, single files and their folders.
     QStringList watchedPaths;
     // The first source or calendar folder that exists but cannot be read; empty when all can.
     QString unreadablePath;
@@ -56,10 +56,10 @@ struct CalendarFilesReading {
 using CalendarReadingPreparation = std::function<std::any(const CalendarFilesReading&)>;
 
 // Reads the calendars a user keeps as iCalendar files and expands their events' occurrences
-// (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled ones left out) in a window.
-// Only regular files up to kMaxFileBytes are read (a link to a device, a FIFO or a folder is
-// skipped and logged, and never blocks). What expansion needs of each file is kept in a
-// compact form, by path and the file's identity (inode, size, modification and change
+// (RRULE, RDATE, EXDATE, RECURRENCE-ID overrides; cancelled events and instances left out) in
+// a window. Only regular files up to kMaxFileBytes are read (a link to a device, a FIFO or a
+// folder is skipped and logged, and never blocks). What expansion needs of each file is kept
+// in a compact form, by path and the file's identity (inode, size, modification and change
 // times), so a reread parses only the files that changed. Not thread-safe: one thread uses an
 // instance at a time.
 class CalendarFiles {
@@ -75,6 +75,11 @@ public:
 
     // Set from another thread to end a read early; the reading it returns is then partial.
     void setCancel(std::shared_ptr<std::atomic<bool>> cancel) { cancel_ = std::move(cancel); }
+
+    // Called on the reading thread with each path of watchedPaths before the read lists or
+    // reads it, so that a watch set there misses nothing that changes after the listing.
+    using Watch = std::function<void(const QString& path)>;
+    void setWatch(Watch watch) { watch_ = std::move(watch); }
 
     // How many files the last read parsed (the others came from the cache).
     int lastParsedCount() const { return parsedCount_; }
@@ -99,6 +104,7 @@ private:
     QStringList sources_;
     QHash<QString, std::shared_ptr<ParsedFile>> cache_;
     std::shared_ptr<std::atomic<bool>> cancel_;
+    Watch watch_;
     int parsedCount_ = 0;
 };
 

@@ -16,9 +16,11 @@ class CalendarFilesWorker : public QObject {
     Q_OBJECT
 
 public:
-    CalendarFilesWorker(QStringList sources, std::shared_ptr<std::atomic<bool>> cancel) : files_(std::move(sources))
+    CalendarFilesWorker(QStringList sources, std::shared_ptr<std::atomic<bool>> cancel, CalendarFiles::Watch watch)
+        : files_(std::move(sources))
     {
         files_.setCancel(std::move(cancel));
+        files_.setWatch(std::move(watch));
     }
 
     // Only the newest request is worth the work; older ones queued behind it are dropped.

@@ -65,9 +65,12 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
     sources_ = settings->contains(kSourcesKey) ? settings->value(kSourcesKey).toStringList()
                                                : CalendarFiles::defaultSources();
 
+    watcher_ = new FolderContentWatch(this);
     thread_ = new QThread(this);
     thread_->setObjectName(QStringLiteral("calendar files"));
-    worker_ = new CalendarFilesWorker(sources_, cancel_);
+    // The reader watches each folder before it lists it: a file that lands in a folder the
+    // read has just found is reported, however long the rest of the read takes.
+    worker_ = new CalendarFilesWorker(sources_, cancel_, watcher_->adder());
     worker_->moveToThread(thread_);
     connect(worker_, &CalendarFilesWorker::done, this, &FileCalendarStore::finished, Qt::QueuedConnection);
     // The thread runs while a read is asked for and stops once the newest has been answered.
@@ -77,7 +80,6 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
             thread_->start();
     });
 
-    watcher_ = new FolderContentWatch(this);
     debounce_.setSingleShot(true);
     debounce_.setInterval(kChangeDebounceMs);
     connect(&debounce_, &QTimer::timeout, this, &CalendarStore::changed);
@@ -178,8 +180,8 @@ void FileCalendarStore::finished(std::uint64_t ticket, const CalendarFilesReadin
 
 void FileCalendarStore::watch(const QStringList& paths)
 {
-    // Files and folders replaced by a rename drop out of the watch; watching afresh after
-    // each load takes them back.
+    // Files and folders replaced by a rename drop out of the watch, and folders gone since
+    // leave it; watching afresh after each load takes the paths of the newest read alone.
     watcher_->setPaths(paths);
 }
 

@@ -18,9 +18,9 @@ class FolderContentWatch;
 // The calendars kept as iCalendar files (CalendarFiles). The list of sources and the
 // recorded access answer live in the program's settings file, under "calendar/sources" and
 // "calendar/access". Files are parsed on one worker thread, which runs only while a read is
-// asked for and which quitting never waits for; sources, calendar folders and single files
-// are watched for changed entries and changed content, and changes are reported 250 ms
-// after the last one.
+// asked for and which quitting never waits for; sources, the folders in them and single
+// files are watched for changed entries and changed content, each from before the read lists
+// it, and changes are reported 250 ms after the last one.
 class FileCalendarStore : public CalendarStore {
     Q_OBJECT
 

@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 class QSocketNotifier;
 
 namespace pellorin {
@@ -21,17 +24,24 @@ public:
 
     // Watches exactly these paths from now on; paths that do not exist are left out.
     void setPaths(const QStringList& paths);
-    QStringList paths() const { return watches_.values(); }
+    QStringList paths() const;
+
+    // Adds one path to the watch, callable from any thread and safe to call after this object
+    // is gone (it then does nothing that is reported). A reader that watches each folder
+    // before listing it misses no change made after its listing.
+    using Adder = std::function<void(const QString& path)>;
+    Adder adder() const;
 
 signals:
     void changed(const QString& path);
 
 private:
+    struct Watches;
+
     void readEvents();
 
-    int fd_ = -1;
+    std::shared_ptr<Watches> watches_;
     QSocketNotifier* notifier_ = nullptr;
-    QHash<int, QString> watches_; // watch descriptor -> path
 };
 
 } // namespace pellorin

@@ -269,19 +269,20 @@ void LocationAccess::setStanding(Standing standing)
         onChange_();
 }
 
-void LocationAccess::request()
+void LocationAccess::request(std::function<void()> ended)
 {
-    switch (standing_) {
-    case Standing::allowed:
-        return;
-    case Standing::notAsked:
-        startSession(false, {});
-        return;
-    case Standing::refused:
-        if (qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
-            launcher_(QStringLiteral("gnome-control-center"), {QStringLiteral("location")});
+    if (standing_ == Standing::notAsked) {
+        startSession(false, [ended = std::move(ended)](const LocationFix&) {
+            if (ended)
+                ended();
+        });
         return;
     }
+    if (standing_ == Standing::refused
+        && qEnvironmentVariable("XDG_CURRENT_DESKTOP").contains(QStringLiteral("GNOME"), Qt::CaseInsensitive))
+        launcher_(QStringLiteral("gnome-control-center"), {QStringLiteral("location")});
+    if (ended)
+        QTimer::singleShot(0, this, std::move(ended));
 }
 
 void LocationAccess::locate(FixHandler done)

@@ -75,8 +75,9 @@ public:
 
     // Asks for the permission: `allowed` does nothing; `notAsked` starts a client (the desktop
     // may ask the user) and stops it again at once; `refused` opens the desktop's location
-    // settings on GNOME and does nothing elsewhere.
-    void request();
+    // settings on GNOME and does nothing elsewhere. Then calls `ended`, once, on the main
+    // thread (never from within this call); the answer itself is the standing by then.
+    void request(std::function<void()> ended = {});
 
     // One location fix to about a kilometre: starts a client, waits for its first location, stops
     // it, and calls `done` on the main thread once, with coordinates or an error.

@@ -186,6 +186,67 @@ TEST_F(CalendarFilesTest, ExpandsOccurrencesInTheirZones)
         EXPECT_EQ(e.isAllDay, e.itemIdentifier.endsWith("/trip") || e.itemIdentifier.endsWith("/dst")) << e.title.toStdString();
 }
 
+// An override takes its instance out of the series, whichever way its RECURRENCE-ID is
+// written; a cancelled one shows nothing in its place, a moved one shows at its new time.
+TEST_F(CalendarFilesTest, OverridesReplaceTheirInstances)
+{
+    const QByteArray zonedSeries =
+        vevent("daily", "SUMMARY:Daily check\nDTSTART;TZID=Europe/Berlin:20260310T080000\n"
+                        "DTEND;TZID=Europe/Berlin:20260310T081500\nRRULE:FREQ=DAILY;COUNT=30\n");
+    const QByteArray allDaySeries = vevent("daily", "SUMMARY:Daily check\nDTSTART;VALUE=DATE:20260310\n"
+                                                    "RRULE:FREQ=DAILY;COUNT=30\n");
+    const auto cancelled = [](const QByteArray& recurrenceId, const QByteArray& start) {
+        return vevent("daily",
+                      "SUMMARY:Off\nSTATUS:CANCELLED\nRECURRENCE-ID" + recurrenceId + "\nDTSTART" + start + "\n");
+    };
+    const QByteArray moved = vevent("daily", "SUMMARY:Moved\nRECURRENCE-ID;TZID=Europe/Berlin:20260312T080000\n"
+                                             "DTSTART;TZID=Europe/Berlin:20260312T140000\n"
+                                             "DTEND;TZID=Europe/Berlin:20260312T141500\n");
+    const QTimeZone berlin("Europe/Berlin");
+    const auto berlinAt = [&](int day, int hour) { return QDateTime(QDate(2026, 3, day), QTime(hour, 0), berlin); };
+    const QByteArray berlin11 = ";TZID=Europe/Berlin:20260311T080000";
+    const QByteArray zonedCancel = cancelled(berlin11, berlin11);
+
+    const struct {
+        const char* name;
+        QByteArray events;
+        QList<QDateTime> absent;
+        QList<QDateTime> present;
+        qsizetype count; // of the 22 days from the 10th to the 31st
+    } rows[] = {
+        {"cancelled, zoned RECURRENCE-ID", zonedSeries + zonedCancel, {berlinAt(11, 8)},
+         {berlinAt(10, 8), berlinAt(12, 8)}, 21},
+        {"cancelled, UTC RECURRENCE-ID", zonedSeries + cancelled(":20260311T070000Z", ":20260311T070000Z"),
+         {berlinAt(11, 8)}, {berlinAt(10, 8), berlinAt(12, 8)}, 21},
+        {"cancelled, all-day RECURRENCE-ID", allDaySeries + cancelled(";VALUE=DATE:20260311", ";VALUE=DATE:20260311"),
+         {localAt(3, 11)}, {localAt(3, 10), localAt(3, 12)}, 21},
+        {"cancelled before its series in the file", zonedCancel + zonedSeries, {berlinAt(11, 8)},
+         {berlinAt(12, 8)}, 21},
+        {"cancelled and moved in one series", zonedSeries + zonedCancel + moved, {berlinAt(11, 8), berlinAt(12, 8)},
+         {berlinAt(12, 14), berlinAt(13, 8)}, 21},
+        {"cancelled on no instance of the series",
+         zonedSeries + cancelled(";TZID=Europe/Berlin:20260311T090000", ";TZID=Europe/Berlin:20260311T090000"), {},
+         {berlinAt(11, 8)}, 22},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        writeCalendarFile(root() + "/cal/daily.ics", vcalendar(row.events));
+        CalendarFiles files({root()});
+        const QList<Found> found = eventsTitled(readMarch(files), "daily");
+        QList<QDateTime> starts;
+        for (const Found& f : found) {
+            starts.append(f.start);
+            EXPECT_NE(f.title, QStringLiteral("Off"));
+            EXPECT_EQ(f.title == QStringLiteral("Moved"), f.start == berlinAt(12, 14));
+        }
+        EXPECT_EQ(found.size(), row.count);
+        for (const QDateTime& start : row.absent)
+            EXPECT_FALSE(starts.contains(start)) << start.toString(Qt::ISODate).toStdString();
+        for (const QDateTime& start : row.present)
+            EXPECT_TRUE(starts.contains(start)) << start.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST_F(CalendarFilesTest, SkipsMalformedFilesAndCutsHostileRulesShort)
 {
     writeCalendarFile(root() + "/cal/bad.ics", "this is not a calendar\n\x01\x02");

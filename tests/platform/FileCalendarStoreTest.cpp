@@ -2,13 +2,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
 
 using namespace pellorin;
 
@@ -21,6 +26,16 @@ void writeEventFile(const QString& path, const QByteArray& uid)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
                "\r\nDTSTART:20260310T100000Z\r\nSUMMARY:" + uid + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+}
+
+// Settings in `home` that read `calendars` and record the access as allowed; their file.
+QString allowedSettings(const QTemporaryDir& home, const QString& calendars)
+{
+    const QString file = home.path() + "/Pellorin.conf";
+    QSettings settings(file, QSettings::IniFormat);
+    settings.setValue("calendar/sources", QStringList{calendars});
+    settings.setValue("calendar/access", "allowed");
+    return file;
 }
 
 } // namespace
@@ -80,12 +95,7 @@ TEST(FileCalendarStore, PreparesEachReadingOnItsReaderThreadBeforeHandingItOver)
 {
     QTemporaryDir home;
     const QString calendars = home.path() + "/calendars";
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{calendars});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, calendars);
     writeEventFile(calendars + "/work/a.ics", "a");
     writeEventFile(calendars + "/work/b.ics", "b");
 
@@ -112,12 +122,7 @@ TEST(FileCalendarStore, PreparesEachReadingOnItsReaderThreadBeforeHandingItOver)
 TEST(FileCalendarStore, FindsASourceCreatedLater)
 {
     QTemporaryDir home;
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{home.path() + "/calendars"});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, home.path() + "/calendars");
     FileCalendarStore store(settingsFile);
     EXPECT_EQ(store.access(), CalendarStore::Access::allowed); // a missing source holds no calendars
     QSignalSpy loaded(&store, &CalendarStore::loaded);
@@ -133,12 +138,7 @@ TEST(FileCalendarStore, TheWorkerThreadRunsOnlyWhileAReadIsAskedFor)
 {
     QTemporaryDir home;
     const QString calendars = home.path() + "/calendars";
-    const QString settingsFile = home.path() + "/Pellorin.conf";
-    {
-        QSettings settings(settingsFile, QSettings::IniFormat);
-        settings.setValue("calendar/sources", QStringList{calendars});
-        settings.setValue("calendar/access", "allowed");
-    }
+    const QString settingsFile = allowedSettings(home, calendars);
     writeEventFile(calendars + "/work/a.ics", "a");
     FileCalendarStore store(settingsFile);
     auto* const worker = store.findChild<QThread*>();
@@ -159,4 +159,76 @@ TEST(FileCalendarStore, TheWorkerThreadRunsOnlyWhileAReadIsAskedFor)
             QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
     }
     QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 30000);
+}
+
+// A sync tool makes a calendar folder and writes files into it: its first file is reported
+// though the folder was read empty, and a file that lands after a read has listed the folder
+// is reported however long the rest of the read takes (the read is held open in its
+// preparation until the file is there).
+TEST(FileCalendarStore, ReportsEveryFileWrittenIntoANewFolder)
+{
+    QTemporaryDir home;
+    const QString calendars = home.path() + "/calendars";
+    const QString settingsFile = allowedSettings(home, calendars);
+    writeEventFile(calendars + "/work/a.ics", "a");
+
+    struct Hold {
+        std::atomic<bool> armed = false;
+        QSemaphore entered;
+        QSemaphore released;
+    };
+    const auto hold = std::make_shared<Hold>();
+    const auto releaseAtEnd = qScopeGuard([hold] { hold->released.release(); });
+    FileCalendarStore store(settingsFile);
+    store.setPreparation([hold](const CalendarFilesReading&) {
+        if (hold->armed.exchange(false)) {
+            hold->entered.release();
+            hold->released.tryAcquire(1, 60000);
+        }
+        return std::any();
+    });
+    QSignalSpy loaded(&store, &CalendarStore::loaded);
+    QSignalSpy changed(&store, &CalendarStore::changed);
+    const QDateTime from(QDate(2026, 3, 10), QTime(0, 0), QTimeZone::utc());
+    const auto titlesIn = [&](const QString& folder) {
+        const QString id = QFileInfo(folder).canonicalFilePath();
+        QStringList titles;
+        for (const CalendarFileEvent& event : loaded.last()[1].value<CalendarFilesReading>().events)
+            if (!id.isEmpty() && event.calendarID == id)
+                titles.append(event.title);
+        titles.sort();
+        return titles;
+    };
+
+    // A calendar folder right in the source, and one below an account folder made with it.
+    for (const QString& folder : {calendars + "/new", calendars + "/acme/new"}) {
+        SCOPED_TRACE(folder.toStdString());
+        loaded.clear();
+        store.load(from, from.addDays(2));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+        // The folder appears, and is read while it is empty: its first file is reported.
+        changed.clear();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 30000);
+        loaded.clear();
+        store.load(from, from.addDays(2));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+        changed.clear();
+        writeEventFile(folder + "/first.ics", "first");
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 30000);
+        hold->armed = true;
+        loaded.clear();
+        store.load(from, from.addDays(2));
+        // The read has listed the new folder and is held before it is done.
+        QTRY_VERIFY_WITH_TIMEOUT(hold->entered.tryAcquire(), 30000);
+        changed.clear();
+        writeEventFile(folder + "/second.ics", "second");
+        hold->released.release();
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, 30000);
+        EXPECT_EQ(titlesIn(folder), QStringList{"first"});
+        QTRY_VERIFY_WITH_TIMEOUT(!changed.isEmpty(), 30000);
+        store.load(from, from.addDays(2));
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 2, 30000);
+        EXPECT_EQ(titlesIn(folder), (QStringList{"first", "second"}));
+    }
 }

@@ -20,9 +20,9 @@ WeatherLocationSource::Standing SystemLocationSource::standing()
     return access().standing();
 }
 
-void SystemLocationSource::request()
+void SystemLocationSource::request(std::function<void()> ended)
 {
-    access().request();
+    access().request(std::move(ended));
 }
 
 void SystemLocationSource::locate(std::function<void(std::optional<Fix>)> done)

@@ -15,7 +15,7 @@ public:
     explicit SystemLocationSource(LocationAccess* access = nullptr);
 
     Standing standing() override;
-    void request() override;
+    void request(std::function<void()> ended) override;
     void locate(std::function<void(std::optional<Fix>)> done) override;
 
 private:

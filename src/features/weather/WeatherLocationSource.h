@@ -27,8 +27,9 @@ public:
 
     virtual Standing standing() = 0;
     // Asks for the permission: the desktop may ask the user (not asked yet), or its location
-    // settings open (refused); the answer comes as a change of the standing.
-    virtual void request() = 0;
+    // settings open (refused); the answer comes as a change of the standing. Calls `ended`
+    // exactly once on the main thread, later, when the asking is over, whatever its answer.
+    virtual void request(std::function<void()> ended) = 0;
     // Looks the computer's position up once and calls `done` exactly once on the main thread,
     // with the fix or with none when it cannot be had (refused, unavailable, no answer).
     virtual void locate(std::function<void(std::optional<Fix>)> done) = 0;

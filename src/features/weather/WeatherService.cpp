@@ -335,11 +335,19 @@ void WeatherService::locate()
     }
     const WeatherLocationSource::Standing standing = options_.location->standing();
     if (standing != WeatherLocationSource::Standing::allowed) {
-        // Asked first; a refusal only opens the settings, and nothing follows from it.
+        // Asked first. Once allowed the lookup starts by itself (not after a refusal the
+        // settings are opened for); asking that ends without the permission says so.
         locateWhenAllowed_ = standing == WeatherLocationSource::Standing::notAsked;
         debugLog(QStringLiteral("weather location asks first (%1)")
                      .arg(locateWhenAllowed_ ? QStringLiteral("not asked") : QStringLiteral("refused")));
-        options_.location->request();
+        QPointer<WeatherService> self(this);
+        options_.location->request([self, generation = placeGeneration_, failed] {
+            // A pick or a lookup since has taken over.
+            if (!self || generation != self->placeGeneration_ || !self->options_.location
+                || self->options_.location->standing() == WeatherLocationSource::Standing::allowed)
+                return;
+            self->setProblem(failed);
+        });
         return;
     }
     const std::uint64_t generation = ++placeGeneration_;

@@ -86,7 +86,9 @@ public:
     void search(const QString& text);
     // Uses the computer's location as the place, asking for the permission first when it is
     // not there: once it is granted the lookup starts by itself, unless a place was picked
-    // meanwhile or the permission had been refused outright.
+    // meanwhile or the permission had been refused outright. Every call ends with the place
+    // set or the problem saying the location could not be had (an asking that ends without
+    // the permission included), unless a pick or another lookup comes first.
     void locate();
 
     void setLocationSource(std::shared_ptr<WeatherLocationSource> location);

@@ -30,7 +30,7 @@ SystemEvents::Sources noLocaltime()
 class HeldLocation final : public WeatherLocationSource {
 public:
     Standing standing() override { return Standing::allowed; }
-    void request() override {}
+    void request(std::function<void()> ended) override { ended(); }
     void locate(std::function<void(std::optional<Fix>)> done) override { pending.push_back(std::move(done)); }
     std::vector<std::function<void(std::optional<Fix>)>> pending;
 };
