@@ -16,6 +16,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
@@ -121,6 +122,9 @@ protected:
     // naming a seen version of its own).
     void markReleaseNotesSeen() const
     {
+        // Only a state file: a test may put a FIFO in its place, which a read would wait on.
+        if (!QFileInfo(statePath()).isFile())
+            return;
         QFile file(statePath());
         if (!file.open(QIODevice::ReadOnly))
             return;
