@@ -243,6 +243,28 @@ protected:
             << debugLog().toStdString() << output();
     }
 
+    // Clicks the focus card's bolt badge, which starts the focus task, and waits until the
+    // state file says the countdown runs; the badge's rectangle on the screen (empty when it
+    // is not on the dock).
+    QRectF startFocusFromBadge()
+    {
+        const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+        const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
+        EXPECT_TRUE(dock && badge) << debugLog().toStdString();
+        if (!dock || !badge)
+            return {};
+        const QRectF onScreen = badge->translated(dock->topLeft());
+        click(onScreen.center());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<AppState> now = savedState();
+                return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
+            },
+            kProgramTimeoutMs))
+            << output();
+        return onScreen;
+    }
+
     // Clicks the card `kind` and waits until its flyout stands at rest, managed where the
     // program placed it; the flyout's panel.
     QRect openFlyout(const QString& kind, double down = 0.5)

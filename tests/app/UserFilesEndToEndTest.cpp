@@ -199,17 +199,7 @@ void UserFilesOutsideEndToEndChild::TestBody()
     ASSERT_EQ(::rename(QFile::encodeName(elsewhere).constData(), QFile::encodeName(statePath()).constData()), 0);
 
     // The user starts the focus task from the card's badge, then quits.
-    const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
-    const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
-    ASSERT_TRUE(dock && badge) << debugLog().toStdString();
-    click(badge->translated(dock->topLeft()).center());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = savedState();
-            return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
-        },
-        kProgramTimeoutMs))
-        << output();
+    ASSERT_FALSE(startFocusFromBadge().isEmpty());
     ASSERT_NO_FATAL_FAILURE(quitDock());
 
     // The dock's change is in the state file; B is kept beside it.

@@ -85,6 +85,26 @@ std::vector<Oddity> oddities()
     };
 }
 
+// The odd thing made in place of `fileName` in a folder of its own, with a scratch folder for
+// what a link leads to.
+struct OddPlace {
+    OddPlace(const Oddity& oddity, const QString& fileName)
+    {
+        EXPECT_TRUE(folder.isValid() && scratch.isValid());
+        path = folder.filePath(fileName);
+        oddity.make(path, scratch.path());
+        before = contents(folder.path()) + contents(scratch.path());
+    }
+    // Whether both folders hold what they held when it was made: nothing was written through
+    // the odd thing, over it or beside it.
+    bool untouched() const { return contents(folder.path()) + contents(scratch.path()) == before; }
+
+    QTemporaryDir folder;
+    QTemporaryDir scratch;
+    QString path;
+    QStringList before;
+};
+
 // Whatever stands in place of the settings file, opening the settings returns at once with
 // every value at its default, and a change is never written: not through a link, not over
 // the thing itself, not beside it.
@@ -92,22 +112,15 @@ TEST(SettingsFile, AnythingButARegularFileIsLeftAsItIsAndTheDefaultsHold)
 {
     for (const Oddity& oddity : oddities()) {
         SCOPED_TRACE(oddity.name);
-        QTemporaryDir config;
-        QTemporaryDir scratch;
-        ASSERT_TRUE(config.isValid() && scratch.isValid());
-        const QString path = config.filePath(QStringLiteral("Pellorin.conf"));
-        oddity.make(path, scratch.path());
-        const QStringList before = contents(config.path());
-        const QStringList scratchBefore = contents(scratch.path());
+        const OddPlace place(oddity, QStringLiteral("Pellorin.conf"));
         {
-            const auto settings = openSettings(path);
+            const auto settings = openSettings(place.path);
             EXPECT_EQ(settings->value(QStringLiteral("LastUpdateCheck"), QStringLiteral("never")).toString(), "never");
             settings->setValue(QStringLiteral("LastUpdateCheck"), QStringLiteral("now"));
             settings->sync();
             EXPECT_NE(settings->status(), QSettings::NoError);
         }
-        EXPECT_EQ(contents(config.path()), before);
-        EXPECT_EQ(contents(scratch.path()), scratchBefore);
+        EXPECT_TRUE(place.untouched());
     }
 }
 
@@ -203,20 +216,14 @@ TEST(Autostart, AnEntryThatIsNoFileIsNeitherWaitedOnNorWrittenThrough)
         if (oddity.regular)
             continue;
         SCOPED_TRACE(oddity.name);
-        QTemporaryDir folder;
-        QTemporaryDir scratch;
-        ASSERT_TRUE(folder.isValid() && scratch.isValid());
-        const QString path = folder.filePath(QStringLiteral("app.pellorin.Pellorin.desktop"));
-        oddity.make(path, scratch.path());
-        const QStringList before = contents(folder.path());
-        const QStringList scratchBefore = contents(scratch.path());
+        const OddPlace place(oddity, QStringLiteral("app.pellorin.Pellorin.desktop"));
+        const QString& path = place.path;
         const bool dangling = !QFileInfo::exists(path);
         EXPECT_EQ(Autostart::standing(path), dangling ? Autostart::Standing::disabled : Autostart::Standing::unknown);
         EXPECT_EQ(Autostart::execProgram(path), std::nullopt);
         EXPECT_TRUE(Autostart::enable(path, QStringLiteral("/usr/bin/pellorin")).has_value());
         EXPECT_FALSE(Autostart::mendReleaseEntry(path, QStringLiteral("/opt/Pellorin/current/bin/pellorin")));
-        EXPECT_EQ(contents(folder.path()), before);
-        EXPECT_EQ(contents(scratch.path()), scratchBefore);
+        EXPECT_TRUE(place.untouched());
     }
 }
 
