@@ -151,13 +151,16 @@ TEST(SettingsFile, ALockThatIsNoFileKeepsTheSettingsFromBeingSaved)
 
 // An ordinary settings file, or one kept elsewhere through a link, is read and written as
 // QSettings always does; through the link, the file it leads to is written and the link stays.
+// The first save makes the file and its folder.
 TEST(SettingsFile, ARegularFileOrALinkToOneIsReadAndWritten)
 {
-    QTemporaryDir config;
-    ASSERT_TRUE(config.isValid());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QDir config(home.filePath(QStringLiteral("config/Pellorin")));
     const QString target = config.filePath(QStringLiteral("dotfiles.conf"));
     const QString path = config.filePath(QStringLiteral("Pellorin.conf"));
     openSettings(target)->setValue(QStringLiteral("first"), 1);
+    ASSERT_TRUE(QFileInfo(target).isFile());
     std::filesystem::create_symlink(target.toStdString(), path.toStdString());
     {
         const auto settings = openSettings(path);

@@ -3,6 +3,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/RegularFile.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSet>
 #include <QStandardPaths>
@@ -30,9 +31,10 @@ const char* refusal(const QString& path)
     const RegularFile::Outcome found = RegularFile::inspect(path, kMaxSettingsBytes).outcome;
     if (found != RegularFile::Outcome::read && found != RegularFile::Outcome::missing)
         return RegularFile::describe(found);
-    // A file in place: QSettings itself declines to save over one it may not write. No file:
-    // a save makes one, which must land in a folder of the user's.
-    if (!replaceableTarget(path) && found == RegularFile::Outcome::missing)
+    // A file in place: QSettings itself declines to save over one it may not write. No file
+    // at the end of a link: a save makes one there, which must land in a folder of the
+    // user's. (No file and no link: a save makes the file and its folders where they belong.)
+    if (found == RegularFile::Outcome::missing && QFileInfo(path).isSymLink() && !replaceableTarget(path))
         return "a link to nowhere a settings file could be made";
     // QSettings takes its lock beside the file when it saves, and reads a lock it finds.
     const RegularFile::Outcome lock = RegularFile::inspect(path + QStringLiteral(".lock"), kMaxLockBytes).outcome;
