@@ -117,10 +117,12 @@ void UserFilesFifoEndToEndChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(quitDock());
     EXPECT_TRUE(isFifo(statePath()));
 
-    // The same as the settings file, with a readable state.
+    // The same as the settings file (in place of the one the first run saved), with a
+    // readable state.
     ASSERT_TRUE(QFile::remove(statePath()));
     FileStatePersistence(statePath()).save(AppState{});
     ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsPath()).absolutePath()));
+    QFile::remove(settingsPath());
     ASSERT_EQ(::mkfifo(QFile::encodeName(settingsPath()).constData(), 0600), 0);
     ASSERT_NO_FATAL_FAILURE(startDock());
     ASSERT_NO_FATAL_FAILURE(quitDock());
