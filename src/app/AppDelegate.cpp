@@ -14,6 +14,7 @@
 #include "platform/DesktopNotifications.h"
 #include "platform/DistributedNotifications.h"
 #include "platform/SystemEvents.h"
+#include "platform/files/SettingsFile.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
 #include "store/AppStore.h"
@@ -28,7 +29,6 @@
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSettings>
 #include <QTimer>
 
 #include <utility>
@@ -110,10 +110,10 @@ void AppDelegate::startUpdater()
     Updater& updater = Updater::shared();
     const QString settingsPath = Updater::defaultSettingsPath();
     updater.restore(settingsPath, runningBuild());
-    const QSettings settings(settingsPath, QSettings::IniFormat);
+    const auto settings = openSettings(settingsPath);
     UpdateEngineSetup setup;
     setup.publicKey = UpdateSignature::keyFromBase64(updateTrust_.publicKeyBase64);
-    setup.feedUrl = QUrl(settings.value(QStringLiteral("UpdateFeedURL"), updateTrust_.feedUrl).toString());
+    setup.feedUrl = QUrl(settings->value(QStringLiteral("UpdateFeedURL"), updateTrust_.feedUrl).toString());
     setup.extraAuthorities = updateTrust_.certificates;
     setup.runningBuild = updater.runningBuild();
     setup.releaseFolder = UpdateReleaseFolder::ofProgram(QCoreApplication::applicationFilePath());

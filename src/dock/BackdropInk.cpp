@@ -1,5 +1,7 @@
 #include "dock/BackdropInk.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QColorSpace>
 #include <QImage>
 #include <QImageReader>
@@ -16,6 +18,8 @@ constexpr double kDarkAbove = 0.30;
 constexpr double kLightBelow = 0.22;
 
 constexpr int kThumbnailSide = 256;
+// Larger than any picture a desktop shows; only a file that is no picture is refused.
+constexpr std::int64_t kMaxPictureBytes = std::int64_t(1) << 30;
 constexpr int kGrid = 6;
 
 // Where the wash is darkest, as a fraction of its length, and its opacities.
@@ -64,7 +68,11 @@ Scaling scaling(const QString& option)
 
 std::optional<Pixels> load(const QString& path)
 {
-    QImageReader reader(path);
+    // The picture lives in the user's folders: only a regular file, opened without waiting.
+    const std::unique_ptr<QFile> file = RegularFile::open(path, kMaxPictureBytes);
+    if (!file)
+        return std::nullopt;
+    QImageReader reader(file.get());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > kThumbnailSide || size.height() > kThumbnailSide))

@@ -1,4 +1,5 @@
 #include "platform/Autostart.h"
+#include "platform/files/AtomicFile.h"
 #include "platform/files/RegularFile.h"
 
 #include <QCoreApplication>
@@ -7,13 +8,34 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
-#include <QTextStream>
 
 namespace pellorin::Autostart {
 
 namespace {
 
 const QString fileName = QStringLiteral("app.pellorin.Pellorin.desktop");
+
+// More than any desktop entry holds.
+constexpr std::int64_t kMaxEntryBytes = 64 * 1024;
+
+// The entry's lines; none when it is no regular file of an entry's size (after its links),
+// or cannot be read. It lives in the user's folder, so it is opened without waiting.
+std::optional<QStringList> entryLines(const QString& path)
+{
+    const RegularFile::Reading entry = RegularFile::read(path, kMaxEntryBytes);
+    if (entry.outcome != RegularFile::Outcome::read)
+        return std::nullopt;
+    return QString::fromUtf8(entry.bytes).split(QLatin1Char('\n'));
+}
+
+// A new entry is written only where it lands in a regular file (or a new one), never through
+// a link to a device, a FIFO or a folder.
+std::optional<QString> refusedTarget(const QString& path)
+{
+    if (replaceableTarget(path))
+        return std::nullopt;
+    return QCoreApplication::translate("Autostart", "%1 is not a regular file.").arg(path);
+}
 
 bool isReserved(QChar c)
 {
@@ -35,17 +57,14 @@ QString entryPath()
 
 Standing standing(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return Standing::disabled;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return Standing::unknown;
-    QTextStream in(&file);
+    const std::optional<QStringList> lines = entryLines(path);
+    if (!lines)
+        return QFileInfo::exists(path) ? Standing::unknown : Standing::disabled;
     bool inEntry = false;
     bool sawEntry = false;
     bool off = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (const QString& text : *lines) {
+        const QString line = text.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QLatin1String("[Desktop Entry]");
             sawEntry = sawEntry || inEntry;
@@ -63,7 +82,7 @@ Standing standing(const QString& path)
         if (key == QLatin1String("X-GNOME-Autostart-enabled") && value == QLatin1String("false"))
             off = true;
     }
-    if (file.error() != QFileDevice::NoError || !sawEntry)
+    if (!sawEntry)
         return Standing::unknown;
     return off ? Standing::disabled : Standing::enabled;
 }
@@ -106,6 +125,8 @@ std::optional<QString> enable(const QString& path, const QString& program)
 {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return QCoreApplication::translate("Autostart", "Could not make the folder %1.").arg(QFileInfo(path).absolutePath());
+    if (const std::optional<QString> refused = refusedTarget(path))
+        return refused;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return file.errorString();
@@ -201,13 +222,12 @@ QString programPath(const QString& executable)
 
 std::optional<QString> execProgram(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    const std::optional<QStringList> lines = entryLines(path);
+    if (!lines)
         return std::nullopt;
-    QTextStream in(&file);
     bool inEntry = false;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
+    for (const QString& text : *lines) {
+        const QString line = text.trimmed();
         if (line.startsWith(QLatin1Char('['))) {
             inEntry = line == QLatin1String("[Desktop Entry]");
             continue;
@@ -218,9 +238,6 @@ std::optional<QString> execProgram(const QString& path)
     }
     return std::nullopt;
 }
-
-// More than any desktop entry holds.
-constexpr std::int64_t kMaxEntryBytes = 64 * 1024;
 
 bool mendReleaseEntry(const QString& path, const QString& program)
 {
@@ -240,10 +257,10 @@ bool mendReleaseEntry(const QString& path, const QString& program)
         return false;
 
     // The entry lives in the user's folder: a regular file of an entry's size, or nothing to mend.
-    const RegularFile::Reading entry = RegularFile::read(path, kMaxEntryBytes);
-    if (entry.outcome != RegularFile::Outcome::read)
+    std::optional<QStringList> read = entryLines(path);
+    if (!read || refusedTarget(path))
         return false;
-    QStringList lines = QString::fromUtf8(entry.bytes).split(QLatin1Char('\n'));
+    QStringList lines = std::move(*read);
     bool inEntry = false;
     for (QString& line : lines) {
         const QString trimmed = line.trimmed();

@@ -234,10 +234,11 @@ std::optional<std::uint32_t> parseCalendarColor(QString text)
 
 QString readSmallText(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A name or a colour: a regular file of a few bytes, read without waiting.
+    const RegularFile::Reading reading = RegularFile::read(path, 4096);
+    if (reading.outcome != RegularFile::Outcome::read)
         return {};
-    return QString::fromUtf8(file.read(4096)).trimmed();
+    return QString::fromUtf8(reading.bytes).trimmed();
 }
 
 QString propertyText(icalcomponent* component, const char* name)

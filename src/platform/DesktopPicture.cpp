@@ -1,5 +1,7 @@
 #include "platform/DesktopPicture.h"
 
+#include "platform/files/RegularFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +27,8 @@ constexpr int kToolTimeoutMs = 1000;
 
 const QString kGnomeSchema = QStringLiteral("org.gnome.desktop.background");
 const QString kPlasmaImagePlugin = QStringLiteral("org.kde.image");
+// Far above any desktop's applet configuration (a few kilobytes).
+constexpr std::int64_t kMaxPlasmaConfigBytes = 16 * 1024 * 1024;
 
 // The standard output of `tool` run with `arguments`, none when it is not installed, fails
 // or takes too long.
@@ -320,13 +324,13 @@ void LinuxDesktopPicture::ask(const QString& screenName, bool dark, const ToolRu
             });
         return;
     case Source::plasma: {
-        // A small local file: read at once.
-        QFile file(plasmaConfigPath());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        // A small local file: read at once, and only a regular file of a configuration's size.
+        const RegularFile::Reading config = RegularFile::read(plasmaConfigPath(), kMaxPlasmaConfigBytes);
+        if (config.outcome != RegularFile::Outcome::read) {
             answer(std::nullopt);
             return;
         }
-        std::optional<Picture> found = fromPlasmaAppletsConfig(QString::fromUtf8(file.readAll()));
+        std::optional<Picture> found = fromPlasmaAppletsConfig(QString::fromUtf8(config.bytes));
         if (found && QFileInfo(found->path).isDir()) {
             found->path = plasmaPackageImage(found->path, dark);
             if (found->path.isEmpty())

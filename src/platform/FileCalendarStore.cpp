@@ -2,6 +2,7 @@
 
 #include "platform/CalendarFilesWorker.h"
 #include "platform/FolderContentWatch.h"
+#include "platform/files/SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -10,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QThread>
 
 #include <memory>
@@ -27,13 +27,9 @@ constexpr int kWorkerStopMs = 250;
 const QString kSourcesKey = QStringLiteral("calendar/sources");
 const QString kAccessKey = QStringLiteral("calendar/access");
 
-std::unique_ptr<QSettings> openSettings(const QString& file)
+std::unique_ptr<QSettings> settingsIn(const QString& file)
 {
-    if (!file.isEmpty())
-        return std::make_unique<QSettings>(file, QSettings::IniFormat);
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/Pellorin");
-    return std::make_unique<QSettings>(folder + QStringLiteral("/Pellorin.conf"), QSettings::IniFormat);
+    return openSettings(file.isEmpty() ? userSettingsPath() : file);
 }
 
 // The first source or calendar folder that exists but cannot be read, without parsing.
@@ -61,7 +57,7 @@ FileCalendarStore::FileCalendarStore(QString settingsFile, QObject* parent)
 {
     qRegisterMetaType<pellorin::CalendarFilesReading>();
     qRegisterMetaType<std::uint64_t>("std::uint64_t");
-    const auto settings = openSettings(settingsFile_);
+    const auto settings = settingsIn(settingsFile_);
     sources_ = settings->contains(kSourcesKey) ? settings->value(kSourcesKey).toStringList()
                                                : CalendarFiles::defaultSources();
 
@@ -112,7 +108,7 @@ FileCalendarStore& FileCalendarStore::shared()
 
 bool FileCalendarStore::accessRecorded() const
 {
-    return openSettings(settingsFile_)->value(kAccessKey).toString() == QLatin1String("allowed");
+    return settingsIn(settingsFile_)->value(kAccessKey).toString() == QLatin1String("allowed");
 }
 
 CalendarStore::Access FileCalendarStore::access() const
@@ -130,7 +126,7 @@ QString FileCalendarStore::unreadablePath() const
 void FileCalendarStore::requestAccess()
 {
     {
-        const auto settings = openSettings(settingsFile_);
+        const auto settings = settingsIn(settingsFile_);
         settings->setValue(kAccessKey, QStringLiteral("allowed"));
         settings->sync();
     }

@@ -24,7 +24,8 @@ AppStore::AppStore(std::unique_ptr<StatePersistence> persistence, Clock clock, b
     std::optional<AppState> loaded;
     try {
         loaded = persistence_->load();
-    } catch (const PersistenceError&) {
+    } catch (const std::exception&) {
+        // Nothing read ends the program: a state that cannot be loaded is nothing stored.
         loaded.reset();
     }
     isFreshInstall_ = !loaded.has_value();
@@ -121,7 +122,7 @@ void AppStore::flushSave()
     }
     try {
         persistence_->save(state_);
-    } catch (const PersistenceError&) {
+    } catch (const std::exception&) {
         // The persistence logs its own refusals; the next change schedules another save.
     }
 }
@@ -140,7 +141,7 @@ void AppStore::flushPendingSave()
     saveTimer_.stop();
     try {
         saveWorker_->saveNow(state_);
-    } catch (const PersistenceError&) {
+    } catch (const std::exception&) {
         // Logged by the persistence, as for any save.
     }
 }

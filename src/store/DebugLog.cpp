@@ -1,10 +1,16 @@
 #include "store/DebugLog.h"
 
+#include "platform/files/AtomicFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellorin {
 
@@ -30,9 +36,24 @@ void DebugLogWriter::write(const QString& message) const
         QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     });
 
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+    // Appended only to a regular file (or a new one): never written through a link to a
+    // device, a FIFO or a folder, and a FIFO is never waited on.
+    if (!replaceableTarget(path_))
         return;
+    const int fd = ::open(QFile::encodeName(path_).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                          0600);
+    if (fd < 0)
+        return;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     // Appending writes at the end of the file, so after the cut the line lands at its start.
     if (file.size() > maxSize)
         file.resize(0);

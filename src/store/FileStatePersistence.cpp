@@ -3,63 +3,28 @@
 #include "platform/files/AtomicFile.h"
 #include "store/PersistenceLog.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimeZone>
+
+#include <chrono>
 
 namespace pellorin {
 
 namespace {
 
-QByteArray readWhole(const QString& path, bool* ok)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *ok = false;
-        return {};
-    }
-    QByteArray bytes = file.readAll();
-    *ok = file.error() == QFileDevice::NoError;
-    return bytes;
-}
-
-// Links followed at most, as the system's own limit on a chain of links.
-constexpr int kMaxLinkHops = 40;
-
-// The file at the end of the chain of symbolic links that starts at `path` (`path` itself
-// when it is no link); none when the chain loops or runs too long.
-std::optional<QString> followLinks(const QString& path)
-{
-    QString current = path;
-    for (int hop = 0; hop <= kMaxLinkHops; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        const QString next = info.symLinkTarget();
-        if (next.isEmpty())
-            return std::nullopt;
-        current = QDir::cleanPath(next);
-    }
-    return std::nullopt;
-}
-
-// Whether a save can replace `target` through a temporary file beside it: its folder exists
-// and takes new files, and the target, if there, is a file that may be written.
-bool canReplace(const QString& target)
-{
-    const QFileInfo file(target);
-    const QFileInfo folder(file.absolutePath());
-    if (!folder.isDir() || !folder.isWritable())
-        return false;
-    return !file.exists() || (file.isFile() && file.isWritable());
-}
+const QString kOutsidePrefix = QStringLiteral("state.outside-");
+const QString kOutsideSuffix = QStringLiteral(".json");
 
 } // namespace
 
-FileStatePersistence::FileStatePersistence(QString path, Clock clock)
+FileStatePersistence::FileStatePersistence(QString path, Clock clock, std::int64_t readCap)
     : path_(std::move(path))
     , clock_(std::move(clock))
+    , readCap_(readCap)
 {
 }
 
@@ -79,6 +44,17 @@ QString FileStatePersistence::backupPath() const
 QString FileStatePersistence::corruptPath() const
 {
     return QFileInfo(path_).absolutePath() + QStringLiteral("/state.corrupt.json");
+}
+
+QStringList FileStatePersistence::outsidePaths() const
+{
+    const QDir folder(QFileInfo(path_).absolutePath());
+    QStringList paths;
+    // Named by the time they were kept, so the order of names is the order of keeping.
+    for (const QString& name : folder.entryList({kOutsidePrefix + QLatin1Char('*') + kOutsideSuffix},
+                                                QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
+        paths << folder.filePath(name);
+    return paths;
 }
 
 std::optional<QByteArray> FileStatePersistence::lastGood() const
@@ -110,38 +86,61 @@ std::optional<AppState> FileStatePersistence::decode(const QByteArray& bytes, Ap
     }
 }
 
-void FileStatePersistence::keepCorruptCopy() const
+void FileStatePersistence::keepCorruptCopy(const QByteArray& bytes) const
 {
-    // Through a temporary file, so a failed copy leaves the older corrupt copy whole.
-    copyFileAtomically(path_, corruptPath());
-}
-
-std::optional<QString> FileStatePersistence::writeTarget() const
-{
-    return followLinks(path_);
+    // The bytes just read, not the file again: it may have changed or grown since. Through a
+    // temporary file, so a failed copy leaves the older corrupt copy whole.
+    writeFileAtomically(corruptPath(), bytes);
 }
 
 std::optional<AppState> FileStatePersistence::load()
 {
+    try {
+        return loadFile();
+    } catch (const PersistenceError&) {
+        throw;
+    } catch (const std::exception& error) {
+        // Whatever failed (memory for a large but regular file, say), the file is the user's:
+        // it stays as it is and is never saved over in this run.
+        unreadable_ = true;
+        logStateFileUnreadable();
+        throw PersistenceError(error.what());
+    }
+}
+
+std::optional<AppState> FileStatePersistence::loadFile()
+{
     // A state file kept elsewhere through a link is written through to where the link
     // leads; a link that leads nowhere a save could write is never replaced by a file.
-    if (QFileInfo(path_).isSymLink()) {
-        const std::optional<QString> target = writeTarget();
-        if (!target || !canReplace(*target)) {
+    const bool linkNotWritable = QFileInfo(path_).isSymLink() && !replaceableTarget(path_);
+    const auto refuseLink = [&] {
+        if (linkNotWritable) {
             unreadable_ = true;
             logLinkTargetNotWritable();
         }
-    }
+    };
 
-    if (!QFileInfo::exists(path_))
+    // A FIFO, a device or a folder is never waited on or read without end, nor is a file
+    // larger than any state read at all.
+    const RegularFile::Reading reading = QFileInfo::exists(path_) ? RegularFile::read(path_, readCap_)
+                                                                  : RegularFile::Reading{};
+    if (reading.outcome == RegularFile::Outcome::missing) {
+        refuseLink();
         return std::nullopt;
-
-    bool readable = false;
-    const QByteArray bytes = readWhole(path_, &readable);
-    if (!readable) {
+    }
+    if (reading.outcome != RegularFile::Outcome::read) {
         unreadable_ = true;
-        logStateFileUnreadable();
+        if (reading.outcome == RegularFile::Outcome::unreadable)
+            logStateFileUnreadable();
+        else
+            logStateFileRefused(RegularFile::describe(reading.outcome));
         throw PersistenceError("the state file could not be read");
+    }
+    refuseLink();
+    const QByteArray& bytes = reading.bytes;
+    {
+        const std::lock_guard guard(lock_);
+        onDisk_ = reading.identity;
     }
 
     AppState::DecodeReport report;
@@ -153,36 +152,85 @@ std::optional<AppState> FileStatePersistence::load()
         if (report.droppedExpenses) {
             // The readable part goes on; the file as loaded is kept for the rest.
             logStateFilePartlyRead();
-            keepCorruptCopy();
+            keepCorruptCopy(bytes);
         }
         return state;
     }
 
     logStateFileUndecodable();
-    keepCorruptCopy();
+    keepCorruptCopy(bytes);
 
-    bool backupReadable = false;
-    const QByteArray backup = readWhole(backupPath(), &backupReadable);
-    std::optional<AppState> recovered = backupReadable ? decode(backup) : std::nullopt;
+    const RegularFile::Reading backup = RegularFile::read(backupPath(), readCap_);
+    if (backup.outcome == RegularFile::Outcome::notRegular || backup.outcome == RegularFile::Outcome::tooLarge)
+        logBackupRefused(RegularFile::describe(backup.outcome));
+    std::optional<AppState> recovered =
+        backup.outcome == RegularFile::Outcome::read ? decode(backup.bytes) : std::nullopt;
     if (!recovered) {
         logNoReadableBackup();
         return std::nullopt;
     }
     logRecoveredFromBackup();
     const std::lock_guard guard(lock_);
-    lastGood_ = backup;
+    lastGood_ = backup.bytes;
     return recovered;
+}
+
+void FileStatePersistence::keepOutsideVersion(const QString& target)
+{
+    const std::optional<FileIdentity> current = RegularFile::identify(target);
+    std::optional<FileIdentity> known;
+    {
+        const std::lock_guard guard(lock_);
+        known = onDisk_;
+    }
+    if (!current || current == known)
+        return;
+
+    const RegularFile::Reading outside = RegularFile::read(target, readCap_);
+    if (outside.outcome == RegularFile::Outcome::missing)
+        return;
+    if (outside.outcome != RegularFile::Outcome::read) {
+        logOutsideVersionNotKept(RegularFile::describe(outside.outcome));
+        throw PersistenceError("another program's state file cannot be kept; it is not saved over");
+    }
+    const QDir folder(QFileInfo(path_).absolutePath());
+    // Named by the time, to the nanosecond, so that names sort as the copies were kept.
+    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    QString name;
+    for (;; ++ns) {
+        name = kOutsidePrefix
+            + QDateTime::fromSecsSinceEpoch(ns / 1'000'000'000, QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd'T'HHmmss"))
+            + QStringLiteral(".%1Z").arg(ns % 1'000'000'000, 9, 10, QLatin1Char('0')) + kOutsideSuffix;
+        const QFileInfo taken(folder.filePath(name));
+        if (!taken.exists() && !taken.isSymLink())
+            break;
+    }
+    QString error;
+    if (!writeFileAtomically(folder.filePath(name), outside.bytes, &error)) {
+        logOutsideVersionNotKept("not copied");
+        throw PersistenceError(error.toStdString());
+    }
+    logOutsideVersionKept(name);
+    {
+        const std::lock_guard guard(lock_);
+        onDisk_ = outside.identity;
+    }
+    pruneOutsideCopies();
+}
+
+void FileStatePersistence::pruneOutsideCopies() const
+{
+    QStringList kept = outsidePaths();
+    while (kept.size() > kKeptOutsideCopies)
+        QFile::remove(kept.takeFirst());
 }
 
 void FileStatePersistence::save(const AppState& state)
 {
     if (unreadable_)
         throw PersistenceError("the state file could not be read or written at start; it is not saved over");
-    const std::optional<QString> target = writeTarget();
-    if (!target) {
-        logLinkTargetNotWritable();
-        throw PersistenceError("the state file is a link that leads nowhere; it is not saved over");
-    }
 
     const QByteArray bytes = encode(state);
     if (!decode(bytes)) {
@@ -195,6 +243,19 @@ void FileStatePersistence::save(const AppState& state)
         throw PersistenceError("the state folder could not be created");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
+    // Through a link, the target is replaced in its own folder and the link stays as it is;
+    // nothing is written through a link to anything but a regular file.
+    const std::optional<QString> target = replaceableTarget(path_);
+    if (!target) {
+        if (QFileInfo(path_).isSymLink())
+            logLinkTargetNotWritable();
+        else
+            logStateFileNotReplaceable();
+        throw PersistenceError("the state file is no file a save could replace; it is not saved over");
+    }
+    // Another program's version, put in place since the last read or write, is kept first.
+    keepOutsideVersion(*target);
+
     std::optional<QByteArray> previous;
     {
         const std::lock_guard guard(lock_);
@@ -203,10 +264,12 @@ void FileStatePersistence::save(const AppState& state)
     if (previous)
         writeFileAtomically(backupPath(), *previous);
 
-    // Through a link, the target is replaced in its own folder; the link stays as it is.
     QString error;
-    if (!writeFileAtomically(*target, bytes, &error))
+    FileIdentity written;
+    if (!writeFileAtomically(*target, bytes, &error, &written))
         throw PersistenceError(error.toStdString());
+    const std::lock_guard guard(lock_);
+    onDisk_ = written;
 }
 
 } // namespace pellorin

@@ -41,4 +41,31 @@ void logLinkTargetNotWritable()
     qCCritical(persistenceLog, "State file is a link whose target cannot be written; not saving over it");
 }
 
+void logStateFileRefused(const char* why)
+{
+    qCCritical(persistenceLog, "State file is %s; starting fresh without reading it or saving over it", why);
+}
+
+void logBackupRefused(const char* why)
+{
+    qCCritical(persistenceLog, "Backup file is %s; not reading it", why);
+}
+
+void logStateFileNotReplaceable()
+{
+    qCCritical(persistenceLog, "State file is no longer a regular file; not saving over it");
+}
+
+void logOutsideVersionKept(const QString& name)
+{
+    qCWarning(persistenceLog, "State file was replaced by another program since it was read; kept that version as %s",
+              qUtf8Printable(name));
+}
+
+void logOutsideVersionNotKept(const char* why)
+{
+    qCCritical(persistenceLog, "State file was replaced by another program with a file that cannot be kept (%s); not saving over it",
+               why);
+}
+
 } // namespace pellorin

@@ -14,5 +14,11 @@ void logRefusedSave();
 void logStateFileUnreadable();
 void logStateFilePartlyRead();
 void logLinkTargetNotWritable();
+// `why` is RegularFile's description of the refusal ("not a regular file", "too large").
+void logStateFileRefused(const char* why);
+void logBackupRefused(const char* why);
+void logStateFileNotReplaceable();
+void logOutsideVersionKept(const QString& name);
+void logOutsideVersionNotKept(const char* why);
 
 } // namespace pellorin

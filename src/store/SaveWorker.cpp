@@ -70,7 +70,7 @@ void SaveWorker::run()
             const std::lock_guard writing(writing_);
             try {
                 persistence_.save(*next);
-            } catch (const PersistenceError&) {
+            } catch (const std::exception&) {
                 // The persistence logs its own refusals; the next change brings another save.
             }
         }

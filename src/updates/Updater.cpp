@@ -1,5 +1,6 @@
 #include "updates/Updater.h"
 
+#include "platform/files/SettingsFile.h"
 #include "store/DebugLog.h"
 #include "updates/engine/UpdateEngine.h"
 #include "updates/model/ReleaseVersion.h"
@@ -9,8 +10,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSettings>
-#include <QStandardPaths>
 
 namespace pellorin {
 
@@ -62,18 +61,17 @@ Updater& Updater::shared()
 
 QString Updater::defaultSettingsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + QStringLiteral("/Pellorin/Pellorin.conf");
+    return userSettingsPath();
 }
 
 void Updater::restore(const QString& settingsPath, const QString& runningBuild)
 {
     settingsPath_ = settingsPath;
     runningBuild_ = runningBuild.isEmpty() ? QStringLiteral("0") : runningBuild;
-    QSettings settings(settingsPath_, QSettings::IniFormat);
-    settings.remove(declinedKey);
-    setLastCheck(Date::fromIsoText(settings.value(lastCheckKey).toString().toStdString()));
-    const auto stored = decodedRequired(settings.value(requiredKey));
+    const auto settings = openSettings(settingsPath_);
+    settings->remove(declinedKey);
+    setLastCheck(Date::fromIsoText(settings->value(lastCheckKey).toString().toStdString()));
+    const auto stored = decodedRequired(settings->value(requiredKey));
     if (stored && isVersion(stored->build, runningBuild_)) {
         if (required_ != stored) {
             required_ = stored;
@@ -81,7 +79,7 @@ void Updater::restore(const QString& settingsPath, const QString& runningBuild)
         }
         return;
     }
-    settings.remove(requiredKey);
+    settings->remove(requiredKey);
 }
 
 void Updater::setEngine(UpdateEngine* engine)
@@ -125,7 +123,7 @@ void Updater::recordCheck()
     const Date now = clock_();
     if (!settingsPath_.isEmpty()) {
         writes_.start([path = settingsPath_, text = QString::fromStdString(now.isoText())] {
-            QSettings(path, QSettings::IniFormat).setValue(lastCheckKey, text);
+            openSettings(path)->setValue(lastCheckKey, text);
         });
     }
     setLastCheck(now);
@@ -144,11 +142,11 @@ void Updater::setRequired(std::optional<RequiredUpdate> required)
         return;
     required_ = std::move(required);
     if (!settingsPath_.isEmpty()) {
-        QSettings settings(settingsPath_, QSettings::IniFormat);
+        const auto settings = openSettings(settingsPath_);
         if (required_) {
-            settings.setValue(requiredKey, encodedRequired(*required_));
+            settings->setValue(requiredKey, encodedRequired(*required_));
         } else {
-            settings.remove(requiredKey);
+            settings->remove(requiredKey);
         }
     }
     emit changed();

@@ -117,23 +117,13 @@ void FocusEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().count(QStringLiteral("flyout dismiss reason=")) > dismissed; }, kProgramTimeoutMs))
         << debugLog().toStdString();
-    const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
-    const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
-    ASSERT_TRUE(dock && badge) << debugLog().toStdString();
-    click(badge->translated(dock->topLeft()).center());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const std::optional<AppState> now = saved();
-            return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
-        },
-        kProgramTimeoutMs))
-        << output();
+    const QRectF badge = startFocusFromBadge();
+    ASSERT_FALSE(badge.isEmpty());
 
     // The card counts down: its pill, below the badge, shows other digits two seconds later.
     const std::optional<QRectF> card = loggedRect(QStringLiteral("dock card focus at="));
     ASSERT_TRUE(card);
-    const QRect pill = QRectF(card->left(), badge->translated(dock->topLeft()).bottom(), card->width(),
-                              card->bottom() - badge->translated(dock->topLeft()).bottom())
+    const QRect pill = QRectF(card->left(), badge.bottom(), card->width(), card->bottom() - badge.bottom())
                            .toAlignedRect();
     const QImage before = shot(pill);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kProgramTimeoutMs)) << "the countdown did not move";

@@ -17,6 +17,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QGuiApplication>
@@ -149,6 +150,9 @@ protected:
     // naming a seen version of its own).
     void markReleaseNotesSeen() const
     {
+        // Only a state file: a test may put a FIFO in its place, which a read would wait on.
+        if (!QFileInfo(statePath()).isFile())
+            return;
         QFile file(statePath());
         if (!file.open(QIODevice::ReadOnly))
             return;
@@ -265,6 +269,28 @@ protected:
         click(at);
         ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().count(clicked) > before; }, kProgramTimeoutMs))
             << debugLog().toStdString() << output();
+    }
+
+    // Clicks the focus card's bolt badge, which starts the focus task, and waits until the
+    // state file says the countdown runs; the badge's rectangle on the screen (empty when it
+    // is not on the dock).
+    QRectF startFocusFromBadge()
+    {
+        const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+        const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
+        EXPECT_TRUE(dock && badge) << debugLog().toStdString();
+        if (!dock || !badge)
+            return {};
+        const QRectF onScreen = badge->translated(dock->topLeft());
+        click(onScreen.center());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                const std::optional<AppState> now = savedState();
+                return now && now->focusTimer.phase.kind == FocusTimer::Phase::Kind::running;
+            },
+            kProgramTimeoutMs))
+            << output();
+        return onScreen;
     }
 
     // Clicks the card `kind` and waits until its flyout stands at rest, managed where the

@@ -2,6 +2,7 @@
 
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -9,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pellorin {
 namespace {
@@ -118,6 +123,33 @@ TEST_F(DebugLogWriterTest, FileErrorsAreSwallowed)
     log.write(QStringLiteral("lost too"));
 
     EXPECT_FALSE(QFileInfo::exists(logPath()));
+}
+
+// A FIFO in place of the log, or a link to one, is never waited on nor written to: here it has
+// a reader, so a line written would be there to read.
+TEST_F(DebugLogWriterTest, AFifoInPlaceOfTheLogIsNotWrittenTo)
+{
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "a link to a FIFO" : "a FIFO");
+        QDir(dir.path() + QStringLiteral("/state")).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(logPath()).absolutePath()));
+        const QString fifo = throughLink ? dir.path() + QStringLiteral("/pipe") : logPath();
+        QFile::remove(fifo);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        if (throughLink) {
+            ASSERT_TRUE(QFile::link(fifo, logPath()));
+        }
+        const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+
+        writer().write(QStringLiteral("not through a FIFO"));
+        char byte = 0;
+        EXPECT_LE(::read(reader, &byte, 1), 0);
+        ::close(reader);
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(fifo).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    }
 }
 
 // Sets an environment variable (or removes it) for one scope.

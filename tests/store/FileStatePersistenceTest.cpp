@@ -13,7 +13,11 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace pellorin;
 using pellorin::test::kNow;
@@ -314,6 +318,215 @@ TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{QStringLiteral("state.json")});
     }
     EXPECT_EQ(read(readOnly), kept);
+}
+
+// What stands in place of a file in the user's folder that must never be opened to wait,
+// read without end, or written through.
+struct SpecialFile {
+    const char* name;
+    std::function<void(const QString& path)> make;
+    // Whether the thing at `path` is still what `make` put there.
+    std::function<bool(const QString& path)> unchanged;
+    const char* logged; // why it is refused
+};
+
+const qint64 kOverTheCap = FileStatePersistence::kDefaultReadCap + 1;
+
+std::vector<SpecialFile> specialFiles()
+{
+    return {
+        {"a FIFO", [](const QString& p) { ASSERT_EQ(::mkfifo(QFile::encodeName(p).constData(), 0600), 0); },
+         [](const QString& p) {
+             struct stat status {};
+             return ::lstat(QFile::encodeName(p).constData(), &status) == 0 && S_ISFIFO(status.st_mode);
+         },
+         "not a regular file"},
+        {"a link to /dev/zero", [](const QString& p) { std::filesystem::create_symlink("/dev/zero", p.toStdString()); },
+         [](const QString& p) {
+             struct stat status {};
+             return QFileInfo(p).symLinkTarget() == QStringLiteral("/dev/zero")
+                 && ::stat("/dev/zero", &status) == 0 && S_ISCHR(status.st_mode);
+         },
+         "not a regular file"},
+        {"a sparse file over the cap",
+         [](const QString& p) {
+             QFile file(p);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             ASSERT_TRUE(file.resize(kOverTheCap));
+         },
+         [](const QString& p) { return QFileInfo(p).isFile() && !QFileInfo(p).isSymLink() && QFileInfo(p).size() == kOverTheCap; },
+         "too large"},
+        {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); },
+         [](const QString& p) { return QFileInfo(p).isDir() && !QFileInfo(p).isSymLink(); }, "not a regular file"},
+    };
+}
+
+// A state file that cannot be read as one is refused as it is opened: load returns at once
+// (a FIFO would wait for a writer, /dev/zero never ends, the sparse file asks for 1 GiB), the
+// store starts fresh, nothing is copied or written through it, and no save replaces it.
+TEST_F(FileStatePersistenceTest, ASpecialStateFileIsRefusedAndLeftAsItIs)
+{
+    for (const SpecialFile& special : specialFiles()) {
+        SCOPED_TRACE(special.name);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        special.make(path);
+        write(backup(), FileStatePersistence::encode(stateWithTask(QStringLiteral("backup"))));
+        const QByteArray backupBefore = read(backup());
+
+        LogCapture log;
+        auto persistence = make();
+        EXPECT_THROW(persistence->load(), PersistenceError);
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("error: State file is %1; starting fresh without reading it or saving over it")
+                                             .arg(QLatin1String(special.logged))});
+        EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("new"))), PersistenceError);
+        EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("newer"))), PersistenceError);
+        EXPECT_TRUE(special.unchanged(path));
+        EXPECT_EQ(read(backup()), backupBefore);
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+                  (QStringList{QStringLiteral("state.backup.json"), QStringLiteral("state.json")}));
+    }
+}
+
+// The same things in place of the backup, behind an undecodable state file: the backup is
+// not read, the load starts fresh at once, and saves replace the state file only, leaving
+// the backup as it is until a save has earlier good bytes for it.
+TEST_F(FileStatePersistenceTest, ASpecialBackupIsNotReadAndNotWrittenThrough)
+{
+    for (const SpecialFile& special : specialFiles()) {
+        SCOPED_TRACE(special.name);
+        QDir(folder).removeRecursively();
+        write(path, "bad");
+        special.make(backup());
+
+        LogCapture log;
+        auto persistence = make();
+        EXPECT_FALSE(persistence->load());
+        EXPECT_EQ(log.lines,
+                  (QStringList{QStringLiteral("error: State file could not be read; keeping it and trying the backup"),
+                               QStringLiteral("error: Backup file is %1; not reading it").arg(QLatin1String(special.logged)),
+                               QStringLiteral("error: No readable backup either, starting fresh")}));
+        EXPECT_EQ(read(path), "bad");
+        EXPECT_EQ(read(corrupt()), "bad");
+        EXPECT_TRUE(special.unchanged(backup()));
+
+        const AppState first = stateWithTask(QStringLiteral("first"));
+        persistence->save(first);
+        EXPECT_EQ(read(path), FileStatePersistence::encode(first));
+        EXPECT_TRUE(special.unchanged(backup()));
+        // The second save replaces the backup's name with a file (through no link) and leaves
+        // whatever stood there untouched: a link's target, a device.
+        persistence->save(stateWithTask(QStringLiteral("second")));
+        if (QFileInfo(backup()).isFile() && !QFileInfo(backup()).isSymLink()) {
+            EXPECT_EQ(read(backup()), FileStatePersistence::encode(first));
+        }
+        struct stat zero {};
+        ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+        EXPECT_TRUE(S_ISCHR(zero.st_mode));
+    }
+}
+
+// A heavy user's file loads whole; the cap refuses only what is larger than it. The cap is
+// lowered here so that the file need not be hundreds of megabytes.
+TEST_F(FileStatePersistenceTest, AFileUpToTheCapLoadsAndOneAboveItIsRefused)
+{
+    AppState heavy = stateWithTask(QStringLiteral("heavy"));
+    for (int n = 0; n < 2000; ++n) {
+        Note note;
+        note.id = QUuid::createUuid();
+        note.text = QStringLiteral("note %1 ").arg(n) + QString(1000, u'x');
+        note.createdAt = kNow;
+        note.updatedAt = kNow;
+        heavy.notes.push_back(note);
+    }
+    const QByteArray bytes = FileStatePersistence::encode(heavy);
+    ASSERT_GT(bytes.size(), 2'000'000);
+    write(path, bytes);
+
+    FileStatePersistence atTheCap(path, [] { return kNow; }, bytes.size());
+    EXPECT_EQ(atTheCap.load(), heavy);
+
+    LogCapture log;
+    FileStatePersistence belowIt(path, [] { return kNow; }, bytes.size() - 1);
+    EXPECT_THROW(belowIt.load(), PersistenceError);
+    EXPECT_EQ(log.lines,
+              QStringList{QStringLiteral("error: State file is too large; starting fresh without reading it or saving over it")});
+    EXPECT_THROW(belowIt.save(stateWithTask(QStringLiteral("new"))), PersistenceError);
+    EXPECT_EQ(read(path), bytes);
+}
+
+// Another program puts its own state file in place while this one runs (by renaming a file
+// over it, or by writing into it, even keeping its size and modification time): the next save
+// keeps that version aside before replacing it. The program's own saves are no such change.
+TEST_F(FileStatePersistenceTest, AFileReplacedByAnotherProgramIsKeptBeforeASave)
+{
+    const AppState start = stateWithTask(QStringLiteral("start"));
+    make()->save(start);
+    auto persistence = make();
+    ASSERT_EQ(persistence->load(), start);
+    persistence->save(stateWithTask(QStringLiteral("own 1")));
+    persistence->save(stateWithTask(QStringLiteral("own 2")));
+    EXPECT_TRUE(persistence->outsidePaths().isEmpty());
+
+    // Renamed over it.
+    const QByteArray renamed = FileStatePersistence::encode(stateWithTask(QStringLiteral("renamed")));
+    write(folder + QStringLiteral("/other.json"), renamed);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/other.json"), path));
+    LogCapture log;
+    const AppState own3 = stateWithTask(QStringLiteral("own 3"));
+    persistence->save(own3);
+    ASSERT_EQ(persistence->outsidePaths().size(), 1);
+    EXPECT_EQ(read(persistence->outsidePaths().front()), renamed);
+    EXPECT_EQ(read(path), FileStatePersistence::encode(own3));
+    ASSERT_EQ(log.lines.size(), 1);
+    EXPECT_TRUE(log.lines.front().startsWith(
+        QStringLiteral("error: State file was replaced by another program since it was read; kept that version as state.outside-")))
+        << log.lines.front().toStdString();
+
+    // Written into, same size and modification time: its change time tells.
+    const QByteArray own3Bytes = read(path);
+    QByteArray inPlace = own3Bytes;
+    inPlace.replace("own 3", "in  3");
+    ASSERT_EQ(inPlace.size(), own3Bytes.size());
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &before), 0);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_EQ(file.write(inPlace), inPlace.size());
+    }
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+    persistence->save(stateWithTask(QStringLiteral("own 4")));
+    ASSERT_EQ(persistence->outsidePaths().size(), 2);
+    EXPECT_EQ(read(persistence->outsidePaths().back()), inPlace);
+
+    // A few are kept, the newest.
+    QByteArray newest;
+    for (int n = 0; n < FileStatePersistence::kKeptOutsideCopies + 1; ++n) {
+        newest = FileStatePersistence::encode(stateWithTask(QStringLiteral("outside %1").arg(n)));
+        write(folder + QStringLiteral("/other.json"), newest);
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/other.json"), path));
+        persistence->save(stateWithTask(QStringLiteral("own %1").arg(5 + n)));
+    }
+    const QStringList kept = persistence->outsidePaths();
+    ASSERT_EQ(kept.size(), FileStatePersistence::kKeptOutsideCopies);
+    EXPECT_EQ(read(kept.back()), newest);
+    // The outside versions never reach the loaded state or the backup.
+    const std::optional<AppState> backedUp = FileStatePersistence(backup(), [] { return kNow; }).load();
+    ASSERT_TRUE(backedUp);
+    EXPECT_EQ(backedUp->tasks.front().title, QStringLiteral("own %1").arg(5 + FileStatePersistence::kKeptOutsideCopies - 1));
+
+    // A file that appears where none was read is another program's too.
+    QDir(folder).removeRecursively();
+    auto fresh = make();
+    EXPECT_FALSE(fresh->load());
+    write(path, renamed);
+    fresh->save(start);
+    ASSERT_EQ(fresh->outsidePaths().size(), 1);
+    EXPECT_EQ(read(fresh->outsidePaths().front()), renamed);
 }
 
 TEST(InMemoryStatePersistence, KeepsTheLastSave)

@@ -1,15 +1,15 @@
 #include "features/weather/WeatherEndpoints.h"
 
-#include <QSettings>
+#include "platform/files/SettingsFile.h"
 
 namespace pellorin {
 
 WeatherEndpoints WeatherEndpoints::fromSettings()
 {
     WeatherEndpoints endpoints;
-    const QSettings settings(QStringLiteral("Pellorin"), QStringLiteral("Pellorin"));
-    endpoints.forecast = QUrl(settings.value(QStringLiteral("weather/forecastService"), endpoints.forecast).toString());
-    endpoints.search = QUrl(settings.value(QStringLiteral("weather/searchService"), endpoints.search).toString());
+    const auto settings = openSettings(userSettingsPath());
+    endpoints.forecast = QUrl(settings->value(QStringLiteral("weather/forecastService"), endpoints.forecast).toString());
+    endpoints.search = QUrl(settings->value(QStringLiteral("weather/searchService"), endpoints.search).toString());
     return endpoints;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,13 +33,42 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
     }
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor& operator=(Descriptor&&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
+
+
+// Opens `path` for reading without blocking (opening a FIFO for reading would otherwise wait
+// for a writer) and checks the opened file's kind and size: `reading.outcome` is `read` when
+// it may be read. `status` is filled when the file was opened.
+Descriptor openChecked(const QString& path, std::int64_t cap, RegularFile::Reading& reading, struct stat& status)
+{
+    using Outcome = RegularFile::Outcome;
+    Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (file.get() < 0) {
+        reading.outcome = errno == ENOENT ? Outcome::missing : Outcome::unreadable;
+        return file;
+    }
+    if (::fstat(file.get(), &status) != 0) {
+        reading.outcome = Outcome::unreadable;
+        return file;
+    }
+    reading.identity = identityOf(status);
+    if (!S_ISREG(status.st_mode))
+        reading.outcome = Outcome::notRegular;
+    else if (status.st_size > cap)
+        reading.outcome = Outcome::tooLarge;
+    else
+        reading.outcome = Outcome::read;
+    return file;
+}
 
 } // namespace
 
@@ -50,29 +80,29 @@ std::optional<FileIdentity> RegularFile::identify(const QString& path)
     return identityOf(status);
 }
 
+std::optional<FileIdentity> RegularFile::identify(int descriptor)
+{
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0)
+        return std::nullopt;
+    return identityOf(status);
+}
+
+RegularFile::Reading RegularFile::inspect(const QString& path, std::int64_t cap)
+{
+    Reading reading;
+    struct stat status {};
+    const Descriptor file = openChecked(path, cap, reading, status);
+    return reading;
+}
+
 RegularFile::Reading RegularFile::read(const QString& path, std::int64_t cap)
 {
     Reading reading;
-    // Without blocking: opening a FIFO for reading would otherwise wait for a writer.
-    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (file.get() < 0) {
-        reading.outcome = errno == ENOENT ? Outcome::missing : Outcome::unreadable;
-        return reading;
-    }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
-        reading.outcome = Outcome::unreadable;
+    const Descriptor file = openChecked(path, cap, reading, status);
+    if (reading.outcome != Outcome::read)
         return reading;
-    }
-    reading.identity = identityOf(status);
-    if (!S_ISREG(status.st_mode)) {
-        reading.outcome = Outcome::notRegular;
-        return reading;
-    }
-    if (status.st_size > cap) {
-        reading.outcome = Outcome::tooLarge;
-        return reading;
-    }
     // The file may grow while it is read: one byte past the cap says it did.
     QByteArray bytes(qsizetype(status.st_size) + 1, Qt::Uninitialized);
     qsizetype filled = 0;
@@ -103,6 +133,27 @@ RegularFile::Reading RegularFile::read(const QString& path, std::int64_t cap)
     reading.bytes = std::move(bytes);
     reading.outcome = Outcome::read;
     return reading;
+}
+
+std::unique_ptr<QFile> RegularFile::open(const QString& path, std::int64_t cap, Outcome* outcome)
+{
+    Reading reading;
+    struct stat status {};
+    Descriptor file = openChecked(path, cap, reading, status);
+    if (outcome)
+        *outcome = reading.outcome;
+    if (reading.outcome != Outcome::read)
+        return nullptr;
+    // Reads from here on may wait for the disk, as any regular file's do.
+    ::fcntl(file.get(), F_SETFL, ::fcntl(file.get(), F_GETFL) & ~O_NONBLOCK);
+    auto opened = std::make_unique<QFile>();
+    if (!opened->open(file.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (outcome)
+            *outcome = Outcome::unreadable;
+        return nullptr;
+    }
+    file.release();
+    return opened;
 }
 
 const char* RegularFile::describe(Outcome outcome)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 namespace pellorin {
@@ -35,8 +37,18 @@ public:
 
     // The identity of what `path` leads to, without opening it; none when there is nothing.
     static std::optional<FileIdentity> identify(const QString& path);
+    // The identity of an open file.
+    static std::optional<FileIdentity> identify(int descriptor);
 
     static Reading read(const QString& path, std::int64_t cap);
+
+    // What `read` would find, without reading: for a file another library opens itself, the
+    // check it passes first (`read` when it may be opened, and its identity).
+    static Reading inspect(const QString& path, std::int64_t cap);
+
+    // The file opened for reading after the same checks as `read`, for a reader that takes it
+    // in parts (an image); none unless `outcome` is `read`.
+    static std::unique_ptr<QFile> open(const QString& path, std::int64_t cap, Outcome* outcome = nullptr);
 
     // Words for a log line.
     static const char* describe(Outcome outcome);
