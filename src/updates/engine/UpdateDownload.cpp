@@ -20,7 +20,6 @@ WebGet updateRequest(const QUrl& url, const QByteArray& extraAuthorities, int ti
     return {.url = url,
             .transferTimeoutMs = timeoutMs,
             .deadlineMs = std::max<qint64>(deadlineMs, 1),
-            .noLessSafeRedirects = true,
             .alwaysNetwork = true,
             .extraAuthorities = extraAuthorities};
 }
