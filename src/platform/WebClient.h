@@ -36,6 +36,7 @@ enum class WebError {
     tlsHandshake,
     insecureRedirect,
     tooManyRedirects,
+    undecodable, // a body in an encoding that could not be undone (a broken or unknown Content-Encoding)
     other,
     unavailable, // the network module could not be loaded
 };

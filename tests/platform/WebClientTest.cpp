@@ -98,6 +98,17 @@ TEST(WebClient, AnswersThroughTheLoadedModule)
     EXPECT_EQ(unmeasured.end->error, WebError::none);
     EXPECT_EQ(unmeasured.body, "to the close");
 
+    // A body whose encoding cannot be undone is an error of its own.
+    server.serve("/broken-gzip", {.body = "not gzip at all", .headers = {{"Content-Encoding", "gzip"}}});
+    server.serve("/broken-deflate", {.body = "not deflate at all", .headers = {{"Content-Encoding", "deflate"}}});
+    for (const char* path : {"/broken-gzip", "/broken-deflate"}) {
+        Told told;
+        const auto request = start({.url = server.url(path)}, told);
+        QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+        EXPECT_EQ(told.end->error, WebError::undecodable) << path << ": " << told.end->description.toStdString();
+        EXPECT_EQ(told.end->status, 200) << path;
+    }
+
     // Nothing listens on a port the server has given up.
     const QUrl closed = server.url("/whole");
     server.close();

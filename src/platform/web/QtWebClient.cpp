@@ -19,7 +19,7 @@ namespace pellorin {
 
 namespace {
 
-WebError errorOf(QNetworkReply::NetworkError error)
+WebError errorOf(QNetworkReply::NetworkError error, int status)
 {
     switch (error) {
     case QNetworkReply::NoError:
@@ -49,6 +49,10 @@ WebError errorOf(QNetworkReply::NetworkError error)
         return WebError::insecureRedirect;
     case QNetworkReply::TooManyRedirectsError:
         return WebError::tooManyRedirects;
+    // With a success, a body whose Content-Encoding is broken or unknown (Qt's text for it has
+    // no detail); else a status Qt has no error of its own for.
+    case QNetworkReply::UnknownContentError:
+        return status >= 200 && status <= 299 ? WebError::undecodable : WebError::other;
     default:
         return WebError::other;
     }
@@ -114,10 +118,11 @@ public:
             // What is still buffered comes before the end.
             if (!deliver())
                 return;
-            WebEnd end{.error = errorOf(reply->error()),
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            WebEnd end{.error = errorOf(reply->error(), status),
                        .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
                        .url = reply->url(),
-                       .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()};
+                       .status = status};
             if (lessSafeRedirect_) {
                 end.error = WebError::insecureRedirect;
                 end.description = QCoreApplication::translate("WebClient",

@@ -192,6 +192,11 @@ TEST_F(WeatherServiceTest, FailuresBecomeOneSentenceAndKeepTheReport)
         {{.status = 503, .body = "busy"}, "Could not get the weather. The server gave a bad answer."},
         {{.status = 304}, "Could not get the weather. The server gave a bad answer."},
         {{.body = "{\"utc_offset_seconds\": 0"}, "Could not get the weather. The answer of the weather service could not be read."},
+        // A body whose encoding cannot be undone.
+        {{.body = "not gzip at all", .headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}}},
+         "Could not get the weather. The answer of the weather service could not be read."},
+        {{.body = "not brotli at all", .headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "br"}}},
+         "Could not get the weather. The answer of the weather service could not be read."},
         {{.body = forecastAnswer(), .truncateAfter = 100}, nullptr},
         {{.drop = true}, "Could not get the weather: this computer looks to be offline. It will try again on its own."},
     };
