@@ -2,10 +2,13 @@
 # Measures the application shell of a Release build: the time from exec to the session-bus
 # name being taken, to the tray item being created and to the first window being mapped;
 # and its idle cost beside Conky's (a desktop monitor, `conky -q` with its default
-# configuration, when installed): both started at the same moment in the same desktop, each
-# in a fresh home, their CPU ticks (utime + stime) over the same 60 s after a settle and the
-# memory each holds then, and how often its threads were woken (voluntary context switches), in
-# six states of the dock: the default dock in a fresh home (the seeded title is wider than the
+# configuration) and Plank's (a dock, with its own), each when installed: all started at the
+# same moment in the same desktop, each in a fresh home, their CPU ticks (utime + stime) over
+# the same 60 s after a settle, how often the program's threads were woken (voluntary context
+# switches), and the memory each holds at the end of that minute (70 s after the start) and
+# again 10 minutes after the start: its dirty private memory (Private_Dirty in smaps_rollup,
+# what the process alone holds) and its proportional set size (PSS, which moves as other
+# programs sharing the same libraries start and end); in six states of the dock: the default dock in a fresh home (the seeded title is wider than the
 # focus card and scrolls; the hydration card's water moves),
 # the focus timer running (its figures roll every second), all 17 cards, the hydration card
 # alone, the dock auto-hidden in its edge, and the default dock after one flyout opened and
@@ -19,6 +22,8 @@
 #   PELLORIN_BENCH_START_ONLY=1 ...      measures the start-up only
 #   PELLORIN_IDLE_SECONDS=n, PELLORIN_SETTLE_SECONDS=n   the idle period (60) and the settle
 #                                        before it (10)
+#   PELLORIN_LATE_SECONDS=n              when the memory is read again, in seconds after the start
+#                                        (600); 0 reads it only at the end of the idle period
 #   PELLORIN_BENCH_STATES="1 6" ...      measures only those idle states (numbered as listed)
 #   PELLORIN_BENCH_SMAPS=dir ...         keeps the program's smaps at the end of each idle minute
 #   chrt -f 10 bench/measure-shell.sh    under real-time priority, so that other work on the
@@ -28,8 +33,8 @@
 # written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
 #
 # Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
-# development files (for the stand-in tray host); conky (Debian: conky-std) for the figures
-# beside it.
+# development files (for the stand-in tray host); conky (Debian: conky-std) and plank for the
+# figures beside it.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -261,9 +266,11 @@ if [[ -n "$maker" && -x "$maker" ]]; then
 fi
 
 # Idle: the program in a home of its own holding `state` (none: a fresh home) and, started at
-# the same moment in the same desktop, Conky with its default configuration in another fresh
-# home. After both have settled, the CPU ticks (utime + stime, in clock ticks) of each over the
-# same period and the memory each holds at its end; prints one line.
+# the same moment in the same desktop, Conky and Plank with their default configurations, each
+# in another fresh home. After all have settled, the CPU ticks (utime + stime, in clock ticks)
+# of each over the same period and the memory each holds at its end, and the memory again
+# PELLORIN_LATE_SECONDS after the start; prints one line of ticks and one of memory for each
+# reading.
 ticks_of() { awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$1/stat"; }
 # Each thread of the process with how many times it went to sleep and was woken so far (its
 # voluntary context switches), one "tid count" a line.
@@ -279,23 +286,45 @@ wakeups_between() {
     awk -v main="${3:-}" 'NR == FNR { before[$1] = $2; next }
         main == "" || $1 == main { sum += $2 - before[$1] } END { print sum + 0 }' <(echo "$1") <(echo "$2")
 }
-rss_of() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
+# "dirty private 12.3 MiB, PSS 45.6 MiB" for a process, or "gone" when it has ended.
+memory_of() {
+    [[ -r "/proc/$1/smaps_rollup" ]] || { echo "gone"; return; }
+    awk '/^Private_Dirty:/ { dirty = $2 } /^Pss:/ { pss = $2 }
+        END { printf "dirty private %.1f MiB, PSS %.1f MiB", dirty / 1024, pss / 1024 }' "/proc/$1/smaps_rollup"
+}
+late_seconds="${PELLORIN_LATE_SECONDS:-600}"
 conky_program="$(command -v conky || true)"
+plank_program="$(command -v plank || true)"
+# Starts a peer (`conky -q`, `plank`) in a fresh home of its own; sets the variable named
+# first to its process id.
+start_peer() {
+    local into="$1" peer_home="$work/${2##*/}-$RANDOM"
+    shift
+    mkdir -p "$peer_home"
+    HOME="$peer_home" XDG_CONFIG_HOME="$peer_home/.config" XDG_DATA_HOME="$peer_home/.local/share" \
+        XDG_CACHE_HOME="$peer_home/.cache" "$@" >>"$work/${1##*/}.log" 2>&1 &
+    printf -v "$into" '%s' "$!"
+}
+# The memory line of a reading: the program's and each peer's still running.
+memory_line() {
+    local line="memory, $1, at $2 s: Pellorin $(memory_of "$pid")"
+    [[ -n "$conky_pid" ]] && line+="; Conky $(memory_of "$conky_pid")"
+    [[ -n "$plank_pid" ]] && line+="; Plank $(memory_of "$plank_pid")"
+    echo "$line"
+}
 # With `then` (a command line), it runs right after the program has taken its bus name, before
 # the settle. With PELLORIN_BENCH_SMAPS=dir, the program's smaps and smaps_rollup at the end of
 # each idle minute are kept there, one pair per state.
 idle() {
-    local label="$1" state="${2:-}" then="${3:-}" conky_pid="" before after conky_before="" conky_after="" rss conky_rss=""
-    local woken_before woken_after
+    local label="$1" state="${2:-}" then="${3:-}" before after conky_before="" conky_after="" plank_before="" plank_after=""
+    local woken_before woken_after at_end late="" peers_started
+    conky_pid="" plank_pid=""
     export XDG_DATA_HOME="$work/idle-$RANDOM/data"
     mkdir -p "$XDG_DATA_HOME/Pellorin"
     [[ -n "$state" ]] && printf '%s\n' "$state" >"$XDG_DATA_HOME/Pellorin/state.json"
-    if [[ -n "$conky_program" ]]; then
-        local conky_home="$work/conky-$RANDOM"
-        mkdir -p "$conky_home"
-        HOME="$conky_home" XDG_CONFIG_HOME="$conky_home/.config" "$conky_program" -q >>"$work/conky.log" 2>&1 &
-        conky_pid=$!
-    fi
+    peers_started=$EPOCHREALTIME
+    [[ -z "$conky_program" ]] || start_peer conky_pid "$conky_program" -q
+    [[ -z "$plank_program" ]] || start_peer plank_pid "$plank_program"
     launch
     await taken_at app.pellorin.Pellorin "$started" >/dev/null
     [[ -n "$then" ]] && eval "$then"
@@ -303,34 +332,44 @@ idle() {
     before="$(ticks_of "$pid")"
     woken_before="$(wakeups_of "$pid")"
     [[ -n "$conky_pid" ]] && conky_before="$(ticks_of "$conky_pid")"
+    [[ -n "$plank_pid" ]] && plank_before="$(ticks_of "$plank_pid")"
     sleep "$idle_seconds"
     after="$(ticks_of "$pid")"
     woken_after="$(wakeups_of "$pid")"
-    rss="$(rss_of "$pid")"
+    [[ -n "$conky_pid" ]] && conky_after="$(ticks_of "$conky_pid")"
+    [[ -n "$plank_pid" ]] && plank_after="$(ticks_of "$plank_pid")"
+    at_end="$(memory_line "$label" "$((settle_seconds + idle_seconds))")"
     if [[ -n "${PELLORIN_BENCH_SMAPS:-}" ]]; then
         local kept="$PELLORIN_BENCH_SMAPS/${label%% (*}"
         kept="${kept// /-}"
         cp "/proc/$pid/smaps" "$kept.smaps"
         cp "/proc/$pid/smaps_rollup" "$kept.smaps_rollup"
     fi
-    if [[ -n "$conky_pid" ]]; then
-        conky_after="$(ticks_of "$conky_pid")"
-        conky_rss="$(rss_of "$conky_pid")"
-        kill "$conky_pid" 2>/dev/null || true
-        wait "$conky_pid" 2>/dev/null || true
+    if ((late_seconds > settle_seconds + idle_seconds)); then
+        sleep "$(awk -v until="$late_seconds" -v from="$peers_started" -v now="$EPOCHREALTIME" \
+            'BEGIN { left = from + until - now; printf "%.1f", (left > 0 ? left : 0) }')"
+        late="$(memory_line "$label" "$late_seconds")"
     fi
+    for peer in "$conky_pid" "$plank_pid"; do
+        [[ -n "$peer" ]] || continue
+        kill "$peer" 2>/dev/null || true
+        wait "$peer" 2>/dev/null || true
+    done
     stop
     awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v hz="$(getconf CLK_TCK)" \
-        -v rss="$rss" -v conky="${conky_after:+$((conky_after - conky_before))}" -v conky_rss="$conky_rss" \
+        -v conky="${conky_after:+$((conky_after - conky_before))}" -v plank="${plank_after:+$((plank_after - plank_before))}" \
         -v woken="$(wakeups_between "$woken_before" "$woken_after")" \
         -v main="$(wakeups_between "$woken_before" "$woken_after" "$pid")" 'BEGIN {
-        line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), resident %.1f MiB, " \
+        line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), " \
                        "%.1f wake-ups a second (main thread %.1f)", label, seconds, used, 100 * used / hz / seconds,
-                       rss, woken / seconds, main / seconds)
+                       woken / seconds, main / seconds)
         if (conky != "")
-            line = line sprintf("; Conky %d ticks, resident %.1f MiB; ratio %s", conky, conky_rss,
-                                conky > 0 ? sprintf("%.2fx", used / conky) : "n/a")
+            line = line sprintf("; Conky %d ticks; ratio %s", conky, conky > 0 ? sprintf("%.2fx", used / conky) : "n/a")
+        if (plank != "")
+            line = line sprintf("; Plank %d ticks", plank)
         print line }'
+    echo "$at_end"
+    [[ -z "$late" ]] || echo "$late"
 }
 settle_seconds="${PELLORIN_SETTLE_SECONDS:-10}"
 short_task='{"id": "6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001", "title": "Write"}'

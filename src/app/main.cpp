@@ -14,11 +14,9 @@
 #include "platform/HeapTrim.h"
 #include "platform/LocaleNames.h"
 #include "platform/SingleInstance.h"
-#include "platform/StartupPages.h"
 #include "platform/UnixSignalWatcher.h"
 #include "settings/SettingsWindowController.h"
 #include "store/AppStore.h"
-#include "store/DebugLog.h"
 #include "updates/model/RunningVersion.h"
 
 #include <QApplication>
@@ -144,12 +142,8 @@ int main(int argc, char** argv)
     delegate.applicationDidFinishLaunching();
     pellorin::StallWatch::launchStepEnded(QStringLiteral("the dock made"));
     // A few seconds on, the dock has painted, loaded its plugins and formatted its first texts:
-    // what only the start read is given back then.
-    QTimer::singleShot(kStartOverMs, &app, [] {
-        const std::size_t given = pellorin::StartupPages::giveBack();
-        pellorin::trimHeap();
-        pellorin::debugLog(QStringLiteral("start-up pages given back: %1 KiB").arg(given / 1024));
-    });
+    // the heap's pages that only the start used are given back then.
+    QTimer::singleShot(kStartOverMs, &app, [] { pellorin::trimHeap(); });
 
     return QApplication::exec();
 }

@@ -13,13 +13,13 @@
 namespace pellorin {
 
 // One GET. It ends after `transferTimeoutMs` without progress and, slow or not, after
-// `deadlineMs` in all (when above 0); both end it as `WebError::timedOut`.
+// `deadlineMs` in all (when above 0); both end it as `WebError::timedOut`. It follows redirects,
+// none from https to an address that is not (`WebError::insecureRedirect`).
 struct WebGet {
     QUrl url;
     QByteArray userAgent{};          // none sent when empty
     int transferTimeoutMs = 30000;
     qint64 deadlineMs = 0;
-    bool noLessSafeRedirects = false; // follows no redirect from https to http
     bool alwaysNetwork = false;       // never answered from a cache
     QByteArray extraAuthorities{};    // PEM certificates trusted beside the system's
 };
@@ -36,6 +36,7 @@ enum class WebError {
     tlsHandshake,
     insecureRedirect,
     tooManyRedirects,
+    undecodable, // a body in an encoding that could not be undone (a broken or unknown Content-Encoding)
     other,
     unavailable, // the network module could not be loaded
 };

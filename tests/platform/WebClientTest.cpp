@@ -3,11 +3,14 @@
 #include "support/TestHttpServer.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <string>
+#include <utility>
 
 using namespace pellorin;
 using pellorin::test::TestHttpServer;
@@ -95,6 +98,17 @@ TEST(WebClient, AnswersThroughTheLoadedModule)
     EXPECT_EQ(unmeasured.end->error, WebError::none);
     EXPECT_EQ(unmeasured.body, "to the close");
 
+    // A body whose encoding cannot be undone is an error of its own.
+    server.serve("/broken-gzip", {.body = "not gzip at all", .headers = {{"Content-Encoding", "gzip"}}});
+    server.serve("/broken-deflate", {.body = "not deflate at all", .headers = {{"Content-Encoding", "deflate"}}});
+    for (const char* path : {"/broken-gzip", "/broken-deflate"}) {
+        Told told;
+        const auto request = start({.url = server.url(path)}, told);
+        QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+        EXPECT_EQ(told.end->error, WebError::undecodable) << path << ": " << told.end->description.toStdString();
+        EXPECT_EQ(told.end->status, 200) << path;
+    }
+
     // Nothing listens on a port the server has given up.
     const QUrl closed = server.url("/whole");
     server.close();
@@ -102,6 +116,47 @@ TEST(WebClient, AnswersThroughTheLoadedModule)
     const auto request = start({.url = closed}, refused);
     QTRY_VERIFY_WITH_TIMEOUT(refused.end.has_value(), 20000);
     EXPECT_EQ(refused.end->error, WebError::connectionRefused);
+}
+
+// Redirects are followed, each status told on the way, but none from https to http.
+TEST(WebClient, FollowsRedirectsButNoneToALessSafeAddress)
+{
+    TestHttpServer secure(TestHttpServer::Scheme::Https);
+    TestHttpServer plain;
+    TestHttpServer secureElsewhere(TestHttpServer::Scheme::Https);
+    for (TestHttpServer* server : {&secure, &plain, &secureElsewhere})
+        ASSERT_TRUE(server->start()) << server->errorString().toStdString();
+    plain.serve("/moved", {.status = 301, .headers = {{"Location", plain.url("/here").toEncoded()}}});
+    plain.serve("/here", {.body = "plain body"});
+    secure.serve("/on", {.status = 302, .headers = {{"Location", secureElsewhere.url("/here").toEncoded()}}});
+    secureElsewhere.serve("/here", {.body = "secure body"});
+    secure.serve("/down", {.status = 302, .headers = {{"Location", plain.url("/here").toEncoded()}}});
+    const QByteArray authorities = secure.certificate().toPem() + secureElsewhere.certificate().toPem();
+
+    const struct {
+        QUrl url;
+        WebError error;
+        QList<int> statuses;
+        QByteArray body;
+    } cases[] = {
+        {plain.url("/moved"), WebError::none, {301, 200}, "plain body"},
+        {secure.url("/on"), WebError::none, {302, 200}, "secure body"},
+        {secure.url("/down"), WebError::insecureRedirect, {302}, {}},
+    };
+    for (const auto& c : cases) {
+        plain.clearRequests();
+        Told told;
+        const auto request = start({.url = c.url, .extraAuthorities = authorities}, told);
+        QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+        EXPECT_EQ(told.end->error, c.error) << c.url.toString().toStdString();
+        EXPECT_EQ(told.statuses, c.statuses) << c.url.toString().toStdString();
+        EXPECT_EQ(told.body, c.body) << c.url.toString().toStdString();
+        EXPECT_EQ(told.callsAfterEnd, 0);
+        if (c.error == WebError::insecureRedirect) {
+            EXPECT_FALSE(told.end->description.isEmpty());
+            EXPECT_TRUE(plain.requests().isEmpty());
+        }
+    }
 }
 
 // Destroying a request, also from inside one of its own handlers, ends it without another call.
@@ -132,4 +187,79 @@ TEST(WebClient, ADestroyedRequestCallsNothingMore)
     QTest::qWait(300);
     EXPECT_FALSE(called);
     EXPECT_EQ(calls, 1);
+}
+
+// A request its owner ends, at whichever point, ends its transfer: the server sees the
+// connection close and stops sending, and a redirect refused at its status is never followed.
+TEST(WebClient, AnEndedRequestEndsItsTransfer)
+{
+    TestHttpServer server;
+    TestHttpServer elsewhere;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    ASSERT_TRUE(elsewhere.start()) << elsewhere.errorString().toStdString();
+    server.serve("/chunked", {.sendLength = false, .endless = true});
+    server.serve("/announced", {.endless = true});
+    server.serve("/moved", {.status = 301, .headers = {{"Location", elsewhere.url("/target").toEncoded()}}});
+    elsewhere.serve("/target", {.endless = true});
+    server.serve("/trickle", {.body = QByteArray(100000, 'x'), .trickleMs = 20});
+
+    constexpr qint64 kLimit = 1 << 20;
+    enum class EndAt {
+        body,       // once more than the limit has come
+        headers,    // at a length over the limit or a status that is not a success
+        afterwards, // from the event loop, after the first bytes
+        deadline,   // the request's own
+    };
+    const struct {
+        const char* path;
+        EndAt at;
+    } cases[] = {
+        {"/chunked", EndAt::body},
+        {"/announced", EndAt::body},
+        {"/announced", EndAt::headers},
+        {"/moved", EndAt::headers},
+        {"/chunked", EndAt::afterwards},
+        {"/trickle", EndAt::afterwards},
+        {"/trickle", EndAt::deadline},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" ended at ") + std::to_string(static_cast<int>(c.at)));
+        std::unique_ptr<WebRequest> request;
+        qint64 received = 0;
+        qint64 sentAtEnd = -1;
+        bool endScheduled = false;
+        std::optional<WebEnd> finished;
+        const auto end = [&] {
+            sentAtEnd = server.bytesSent();
+            request.reset();
+        };
+        request = webClient().get(
+            {.url = server.url(c.path), .deadlineMs = c.at == EndAt::deadline ? 300 : 0},
+            {.headers = [&](int status, qint64 length) {
+                 if (c.at == EndAt::headers && (status >= 300 || length > kLimit))
+                     end();
+             },
+             .data = [&](const QByteArray& bytes) {
+                 received += bytes.size();
+                 if (c.at == EndAt::body && received > kLimit)
+                     end();
+                 else if (c.at == EndAt::afterwards && !std::exchange(endScheduled, true))
+                     QTimer::singleShot(0, [&] { end(); });
+             },
+             .finished = [&](const WebEnd& ending) {
+                 finished = ending;
+                 sentAtEnd = server.bytesSent();
+             }});
+        QTRY_VERIFY_WITH_TIMEOUT(sentAtEnd >= 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+        // What was on its way when it ended, far less than an endless body would have brought.
+        EXPECT_LT(server.bytesSent() - sentAtEnd, qint64{64} << 20);
+        if (c.at == EndAt::deadline) {
+            ASSERT_TRUE(finished.has_value());
+            EXPECT_EQ(finished->error, WebError::timedOut);
+        } else {
+            EXPECT_FALSE(finished.has_value());
+        }
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
 }

@@ -7,6 +7,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
+
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace pellorin::test {
 
 namespace {
@@ -86,6 +93,13 @@ TestHttpServer::TestHttpServer(Scheme scheme, QObject* parent)
 {
 }
 
+TestHttpServer::~TestHttpServer()
+{
+    *stopFloods_ = true;
+    for (std::thread& thread : floods_)
+        thread.join();
+}
+
 bool TestHttpServer::start()
 {
     error_.clear();
@@ -147,6 +161,8 @@ void TestHttpServer::incomingConnection(qintptr descriptor)
         socket = new QTcpSocket(this);
         socket->setSocketDescriptor(descriptor);
     }
+    ++openConnections_;
+    connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         buffers_.remove(socket);
@@ -201,7 +217,7 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
     static const Response notFound{.status = 404, .body = {}, .headers = {}};
     const Response response = responseFor(request) ? *responseFor(request) : notFound;
-    const auto send = [this, socket, response] {
+    const auto respond = [this, socket, response] {
         if (response.drop) {
             buffers_.remove(socket);
             socket->abort();
@@ -211,16 +227,27 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                           "\r\nConnection: close\r\n";
         if (response.sendLength)
-            head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            head += "Content-Length: " + QByteArray::number(response.endless ? qint64{1} << 40 : response.body.size()) + "\r\n";
+        else if (response.endless)
+            head += "Transfer-Encoding: chunked\r\n";
         for (const auto& [name, value] : response.headers)
             head += name + ": " + value + "\r\n";
-        socket->write(head + "\r\n");
+        head += "\r\n";
+        if (response.endless && scheme_ == Scheme::Http) {
+            flood(socket, head, !response.sendLength);
+            return;
+        }
+        send(socket, head);
+        if (response.endless) {
+            sendEndlessly(socket, !response.sendLength);
+            return;
+        }
         if (response.trickleMs > 0) {
             auto* trickle = new QTimer(socket);
             connect(socket, &QTcpSocket::disconnected, trickle, &QTimer::stop);
-            connect(trickle, &QTimer::timeout, socket, [socket, trickle, body = response.body, sent = qsizetype{0}]() mutable {
+            connect(trickle, &QTimer::timeout, socket, [this, socket, trickle, body = response.body, sent = qsizetype{0}]() mutable {
                 if (sent < body.size())
-                    socket->write(body.mid(sent++, 1));
+                    send(socket, body.mid(sent++, 1));
                 if (sent >= body.size()) {
                     trickle->stop();
                     socket->disconnectFromHost();
@@ -229,16 +256,71 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             trickle->start(response.trickleMs);
             return;
         }
-        if (response.truncateAfter >= 0)
-            socket->write(response.body.left(response.truncateAfter));
-        else
-            socket->write(response.body);
+        send(socket, response.truncateAfter >= 0 ? response.body.left(response.truncateAfter) : response.body);
         socket->disconnectFromHost();
     };
     if (response.delayMs > 0)
-        QTimer::singleShot(response.delayMs, socket, send);
+        QTimer::singleShot(response.delayMs, socket, respond);
     else
-        send();
+        respond();
+}
+
+void TestHttpServer::send(QTcpSocket* socket, const QByteArray& bytes)
+{
+    const qint64 written = socket->write(bytes);
+    bytesSent_ += std::max<qint64>(written, 0);
+}
+
+// Keeps a few pieces waiting in the socket, and writes more as they go out, until the
+// connection closes.
+void TestHttpServer::sendEndlessly(QTcpSocket* socket, bool chunked)
+{
+    constexpr int size = 32 * 1024;
+    const QByteArray piece = chunked ? QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x') + "\r\n"
+                                     : QByteArray(size, 'x');
+    const auto topUp = [this, socket, chunk = piece] {
+        const auto* secure = qobject_cast<const QSslSocket*>(socket);
+        const auto waiting = [socket, secure] {
+            return socket->bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0);
+        };
+        while (socket->state() == QAbstractSocket::ConnectedState && waiting() < 4 * chunk.size())
+            send(socket, chunk);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, topUp);
+    if (auto* secure = qobject_cast<QSslSocket*>(socket))
+        connect(secure, &QSslSocket::encryptedBytesWritten, socket, topUp);
+    topUp();
+}
+
+// Writes `head` and an endless body straight to the connection from a thread of its own, as
+// fast as the client takes it, until the client closes the connection (which the socket, left
+// to read on this thread, then reports) or the server ends.
+void TestHttpServer::flood(QTcpSocket* socket, const QByteArray& head, bool chunked)
+{
+    constexpr int size = 64 * 1024;
+    const QByteArray piece = chunked ? QByteArray::number(size, 16) + "\r\n" + QByteArray(size, 'x') + "\r\n"
+                                     : QByteArray(size, 'x');
+    const int descriptor = ::dup(static_cast<int>(socket->socketDescriptor()));
+    if (descriptor < 0)
+        return;
+    floods_.emplace_back([descriptor, head, piece, sent = floodedBytes_, stop = stopFloods_] {
+        QByteArray pending = head;
+        while (!*stop) {
+            if (pending.isEmpty())
+                pending = piece;
+            pollfd writable{.fd = descriptor, .events = POLLOUT, .revents = 0};
+            if (::poll(&writable, 1, 50) <= 0)
+                continue;
+            const ssize_t written = ::send(descriptor, pending.constData(), static_cast<size_t>(pending.size()), MSG_NOSIGNAL);
+            if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+                continue;
+            if (written < 0)
+                break;
+            *sent += written;
+            pending.remove(0, written);
+        }
+        ::close(descriptor);
+    });
 }
 
 } // namespace pellorin::test

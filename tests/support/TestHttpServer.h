@@ -11,6 +11,7 @@
 //     server.serve("/cut", {.body = QByteArray(1000, 'x'), .truncateAfter = 10});
 //     server.serve("/gone", {.drop = true});
 //     server.serve("/trickle", {.body = "never quite silent", .trickleMs = 20});
+//     server.serve("/endless", {.endless = true});
 //     QNetworkRequest request(server.url("/feed.json"));
 //     request.setSslConfiguration(server.clientConfiguration()); // trusts the server's certificate
 //
@@ -27,6 +28,11 @@
 #include <QSslKey>
 #include <QTcpServer>
 #include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
 
 namespace pellorin::test {
 
@@ -45,6 +51,10 @@ public:
         bool drop = false;         // closes the connection without an answer
         int trickleMs = 0;         // sends the body one byte at a time, this many ms apart
         bool sendLength = true;    // false: no Content-Length, the body ends when the connection does
+        // A body of 'x' that never ends, sent as fast as the client reads it: announced as a
+        // terabyte long, or without sendLength chunked. Over HTTP a thread of its own writes it,
+        // as a server elsewhere would, whatever the test's thread is doing.
+        bool endless = false;
     };
 
     struct Request {
@@ -56,6 +66,7 @@ public:
     };
 
     explicit TestHttpServer(Scheme scheme = Scheme::Http, QObject* parent = nullptr);
+    ~TestHttpServer() override;
 
     // Serves HTTPS with this certificate and key instead of one made with openssl (call
     // before start()), for a program under test that trusts a certificate built into it.
@@ -80,6 +91,11 @@ public:
     QList<Request> requests() const { return requests_; }
     void clearRequests() { requests_.clear(); }
 
+    // The connections not yet closed, by either side, and the bytes written to every
+    // connection so far (heads and bodies).
+    int openConnections() const { return openConnections_; }
+    qint64 bytesSent() const { return bytesSent_ + *floodedBytes_; }
+
     // The HTTPS server's certificate (null for HTTP), and a client configuration (the default
     // one) that trusts it; QSslConfiguration::setDefaultConfiguration(clientConfiguration())
     // makes every request of the test program trust it.
@@ -96,6 +112,9 @@ protected:
 private:
     void readRequest(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Request& request);
+    void send(QTcpSocket* socket, const QByteArray& bytes);
+    void sendEndlessly(QTcpSocket* socket, bool chunked);
+    void flood(QTcpSocket* socket, const QByteArray& head, bool chunked);
     const Response* responseFor(const Request& request) const;
 
     Scheme scheme_;
@@ -105,6 +124,11 @@ private:
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QString error_;
+    int openConnections_ = 0;
+    qint64 bytesSent_ = 0;
+    std::shared_ptr<std::atomic<qint64>> floodedBytes_ = std::make_shared<std::atomic<qint64>>(0);
+    std::shared_ptr<std::atomic<bool>> stopFloods_ = std::make_shared<std::atomic<bool>>(false);
+    std::vector<std::thread> floods_;
 };
 
 } // namespace pellorin::test

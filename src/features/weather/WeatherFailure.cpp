@@ -4,6 +4,12 @@
 
 namespace pellorin {
 
+WeatherFailure unreadableWeatherAnswer()
+{
+    return {.offline = false,
+            .description = QCoreApplication::translate("WeatherService", "The answer of the weather service could not be read.")};
+}
+
 QString weatherProblemText(const WeatherFailure& failure, const QString& action)
 {
     if (failure.offline)

@@ -14,6 +14,9 @@ struct WeatherFailure {
     bool operator==(const WeatherFailure&) const = default;
 };
 
+// An answer that came but could not be read: undecodable, or not what the service sends.
+WeatherFailure unreadableWeatherAnswer();
+
 // The one sentence the weather feature shows for a failure of `action` ("get the weather",
 // "look that place up").
 QString weatherProblemText(const WeatherFailure& failure, const QString& action);

@@ -113,6 +113,10 @@ void WeatherHttpRequest::finished(const WebEnd& end)
         finish(badServerResponse());
         return;
     }
+    if (end.error == WebError::undecodable) {
+        finish(unreadableWeatherAnswer());
+        return;
+    }
     if (end.error != WebError::none) {
         finish(WeatherFailure{.offline = looksOffline(end.error), .description = describedWithoutQuery(end, url_)});
         return;

@@ -42,11 +42,6 @@ WeatherFailure insecureService()
     return {.offline = false, .description = serviceText("The address of the weather service is not a secure one.")};
 }
 
-WeatherFailure unreadableAnswer()
-{
-    return {.offline = false, .description = serviceText("The answer of the weather service could not be read.")};
-}
-
 QString shortestDouble(double value)
 {
     return coordinateText(value);
@@ -202,7 +197,7 @@ void WeatherService::decodeForecast(const WeatherPlace& requested, const QByteAr
             if (report)
                 forecastArrived(requested, *report);
             else
-                forecastFailed(unreadableAnswer());
+                forecastFailed(unreadableWeatherAnswer());
             fetchEnded(requested);
         });
 }
@@ -320,7 +315,7 @@ void WeatherService::sendSearch()
                     if (places)
                         publish(*places, std::nullopt, true);
                     else
-                        publish({}, weatherProblemText(unreadableAnswer(), lookThatPlaceUp()), false);
+                        publish({}, weatherProblemText(unreadableWeatherAnswer(), lookThatPlaceUp()), false);
                 });
         },
         this, limits(kSearchBodyLimit));

@@ -12,13 +12,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace pellorin {
 
 namespace {
 
-WebError errorOf(QNetworkReply::NetworkError error)
+WebError errorOf(QNetworkReply::NetworkError error, int status)
 {
     switch (error) {
     case QNetworkReply::NoError:
@@ -48,10 +49,16 @@ WebError errorOf(QNetworkReply::NetworkError error)
         return WebError::insecureRedirect;
     case QNetworkReply::TooManyRedirectsError:
         return WebError::tooManyRedirects;
+    // With a success, a body whose Content-Encoding is broken or unknown (Qt's text for it has
+    // no detail); else a status Qt has no error of its own for.
+    case QNetworkReply::UnknownContentError:
+        return status >= 200 && status <= 299 ? WebError::undecodable : WebError::other;
     default:
         return WebError::other;
     }
 }
+
+constexpr qint64 kReadAheadBytes = 256 * 1024;
 
 class QtWebRequest final : public WebRequest {
 public:
@@ -59,11 +66,13 @@ public:
         : handlers_(std::move(handlers))
     {
         QNetworkRequest request(get.url);
+        at_ = get.url;
         request.setTransferTimeout(get.transferTimeoutMs);
         if (!get.userAgent.isEmpty())
             request.setHeader(QNetworkRequest::UserAgentHeader, get.userAgent);
-        if (get.noLessSafeRedirects)
-            request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Each redirect is followed from here, only while the request runs: one its owner has
+        // refused at its status, or that comes once the request has ended, never is.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
         if (get.alwaysNetwork)
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
         if (!get.extraAuthorities.isEmpty()) {
@@ -72,6 +81,9 @@ public:
             request.setSslConfiguration(tls);
         }
         QNetworkReply* reply = network.get(request);
+        // Qt's network thread reads no further ahead than this: a fast answer never piles up
+        // in memory, and that thread stays free to hear an abort.
+        reply->setReadBufferSize(kReadAheadBytes);
         reply_ = reply;
         if (get.deadlineMs > 0) {
             // Aborted from its own timer, never inside one of the reply's signals; it then
@@ -83,7 +95,7 @@ public:
             deadline->start(static_cast<int>(std::min<qint64>(get.deadlineMs, std::numeric_limits<int>::max())));
         }
 
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
+        connections_[0] = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
             // A copy: the handler may destroy the request, and with it the handlers.
             const auto headers = handlers_.headers;
             if (!headers)
@@ -92,16 +104,30 @@ public:
             headers(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
                     length.isValid() ? length.toLongLong() : -1);
         });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { deliver(); });
-        QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
+        connections_[1] = QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
+            if (at_.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
+                lessSafeRedirect_ = true;
+                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); // finishes it
+                return;
+            }
+            at_ = target;
+            emit reply->redirectAllowed();
+        });
+        connections_[2] = QObject::connect(reply, &QNetworkReply::readyRead, reply, [this] { deliver(); });
+        connections_[3] = QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
             // What is still buffered comes before the end.
             if (!deliver())
                 return;
-            WebEnd end{.error = errorOf(reply->error()),
+            const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            WebEnd end{.error = errorOf(reply->error(), status),
                        .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
                        .url = reply->url(),
-                       .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()};
-            if (end.error == WebError::none && cutShort(*reply, end.status)) {
+                       .status = status};
+            if (lessSafeRedirect_) {
+                end.error = WebError::insecureRedirect;
+                end.description = QCoreApplication::translate("WebClient",
+                                                              "The answer redirected from a secure address to one that is not.");
+            } else if (end.error == WebError::none && cutShort(*reply, end.status)) {
                 end.error = WebError::remoteClosed;
                 end.description = QCoreApplication::translate("WebClient",
                                                               "The connection closed before the whole answer came.");
@@ -134,15 +160,18 @@ private:
         return *alive;
     }
 
-    // Lets the reply go: aborted when still running, from the event loop, never inside one of
-    // its own signals.
+    // Lets the reply go: its handlers at once, then, from the event loop (never inside one of the
+    // reply's own signals, where Qt may still report on it), the transfer when still running and
+    // the reply itself. Only the request's own connections are cut: Qt carries the abort to the
+    // connection it reads from through other signals of the reply.
     void release()
     {
         QNetworkReply* reply = reply_.data();
         if (!reply)
             return;
         reply_ = nullptr;
-        reply->disconnect();
+        for (const QMetaObject::Connection& connection : connections_)
+            QObject::disconnect(connection);
         QMetaObject::invokeMethod(
             reply,
             [reply] {
@@ -170,6 +199,9 @@ private:
 
     WebHandlers handlers_;
     QPointer<QNetworkReply> reply_;
+    std::array<QMetaObject::Connection, 4> connections_; // the request's own connections to the reply
+    QUrl at_;                       // where the request stands, after the redirects followed
+    bool lessSafeRedirect_ = false; // refused: from https to an address that is not
     qint64 received_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

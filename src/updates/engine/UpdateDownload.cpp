@@ -20,7 +20,6 @@ WebGet updateRequest(const QUrl& url, const QByteArray& extraAuthorities, int ti
     return {.url = url,
             .transferTimeoutMs = timeoutMs,
             .deadlineMs = std::max<qint64>(deadlineMs, 1),
-            .noLessSafeRedirects = true,
             .alwaysNetwork = true,
             .extraAuthorities = extraAuthorities};
 }
@@ -97,6 +96,7 @@ std::optional<UpdateError> updateRequestError(const WebEnd& end)
         return UpdateError::failed(downloadText("The update server redirected to an address that is not safe."));
     case WebError::remoteClosed:
         return UpdateError::failed(downloadText("The update server closed the connection before it had answered."));
+    case WebError::undecodable:
     case WebError::other:
         break;
     }

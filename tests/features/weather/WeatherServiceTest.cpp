@@ -192,6 +192,11 @@ TEST_F(WeatherServiceTest, FailuresBecomeOneSentenceAndKeepTheReport)
         {{.status = 503, .body = "busy"}, "Could not get the weather. The server gave a bad answer."},
         {{.status = 304}, "Could not get the weather. The server gave a bad answer."},
         {{.body = "{\"utc_offset_seconds\": 0"}, "Could not get the weather. The answer of the weather service could not be read."},
+        // A body whose encoding cannot be undone.
+        {{.body = "not gzip at all", .headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "gzip"}}},
+         "Could not get the weather. The answer of the weather service could not be read."},
+        {{.body = "not brotli at all", .headers = {{"Content-Type", "application/json"}, {"Content-Encoding", "br"}}},
+         "Could not get the weather. The answer of the weather service could not be read."},
         {{.body = forecastAnswer(), .truncateAfter = 100}, nullptr},
         {{.drop = true}, "Could not get the weather: this computer looks to be offline. It will try again on its own."},
     };
@@ -288,6 +293,52 @@ TEST_F(WeatherServiceTest, OversizedAnswersAreRefusedAsTheyArrive)
         QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 10000);
         EXPECT_EQ(service->problem(), "Could not look that place up. " + tooLarge);
     }
+}
+
+// A refused answer ends its transfer: the server sees the connection close and stops sending,
+// and a refused redirect is never followed.
+TEST_F(WeatherServiceTest, ARefusedAnswerEndsItsTransfer)
+{
+    TestHttpServer elsewhere;
+    ASSERT_TRUE(elsewhere.start()) << elsewhere.errorString().toStdString();
+    elsewhere.serve("/v1/forecast", {.body = forecastAnswer()});
+    const QString tooLarge = "Could not get the weather. The answer of the weather service is too large.";
+    const struct {
+        const char* name;
+        TestHttpServer::Response response;
+        int deadlineMs;
+        QString problem;
+    } cases[] = {
+        {"endless chunked body", {.sendLength = false, .endless = true}, 45000, tooLarge},
+        {"endless announced body", {.endless = true}, 45000, tooLarge},
+        {"redirect", {.status = 302, .headers = {{"Location", elsewhere.url("/v1/forecast").toEncoded()}}}, 45000,
+         "Could not get the weather. The server gave a bad answer."},
+        {"past the deadline", {.body = forecastAnswer(), .trickleMs = 20}, 300,
+         "Could not get the weather: this computer looks to be offline. It will try again on its own."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeStore(true);
+        auto service = makeService(false, {}, c.deadlineMs);
+        server.serve("/v1/forecast", c.response);
+        const qint64 sentBefore = server.bytesSent();
+        service->fetch(true);
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching(), 20000);
+        EXPECT_EQ(service->problem(), c.problem);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+        EXPECT_LT(server.bytesSent() - sentBefore, WeatherService::kForecastBodyLimit + (qint64{64} << 20));
+    }
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    makeStore(true);
+    auto service = makeService(false);
+    server.serve("/v1/search", {.sendLength = false, .endless = true});
+    const qint64 sentBefore = server.bytesSent();
+    service->search("Oslo");
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 20000);
+    EXPECT_EQ(service->problem(), "Could not look that place up. The answer of the weather service is too large.");
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    EXPECT_LT(server.bytesSent() - sentBefore, WeatherService::kSearchBodyLimit + (qint64{64} << 20));
 }
 
 TEST_F(WeatherServiceTest, ASearchListsNoMoreThanTheSixPlacesItAsksFor)

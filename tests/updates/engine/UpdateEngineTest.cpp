@@ -426,6 +426,26 @@ TEST_F(UpdateInstallTest, ASlowArchiveEndsAtADeadlineThatGrowsWithItsSize)
     EXPECT_TRUE(done.installed);
 }
 
+// A refused download ends its transfer: the server sees the connection close and stops sending.
+TEST_F(UpdateInstallTest, ARefusedDownloadEndsItsTransfer)
+{
+    server.serve("/endless.json", {.sendLength = false, .endless = true});
+    const Ending feed = run(setup("/endless.json"));
+    EXPECT_EQ(feed.error, UpdateError::failed("The update server's answer is too long."));
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    EXPECT_LT(server.bytesSent(), UpdateEngine::kFeedBodyLimit + (qint64{64} << 20));
+
+    // An archive that goes on past the size the feed signed.
+    offer(updateTestRelease(releaseScript));
+    server.serve("/release.tar.gz", {.sendLength = false, .endless = true});
+    const qint64 sentBefore = server.bytesSent();
+    const Install install = runInstall(UpdateCheckKind::quiet);
+    EXPECT_EQ(install.failed, UpdateError::failed("The downloaded update is not the size the update feed gives."));
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    EXPECT_LT(server.bytesSent() - sentBefore, qint64{64} << 20);
+    EXPECT_EQ(listing(root.filePath("versions")), QStringList{"42"});
+}
+
 TEST_F(UpdateInstallTest, LinksInsideTheArchiveStay)
 {
     using Kind = UpdateTestEntry::Kind;
