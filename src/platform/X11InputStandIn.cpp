@@ -266,6 +266,16 @@ bool InputStandIn::handle(void* message)
     auto* event = static_cast<xcb_generic_event_t*>(message);
     const uint8_t type = event->response_type & ~0x80;
     const xcb_window_t window = nativeWindow(window_);
+    // A pointer event of the stand-in's becomes the window's own. The stand-in stands exactly
+    // where the window does: the coordinates stay.
+    const auto retarget = [&](auto* pointer) {
+        if (pointer->event != id_ || window == XCB_WINDOW_NONE)
+            return false;
+        pointer->event = window;
+        pointer->child = XCB_WINDOW_NONE;
+        QMetaObject::invokeMethod(this, &InputStandIn::followCursor, Qt::QueuedConnection);
+        return false;
+    };
     switch (type) {
     case XCB_GE_GENERIC: {
         xcb_connection_t* c = connection();
@@ -275,52 +285,23 @@ bool InputStandIn::handle(void* message)
         switch (generic->event_type) {
         case XCB_INPUT_BUTTON_PRESS:
         case XCB_INPUT_BUTTON_RELEASE:
-        case XCB_INPUT_MOTION: {
-            auto* pointer = reinterpret_cast<xcb_input_button_press_event_t*>(event);
-            if (pointer->event != id_ || window == XCB_WINDOW_NONE)
-                return false;
-            pointer->event = window;
-            pointer->child = XCB_WINDOW_NONE;
-            break;
-        }
+        case XCB_INPUT_MOTION:
+            return retarget(reinterpret_cast<xcb_input_button_press_event_t*>(event));
         case XCB_INPUT_ENTER:
-        case XCB_INPUT_LEAVE: {
-            auto* crossing = reinterpret_cast<xcb_input_enter_event_t*>(event);
-            if (crossing->event != id_ || window == XCB_WINDOW_NONE)
-                return false;
-            crossing->event = window;
-            crossing->child = XCB_WINDOW_NONE;
-            break;
-        }
+        case XCB_INPUT_LEAVE:
+            return retarget(reinterpret_cast<xcb_input_enter_event_t*>(event));
         default:
             return false;
         }
-        QMetaObject::invokeMethod(this, &InputStandIn::followCursor, Qt::QueuedConnection);
-        return false;
     }
+    // The three share one layout.
     case XCB_BUTTON_PRESS:
     case XCB_BUTTON_RELEASE:
-    case XCB_MOTION_NOTIFY: {
-        // The three share one layout.
-        auto* pointer = reinterpret_cast<xcb_button_press_event_t*>(event);
-        if (pointer->event != id_ || window == XCB_WINDOW_NONE)
-            return false;
-        // The stand-in stands exactly where the window does: the coordinates stay.
-        pointer->event = window;
-        pointer->child = XCB_WINDOW_NONE;
-        QMetaObject::invokeMethod(this, &InputStandIn::followCursor, Qt::QueuedConnection);
-        return false;
-    }
+    case XCB_MOTION_NOTIFY:
+        return retarget(reinterpret_cast<xcb_button_press_event_t*>(event));
     case XCB_ENTER_NOTIFY:
-    case XCB_LEAVE_NOTIFY: {
-        auto* crossing = reinterpret_cast<xcb_enter_notify_event_t*>(event);
-        if (crossing->event != id_ || window == XCB_WINDOW_NONE)
-            return false;
-        crossing->event = window;
-        crossing->child = XCB_WINDOW_NONE;
-        QMetaObject::invokeMethod(this, &InputStandIn::followCursor, Qt::QueuedConnection);
-        return false;
-    }
+    case XCB_LEAVE_NOTIFY:
+        return retarget(reinterpret_cast<xcb_enter_notify_event_t*>(event));
     case XCB_CONFIGURE_NOTIFY: {
         // The frame moved, was resized or restacked, or another window came between it and
         // the stand-in.

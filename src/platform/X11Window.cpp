@@ -461,26 +461,30 @@ bool viewable(quint32 windowId)
     return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
 }
 
-QStringList stateNames(quint32 windowId)
+namespace {
+
+// The names of the atoms in the window's property `property` (a list of atoms).
+QStringList atomNames(quint32 windowId, const QByteArray& property)
 {
     xcb_connection_t* c = connection();
     if (!c || windowId == XCB_WINDOW_NONE)
         return {};
     QStringList names;
-    for (const uint32_t state : cardinalsOrAtoms(c, windowId, atom(c, "_NET_WM_STATE"), XCB_ATOM_ATOM))
-        names.append(QString::fromLatin1(atomName(c, state)));
+    for (const uint32_t value : cardinalsOrAtoms(c, windowId, atom(c, property), XCB_ATOM_ATOM))
+        names.append(QString::fromLatin1(atomName(c, value)));
     return names;
+}
+
+} // namespace
+
+QStringList stateNames(quint32 windowId)
+{
+    return atomNames(windowId, "_NET_WM_STATE");
 }
 
 QStringList typeNames(quint32 windowId)
 {
-    xcb_connection_t* c = connection();
-    if (!c || windowId == XCB_WINDOW_NONE)
-        return {};
-    QStringList names;
-    for (const uint32_t type : cardinalsOrAtoms(c, windowId, atom(c, "_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM))
-        names.append(QString::fromLatin1(atomName(c, type)));
-    return names;
+    return atomNames(windowId, "_NET_WM_WINDOW_TYPE");
 }
 
 std::optional<quint32> desktop(quint32 windowId)
