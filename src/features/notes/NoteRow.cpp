@@ -248,7 +248,6 @@ const NoteRow::Metrics& NoteRow::metrics() const
         made.detailGap = kit::scaled(this, 3);
         made.text = kit::systemFont(kit::scaled(this, 13));
         made.time = dockFontFace(ViewEnvironment::of(this).dockFont, kit::scaled(this, 10));
-        made.lineHeight = QFontMetricsF(made.text).lineSpacing();
         made.detail = kit::systemFont(kit::scaled(this, 12));
         made.detailHeight = detailLineHeight(made.detail);
         metrics_ = made;
@@ -303,26 +302,37 @@ QRectF NoteRow::textRect(double width) const
     const double top = sizes.padV;
     const double gap = sizes.gap;
     const double textWidth = std::max(10.0, width - 2 * left - gap - sizes.spacer - gap - trailingWidth());
-    const double lineHeight = sizes.lineHeight;
-    const double textHeight = textLines(textWidth) * lineHeight;
+    measureText(textWidth);
+    const double textHeight = linesHeight_;
     const double firstLine = std::max(textHeight, kTrailingHeight);
     return QRectF(left, top + (firstLine - textHeight) / 2, textWidth, textHeight);
 }
 
-int NoteRow::textLines(double width) const
+void NoteRow::measureText(double width) const
 {
-    // Lines of the text wrapped at `width`, one to three.
+    // Lines of the text wrapped at `width`, one to three, and their height as they are drawn:
+    // in the faces that draw them (a character the font lacks comes from a fallback face, with
+    // its own line height).
     if (width == linesWidth_ && note_.text == linesText_)
-        return lines_;
+        return;
     linesText_ = note_.text;
     linesWidth_ = width;
     // Only the start that three lines can hold is measured.
     const QStringView text = shownStart(note_.text);
-    // One line that fits needs no layout.
-    if (!text.contains(u'\n') && text.size() == note_.text.size() &&
-        QFontMetricsF(metrics().text).horizontalAdvance(text.toString()) <= width) {
+    const QFontMetricsF face(textFont());
+    // One line that fits, in the font's own face, needs no layout.
+    const auto inFont = [&face](QStringView part) {
+        for (const char32_t character : part.toUcs4()) {
+            if (!face.inFontUcs4(character))
+                return false;
+        }
+        return true;
+    };
+    if (!text.contains(u'\n') && text.size() == note_.text.size() && face.horizontalAdvance(text.toString()) <= width
+        && inFont(text)) {
         lines_ = 1;
-        return lines_;
+        linesHeight_ = face.lineSpacing();
+        return;
     }
     QTextDocument document;
     document.setDocumentMargin(0);
@@ -330,14 +340,21 @@ int NoteRow::textLines(double width) const
     document.setPlainText(text.toString());
     document.setTextWidth(width);
     // Lays the text out.
-    document.documentLayout()->documentSize();
+    QAbstractTextDocumentLayout* layout = document.documentLayout();
+    layout->documentSize();
     int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next())
-        lines += std::max(1, block.layout()->lineCount());
-    linesText_ = note_.text;
-    linesWidth_ = width;
+    double height = 0;
+    for (QTextBlock block = document.begin(); block.isValid() && lines < kMaxLines; block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        const int count = std::max(1, block.layout()->lineCount());
+        const int taken = std::min(count, kMaxLines - lines);
+        height = taken == count || block.layout()->lineCount() == 0
+                     ? box.bottom()
+                     : box.top() + block.layout()->lineAt(taken - 1).rect().bottom();
+        lines += taken;
+    }
     lines_ = std::clamp(lines, 1, kMaxLines);
-    return lines_;
+    linesHeight_ = std::max(height, face.lineSpacing());
 }
 
 int NoteRow::heightForWidth(int width) const

@@ -81,7 +81,7 @@ private:
     void layOut();
     void selectionChanged();
     QRectF textRect(double width) const;
-    int textLines(double width) const;
+    void measureText(double width) const;
     double trailingWidth() const;
     struct Metrics {
         double padH = 0;
@@ -89,7 +89,6 @@ private:
         double gap = 0;
         double spacer = 0;
         double detailGap = 0;
-        double lineHeight = 0;
         QFont text;
         QFont time;
         QFont detail;
@@ -114,6 +113,8 @@ private:
     mutable QString linesText_;
     mutable double linesWidth_ = -1;
     mutable int lines_ = 1;
+    // The height those lines take as drawn.
+    mutable double linesHeight_ = 0;
     // The time label for the note's change and now, and its width.
     mutable Date timeNow_;
     mutable Date timeUpdated_;

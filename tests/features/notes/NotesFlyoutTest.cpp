@@ -19,6 +19,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -373,6 +374,30 @@ TEST(NoteRow, LongNotesMeasureAsThreeLines)
     EXPECT_EQ(heightOf(QString(1 << 20, QLatin1Char('w'))), three);
     EXPECT_EQ(heightOf(QStringLiteral("word ").repeated(200'000)), three);
     EXPECT_EQ(heightOf(QStringLiteral("line\n").repeated(200'000)), three);
+}
+
+// A note in characters the text font lacks is drawn in a fallback face with lines of its own
+// height: the row measures them in it, so its field holds the three lines whole, with no scroll
+// even with the caret on the last one, as the row's own drawing of them does.
+TEST(NoteRow, ANoteInAFallbackFaceIsAsHighAsItsLinesAreDrawn)
+{
+    Note note;
+    note.id = QUuid::createUuid();
+    note.text = QStringLiteral("\u65e5\u672c\u8a9e\u306e\u30e1\u30e2\n\u4e8c\u884c\u76ee\n\u4e09\u884c\u76ee");
+    NoteRow row(note, {});
+    row.resize(300, row.heightForWidth(300));
+    row.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&row));
+    QPlainTextEdit* editor = row.editor();
+    QTextDocument drawn;
+    drawn.setDocumentMargin(0);
+    drawn.setDefaultFont(editor->font());
+    drawn.setPlainText(note.text);
+    drawn.setTextWidth(editor->width());
+    EXPECT_GE(editor->height(), drawn.size().height()) << "the field is lower than the text drawn in it";
+    EXPECT_EQ(editor->verticalScrollBar()->maximum(), 0) << "the field scrolls its three lines";
+    editor->moveCursor(QTextCursor::End);
+    EXPECT_EQ(editor->verticalScrollBar()->value(), 0);
 }
 
 // A note the field holds whole shows from its first line: clicked on its second line, and as
