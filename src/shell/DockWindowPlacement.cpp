@@ -77,7 +77,8 @@ double DockWindowController::dockScale() const
 
 StatusFlags DockWindowController::statusFlags() const
 {
-    return StatusFlags::of(store_.state().status);
+    const StatusSettings& status = store_.state().status;
+    return {status.showsPercentage, status.showsWiFi};
 }
 
 double DockWindowController::cardCentre(DockCard card) const

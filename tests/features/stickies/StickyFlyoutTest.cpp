@@ -19,6 +19,7 @@
 #include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
+#include "store/model/StickyPalette.h"
 
 #include <QImage>
 #include <QPainter>
@@ -299,7 +300,7 @@ TEST(StickyListRow, KeptTextFollowsTheStickyTheSizeAndTheLook)
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"text", [&] { sticky.text = QStringLiteral("Call Anna"); tile->setInputs(sticky, false, false, 120); }},
         {"runs", [&] { sticky.runs = {{4, true, false, false}}; tile->setInputs(sticky, false, false, 120); }},
-        {"paper", [&] { sticky.colorIndex = StickyNote::followDockLook; tile->setInputs(sticky, false, false, 120); }},
+        {"paper", [&] { sticky.colorIndex = StickyPalette::followDockLook; tile->setInputs(sticky, false, false, 120); }},
         {"size", [&] { tile->setInputs(sticky, false, false, 90); tile->resize(tile->sizeHint()); }},
         {"look", [&] { ViewEnvironment::setDockTheme(&host, DockTheme::light); }},
     };
