@@ -25,7 +25,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -46,15 +45,9 @@ TEST(StickyKeyboardWindow, KeepsTheTextsKeyboardThroughItsToolbarAndSwatches)
     test::runInPrivateDisplay(kChildVariable, "StickyKeyboardWindowChild");
 }
 
-class StickyKeyboardWindowChild : public ::testing::Test {
+class StickyKeyboardWindowChild : public test::WindowManagedTest {
 public:
     void TestBody() override;
-
-protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::startWindowManager(windowManager)); }
-    void TearDown() override { test::stopProcess(windowManager); }
-
-    QProcess windowManager;
 };
 
 const bool childRegistered = test::registerChildTest<StickyKeyboardWindowChild>(
