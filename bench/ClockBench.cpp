@@ -59,7 +59,7 @@ void BM_OneTickOfTexts(benchmark::State& state)
     for (const QString& id : WorldClockFormatting::search(QStringLiteral("ar"), kListed, 6,
                                                           WorldClockFormatting::places()))
         results.emplace_back(id.toUtf8());
-    const auto style = ClockSettings::HourStyle::system;
+    const auto style = HourStyle::system;
     for (auto _ : state) {
         const QTimeZone local = QTimeZone::systemTimeZone();
         const QString locale = DateFormats::timeLocale();
@@ -93,7 +93,7 @@ void BM_HeroTexts(benchmark::State& state)
     const Date date = Date::fromQDateTime(QDateTime::currentDateTimeUtc());
     for (auto _ : state) {
         const QTimeZone local = QTimeZone::systemTimeZone();
-        benchmark::DoNotOptimize(clockTimeText(date.toQDateTime(), local, ClockSettings::HourStyle::system, true));
+        benchmark::DoNotOptimize(clockTimeText(date.toQDateTime(), local, HourStyle::system, true));
         benchmark::DoNotOptimize(ClockHero::dateText(date, DateFormats::timeLocale(), local));
     }
 }

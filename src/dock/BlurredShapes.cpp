@@ -44,7 +44,7 @@ const BlurredShape& blurredShape(QSizeF size, double corner, double line, double
     if (cache.size() >= kMostBlurredShapes)
         cache.clear();
 
-    const double margin = std::ceil(radius * kShapeBlurReach) + 1;
+    const double margin = blurredShapeMargin(radius);
     const QSizeF area(size.width() + 2 * margin, size.height() + 2 * margin);
     QImage image(qMax(1, qCeil(area.width() * dpr)), qMax(1, qCeil(area.height() * dpr)),
                  QImage::Format_ARGB32_Premultiplied);
@@ -67,6 +67,11 @@ const BlurredShape& blurredShape(QSizeF size, double corner, double line, double
     }
     blurAlpha(image, radius / 2 * dpr);
     return *cache.insert(key, {image, QPointF(-margin, -margin)});
+}
+
+double blurredShapeMargin(double radius)
+{
+    return std::ceil(radius * kShapeBlurReach) + 1;
 }
 
 } // namespace pellorin

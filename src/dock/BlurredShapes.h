@@ -22,4 +22,7 @@ struct BlurredShape {
 const BlurredShape& blurredShape(QSizeF size, double corner, double line, double radius, const QColor& colour,
                                  qreal dpr);
 
+// How far the image of a shape blurred with `radius` reaches past the shape on every side.
+double blurredShapeMargin(double radius);
+
 } // namespace pellorin

@@ -85,7 +85,8 @@ double DockCardStack::scale() const
 
 StatusFlags DockCardStack::statusFlags() const
 {
-    return StatusFlags::of(store_.state().status);
+    const StatusSettings& status = store_.state().status;
+    return {status.showsPercentage, status.showsWiFi};
 }
 
 DockEdge DockCardStack::edge() const

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/status/model/StatusSettings.h"
-
 namespace pellorin {
 
 // The status card's two options that decide its height on the dock, taken from the state of
@@ -10,7 +8,6 @@ struct StatusFlags {
     bool showsPercentage = true;
     bool showsWiFi = true;
 
-    static StatusFlags of(const StatusSettings& status) { return {status.showsPercentage, status.showsWiFi}; }
     bool compact() const { return showsPercentage && showsWiFi; }
     bool operator==(const StatusFlags&) const = default;
 };

@@ -21,14 +21,14 @@ bool hasDayPeriod(const QString& pattern)
 
 } // namespace
 
-bool uses12Hour(ClockSettings::HourStyle style, const QString& locale)
+bool uses12Hour(HourStyle style, const QString& locale)
 {
     switch (style) {
-    case ClockSettings::HourStyle::twelve:
+    case HourStyle::twelve:
         return true;
-    case ClockSettings::HourStyle::twentyFour:
+    case HourStyle::twentyFour:
         return false;
-    case ClockSettings::HourStyle::system:
+    case HourStyle::system:
         break;
     }
     QString pattern = DateFormats::bestPattern(QStringLiteral("j"), locale);
@@ -52,7 +52,7 @@ QString longDayDateString(const QDateTime& date, const QString& locale, const QT
     return DateFormats::formatTemplate(date, QStringLiteral("EEEE d MMMM yyyy"), timeZone, locale);
 }
 
-ClockTimeText clockTimeText(const QDateTime& date, const QTimeZone& timeZone, ClockSettings::HourStyle style,
+ClockTimeText clockTimeText(const QDateTime& date, const QTimeZone& timeZone, HourStyle style,
                             bool withSeconds, const QString& locale)
 {
     const bool twelveHour = uses12Hour(style, locale);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/clock/model/ClockSettings.h"
 #include "platform/DateFormats.h"
+#include "store/model/HourStyle.h"
 
 #include <QDateTime>
 #include <QString>
@@ -14,7 +14,7 @@ namespace pellorin {
 // Whether times are shown on the 12-hour clock: `twelve` and `twentyFour` say so in every
 // locale; `system` follows the locale's preferred hour (its "j" pattern, "H" when it has
 // none), which is the 12-hour clock exactly when it carries a day period ("a").
-bool uses12Hour(ClockSettings::HourStyle style, const QString& locale = DateFormats::timeLocale());
+bool uses12Hour(HourStyle style, const QString& locale = DateFormats::timeLocale());
 
 // The date formatted with exactly `format` in the zone, in the "en_US_POSIX" locale: ASCII
 // digits and AM or PM whatever the user's language. Callers pass "h:mm", "HH:mm" (each
@@ -38,7 +38,7 @@ struct ClockTimeText {
     bool operator==(const ClockTimeText&) const = default;
 };
 
-ClockTimeText clockTimeText(const QDateTime& date, const QTimeZone& timeZone, ClockSettings::HourStyle style,
+ClockTimeText clockTimeText(const QDateTime& date, const QTimeZone& timeZone, HourStyle style,
                             bool withSeconds, const QString& locale = DateFormats::timeLocale());
 
 } // namespace pellorin

@@ -152,8 +152,10 @@ void FlyoutController::setSpareWindowKeptMs(int ms)
 
 void FlyoutController::buildPanel()
 {
+    // The root takes the keys when the flyout opens, but never a click's focus: a click on a
+    // control that takes no focus (a style button beside a text) leaves the focus where it is,
+    // and a click on the card's empty space ends the typing there (FlyoutCard).
     auto* root = new FlyoutThemeRoot(store_, dockScale_);
-    root->setFocusPolicy(Qt::ClickFocus);
     auto* layout = new QVBoxLayout(root);
     layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     layout->setSpacing(0);

@@ -100,6 +100,8 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setFixedHeight(static_cast<int>(std::lround(height_)) + 2 * overhang());
     area_->setFrameShape(QFrame::NoFrame);
+    // A click on a row's button leaves the focus where it is (a field above the list).
+    area_->setFocusPolicy(Qt::NoFocus);
     area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area_->setWidgetResizable(true);

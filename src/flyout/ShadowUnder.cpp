@@ -5,6 +5,9 @@
 #include <QEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 namespace pellorin {
 
 ShadowUnder::ShadowUnder(QWidget* caster) : QWidget(caster->parentWidget()), caster_(caster)
@@ -27,6 +30,14 @@ void ShadowUnder::setLook(const Look& look)
     look_ = look;
     follow();
     update();
+}
+
+QMargins ShadowUnder::reach(const Look& look)
+{
+    const double margin = blurredShapeMargin(look.radius);
+    const auto whole = [](double length) { return std::max(0, static_cast<int>(std::ceil(length))); };
+    return {whole(margin - look.offset.x()), whole(margin - look.offset.y()), whole(margin + look.offset.x()),
+            whole(margin + look.offset.y())};
 }
 
 QRectF ShadowUnder::pictureRect() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QMargins>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,10 @@ public:
     };
 
     explicit ShadowUnder(QWidget* caster);
+
+    // How far the shadow of `look` reaches past its caster on each side, in whole points: the
+    // room a caster's host leaves around it so that none of the shadow is cut.
+    static QMargins reach(const Look& look);
 
     QWidget* caster() const { return caster_; }
     const Look& look() const { return look_; }

@@ -13,11 +13,11 @@ QColor toColor(StickyColour colour)
 StickyLook StickyLook::of(std::int64_t colorIndex, DockTheme theme)
 {
     const DockPalette palette(theme);
-    const int index = StickyNote::paperIndex(colorIndex, palette.isDark());
-    const StickyColour paper = StickyNote::paperColour(index);
+    const int index = StickyPalette::paperIndex(colorIndex, palette.isDark());
+    const StickyColour paper = StickyPalette::paperColour(index);
     StickyLook look;
     look.paper = toColor(paper);
-    look.ink = toColor(StickyNote::ink(index));
+    look.ink = toColor(StickyPalette::ink(index));
     switch (theme) {
     case DockTheme::dark:
     case DockTheme::light: {

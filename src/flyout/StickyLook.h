@@ -1,7 +1,7 @@
 #pragma once
 
-#include "features/stickies/model/StickyNote.h"
 #include "store/model/DockTheme.h"
+#include "store/model/StickyPalette.h"
 
 #include <QColor>
 

@@ -96,7 +96,8 @@ bool DockWindowController::fittedToScreen() const
 
 StatusFlags DockWindowController::statusFlags() const
 {
-    return StatusFlags::of(store_.state().status);
+    const StatusSettings& status = store_.state().status;
+    return {status.showsPercentage, status.showsWiFi};
 }
 
 double DockWindowController::cardCentre(DockCard card) const

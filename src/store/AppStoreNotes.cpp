@@ -3,6 +3,7 @@
 #include "store/AppStore.h"
 
 #include "store/coding/JsonCoding.h"
+#include "store/model/StickyPalette.h"
 
 #include <algorithm>
 
@@ -35,8 +36,8 @@ std::int64_t nextColorIndex(std::int64_t previous)
     std::int64_t next = 0;
     // A stored index may stand at the top of the range; the remainder is the same either way.
     if (__builtin_add_overflow(previous, 1, &next))
-        next = StickyNote::wrapColorIndex(previous) + 1;
-    return StickyNote::wrapColorIndex(next);
+        next = StickyPalette::wrapColorIndex(previous) + 1;
+    return StickyPalette::wrapColorIndex(next);
 }
 
 } // namespace
@@ -125,7 +126,7 @@ QUuid AppStore::addSticky(const QString& text, std::optional<std::int64_t> color
     StickyNote sticky;
     sticky.id = makeUuid();
     sticky.text = text.trimmed();
-    sticky.colorIndex = StickyNote::wrapColorIndex(chosen);
+    sticky.colorIndex = StickyPalette::wrapColorIndex(chosen);
     applyChange([&](AppState& state, Date now) {
         sticky.createdAt = now;
         sticky.updatedAt = now;
@@ -142,7 +143,7 @@ void AppStore::updateSticky(const QUuid& id, std::optional<QString> text, std::o
     if (found == state_.stickies.end())
         return;
     if (colorIndex)
-        colorIndex = StickyNote::wrapColorIndex(*colorIndex);
+        colorIndex = StickyPalette::wrapColorIndex(*colorIndex);
     const bool changes = (text && *text != found->text) || (colorIndex && *colorIndex != found->colorIndex)
         || (runs && *runs != found->runs);
     if (!changes)

@@ -8,7 +8,6 @@
 #include <ostream>
 
 using namespace pellorin;
-using HourStyle = ClockSettings::HourStyle;
 
 namespace {
 

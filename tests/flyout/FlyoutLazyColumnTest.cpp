@@ -42,6 +42,8 @@ struct LazyList {
         setCount(count);
         list->resize(220, list->sizeHint().height());
         list->show();
+        // The list's window holds the focus, as a flyout's root does: no row is being edited.
+        list->setFocus();
         QApplication::setActiveWindow(list.get());
         QCoreApplication::processEvents();
     }

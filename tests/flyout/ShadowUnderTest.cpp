@@ -106,3 +106,21 @@ TEST(ShadowUnder, FollowsItsWidgetsPlaceSizeVisibilityAndParent)
     EXPECT_FALSE(shadow && shadow->isVisible());
     QTRY_VERIFY(shadow.isNull());
 }
+
+TEST(ShadowUnder, ReachIsHowFarItsPictureSpreadsPastTheWidget)
+{
+    Scene scene;
+    const ShadowUnder::Look looks[] = {
+        kLook,
+        {8.5, 8.5, QPointF(0, 5), QColor(0, 0, 0, 77)},
+        {4, 4, QPointF(3, -2), QColor(0, 0, 0, 64)},
+        {0, 0, QPointF(0, 0), QColor(0, 0, 0, 64)},
+    };
+    for (const ShadowUnder::Look& look : looks) {
+        scene.shadow->setLook(look);
+        const QMargins reach = ShadowUnder::reach(look);
+        EXPECT_EQ(scene.shadow->geometry(), scene.caster->geometry().marginsAdded(reach))
+            << look.radius << " moved " << look.offset.x() << "," << look.offset.y();
+        EXPECT_GT(reach.bottom(), look.offset.y()) << "a blur spreads past the moved shape";
+    }
+}

@@ -44,15 +44,9 @@ TEST(PartPutsWindow, TheFramesOfAWakeUpReachTheServerBeforeTheProgramSleeps)
     test::runInPrivateDisplay(kPartPutsChildVariable, "PartPutsWindowChild");
 }
 
-class PartPutsWindowChild : public ::testing::Test {
+class PartPutsWindowChild : public test::WindowManagedTest {
 public:
     void TestBody() override;
-
-protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(test::startWindowManager(windowManager)); }
-    void TearDown() override { test::stopProcess(windowManager); }
-
-    QProcess windowManager;
 };
 
 const bool partPutsChildRegistered =

@@ -252,4 +252,13 @@ inline void stopProcess(QProcess& process)
     }
 }
 
+// In the child: a test whose body runs beside openbox, started before it and ended after it.
+class WindowManagedTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startWindowManager(windowManager)); }
+    void TearDown() override { stopProcess(windowManager); }
+
+    QProcess windowManager;
+};
+
 } // namespace pellorin::test

@@ -147,7 +147,7 @@ qint64 minutesRoundedUp(const QDateTime& from, const QDateTime& to)
     return ms >= 0 ? (ms + minute - 1) / minute : -((-ms) / minute);
 }
 
-QString agendaRangeString(const AgendaEvent& event, ClockSettings::HourStyle style, bool spaced,
+QString agendaRangeString(const AgendaEvent& event, HourStyle style, bool spaced,
                           const QString& locale, const QTimeZone& zone)
 {
     if (event.isAllDay)
@@ -166,7 +166,7 @@ QString agendaRangeString(const AgendaEvent& event, ClockSettings::HourStyle sty
     return start + QLatin1Char(' ') + startMark + separator + end + QLatin1Char(' ') + endMark;
 }
 
-QString agendaCountdownString(const AgendaEvent& event, const QDateTime& now, ClockSettings::HourStyle style,
+QString agendaCountdownString(const AgendaEvent& event, const QDateTime& now, HourStyle style,
                               const QString& locale, const QTimeZone& zone)
 {
     if (event.start <= now && now < event.end) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "features/calendar/model/AgendaEvent.h"
-#include "features/clock/model/ClockSettings.h"
+#include "store/model/HourStyle.h"
 
 #include <QDateTime>
 #include <QList>
@@ -54,11 +54,11 @@ private:
 void sortInAgendaOrder(QList<AgendaEvent>& events);
 
 // "All day"; "9:30 – 10:15 AM" or "11:30 AM–12:15 PM" on the 12-hour clock; "09:30–10:15".
-QString agendaRangeString(const AgendaEvent& event, ClockSettings::HourStyle style, bool spaced,
+QString agendaRangeString(const AgendaEvent& event, HourStyle style, bool spaced,
                           const QString& locale, const QTimeZone& zone);
 
 // "In 12 min", "In 1 h 30 min", "Now · ends in 10 min", "Now · until 11:00 AM".
-QString agendaCountdownString(const AgendaEvent& event, const QDateTime& now, ClockSettings::HourStyle style,
+QString agendaCountdownString(const AgendaEvent& event, const QDateTime& now, HourStyle style,
                               const QString& locale, const QTimeZone& zone);
 
 // Whole minutes from `from` to `to`, rounded up.

@@ -324,7 +324,7 @@ void CalendarFlyout::refresh()
     header_->setTrailing(shortDayDateString(now, DateFormats::timeLocale(), zone));
     if (!hero_)
         return;
-    const ClockSettings::HourStyle style = store_.state().clock.hourStyle;
+    const HourStyle style = store_.state().clock.hourStyle;
     hero_->setAgenda(agenda, style);
     const auto next = agenda.next();
     // Above the caps of the signature the pieces stay; their counts follow here.

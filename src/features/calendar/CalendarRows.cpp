@@ -66,7 +66,7 @@ CalendarAgendaRows::CalendarAgendaRows(QWidget* parent) : EnvironmentSized(paren
 }
 
 void CalendarAgendaRows::setRows(const QList<AgendaEvent>& events, std::optional<QString> highlighted,
-                                 const QDateTime& now, ClockSettings::HourStyle style)
+                                 const QDateTime& now, HourStyle style)
 {
     const bool resized = events.size() != events_.size();
     events_ = events;
@@ -78,7 +78,7 @@ void CalendarAgendaRows::setRows(const QList<AgendaEvent>& events, std::optional
     update();
 }
 
-QString CalendarAgendaRows::timeText(const AgendaEvent& event, ClockSettings::HourStyle style)
+QString CalendarAgendaRows::timeText(const AgendaEvent& event, HourStyle style)
 {
     if (event.isAllDay)
         return tr("All day");
@@ -89,7 +89,7 @@ QString CalendarAgendaRows::timeText(const AgendaEvent& event, ClockSettings::Ho
     return posixDateString(event.start, QStringLiteral("HH:mm"), zone);
 }
 
-QString CalendarAgendaRows::spokenText(const AgendaEvent& event, const QDateTime& now, ClockSettings::HourStyle style)
+QString CalendarAgendaRows::spokenText(const AgendaEvent& event, const QDateTime& now, HourStyle style)
 {
     QString text = event.title + QStringLiteral(", ") +
                    agendaRangeString(event, style, true, DateFormats::timeLocale(), QTimeZone::systemTimeZone());
@@ -265,7 +265,7 @@ CalendarHero::CalendarHero(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void CalendarHero::setAgenda(const Agenda& agenda, ClockSettings::HourStyle style)
+void CalendarHero::setAgenda(const Agenda& agenda, HourStyle style)
 {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     const QString locale = DateFormats::timeLocale();

@@ -2,9 +2,9 @@
 
 #include "features/calendar/Agenda.h"
 #include "features/calendar/model/AgendaEvent.h"
-#include "features/clock/model/ClockSettings.h"
 #include "flyout/EnvironmentSized.h"
 #include "flyout/FlyoutRows.h"
+#include "store/model/HourStyle.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,12 +28,12 @@ public:
     explicit CalendarAgendaRows(QWidget* parent = nullptr);
 
     void setRows(const QList<AgendaEvent>& events, std::optional<QString> highlighted, const QDateTime& now,
-                 ClockSettings::HourStyle style);
+                 HourStyle style);
     const QList<AgendaEvent>& events() const { return events_; }
     // The time text of a row as drawn ("2:05 PM", "14:05", "All day").
-    static QString timeText(const AgendaEvent& event, ClockSettings::HourStyle style);
+    static QString timeText(const AgendaEvent& event, HourStyle style);
     // What assistive technologies read for a row: "Standup, 9:30 – 10:00 AM, over".
-    static QString spokenText(const AgendaEvent& event, const QDateTime& now, ClockSettings::HourStyle style);
+    static QString spokenText(const AgendaEvent& event, const QDateTime& now, HourStyle style);
     // The spoken text of the row at `index`, and where it is drawn.
     QString spokenRow(qsizetype index) const { return spokenText(events_.at(index), now_, style_); }
     QRect rowRect(qsizetype index) const;
@@ -47,7 +47,7 @@ private:
     QList<AgendaEvent> events_;
     std::optional<QString> highlighted_;
     QDateTime now_;
-    ClockSettings::HourStyle style_ = ClockSettings::HourStyle::system;
+    HourStyle style_ = HourStyle::system;
 };
 
 // One calendar as a clickable row: colour, title, optionally its account, and a check mark
@@ -90,7 +90,7 @@ public:
     explicit CalendarHero(QWidget* parent = nullptr);
 
     // A new lead-in rolls in on the calendar's figure spring.
-    void setAgenda(const Agenda& agenda, ClockSettings::HourStyle style);
+    void setAgenda(const Agenda& agenda, HourStyle style);
     const RollingText& leadIn() const { return *rollingLeadIn_; }
     // The lines as drawn, top to bottom (the lead-in and calendar title first with an event).
     QStringList lines() const;

@@ -8,12 +8,12 @@
 #include "features/calendar/Agenda.h"
 #include "features/calendar/CalendarService.h"
 #include "features/calendar/CalendarText.h"
-#include "features/clock/LocalTime.h"
 #include "flyout/ClockFormat.h"
 #include "flyout/FittedText.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
 #include "flyout/RollingText.h"
+#include "platform/LocalTime.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/StateField.h"
@@ -47,7 +47,7 @@ std::int64_t calendarNextMinuteFrom(std::int64_t now, std::int64_t mark)
 
 } // namespace
 
-QString agendaClockText(const QDateTime& moment, ClockSettings::HourStyle style, const QTimeZone& zone)
+QString agendaClockText(const QDateTime& moment, HourStyle style, const QTimeZone& zone)
 {
     if (!uses12Hour(style))
         return posixDateString(moment, QStringLiteral("HH:mm"), zone);
@@ -67,7 +67,7 @@ CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::f
     // The hidden calendars, the hour style, and the time the next event is counted to.
     followState(store_, this,
                 [](const AppStore& s) {
-                    return std::tuple<const CalendarSettings&, ClockSettings::HourStyle, Date>(
+                    return std::tuple<const CalendarSettings&, HourStyle, Date>(
                         s.state().calendar, s.state().clock.hourStyle, s.lastTick());
                 },
                 &CalendarWidget::refresh);
@@ -83,7 +83,7 @@ CalendarWidget::CalendarWidget(AppStore& store, CalendarService* service, std::f
 }
 
 CalendarWidget::Reading CalendarWidget::eventReading(const AgendaEvent& event, int laterCount, const QDateTime& now,
-                                                     ClockSettings::HourStyle style, const QTimeZone& zone,
+                                                     HourStyle style, const QTimeZone& zone,
                                                      const QString& locale)
 {
     Reading reading;
@@ -121,7 +121,7 @@ CalendarWidget::Reading CalendarWidget::reading(const AppStore& store, const Cal
                                                 const QTimeZone& zone, const QString& locale)
 {
     const QDateTime now = store.clock()().toQDateTime();
-    const ClockSettings::HourStyle style = store.state().clock.hourStyle;
+    const HourStyle style = store.state().clock.hourStyle;
     if (preview || !service) {
         AgendaEvent sample;
         sample.id = QStringLiteral("sample");
@@ -171,7 +171,7 @@ void CalendarWidget::refresh()
     const LocalTime& local = LocalTime::shared();
     const bool preview = ViewEnvironment::of(this).widgetPreview;
     const CalendarSettings& settings = store_.state().calendar;
-    const ClockSettings::HourStyle style = store_.state().clock.hourStyle;
+    const HourStyle style = store_.state().clock.hourStyle;
     const std::int64_t now = store_.clock()().millisecondsSinceEpoch();
     // The preview's sample starts and ends at moments that move with the clock: made afresh.
     if (made_ && !preview && !made_->preview && made_->settings == settings && made_->style == style

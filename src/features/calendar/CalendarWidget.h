@@ -3,8 +3,8 @@
 #include "dock/DockCardView.h"
 #include "features/calendar/model/AgendaEvent.h"
 #include "features/calendar/model/CalendarSettings.h"
-#include "features/clock/model/ClockSettings.h"
 #include "platform/DateFormats.h"
+#include "store/model/HourStyle.h"
 
 #include <QDateTime>
 #include <QString>
@@ -59,7 +59,7 @@ public:
                            const QTimeZone& zone = QTimeZone::systemTimeZone(),
                            const QString& locale = DateFormats::timeLocale());
     static Reading eventReading(const AgendaEvent& event, int laterCount, const QDateTime& now,
-                                ClockSettings::HourStyle style, const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                                HourStyle style, const QTimeZone& zone = QTimeZone::systemTimeZone(),
                                 const QString& locale = DateFormats::timeLocale());
 
     const Reading& currentReading() const { return reading_; }
@@ -84,7 +84,7 @@ private:
     // which and up to which it holds; none once the service changed.
     struct Made {
         CalendarSettings settings;
-        ClockSettings::HourStyle style{};
+        HourStyle style{};
         std::uint64_t localRevision = 0;
         bool preview = false;
         std::int64_t from = 0;
@@ -98,6 +98,6 @@ private:
 };
 
 // The clock text of a moment: "9:05 PM" on the 12-hour clock, "21:05" on the 24-hour clock.
-QString agendaClockText(const QDateTime& moment, ClockSettings::HourStyle style, const QTimeZone& zone);
+QString agendaClockText(const QDateTime& moment, HourStyle style, const QTimeZone& zone);
 
 } // namespace pellorin

@@ -7,8 +7,9 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/ClockDateLine.h"
-#include "features/clock/LocalTime.h"
+#include "features/clock/ClockStep.h"
 #include "flyout/ClockFormat.h"
+#include "platform/LocalTime.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -91,7 +92,7 @@ void AnalogClockWidget::refresh()
     const LocalTime& local = LocalTime::shared();
     const bool wasDated = !dateText_.isEmpty();
     // The date line and the label change only as a minute turns.
-    const std::int64_t minute = LocalTime::step(now, 60);
+    const std::int64_t minute = clockStep(now, 60);
     if (!refreshed_ || minute != madeAtMinute_ || settings.showsDate != madeWithDate_
         || local.revision() != madeInLocalRevision_) {
         madeAtMinute_ = minute;

@@ -7,7 +7,6 @@ namespace pellorin {
 
 namespace {
 
-using HourStyle = ClockSettings::HourStyle;
 using CardDetail = ClockSettings::CardDetail;
 
 } // namespace

@@ -6,10 +6,11 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/LocalTime.h"
+#include "features/clock/ClockStep.h"
 #include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
+#include "platform/LocalTime.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -76,7 +77,7 @@ void ClockWidget::refresh()
     const LocalTime& local = LocalTime::shared();
     // Without seconds the figures and the date line change only as a minute turns: the other
     // ticks make no text.
-    const std::int64_t step = LocalTime::step(now, settings.showsSeconds ? 1 : 60);
+    const std::int64_t step = clockStep(now, settings.showsSeconds ? 1 : 60);
     const bool remade = !refreshed_ || step != madeAtStep_ || settings != madeFor_
         || local.revision() != madeInLocalRevision_;
     bool textsChanged = false;

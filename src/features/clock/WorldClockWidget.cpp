@@ -7,12 +7,13 @@
 #include "dock/ViewEnvironment.h"
 #include "features/clock/ClockDateLine.h"
 #include "features/clock/ClockFigures.h"
-#include "features/clock/LocalTime.h"
-#include "flyout/ClockFormat.h"
+#include "features/clock/ClockStep.h"
 #include "features/clock/model/WorldClockFormatting.h"
 #include "features/clock/model/WorldClockSettings.h"
+#include "flyout/ClockFormat.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MarqueeText.h"
+#include "platform/LocalTime.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -162,7 +163,7 @@ void WorldClockWidget::refresh()
     const bool preview = ViewEnvironment::of(this).widgetPreview;
     // The other ticks of a minute change nothing shown: no city is made again.
     const LocalTime& localTime = LocalTime::shared();
-    Inputs inputs{state.worldClock, state.clock.hourStyle, LocalTime::step(now, 60), localTime.revision(), preview};
+    Inputs inputs{state.worldClock, state.clock.hourStyle, clockStep(now, 60), localTime.revision(), preview};
     if (madeFor_ == inputs)
         return;
     madeFor_ = std::move(inputs);

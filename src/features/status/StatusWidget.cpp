@@ -111,7 +111,8 @@ bool StatusWidget::showsWiFi() const
 
 double StatusWidget::naturalHeight() const
 {
-    return CardStackGeometry::naturalHeight(kind(), StatusFlags::of(store_.state().status));
+    const StatusSettings& status = store_.state().status;
+    return CardStackGeometry::naturalHeight(kind(), {status.showsPercentage, status.showsWiFi});
 }
 
 StatusWidget::Shown StatusWidget::shownNow() const

@@ -13,6 +13,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/ShadowUnder.h"
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,15 @@ const StickyNote* findSticky(const std::vector<StickyNote>& list, const QUuid& i
 {
     const auto found = std::find_if(list.begin(), list.end(), [&](const StickyNote& sticky) { return sticky.id == id; });
     return found == list.end() ? nullptr : &*found;
+}
+
+// How far the pane reaches past its place on every side: as far as the open sheet's shadow
+// spreads past the sheet (the same on every look), so that none of it is cut where the sheet
+// meets the pane's edges.
+int paneOverhang(FlyoutSize size)
+{
+    const QMargins reach = ShadowUnder::reach(StickySheet::shadowLook(DockTheme::dark, size));
+    return std::max({reach.left(), reach.top(), reach.right(), reach.bottom()});
 }
 
 std::vector<QUuid> idsOf(const std::vector<StickyNote>& list)
@@ -66,8 +76,10 @@ StickyFlyout::StickyFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     titleRow->addWidget(header_, 1, Qt::AlignVCenter);
     titleRow->addWidget(layoutButton_, 0, Qt::AlignVCenter);
     bodyLayout_->addLayout(titleRow);
+    // The pane stands under the title row and the caption, which its overhang reaches.
     pane_ = new QWidget(body_);
     bodyLayout_->addWidget(pane_);
+    pane_->lower();
     caption_ = new FlyoutCaption(QString(), body_);
     bodyLayout_->addWidget(caption_);
 
@@ -257,7 +269,8 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
         child->deleteLater();
     }
     delete pane_->layout();
-    pane_->setFixedSize(wholePixels(sizes.contentWidth()), wholePixels(sizes.paneHeight));
+    const int overhang = paneOverhang(kit::flyoutSize(this));
+    pane_->setFixedSize(wholePixels(sizes.contentWidth()) + 2 * overhang, wholePixels(sizes.paneHeight) + 2 * overhang);
 
     const double tileSide = wall ? sizes.tileSize() : sizes.listColumnWidth;
     // The list as built, one copy for every tile's delete action (a sticky may be megabytes).
@@ -288,7 +301,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
 
     if (wall) {
         auto* column = new QVBoxLayout(pane_);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(overhang, overhang, overhang, overhang);
         if (list.empty()) {
             delete newButton;
             newButton_ = nullptr;
@@ -316,7 +329,7 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
     }
 
     auto* row = new QHBoxLayout(pane_);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(overhang, overhang, overhang, overhang);
     row->setSpacing(stickyFlyoutRounded(sizes.cardPadding));
     row->setAlignment(Qt::AlignTop | Qt::AlignLeft);
     auto* listColumn = new QWidget(pane_);
@@ -374,7 +387,14 @@ void StickyFlyout::followEnvironment()
     environment_ = seen;
     const StickySizes sizes(environment.flyoutSize);
     card_->setBodyWidth(sizes.cardWidth);
+    // The body covers the card's padding, and pads itself: the pane may reach into it.
+    card_->setFixedPadding(0);
+    const int padding = stickyFlyoutRounded(sizes.cardPadding);
+    bodyLayout_->setContentsMargins(padding, padding, padding, padding);
     bodyLayout_->setSpacing(stickyFlyoutRounded(sizes.columnSpacing));
+    const int overhang = paneOverhang(environment.flyoutSize);
+    bodyLayout_->removeWidget(pane_);
+    OverhangItem::insert(bodyLayout_, 1, pane_, overhang);
     if (!first) {
         kit::retellEnvironment(this);
     }

@@ -34,8 +34,7 @@ constexpr double kSwatch = 12;
 
 const char* const kTraitSymbols[] = {"bold", "italic", "underline"};
 
-// The sheet's shadow by look: black at 30 % on dark, 16.5 % on light, none elsewhere. It falls
-// 5 points down, blurred with the corner radius as the blur's radius.
+// The sheet's shadow by look: black at 30 % on dark, 16.5 % on light, none elsewhere.
 double shadowOpacity(DockTheme theme)
 {
     switch (theme) {
@@ -172,10 +171,14 @@ void StickySheet::applyLook()
     pin_->setSystemName(pinned_ ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     pin_->setLabel(pinned_ ? tr("Unpin from the dock") : tr("Pin to the dock"));
     swatches_->setSelected(sticky_.colorIndex);
-    const double opacity = shadowOpacity(kit::palette(this).theme());
-    const double corner = StickySizes(kit::flyoutSize(this)).cornerRadius;
     if (shadow_)
-        shadow_->setLook({corner, corner, QPointF(0, 5), QColor(0, 0, 0, sheetRounded(255 * opacity))});
+        shadow_->setLook(shadowLook(kit::palette(this).theme(), kit::flyoutSize(this)));
+}
+
+ShadowUnder::Look StickySheet::shadowLook(DockTheme theme, FlyoutSize size)
+{
+    const double corner = StickySizes(size).cornerRadius;
+    return {corner, corner, QPointF(0, 5), QColor(0, 0, 0, sheetRounded(255 * shadowOpacity(theme)))};
 }
 
 void StickySheet::applyMetrics()

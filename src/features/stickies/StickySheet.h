@@ -1,9 +1,10 @@
 #pragma once
 
+#include "features/stickies/model/StickyNote.h"
 #include "flyout/ShadowUnder.h"
 #include "flyout/StickyLook.h"
-
-#include "features/stickies/model/StickyNote.h"
+#include "store/model/DockTheme.h"
+#include "store/model/FlyoutSize.h"
 
 #include <QImage>
 #include <QPointer>
@@ -58,6 +59,10 @@ public:
     StickySwatches* swatches() const { return swatches_; }
 
     QSize sizeHint() const override;
+
+    // The shadow under the sheet: black (at 30 % on the dark look, 16.5 % on the light one,
+    // none on the others), blurred with the corner radius as the blur's radius, 5 points down.
+    static ShadowUnder::Look shadowLook(DockTheme theme, FlyoutSize size);
 
 protected:
     bool event(QEvent* event) override;

@@ -6,9 +6,9 @@
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
-#include "flyout/StickyLook.h"
-#include "features/stickies/model/StickyNote.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/StickyLook.h"
+#include "store/model/StickyPalette.h"
 
 #include <QAbstractButton>
 #include <QMouseEvent>
@@ -172,8 +172,8 @@ StickySwatches::StickySwatches(std::int64_t selected, std::function<void(std::in
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     if (showsTheme_)
-        indices_.push_back(StickyNote::followDockLook);
-    for (std::int64_t index = 0; index < StickyNote::paperCount; ++index)
+        indices_.push_back(StickyPalette::followDockLook);
+    for (std::int64_t index = 0; index < StickyPalette::paperCount; ++index)
         indices_.push_back(index);
     for (std::size_t position = 0; position < indices_.size(); ++position) {
         auto* swatch = new StickySwatch(size_, this);
@@ -228,20 +228,20 @@ void StickySwatches::rebuild(bool animated)
         StickySwatch* swatch = swatches_[position];
         const std::int64_t index = indices_[position];
         swatch->ink = ink_;
-        if (index == StickyNote::followDockLook) {
-            const int paper = StickyNote::paperIndex(index, dark);
-            swatch->colour = toColor(StickyNote::paperColour(paper));
+        if (index == StickyPalette::followDockLook) {
+            const int paper = StickyPalette::paperIndex(index, dark);
+            swatch->colour = toColor(StickyPalette::paperColour(paper));
             swatch->mark = QStringLiteral("paintpalette");
-            swatch->markInk = kit::withOpacity(toColor(StickyNote::ink(paper)), 0.7);
-            swatch->setChosen(selected_ == StickyNote::followDockLook, animated);
+            swatch->markInk = kit::withOpacity(toColor(StickyPalette::ink(paper)), 0.7);
+            swatch->setChosen(selected_ == StickyPalette::followDockLook, animated);
             swatch->setToolTip(tr("Follow the dock's look"));
         } else {
-            swatch->colour = toColor(StickyNote::paperColour(index));
+            swatch->colour = toColor(StickyPalette::paperColour(index));
             swatch->mark.reset();
             swatch->markInk = Qt::transparent;
             swatch->setChosen(
-                selected_ != StickyNote::followDockLook && StickyNote::wrapColorIndex(selected_) == index, animated);
-            swatch->setToolTip(StickyNote::paperName(index));
+                selected_ != StickyPalette::followDockLook && StickyPalette::wrapColorIndex(selected_) == index, animated);
+            swatch->setToolTip(StickyPalette::paperName(index));
         }
         swatch->setAccessibleName(swatch->toolTip());
         swatch->update();

@@ -3,6 +3,7 @@
 #include "features/stickies/StickyEditor.h"
 #include "features/stickies/StickyRichText.h"
 #include "store/DebugLog.h"
+#include "store/model/StickyPalette.h"
 
 #include <QFutureWatcher>
 #include <QKeyEvent>
@@ -54,7 +55,7 @@ struct StickyTextEdit::Built {
 StickyTextEdit::StickyTextEdit(StickyEditor* editor, QWidget* parent)
     : QPlainTextEdit(parent)
     , editor_(editor)
-    , ink_(QColor(StickyNote::darkInk.red, StickyNote::darkInk.green, StickyNote::darkInk.blue))
+    , ink_(QColor(StickyPalette::darkInk.red, StickyPalette::darkInk.green, StickyPalette::darkInk.blue))
 {
     setFrameStyle(QFrame::NoFrame);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 using namespace pellorin;
-using HourStyle = ClockSettings::HourStyle;
 
 namespace {
 

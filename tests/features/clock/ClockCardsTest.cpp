@@ -2,18 +2,18 @@
 
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
-#include "dock/ViewEnvironment.h"
 #include "dock/CardPartLayer.h"
 #include "dock/DockCardView.h"
+#include "dock/ViewEnvironment.h"
 #include "features/clock/AnalogClockFace.h"
 #include "features/clock/AnalogClockWidget.h"
 #include "features/clock/ClockFigures.h"
-#include "flyout/ClockFormat.h"
 #include "features/clock/ClockHero.h"
 #include "features/clock/ClockWidget.h"
 #include "features/clock/KeptZoneOffset.h"
-#include "features/clock/LocalTime.h"
 #include "features/clock/WorldClockWidget.h"
+#include "flyout/ClockFormat.h"
+#include "platform/LocalTime.h"
 #include "platform/SystemEvents.h"
 #include "support/AnimationRest.h"
 #include "support/CardAtRest.h"
@@ -31,7 +31,6 @@
 
 using namespace pellorin;
 using namespace pellorin::test;
-using HourStyle = ClockSettings::HourStyle;
 
 namespace {
 

@@ -17,7 +17,6 @@
 
 using namespace pellorin;
 using namespace pellorin::test;
-using HourStyle = ClockSettings::HourStyle;
 
 namespace {
 

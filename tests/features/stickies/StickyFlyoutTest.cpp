@@ -11,6 +11,7 @@
 #include "features/stickies/StickySwatches.h"
 #include "features/stickies/StickyTextEdit.h"
 #include "flyout/FlyoutButtons.h"
+#include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/ShadowUnder.h"
@@ -19,6 +20,7 @@
 #include "support/AnimationRest.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
+#include "store/model/StickyPalette.h"
 
 #include <QImage>
 #include <QPainter>
@@ -252,6 +254,30 @@ TEST(StickySheet, CastsTheLooksShadowWithoutAnEffect)
     }
 }
 
+TEST(StickySheet, ItsShadowIsWholeAtEverySize)
+{
+    // Every widget between the shadow and the card clips what it holds: the shadow's picture
+    // lies inside each of them, past the sheet's bottom and right edges too.
+    for (const FlyoutSize size : {FlyoutSize::compact, FlyoutSize::regular, FlyoutSize::wide}) {
+        ShownStickies shown(1);
+        ViewEnvironment::setDockTheme(&shown.window, DockTheme::dark);
+        ViewEnvironment::setFlyoutSize(&shown.window, size);
+        QCoreApplication::processEvents();
+        StickySheet* sheet = shown.flyout->sheet();
+        ASSERT_NE(sheet, nullptr);
+        ShadowUnder* shadow = sheet->shadow();
+        ASSERT_TRUE(shadow != nullptr && shadow->isVisible());
+        const QRect picture = sheet->geometry().marginsAdded(ShadowUnder::reach(shadow->look()));
+        EXPECT_EQ(shadow->geometry(), picture);
+        for (QWidget* holder = shadow->parentWidget(); holder != shown.flyout->card(); holder = holder->parentWidget()) {
+            ASSERT_NE(holder, nullptr);
+            const QRect inHolder(shadow->mapTo(holder, QPoint(0, 0)), shadow->size());
+            EXPECT_TRUE(holder->rect().contains(inHolder))
+                << int(size) << ": " << holder->metaObject()->className() << " cuts the shadow";
+        }
+    }
+}
+
 TEST(StickyListRow, ShowsItsBadgeOrItsButtons)
 {
     ShownStickies shown(2);
@@ -299,7 +325,7 @@ TEST(StickyListRow, KeptTextFollowsTheStickyTheSizeAndTheLook)
     const std::vector<std::pair<const char*, std::function<void()>>> changes{
         {"text", [&] { sticky.text = QStringLiteral("Call Anna"); tile->setInputs(sticky, false, false, 120); }},
         {"runs", [&] { sticky.runs = {{4, true, false, false}}; tile->setInputs(sticky, false, false, 120); }},
-        {"paper", [&] { sticky.colorIndex = StickyNote::followDockLook; tile->setInputs(sticky, false, false, 120); }},
+        {"paper", [&] { sticky.colorIndex = StickyPalette::followDockLook; tile->setInputs(sticky, false, false, 120); }},
         {"size", [&] { tile->setInputs(sticky, false, false, 90); tile->resize(tile->sizeHint()); }},
         {"look", [&] { ViewEnvironment::setDockTheme(&host, DockTheme::light); }},
     };

@@ -31,8 +31,10 @@ public:
         const QRectF dockRect = DockPlacement::dockInPanel(QRectF(dock_->geometry()),
                                                            QSizeF(dock_->root().dockView().settledSize()));
         const std::vector<DockCard> cards = store.state().appearance.visibleCards();
+        const StatusSettings& status = store.state().status;
         const auto centre = [&](DockCard card) {
-            return CardStackGeometry::centerOffset(card, cards, DockEdge::left, kScale, StatusFlags::of(store.state().status));
+            return CardStackGeometry::centerOffset(card, cards, DockEdge::left, kScale,
+                                                   StatusFlags{status.showsPercentage, status.showsWiFi});
         };
         QRect area = dock_->geometry();
         if (beside == Beside::flyout) {

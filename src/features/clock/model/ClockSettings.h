@@ -2,6 +2,7 @@
 
 #include "store/coding/EnumCoding.h"
 #include "store/coding/Json.h"
+#include "store/model/HourStyle.h"
 
 #include <array>
 #include <string_view>
@@ -10,8 +11,7 @@ namespace pellorin {
 
 // Options of the digital clock card; its hour style also serves the world clock.
 struct ClockSettings {
-    // In the order the flyout offers them.
-    enum class HourStyle { system, twelve, twentyFour };
+    using HourStyle = pellorin::HourStyle;
     // The card's optional parts, named for the store's toggle; never stored.
     enum class CardDetail { seconds, date };
 
@@ -38,11 +38,6 @@ struct AnalogClockSettings {
 
     static AnalogClockSettings fromJson(const Json& value);
     Json toJson() const;
-};
-
-template <>
-struct EnumNames<ClockSettings::HourStyle> {
-    static constexpr std::array<std::string_view, 3> names{"system", "twelve", "twentyFour"};
 };
 
 template <>

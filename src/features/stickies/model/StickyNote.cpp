@@ -2,21 +2,9 @@
 
 #include "store/coding/JsonCoding.h"
 
-#include <QCoreApplication>
-
 #include <algorithm>
 
 namespace pellorin {
-
-namespace {
-
-std::size_t slot(std::int64_t index)
-{
-    const std::int64_t count = StickyNote::paperCount;
-    return static_cast<std::size_t>(((index % count) + count) % count);
-}
-
-} // namespace
 
 namespace {
 
@@ -52,43 +40,6 @@ Json StickyRun::toJson() const
     result["italic"] = italic;
     result["underline"] = underline;
     return result;
-}
-
-int StickyNote::paperIndex(std::int64_t colorIndex, bool darkLook)
-{
-    if (colorIndex == followDockLook)
-        return darkLook ? 8 : 6;
-    return static_cast<int>(slot(colorIndex));
-}
-
-StickyColour StickyNote::paperColour(std::int64_t index)
-{
-    return paperColours[slot(index)];
-}
-
-const std::array<const char*, 9>& StickyNote::paperNames()
-{
-    static constexpr std::array<const char*, 9> names{
-        QT_TRANSLATE_NOOP("StickyNote", "Yellow"), QT_TRANSLATE_NOOP("StickyNote", "Orange"),
-        QT_TRANSLATE_NOOP("StickyNote", "Pink"),   QT_TRANSLATE_NOOP("StickyNote", "Green"),
-        QT_TRANSLATE_NOOP("StickyNote", "Blue"),   QT_TRANSLATE_NOOP("StickyNote", "Violet"),
-        QT_TRANSLATE_NOOP("StickyNote", "White"),  QT_TRANSLATE_NOOP("StickyNote", "Grey"),
-        QT_TRANSLATE_NOOP("StickyNote", "Black"),
-    };
-    static_assert(names.size() == paperColours.size());
-    return names;
-}
-
-QString StickyNote::paperName(std::int64_t index)
-{
-    return QCoreApplication::translate("StickyNote", paperNames()[slot(index)]);
-}
-
-StickyColour StickyNote::ink(std::int64_t paperIndex)
-{
-    const StickyColour paper = paperColour(paperIndex);
-    const double luminance = 0.2126 * paper.red / 255.0 + 0.7152 * paper.green / 255.0 + 0.0722 * paper.blue / 255.0;
-    return luminance > 0.55 ? darkInk : lightInk;
 }
 
 std::vector<StickySlice> StickyNote::slices() const

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,15 +27,6 @@ struct StickyRun {
     Json toJson() const;
 
     bool operator==(const StickyRun&) const = default;
-};
-
-// An opaque sRGB colour, 0 to 255 per channel.
-struct StickyColour {
-    int red = 0;
-    int green = 0;
-    int blue = 0;
-
-    bool operator==(const StickyColour&) const = default;
 };
 
 // A stretch of a sticky's text with the style it is drawn in; positions in UTF-16 code units.
@@ -62,42 +52,6 @@ struct StickyNote {
     QList<StickyRun> runs;
     Date createdAt;
     Date updatedAt;
-
-    // The paper palette, in index order.
-    static constexpr std::array<StickyColour, 9> paperColours{{
-        {227, 197, 103}, // Yellow
-        {227, 155, 123}, // Orange
-        {222, 139, 139}, // Pink
-        {147, 192, 142}, // Green
-        {134, 179, 209}, // Blue
-        {174, 155, 209}, // Violet
-        {240, 237, 230}, // White
-        {168, 165, 160}, // Grey
-        {26, 26, 28},    // Black
-    }};
-    static constexpr std::int64_t paperCount = static_cast<std::int64_t>(paperColours.size());
-    static constexpr std::int64_t followDockLook = -1;
-
-    static constexpr StickyColour darkInk{30, 26, 20};
-    static constexpr StickyColour lightInk{244, 241, 234};
-
-    // Keeps -1; wraps any other value into 0 to 8 (9 gives 0, -2 gives 7, -10 gives 8).
-    static constexpr std::int64_t wrapColorIndex(std::int64_t index)
-    {
-        if (index == followDockLook)
-            return index;
-        return ((index % paperCount) + paperCount) % paperCount;
-    }
-
-    // The paper a colour index shows: -1 follows the look (Black on dark looks, White on light ones).
-    static int paperIndex(std::int64_t colorIndex, bool darkLook);
-    // Colour, translated name and ink of the paper at an index, wrapped by the positive modulo
-    // (so -1 gives Black).
-    static StickyColour paperColour(std::int64_t index);
-    static QString paperName(std::int64_t index);
-    static StickyColour ink(std::int64_t paperIndex);
-    // The untranslated paper names, in index order.
-    static const std::array<const char*, 9>& paperNames();
 
     // The text cut into styled stretches: each run with a positive length in turn, cut at the
     // end of the text, then the rest of the text plain. Runs of length zero or less are skipped.

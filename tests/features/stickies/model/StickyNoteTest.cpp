@@ -30,35 +30,6 @@ Json legacySticky(const char* text, const char* flags)
 
 } // namespace
 
-TEST(StickyNote, WrapsColourIndicesIntoThePalette)
-{
-    static_assert(StickyNote::paperCount == 9);
-    const std::pair<std::int64_t, std::int64_t> cases[] = {
-        {-1, -1}, {0, 0}, {8, 8}, {9, 0}, {10, 1}, {-2, 7}, {-4, 5}, {-10, 8},
-        {std::numeric_limits<std::int64_t>::min(), 1}, {std::numeric_limits<std::int64_t>::max(), 7},
-    };
-    for (const auto& [index, wrapped] : cases)
-        EXPECT_EQ(StickyNote::wrapColorIndex(index), wrapped) << index;
-}
-
-TEST(StickyNote, PaperIndexFollowsTheLookOnlyForMinusOne)
-{
-    EXPECT_EQ(StickyNote::paperIndex(-1, true), 8);
-    EXPECT_EQ(StickyNote::paperIndex(-1, false), 6);
-    EXPECT_EQ(StickyNote::paperIndex(12, true), 3);
-    EXPECT_EQ(StickyNote::paperIndex(-2, false), 7);
-    EXPECT_EQ(StickyNote::paperName(12), "Green");
-    EXPECT_EQ(StickyNote::paperName(-1), "Black");
-    EXPECT_EQ(StickyNote::paperColour(-1), (StickyColour{26, 26, 28}));
-}
-
-TEST(StickyNote, OnlyTheBlackPaperTakesLightInk)
-{
-    for (std::int64_t index = 0; index < StickyNote::paperCount; ++index)
-        EXPECT_EQ(StickyNote::ink(index), index == 8 ? StickyNote::lightInk : StickyNote::darkInk) << index;
-    EXPECT_EQ(StickyNote::ink(-1), StickyNote::lightInk);
-}
-
 TEST(StickyNote, RoundTripsAndKeepsAnUnwrappedIndex)
 {
     const StickyNote sticky = StickyNote::fromJson(sampleSticky());

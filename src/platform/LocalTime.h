@@ -1,15 +1,11 @@
 #pragma once
 
-#include "store/coding/Date.h"
-
 #include <QObject>
 #include <QString>
 #include <QTimeZone>
 
 #include <cstdint>
 #include <functional>
-
-class QWidget;
 
 namespace pellorin {
 
@@ -36,11 +32,7 @@ public:
     void follow(SystemEvents& events);
     // Has a clock card keep up: reads the zone and the locale afresh now and again when the
     // card is told the locale changed, and calls `refresh` after each change of either.
-    void attach(QWidget* card, std::function<void()> refresh);
-
-    // Which step of `seconds` since the epoch `date` falls in. Every zone's offset is whole
-    // minutes, so a clock without seconds shows new texts only when the minute's step changes.
-    static std::int64_t step(Date date, std::int64_t seconds);
+    void attach(QObject* card, std::function<void()> refresh);
 
 signals:
     void changed();

@@ -1,4 +1,4 @@
-#include "features/clock/LocalTime.h"
+#include "platform/LocalTime.h"
 
 #include "platform/DateFormats.h"
 #include "platform/SystemEvents.h"
@@ -6,7 +6,6 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
-#include <QWidget>
 
 #include <utility>
 
@@ -43,7 +42,7 @@ void LocalTime::follow(SystemEvents& events)
     connect(&events, &SystemEvents::timeZoneChanged, this, &LocalTime::reread, Qt::UniqueConnection);
 }
 
-void LocalTime::attach(QWidget* card, std::function<void()> refresh)
+void LocalTime::attach(QObject* card, std::function<void()> refresh)
 {
     reread();
     card->installEventFilter(this);
@@ -55,13 +54,6 @@ bool LocalTime::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::LocaleChange)
         reread();
     return QObject::eventFilter(watched, event);
-}
-
-std::int64_t LocalTime::step(Date date, std::int64_t seconds)
-{
-    const std::int64_t length = seconds * 1000;
-    const std::int64_t ms = date.millisecondsSinceEpoch();
-    return ms / length - (ms % length < 0 ? 1 : 0);
 }
 
 } // namespace pellorin
