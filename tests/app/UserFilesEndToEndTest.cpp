@@ -116,10 +116,9 @@ void UserFilesFifoEndToEndChild::TestBody()
     ASSERT_EQ(::mkfifo(QFile::encodeName(statePath()).constData(), 0600), 0);
     ASSERT_NO_FATAL_FAILURE(startDock());
     EXPECT_TRUE(said().contains("State file is not a regular file; starting fresh")) << said().toStdString();
-    EXPECT_TRUE(isFifo(statePath()));
 
-    // The user starts the focus task from the card's badge: the save moves the FIFO aside, as
-    // it is, and writes the change to a new state file.
+    // The user starts the focus task from the card's badge: it is saved in a new state file,
+    // and the first save of the run has moved the FIFO aside as it is.
     ASSERT_FALSE(startFocusFromBadge().isEmpty());
     ASSERT_NO_FATAL_FAILURE(quitDock());
     EXPECT_TRUE(QFileInfo(statePath()).isFile() && !QFileInfo(statePath()).isSymLink());
