@@ -200,7 +200,7 @@ TEST_F(FileStatePersistenceTest, AStateFileThatCannotBeOpenedIsMovedAsideUnread)
     ASSERT_TRUE(QFile::setPermissions(aside.front(), QFileDevice::ReadOwner));
     EXPECT_EQ(read(aside.front()), "private");
     EXPECT_EQ(read(path), FileStatePersistence::encode(first));
-    EXPECT_EQ(entries(), (QStringList{QFileInfo(aside.front()).fileName(), QStringLiteral("state.json")}));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("state.json"), QFileInfo(aside.front()).fileName()}));
 }
 
 // When what stood in place of the state file cannot be moved aside (here its new name is too
