@@ -10,14 +10,29 @@
 #include <QStandardPaths>
 #include <QTimeZone>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
+
+#include <sys/stat.h>
 
 namespace pellorin {
 
 namespace {
 
 const QString kOutsidePrefix = QStringLiteral("state.outside-");
-const QString kOutsideSuffix = QStringLiteral(".json");
+const QString kUnreadablePrefix = QStringLiteral("state.unreadable-");
+const QString kTimedSuffix = QStringLiteral(".json");
+
+// The directory entry at `path` itself (a link, not what it leads to): device and inode.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> entryAt(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair<std::uint64_t, std::uint64_t>(status.st_dev, status.st_ino);
+}
 
 } // namespace
 
@@ -51,7 +66,7 @@ QStringList FileStatePersistence::outsidePaths() const
     const QDir folder(QFileInfo(path_).absolutePath());
     QStringList paths;
     // Named by the time they were kept, so the order of names is the order of keeping.
-    for (const QString& name : folder.entryList({kOutsidePrefix + QLatin1Char('*') + kOutsideSuffix},
+    for (const QString& name : folder.entryList({kOutsidePrefix + QLatin1Char('*') + kTimedSuffix},
                                                 QDir::Files | QDir::System | QDir::Hidden, QDir::Name))
         paths << folder.filePath(name);
     return paths;
@@ -129,11 +144,16 @@ std::optional<AppState> FileStatePersistence::loadFile()
         return std::nullopt;
     }
     if (reading.outcome != RegularFile::Outcome::read) {
-        unreadable_ = true;
-        if (reading.outcome == RegularFile::Outcome::unreadable)
-            logStateFileUnreadable();
-        else
+        // A file behind a link that cannot be opened nor written (in a folder closed to the
+        // user, say) is the user's setting as much as a link to nowhere.
+        if (reading.outcome == RegularFile::Outcome::unreadable && linkNotWritable) {
+            refuseLink();
+        } else {
+            // Anything else is no state file at all: it stays as it is until the first save
+            // moves it aside.
+            refusedEntry_ = entryAt(path_);
             logStateFileRefused(RegularFile::describe(reading.outcome));
+        }
         throw PersistenceError("the state file could not be read");
     }
     refuseLink();
@@ -194,19 +214,7 @@ void FileStatePersistence::keepOutsideVersion(const QString& target)
         throw PersistenceError("another program's state file cannot be kept; it is not saved over");
     }
     const QDir folder(QFileInfo(path_).absolutePath());
-    // Named by the time, to the nanosecond, so that names sort as the copies were kept.
-    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-    QString name;
-    for (;; ++ns) {
-        name = kOutsidePrefix
-            + QDateTime::fromSecsSinceEpoch(ns / 1'000'000'000, QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd'T'HHmmss"))
-            + QStringLiteral(".%1Z").arg(ns % 1'000'000'000, 9, 10, QLatin1Char('0')) + kOutsideSuffix;
-        const QFileInfo taken(folder.filePath(name));
-        if (!taken.exists() && !taken.isSymLink())
-            break;
-    }
+    const QString name = freeTimedName(kOutsidePrefix);
     QString error;
     if (!writeFileAtomically(folder.filePath(name), outside.bytes, &error)) {
         logOutsideVersionNotKept("not copied");
@@ -218,6 +226,41 @@ void FileStatePersistence::keepOutsideVersion(const QString& target)
         onDisk_ = outside.identity;
     }
     pruneOutsideCopies();
+}
+
+QString FileStatePersistence::freeTimedName(const QString& prefix) const
+{
+    const QDir folder(QFileInfo(path_).absolutePath());
+    // Named by the time, to the nanosecond, so that names sort as the files were kept.
+    std::int64_t ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+    for (;; ++ns) {
+        const QString name = prefix
+            + QDateTime::fromSecsSinceEpoch(ns / 1'000'000'000, QTimeZone::utc()).toString(QStringLiteral("yyyyMMdd'T'HHmmss"))
+            + QStringLiteral(".%1Z").arg(ns % 1'000'000'000, 9, 10, QLatin1Char('0')) + kTimedSuffix;
+        const QFileInfo taken(folder.filePath(name));
+        if (!taken.exists() && !taken.isSymLink())
+            return name;
+    }
+}
+
+void FileStatePersistence::moveRefusedEntryAside()
+{
+    const std::optional<std::pair<std::uint64_t, std::uint64_t>> refused = std::exchange(refusedEntry_, std::nullopt);
+    // Gone or replaced since: whatever is there now is saved over or kept as any other file.
+    if (!refused || entryAt(path_) != refused)
+        return;
+    // The entry itself is renamed: a link stays a link to the same place, a FIFO or a device
+    // is never opened, a folder or a large file is never copied.
+    const QString name = freeTimedName(kUnreadablePrefix);
+    const QString aside = QDir(QFileInfo(path_).absolutePath()).filePath(name);
+    if (std::rename(QFile::encodeName(path_).constData(), QFile::encodeName(aside).constData()) != 0) {
+        unreadable_ = true;
+        logRefusedStateFileNotMoved(std::strerror(errno));
+        throw PersistenceError("the state file that could not be read cannot be moved aside; it is not saved over");
+    }
+    logRefusedStateFileMoved(name);
 }
 
 void FileStatePersistence::pruneOutsideCopies() const
@@ -242,6 +285,10 @@ void FileStatePersistence::save(const AppState& state)
     if (!QDir().mkpath(folder))
         throw PersistenceError("the state folder could not be created");
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // What stood in place of the state file at load goes aside untouched; the save then makes
+    // a new file (with no backup of bytes it never read).
+    moveRefusedEntryAside();
 
     // Through a link, the target is replaced in its own folder and the link stays as it is;
     // nothing is written through a link to anything but a regular file.

@@ -10,6 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace pellorin {
 
@@ -19,11 +20,14 @@ namespace pellorin {
 // alone. When "state.json" is a symbolic link, saves replace the file it leads to (in that
 // file's folder) and the link stays; the backup and corrupt copies stay beside the link.
 //
-// Only regular files are read, opened without blocking and up to a cap: a FIFO, a device, a
-// folder or a file over the cap in place of the state file is left as it is and never saved
-// over (nor the backup read). A state file that another program put in place since this one
-// last read or wrote it is kept beside the others as "state.outside-<time>.json" (the
-// newest few) before a save replaces it.
+// Only regular files are read, opened without blocking and up to a cap. A FIFO, a device, a
+// folder, a file over the cap or one that cannot be opened in place of the state file (or a
+// link to one) is neither read nor written through, nor is the backup read: the first save
+// moves that entry itself aside, by renaming it in its folder to
+// "state.unreadable-<time>.json", and writes a new state file. A link that leads nowhere a
+// save could write is the user's own setting and is never saved over. A state file that
+// another program put in place since this one last read or wrote it is kept beside the others
+// as "state.outside-<time>.json" (the newest few) before a save replaces it.
 class FileStatePersistence final : public StatePersistence {
 public:
     using Clock = std::function<Date()>;
@@ -63,6 +67,11 @@ private:
     // wrote. Throws PersistenceError when it would be lost and cannot be kept.
     void keepOutsideVersion(const QString& target);
     void pruneOutsideCopies() const;
+    // Renames the entry refused at load aside, when it is still the one at the state file's
+    // path. Throws PersistenceError when it is there and cannot be moved.
+    void moveRefusedEntryAside();
+    // A name in the state file's folder, `prefix` + the time + ".json", that nothing has yet.
+    QString freeTimedName(const QString& prefix) const;
 
     QString path_;
     Clock clock_;
@@ -71,9 +80,13 @@ private:
     std::optional<QByteArray> lastGood_;
     // The state file as this persistence last read or wrote it (the file its links lead to).
     std::optional<FileIdentity> onDisk_;
-    // Set when the state file exists but could not be read, or is a link to somewhere a
-    // save cannot write: it is never saved over in this run, so whatever it holds (and the
-    // link) survives until the user can look at it.
+    // The entry at the state file's path (device and inode, the link itself for a link) that
+    // load refused to read as a state file; the first save moves it aside.
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> refusedEntry_;
+    // Set when the state file is a link to somewhere a save cannot write, when it could not be
+    // read for another reason, or when the refused entry could not be moved aside: it is never
+    // saved over in this run, so whatever it holds (and the link) survives until the user can
+    // look at it.
     bool unreadable_ = false;
 };
 

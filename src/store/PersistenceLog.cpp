@@ -43,7 +43,18 @@ void logLinkTargetNotWritable()
 
 void logStateFileRefused(const char* why)
 {
-    qCCritical(persistenceLog, "State file is %s; starting fresh without reading it or saving over it", why);
+    qCCritical(persistenceLog, "State file is %s; starting fresh without reading it, and moving it aside at the first save", why);
+}
+
+void logRefusedStateFileMoved(const QString& name)
+{
+    qCWarning(persistenceLog, "Moved the state file that could not be read aside as %s; saving a new one",
+              qUtf8Printable(name));
+}
+
+void logRefusedStateFileNotMoved(const char* why)
+{
+    qCCritical(persistenceLog, "State file that could not be read cannot be moved aside (%s); not saving over it", why);
 }
 
 void logBackupRefused(const char* why)

@@ -16,6 +16,9 @@ void logStateFilePartlyRead();
 void logLinkTargetNotWritable();
 // `why` is RegularFile's description of the refusal ("not a regular file", "too large").
 void logStateFileRefused(const char* why);
+// `name` is the entry's new name beside the state file; `why` the system's reason.
+void logRefusedStateFileMoved(const QString& name);
+void logRefusedStateFileNotMoved(const char* why);
 void logBackupRefused(const char* why);
 void logStateFileNotReplaceable();
 void logOutsideVersionKept(const QString& name);

@@ -121,7 +121,11 @@ protected:
     {
         if (!QFile::exists(statePath()))
             return std::nullopt;
-        return FileStatePersistence(statePath()).load();
+        try {
+            return FileStatePersistence(statePath()).load();
+        } catch (const PersistenceError&) {
+            return std::nullopt; // no state file yet: a FIFO in its place, say
+        }
     }
 
     // What the program has written to its output and error since the last call.

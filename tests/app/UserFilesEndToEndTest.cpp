@@ -1,6 +1,8 @@
 // The built program with odd things in place of the files it keeps in the user's folders: a
 // FIFO as the state file or as the settings file does not hold up the start (the dock shows
-// and "--quit" ends it), a settings file linked to a device node is never written through, and
+// and "--quit" ends it), a change made in the dock started past a FIFO state file is saved in a
+// new state file with the FIFO moved aside, a settings file linked to a device node is never
+// written through, and
 // a state file another program puts in place while the dock runs is kept beside the dock's own.
 
 #include "ProgramChild.h"
@@ -114,8 +116,22 @@ void UserFilesFifoEndToEndChild::TestBody()
     ASSERT_EQ(::mkfifo(QFile::encodeName(statePath()).constData(), 0600), 0);
     ASSERT_NO_FATAL_FAILURE(startDock());
     EXPECT_TRUE(said().contains("State file is not a regular file; starting fresh")) << said().toStdString();
+
+    // The user starts the focus task from the card's badge: it is saved in a new state file,
+    // and the first save of the run has moved the FIFO aside as it is.
+    ASSERT_FALSE(startFocusFromBadge().isEmpty());
     ASSERT_NO_FATAL_FAILURE(quitDock());
-    EXPECT_TRUE(isFifo(statePath()));
+    EXPECT_TRUE(QFileInfo(statePath()).isFile() && !QFileInfo(statePath()).isSymLink());
+    const std::optional<AppState> saved = savedState();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->focusTimer.phase.kind, FocusTimer::Phase::Kind::running);
+    const QDir folder(QFileInfo(statePath()).absolutePath());
+    const QStringList aside =
+        folder.entryList({QStringLiteral("state.unreadable-*.json")}, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    ASSERT_EQ(aside.size(), 1) << folder.entryList().join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(isFifo(folder.filePath(aside.front())));
+    EXPECT_TRUE(said().contains("Moved the state file that could not be read aside as " + aside.front().toUtf8()))
+        << said().toStdString();
 
     // The same as the settings file (in place of the one the first run saved), with a
     // readable state.

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -80,6 +82,19 @@ protected:
     }
     QString backup() const { return folder + QStringLiteral("/state.backup.json"); }
     QString corrupt() const { return folder + QStringLiteral("/state.corrupt.json"); }
+    // Every entry in the folder: files, links, FIFOs, folders.
+    QStringList entries() const
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+    // The entries a save moved aside because they could not be read as the state file.
+    QStringList movedAside() const
+    {
+        QStringList paths;
+        for (const QString& name : entries().filter(QRegularExpression(QStringLiteral("^state\\.unreadable-\\d{8}T\\d{6}\\.\\d{9}Z\\.json$"))))
+            paths << folder + QLatin1Char('/') + name;
+        return paths;
+    }
 
     static AppState stateWithTask(const QString& title)
     {
@@ -163,16 +178,56 @@ TEST_F(FileStatePersistenceTest, ASecondBadLoadReplacesTheCorruptCopyButAFailedC
     EXPECT_EQ(read(corrupt()), "second bad");
 }
 
-TEST_F(FileStatePersistenceTest, UnreadableFileIsNeverSavedOver)
+// A state file this user may not open is moved aside by the first save, unread and unchanged
+// (its mode too), and a new one is saved.
+TEST_F(FileStatePersistenceTest, AStateFileThatCannotBeOpenedIsMovedAsideUnread)
 {
-    QDir().mkpath(path); // exists, but cannot be read as a file
+    write(path, "private");
+    ASSERT_TRUE(QFile::setPermissions(path, {}));
+    if (QFile(path).open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "this user may read every file (root)";
+
     LogCapture log;
     auto persistence = make();
     EXPECT_THROW(persistence->load(), PersistenceError);
-    EXPECT_EQ(log.lines.size(), 1);
-    EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("x"))), PersistenceError);
-    EXPECT_TRUE(QFileInfo(path).isDir());
-    EXPECT_FALSE(QFileInfo::exists(backup()));
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral(
+                             "error: State file is unreadable; starting fresh without reading it, and moving it aside at the first save")});
+    const AppState first = stateWithTask(QStringLiteral("first"));
+    persistence->save(first);
+    const QStringList aside = movedAside();
+    ASSERT_EQ(aside.size(), 1) << entries().join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QFileInfo(aside.front()).permissions(), QFileDevice::Permissions{});
+    ASSERT_TRUE(QFile::setPermissions(aside.front(), QFileDevice::ReadOwner));
+    EXPECT_EQ(read(aside.front()), "private");
+    EXPECT_EQ(read(path), FileStatePersistence::encode(first));
+    EXPECT_EQ(entries(), (QStringList{QStringLiteral("state.json"), QFileInfo(aside.front()).fileName()}));
+}
+
+// When what stood in place of the state file cannot be moved aside (here its new name is too
+// long for the system: the folder is so deep that the state file's path just fits), nothing
+// is saved over it in that run.
+TEST_F(FileStatePersistenceTest, ARefusedStateFileThatCannotBeMovedAsideIsNeverSavedOver)
+{
+    QString deep = dir_.path();
+    while (deep.size() < 4060)
+        deep += QLatin1Char('/') + QString(std::clamp<qsizetype>(4060 - deep.size() - 1, 1, 200), u'd');
+    const QString deepPath = deep + QStringLiteral("/state.json");
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(deepPath).constData(), 0600), 0);
+    LogCapture log;
+    FileStatePersistence deepPersistence(deepPath, [] { return kNow; });
+    EXPECT_THROW(deepPersistence.load(), PersistenceError);
+    const AppState state = stateWithTask(QStringLiteral("new"));
+    EXPECT_THROW(deepPersistence.save(state), PersistenceError);
+    EXPECT_THROW(deepPersistence.save(state), PersistenceError);
+    ASSERT_EQ(log.lines.size(), 2) << log.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.lines[1].startsWith(QStringLiteral("error: State file that could not be read cannot be moved aside (")))
+        << log.lines[1].toStdString();
+    EXPECT_TRUE(log.lines[1].endsWith(QStringLiteral("); not saving over it"))) << log.lines[1].toStdString();
+    struct stat status {};
+    ASSERT_EQ(::lstat(QFile::encodeName(deepPath).constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    EXPECT_EQ(QDir(deep).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot), QStringList{QStringLiteral("state.json")});
 }
 
 TEST_F(FileStatePersistenceTest, SavesKeepThePreviousGoodSaveAsBackup)
@@ -289,6 +344,11 @@ TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver
     const QByteArray kept = FileStatePersistence::encode(stateWithTask(QStringLiteral("kept")));
     write(readOnly, kept);
     QFile::setPermissions(readOnly, QFileDevice::ReadOwner);
+    const QString closed = dir_.path() + QStringLiteral("/closed");
+    ASSERT_TRUE(QDir().mkpath(closed));
+    write(closed + QStringLiteral("/state.json"), kept);
+    QFile::setPermissions(closed, {});
+    const bool closedToUser = !QFile(closed + QStringLiteral("/state.json")).open(QIODevice::ReadOnly);
     const struct {
         const char* name;
         std::string leadsTo;
@@ -297,6 +357,7 @@ TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver
         {"a folder that does not exist", "../missing/state.json", true},
         {"itself", "state.json", true},
         {"a file that may not be written", readOnly.toStdString(), !QFileInfo(readOnly).isWritable()},
+        {"a file in a folder closed to the user", (closed + QStringLiteral("/state.json")).toStdString(), closedToUser},
     };
     for (const auto& row : rows) {
         if (!row.applies)
@@ -308,7 +369,11 @@ TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver
 
         LogCapture log;
         auto persistence = make();
-        persistence->load();
+        try {
+            persistence->load();
+        } catch (const PersistenceError&) {
+            // Nothing could be read there: the store starts fresh.
+        }
         EXPECT_EQ(log.lines,
                   QStringList{QStringLiteral("error: State file is a link whose target cannot be written; not saving over it")});
         EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("new"))), PersistenceError);
@@ -318,6 +383,8 @@ TEST_F(FileStatePersistenceTest, ALinkWhoseTargetCannotBeWrittenIsNeverSavedOver
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden), QStringList{QStringLiteral("state.json")});
     }
     EXPECT_EQ(read(readOnly), kept);
+    QFile::setPermissions(closed, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(read(closed + QStringLiteral("/state.json")), kept);
 }
 
 // What stands in place of a file in the user's folder that must never be opened to wait,
@@ -362,9 +429,11 @@ std::vector<SpecialFile> specialFiles()
 }
 
 // A state file that cannot be read as one is refused as it is opened: load returns at once
-// (a FIFO would wait for a writer, /dev/zero never ends, the sparse file asks for 1 GiB), the
-// store starts fresh, nothing is copied or written through it, and no save replaces it.
-TEST_F(FileStatePersistenceTest, ASpecialStateFileIsRefusedAndLeftAsItIs)
+// (a FIFO would wait for a writer, /dev/zero never ends, the sparse file asks for 1 GiB) and
+// the store starts fresh. Nothing is read, copied or written through it: the first save
+// renames that entry aside as it is (a link still leads where it led) and writes a new state
+// file, with no backup of bytes it never read; later saves go on as any.
+TEST_F(FileStatePersistenceTest, ASpecialStateFileIsMovedAsideAsItIsByTheFirstSave)
 {
     for (const SpecialFile& special : specialFiles()) {
         SCOPED_TRACE(special.name);
@@ -377,14 +446,34 @@ TEST_F(FileStatePersistenceTest, ASpecialStateFileIsRefusedAndLeftAsItIs)
         LogCapture log;
         auto persistence = make();
         EXPECT_THROW(persistence->load(), PersistenceError);
-        EXPECT_EQ(log.lines, QStringList{QStringLiteral("error: State file is %1; starting fresh without reading it or saving over it")
+        EXPECT_EQ(log.lines, QStringList{QStringLiteral("error: State file is %1; starting fresh without reading it, "
+                                                        "and moving it aside at the first save")
                                              .arg(QLatin1String(special.logged))});
-        EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("new"))), PersistenceError);
-        EXPECT_THROW(persistence->save(stateWithTask(QStringLiteral("newer"))), PersistenceError);
         EXPECT_TRUE(special.unchanged(path));
+
+        const AppState first = stateWithTask(QStringLiteral("first"));
+        persistence->save(first);
+        const QStringList aside = movedAside();
+        ASSERT_EQ(aside.size(), 1) << entries().join(QLatin1Char(' ')).toStdString();
+        const QString asideName = QFileInfo(aside.front()).fileName();
+        EXPECT_TRUE(special.unchanged(aside.front()));
+        ASSERT_EQ(log.lines.size(), 2);
+        EXPECT_EQ(log.lines[1], QStringLiteral("error: Moved the state file that could not be read aside as %1; saving a new one")
+                                    .arg(asideName));
+        EXPECT_TRUE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink());
+        EXPECT_EQ(read(path), FileStatePersistence::encode(first));
         EXPECT_EQ(read(backup()), backupBefore);
-        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
-                  (QStringList{QStringLiteral("state.backup.json"), QStringLiteral("state.json")}));
+
+        const AppState second = stateWithTask(QStringLiteral("second"));
+        persistence->save(second);
+        EXPECT_EQ(read(backup()), FileStatePersistence::encode(first));
+        EXPECT_EQ(make()->load(), second);
+        EXPECT_TRUE(special.unchanged(aside.front()));
+        EXPECT_EQ(entries(), (QStringList{QStringLiteral("state.backup.json"), QStringLiteral("state.json"), asideName}));
+        EXPECT_EQ(log.lines.size(), 2);
+        struct stat zero {};
+        ASSERT_EQ(::stat("/dev/zero", &zero), 0);
+        EXPECT_TRUE(S_ISCHR(zero.st_mode));
     }
 }
 
@@ -414,10 +503,14 @@ TEST_F(FileStatePersistenceTest, ASpecialBackupIsNotReadAndNotWrittenThrough)
         persistence->save(first);
         EXPECT_EQ(read(path), FileStatePersistence::encode(first));
         EXPECT_TRUE(special.unchanged(backup()));
-        // The second save replaces the backup's name with a file (through no link) and leaves
-        // whatever stood there untouched: a link's target, a device.
+        // The second save puts a new file in place of the backup's entry, never writing into
+        // what stood there (a FIFO would wait, a link's target stays as it is); a folder is not
+        // replaced at all, and the backup is then not written.
         persistence->save(stateWithTask(QStringLiteral("second")));
-        if (QFileInfo(backup()).isFile() && !QFileInfo(backup()).isSymLink()) {
+        if (QFileInfo(backup()).isDir() && !QFileInfo(backup()).isSymLink()) {
+            EXPECT_TRUE(special.unchanged(backup()));
+        } else {
+            EXPECT_TRUE(QFileInfo(backup()).isFile() && !QFileInfo(backup()).isSymLink());
             EXPECT_EQ(read(backup()), FileStatePersistence::encode(first));
         }
         struct stat zero {};
@@ -449,10 +542,13 @@ TEST_F(FileStatePersistenceTest, AFileUpToTheCapLoadsAndOneAboveItIsRefused)
     LogCapture log;
     FileStatePersistence belowIt(path, [] { return kNow; }, bytes.size() - 1);
     EXPECT_THROW(belowIt.load(), PersistenceError);
-    EXPECT_EQ(log.lines,
-              QStringList{QStringLiteral("error: State file is too large; starting fresh without reading it or saving over it")});
-    EXPECT_THROW(belowIt.save(stateWithTask(QStringLiteral("new"))), PersistenceError);
-    EXPECT_EQ(read(path), bytes);
+    EXPECT_EQ(log.lines, QStringList{QStringLiteral("error: State file is too large; starting fresh without reading it, "
+                                                    "and moving it aside at the first save")});
+    const AppState fresh = stateWithTask(QStringLiteral("new"));
+    belowIt.save(fresh);
+    EXPECT_EQ(read(path), FileStatePersistence::encode(fresh));
+    ASSERT_EQ(movedAside().size(), 1);
+    EXPECT_EQ(read(movedAside().front()), bytes);
 }
 
 // Another program puts its own state file in place while this one runs (by renaming a file
