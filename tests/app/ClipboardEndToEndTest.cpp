@@ -72,23 +72,12 @@ public:
 protected:
     int countInLog(const QString& text) const { return static_cast<int>(debugLog().count(text)); }
 
-    void hook(const QString& name)
-    {
-        QProcess script;
-        script.setProcessEnvironment(environment);
-        script.start(QStandardPaths::findExecutable(QStringLiteral("dbus-send")),
-                     {QStringLiteral("--session"), QStringLiteral("--type=signal"),
-                      QStringLiteral("/app/pellorin/Pellorin"), QStringLiteral("app.pellorin.Pellorin.") + name});
-        ASSERT_TRUE(script.waitForFinished(kProgramTimeoutMs));
-        ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
-    }
-
     // Sends the preview hook and waits for the preview it shows; the last "clipboard preview"
     // line of the log then.
     QString previewByHook()
     {
         const int shown = countInLog(QStringLiteral("clipboard preview show frame="));
-        hook(QStringLiteral("PellorinClipboardPreview"));
+        postNotification(QStringLiteral("PellorinClipboardPreview"));
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return countInLog(QStringLiteral("clipboard preview show frame=")) > shown; }, kProgramTimeoutMs))
             << debugLog().toStdString();
@@ -162,7 +151,7 @@ void ClipboardEndToEndChild::TestBody()
                                 kProgramTimeoutMs))
         << debugLog().toStdString();
     const QString noOwner = QStringLiteral("clipboard preview: no owner window");
-    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinClipboardPreview")));
+    ASSERT_NO_FATAL_FAILURE(postNotification(QStringLiteral("PellorinClipboardPreview")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(noOwner) > 0; }, kProgramTimeoutMs))
         << debugLog().toStdString();
 
