@@ -30,6 +30,12 @@ void PointerMotionWatch::arm()
             filtering_ = true;
         }
     }
+    // A question asked before this reading may be answered with where the pointer was then:
+    // its answer is dropped, so only places from this reading on are compared.
+    if (placeConnection_ && placeQuestion_) {
+        xcb_discard_reply(placeConnection_, *placeQuestion_);
+        placeQuestion_.reset();
+    }
     // Without a connection of its own the watch cannot see warps: every look reads again.
     armed_ = asking_ && askPlace();
     moved_ = false;

@@ -664,6 +664,42 @@ uint32_t rootStackingMaskBefore = 0;
 // How many watches ask for the root's stacking news now.
 int rootStackingWatchers = 0;
 
+// While the root's substructure is watched, every request that a client sends the window
+// manager through the root (with the substructure masks) reaches this program too, named by
+// the window it is about: for one of our windows Qt takes it for a message to that window
+// and warns of it. Such requests are the window manager's, never ours to handle.
+class RootRequestFilter : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (rootStackingWatchers == 0 || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        xcb_connection_t* c = connection();
+        if (!c)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        static constexpr std::array<const char*, 12> requests{
+            "_NET_WM_DESKTOP",        "_KDE_WM_CHANGE_STATE",     "_NET_MOVERESIZE_WINDOW",
+            "_NET_WM_MOVERESIZE",     "_NET_CLOSE_WINDOW",        "_NET_RESTACK_WINDOW",
+            "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_FULLSCREEN_MONITORS", "_NET_CURRENT_DESKTOP",
+            "_NET_NUMBER_OF_DESKTOPS", "_NET_DESKTOP_VIEWPORT",   "_NET_SHOWING_DESKTOP"};
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const char* name) { return client->type == atom(c, name); });
+    }
+};
+
+void filterRootRequests()
+{
+    static RootRequestFilter* filter = nullptr;
+    if (filter || !qGuiApp)
+        return;
+    filter = new RootRequestFilter;
+    qGuiApp->installNativeEventFilter(filter);
+}
+
 } // namespace
 
 bool selectRawPresses(bool on)
@@ -698,6 +734,7 @@ bool selectRootStacking(bool on)
     const xcb_window_t root = defaultRoot(c);
     uint32_t mask = 0;
     if (on) {
+        filterRootRequests();
         const Reply<xcb_get_window_attributes_reply_t> attributes(
             xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr));
         rootStackingMaskBefore = attributes ? attributes->your_event_mask : 0;
