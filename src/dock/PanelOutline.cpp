@@ -1,6 +1,7 @@
 #include "dock/PanelOutline.h"
 
 #include "dock/FloatingPanel.h"
+#include "dock/PlaceEvents.h"
 #include "dock/WindowShape.h"
 
 #include <QEvent>
@@ -83,22 +84,9 @@ void PanelOutline::changedWithFrame(QWidget* widget)
 
 bool PanelOutline::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ParentChange:
+    // A swell or a sliding arrow repaints: what is painted is read again.
+    if (changesPlace(event) || (event->type() == QEvent::Paint && follow_ == Follow::paints))
         changed(static_cast<QWidget*>(watched));
-        break;
-    case QEvent::Paint:
-        // A swell or a sliding arrow repaints: what is painted is read again.
-        if (follow_ == Follow::paints)
-            changed(static_cast<QWidget*>(watched));
-        break;
-    default:
-        break;
-    }
     return QObject::eventFilter(watched, event);
 }
 

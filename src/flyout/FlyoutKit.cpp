@@ -129,6 +129,21 @@ void settleLayouts(QWidget* root)
     }
 }
 
+EnvironmentTurn followEnvironment(QWidget* flyout, SeenEnvironment& seen)
+{
+    const EnvironmentValues environment = ViewEnvironment::of(flyout);
+    const std::pair now(environment.dockTheme, environment.flyoutSize);
+    if (seen == now)
+        return EnvironmentTurn::same;
+    const bool first = !seen;
+    seen = now;
+    if (first)
+        return EnvironmentTurn::first;
+    retellEnvironment(flyout);
+    settleLayouts(flyout);
+    return EnvironmentTurn::changed;
+}
+
 QPixmap picture(QWidget* widget)
 {
     const qreal dpr = widget->devicePixelRatioF();

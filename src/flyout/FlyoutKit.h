@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/WholePixels.h"
 #include "flyout/EnvironmentSized.h"
+#include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 
 #include <QEasingCurve>
@@ -13,6 +14,7 @@
 #include <QWidget>
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 namespace pellorin::kit {
@@ -49,6 +51,26 @@ void retellEnvironment(QWidget* root);
 // own layout request is handled, one level per turn of the event loop; after this, `root`
 // measures with every change made so far.
 void settleLayouts(QWidget* root);
+
+// What a flyout last read of its environment: the look and the flyout size.
+using SeenEnvironment = std::optional<std::pair<DockTheme, FlyoutSize>>;
+
+// How a flyout's environment compares with what it read before.
+enum class EnvironmentTurn {
+    // The same look and size as before: nothing to do.
+    same,
+    // Read for the first time: the flyout sets its lengths.
+    first,
+    // Another look or size than before (the flyout moved under another root).
+    changed,
+};
+
+// Reads the look and size in `flyout`'s environment into `seen`. When they differ from a
+// reading before, every view inside reads them afresh (the views were made under the old
+// root) and takes its new size at once rather than over the next few turns of the loop
+// (retellEnvironment, then settleLayouts). The flyout then sets its own lengths for anything
+// but `same`.
+EnvironmentTurn followEnvironment(QWidget* flyout, SeenEnvironment& seen);
 
 // A picture of `widget` and its children as they paint themselves, on a transparent ground:
 // unlike QWidget::grab, nothing of the palette's window colour is laid under what is not

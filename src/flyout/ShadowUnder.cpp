@@ -1,6 +1,7 @@
 #include "flyout/ShadowUnder.h"
 
 #include "dock/BlurredShapes.h"
+#include "dock/PlaceEvents.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -74,21 +75,11 @@ void ShadowUnder::follow()
 bool ShadowUnder::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == caster_) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-        case QEvent::ParentChange:
+        if (changesPlace(event))
             follow();
-            break;
-        case QEvent::ZOrderChange:
-            if (parentWidget() != nullptr && parentWidget() == caster_->parentWidget())
-                stackUnder(caster_);
-            break;
-        default:
-            break;
-        }
+        else if (event->type() == QEvent::ZOrderChange && parentWidget() != nullptr
+                 && parentWidget() == caster_->parentWidget())
+            stackUnder(caster_);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -16,6 +16,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
 
@@ -61,10 +62,7 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
             emit needsRelayout();
         },
         nullptr);
-    card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), 380), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, scaledWidth(kit::flyoutSize(this), 380));
 
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);

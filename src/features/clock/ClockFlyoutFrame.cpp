@@ -5,6 +5,7 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QDateTime>
@@ -30,10 +31,7 @@ ClockFlyoutFrame::ClockFlyoutFrame(AppStore& store, const QString& title, QWidge
     hero_ = new ClockHero(body_);
     column_->addWidget(header_);
     column_->addWidget(hero_);
-    card_ = new FlyoutCard(kFlyoutWidth, body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, kFlyoutWidth);
     connect(&store_, &AppStore::changed, this, &ClockFlyoutFrame::refresh);
     applyMetrics();
 }

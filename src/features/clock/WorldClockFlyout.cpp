@@ -13,6 +13,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QCursor>
@@ -171,10 +172,7 @@ WorldClockFlyout::WorldClockFlyout(AppStore& store, WorldClockSearch& search, QW
         new FlyoutCaption(tr("No city by that name. Try the country's largest city, or a region like Europe."), body_);
     fullCaption_ = new FlyoutCaption(
         tr("The list holds %1 cities. Remove one to add another.").arg(WorldClockSettings::maxZones), body_);
-    card_ = new FlyoutCard(kWorldClockFlyoutWidth, body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, kWorldClockFlyoutWidth);
 
     field_->setText(search_.query());
     connect(field_, &FlyoutField::textEdited, this, [this](const QString& text) { search_.setQuery(text); });

@@ -17,6 +17,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/model/DayKey.h"
 
@@ -61,10 +62,7 @@ protected:
 TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     body_ = new FlyoutBody([this] { bodyResized(); }, nullptr);
-    card_ = new FlyoutCard(taskFlyoutWidth(kit::flyoutSize(this), false, TaskLayout::list), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, taskFlyoutWidth(kit::flyoutSize(this), false, TaskLayout::list));
 
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -357,19 +355,8 @@ void TaskListFlyout::applyMetrics()
 
 void TaskListFlyout::followEnvironment()
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    const std::pair seen(environment.dockTheme, environment.flyoutSize);
-    if (environment_ == seen)
+    if (kit::followEnvironment(this, environment_) == kit::EnvironmentTurn::same)
         return;
-    const bool first = !environment_;
-    environment_ = seen;
-    if (!first) {
-        // Moved under a root with another look or size (the views inside were made before
-        // they had one): everything inside reads its look and size afresh.
-        kit::retellEnvironment(this);
-        // They take their new sizes at once rather than over the next few turns of the loop.
-        kit::settleLayouts(this);
-    }
     applyMetrics();
     width_ = 0;
     refresh();

@@ -3,8 +3,7 @@
 #include "features/focus/TaskCalendarPane.h"
 #include "features/focus/model/FocusTask.h"
 #include "features/focus/model/TaskLayout.h"
-#include "store/model/DockTheme.h"
-#include "store/model/FlyoutSize.h"
+#include "flyout/FlyoutKit.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -94,7 +93,7 @@ private:
     std::optional<std::uint64_t> followedRevision_;
     QString followedDay_;
     double width_ = 0;
-    std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    kit::SeenEnvironment environment_;
 
     FlyoutCard* card_;
     FlyoutBody* body_;

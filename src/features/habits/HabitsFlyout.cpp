@@ -15,6 +15,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
 #include "flyout/RollingFigure.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/DayKey.h"
@@ -48,7 +49,7 @@ constexpr double kHabitsFlyoutRowSpacing = 2;
 
 } // namespace
 
-HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
+HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : MeasuredFlyout(parent), store_(store)
 {
     auto* body = new QWidget;
     column_ = new QVBoxLayout(body);
@@ -99,11 +100,8 @@ HabitsFlyout::HabitsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     backRow->addWidget(back_);
     column_->addLayout(backRow);
 
-    card_ = new FlyoutCard(583, body, this);
+    card_ = kit::fillWithCard(this, body, 583);
     card_->setFixedPadding(kCardPadding);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
 
     connect(back_, &QAbstractButton::clicked, this, [this] {
         picked_.reset();
@@ -253,17 +251,6 @@ void HabitsFlyout::applyMetrics()
         section->setSpacing(qRound(scaled(size, kTaskSectionSpacing)));
     taskRows_->setSpacing(0);
     card_->setBodyWidth(flyoutWidth());
-}
-
-bool HabitsFlyout::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        applyMetrics();
-    const bool handled = QWidget::event(event);
-    // The card changed its size: the layout around the flyout measures it again.
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return handled;
 }
 
 } // namespace pellorin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "flyout/FlyoutFrame.h"
 #include "store/coding/Date.h"
 
 #include <QWidget>
@@ -25,7 +26,7 @@ class RollingFigure;
 // picked in the grid) beside the level legend, the year grid, the tasks finished that day or
 // a sentence, and "Back to today" while another day is detailed. It reads the store and never
 // writes it; its own state is the picked day and the shown year.
-class HabitsFlyout final : public QWidget {
+class HabitsFlyout final : public kit::MeasuredFlyout {
     Q_OBJECT
 
 public:
@@ -49,12 +50,9 @@ signals:
     // The picked day or the year changed what the panel holds.
     void needsRelayout();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void refresh();
-    void applyMetrics();
+    void applyMetrics() override;
     void pick(Date day);
 
     AppStore& store_;

@@ -13,6 +13,7 @@
 #include "flyout/PaneText.h"
 #include "flyout/PlacementLog.h"
 #include "flyout/RollingFigure.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ protected:
 
 } // namespace
 
-HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
+HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : MeasuredFlyout(parent), store_(store)
 {
     auto* body = new QWidget;
     columns_ = new QHBoxLayout(body);
@@ -123,10 +124,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : QWidget(par
     history_ = new HydrationHistoryPane(store_, body);
     columns_->addWidget(history_, 0, Qt::AlignTop);
 
-    card_ = new FlyoutCard(kHydrationFlyoutCardWidth, body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body, kHydrationFlyoutCardWidth);
 
     connect(historyButton_, &QAbstractButton::clicked, this,
             [this] { store_.setHydrationHistoryOpen(!store_.state().appearance.hydrationHistoryOpen); });
@@ -185,17 +183,6 @@ void HydrationFlyout::applyMetrics()
     const double width = historyOpen_ ? closed + 2 * gap + 1 + history_->paneWidth() : closed;
     card_->setBodyWidth(width);
     updateGeometry();
-}
-
-bool HydrationFlyout::event(QEvent* event)
-{
-    if (kit::environmentChanged(event))
-        applyMetrics();
-    const bool handled = QWidget::event(event);
-    // The card changed its size: the layout around the flyout measures it again.
-    if (event->type() == QEvent::LayoutRequest)
-        updateGeometry();
-    return handled;
 }
 
 } // namespace pellorin

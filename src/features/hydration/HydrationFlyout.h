@@ -1,5 +1,7 @@
 #pragma once
 
+#include "flyout/FlyoutFrame.h"
+
 #include <QWidget>
 
 class QHBoxLayout;
@@ -23,7 +25,7 @@ class RollingFigure;
 // now", the interval stepper (5 to 180 minutes in steps of 5) and, while the history is open,
 // the fourteen-day history in a second column. It keeps nothing of its own: every control
 // calls one store operation, and the history's open flag lives in the state.
-class HydrationFlyout final : public QWidget {
+class HydrationFlyout final : public kit::MeasuredFlyout {
     Q_OBJECT
 
 public:
@@ -41,12 +43,9 @@ signals:
     // The card's width changed with the history: the panel measures again.
     void needsRelayout();
 
-protected:
-    bool event(QEvent* event) override;
-
 private:
     void refresh();
-    void applyMetrics();
+    void applyMetrics() override;
 
     AppStore& store_;
     FlyoutCard* card_;

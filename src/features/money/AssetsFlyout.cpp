@@ -15,6 +15,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
@@ -73,17 +74,11 @@ QString trimmedBlanks(const QString& text)
 AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     body_ = new FlyoutBody([this] { emit needsRelayout(); }, nullptr);
-    card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kWidth), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-
-    column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setAlignment(Qt::AlignTop);
-
-    header_ = new FlyoutHeader(tr("Assets"), QString(), body_);
-    column_->addWidget(header_);
+    const kit::FlyoutFrame frame =
+        kit::frameFlyout(this, body_, scaledWidth(kit::flyoutSize(this), kWidth), tr("Assets"));
+    card_ = frame.card;
+    column_ = frame.column;
+    header_ = frame.header;
 
     // The total, with the switch that hides it on the dock card.
     totalCard_ = new FlyoutRowCard(body_);
@@ -299,17 +294,8 @@ void AssetsFlyout::applyMetrics()
 
 void AssetsFlyout::followEnvironment()
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    const std::pair seen(environment.dockTheme, environment.flyoutSize);
-    if (environment_ == seen)
+    if (kit::followEnvironment(this, environment_) == kit::EnvironmentTurn::same)
         return;
-    const bool first = !environment_;
-    environment_ = seen;
-    if (!first) {
-        // Moved under a root with another look or size: everything inside reads it afresh.
-        kit::retellEnvironment(this);
-        kit::settleLayouts(this);
-    }
     applyMetrics();
     refresh();
 }

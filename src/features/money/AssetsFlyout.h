@@ -1,7 +1,6 @@
 #pragma once
 
-#include "store/model/DockTheme.h"
-#include "store/model/FlyoutSize.h"
+#include "flyout/FlyoutKit.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -79,7 +78,7 @@ private:
     QString newName_;
     QString newAmount_;
     std::map<QUuid, AssetRow*> rows_;
-    std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    kit::SeenEnvironment environment_;
 
     FlyoutCard* card_;
     QWidget* body_;

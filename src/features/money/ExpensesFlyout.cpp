@@ -24,6 +24,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/LazyColumnPlacement.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/FlyoutFrame.h"
 #include "platform/DateFormats.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
@@ -134,17 +135,11 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
     body_ = new FlyoutBody(
         [this] { remeasure(); },
         nullptr);
-    card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), kExpensesWidth), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-
-    column_ = new QVBoxLayout(body_);
-    column_->setContentsMargins(0, 0, 0, 0);
-    column_->setAlignment(Qt::AlignTop);
-
-    header_ = new FlyoutHeader(tr("Expenses"), QString(), body_);
-    column_->addWidget(header_);
+    const kit::FlyoutFrame frame =
+        kit::frameFlyout(this, body_, scaledWidth(kit::flyoutSize(this), kExpensesWidth), tr("Expenses"));
+    card_ = frame.card;
+    column_ = frame.column;
+    header_ = frame.header;
     hero_ = new ExpenseHero(body_);
     column_->addWidget(hero_);
     dayRow_ = new ExpenseDayRow(body_);
@@ -424,20 +419,12 @@ void ExpensesFlyout::applyMetrics()
 
 void ExpensesFlyout::followEnvironment()
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    const std::pair seen(environment.dockTheme, environment.flyoutSize);
-    if (environment_ == seen)
+    const kit::EnvironmentTurn turn = kit::followEnvironment(this, environment_);
+    if (turn == kit::EnvironmentTurn::same)
         return;
-    const bool first = !environment_;
-    environment_ = seen;
-    if (!first) {
-        // Moved under a root with another look or size: everything inside reads it afresh.
-        kit::retellEnvironment(this);
-        kit::settleLayouts(this);
-    }
     applyMetrics();
     refresh();
-    if (!first)
+    if (turn == kit::EnvironmentTurn::changed)
         remeasure();
 }
 

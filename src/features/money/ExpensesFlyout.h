@@ -2,8 +2,7 @@
 
 #include "features/money/model/Expense.h"
 #include "store/coding/Date.h"
-#include "store/model/DockTheme.h"
-#include "store/model/FlyoutSize.h"
+#include "flyout/FlyoutKit.h"
 
 #include <QUuid>
 #include <QWidget>
@@ -113,7 +112,7 @@ private:
     // The chosen day's entries the rows show.
     std::vector<Expense> shownEntries_;
     double shownRowHeight_ = 0;
-    std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    kit::SeenEnvironment environment_;
     QString shape_;
 
     FlyoutCard* card_;

@@ -11,6 +11,7 @@
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/LazyColumnPlacement.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QDeadlineTimer>
@@ -55,16 +56,10 @@ int notesRounded(double value)
 NotesFlyout::NotesFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     body_ = new FlyoutBody([this] { bodyResized(); }, nullptr);
-    card_ = new FlyoutCard(scaledWidth(kit::flyoutSize(this), 380), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
-
-    bodyLayout_ = new QVBoxLayout(body_);
-    bodyLayout_->setContentsMargins(0, 0, 0, 0);
-    bodyLayout_->setAlignment(Qt::AlignTop);
-    header_ = new FlyoutHeader(tr("Notes"), QString(), body_);
-    bodyLayout_->addWidget(header_);
+    const kit::FlyoutFrame frame = kit::frameFlyout(this, body_, scaledWidth(kit::flyoutSize(this), 380), tr("Notes"));
+    card_ = frame.card;
+    bodyLayout_ = frame.column;
+    header_ = frame.header;
     column_ = new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
                                     [this](QWidget* made, std::size_t index, bool) { bindRow(made, index); }},
                                    body_);
@@ -396,15 +391,8 @@ void NotesFlyout::applyMetrics()
 
 void NotesFlyout::followEnvironment()
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    const std::pair seen(environment.dockTheme, environment.flyoutSize);
-    if (environment_ == seen)
+    if (kit::followEnvironment(this, environment_) == kit::EnvironmentTurn::same)
         return;
-    const bool first = !environment_;
-    environment_ = seen;
-    if (!first) {
-        kit::retellEnvironment(this);
-    }
     // Lengths and fonts change with the size: every note is measured again.
     measured_.clear();
     pushed_.reset();

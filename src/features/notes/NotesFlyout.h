@@ -1,8 +1,7 @@
 #pragma once
 
 #include "features/notes/model/Note.h"
-#include "store/model/DockTheme.h"
-#include "store/model/FlyoutSize.h"
+#include "flyout/FlyoutKit.h"
 
 #include <QHash>
 #include <QPointer>
@@ -102,7 +101,7 @@ private:
         int width = -1;
     };
     std::optional<Pushed> pushed_;
-    std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    kit::SeenEnvironment environment_;
     FlyoutCard* card_;
     QWidget* body_;
     QVBoxLayout* bodyLayout_;

@@ -11,6 +11,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/PaneText.h"
 #include "flyout/SymbolReplace.h"
+#include "flyout/FlyoutFrame.h"
 #include "platform/ScreenLock.h"
 #include "store/AppStore.h"
 
@@ -137,10 +138,7 @@ PrivacyFlyout::PrivacyFlyout(AppStore& store, ScreenBlur& blur, ScreenLock& lock
     failure_->setVisible(false);
     column_->addWidget(failure_, 0, Qt::AlignRight);
 
-    card_ = new FlyoutCard(kPrivacyFlyoutCardWidth, body, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body, kPrivacyFlyoutCardWidth);
 
     connect(choices_, &FlyoutChoiceRow::picked, this, [this](int index) {
         store_.setPrivacyCover(index == 0 ? ScreenShade::frost : ScreenShade::dark);

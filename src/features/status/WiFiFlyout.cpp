@@ -21,6 +21,7 @@
 #include "store/DebugLog.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/model/FlyoutSize.h"
 
@@ -164,10 +165,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     row->addWidget(details_, 0, Qt::AlignTop);
     row->addWidget(rule_);
     row->addWidget(column_, 0, Qt::AlignTop);
-    card_ = new FlyoutCard(2 * scaledWidth(store.state().appearance.flyoutSize, columnWidth) + 1, body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, 2 * scaledWidth(store.state().appearance.flyoutSize, columnWidth) + 1);
 
     connect(power_, &FlyoutChoiceRow::picked, this, [this](int index) {
         const bool on = index == 0;

@@ -14,6 +14,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "flyout/ShadowUnder.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
 #include <QCoreApplication>
@@ -63,10 +64,7 @@ std::vector<QUuid> idsOf(const std::vector<StickyNote>& list)
 StickyFlyout::StickyFlyout(AppStore& store, QWidget* parent) : QWidget(parent), store_(store)
 {
     body_ = new QWidget;
-    card_ = new FlyoutCard(StickySizes(kit::flyoutSize(this)).cardWidth, body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, StickySizes(kit::flyoutSize(this)).cardWidth);
 
     bodyLayout_ = new QVBoxLayout(body_);
     bodyLayout_->setContentsMargins(0, 0, 0, 0);
@@ -379,25 +377,19 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
 
 void StickyFlyout::followEnvironment()
 {
-    const EnvironmentValues environment = ViewEnvironment::of(this);
-    const std::pair seen(environment.dockTheme, environment.flyoutSize);
-    if (environment_ == seen)
+    if (kit::followEnvironment(this, environment_) == kit::EnvironmentTurn::same)
         return;
-    const bool first = !environment_;
-    environment_ = seen;
-    const StickySizes sizes(environment.flyoutSize);
+    const FlyoutSize flyoutSize = kit::flyoutSize(this);
+    const StickySizes sizes(flyoutSize);
     card_->setBodyWidth(sizes.cardWidth);
     // The body covers the card's padding, and pads itself: the pane may reach into it.
     card_->setFixedPadding(0);
     const int padding = stickyFlyoutRounded(sizes.cardPadding);
     bodyLayout_->setContentsMargins(padding, padding, padding, padding);
     bodyLayout_->setSpacing(stickyFlyoutRounded(sizes.columnSpacing));
-    const int overhang = paneOverhang(environment.flyoutSize);
+    const int overhang = paneOverhang(flyoutSize);
     bodyLayout_->removeWidget(pane_);
     OverhangItem::insert(bodyLayout_, 1, pane_, overhang);
-    if (!first) {
-        kit::retellEnvironment(this);
-    }
     // Every piece takes the new size.
     builtLayout_.reset();
     refresh();

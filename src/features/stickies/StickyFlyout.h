@@ -1,8 +1,7 @@
 #pragma once
 
 #include "features/stickies/model/StickyNote.h"
-#include "store/model/DockTheme.h"
-#include "store/model/FlyoutSize.h"
+#include "flyout/FlyoutKit.h"
 #include "store/model/StickyLayout.h"
 
 #include <QPointer>
@@ -80,7 +79,7 @@ private:
     std::optional<QUuid> newlyAdded_;
     bool refreshing_ = false;
     bool scrolls_ = false;
-    std::optional<std::pair<DockTheme, FlyoutSize>> environment_;
+    kit::SeenEnvironment environment_;
     // What the content was last built for.
     std::optional<StickyLayout> builtLayout_;
     std::vector<QUuid> builtIDs_;

@@ -14,6 +14,7 @@
 #include "flyout/FlyoutProblemLabel.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
 #include "store/model/FlyoutSize.h"
@@ -61,10 +62,7 @@ WeatherFlyout::WeatherFlyout(AppStore& store, WeatherService* service, QWidget* 
     , problem_(new FlyoutProblemLabel)
     , attribution_(new QWidget)
 {
-    card_ = new FlyoutCard(scaledWidth(store_.state().appearance.flyoutSize, kWidth), body_, this);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(card_);
+    card_ = kit::fillWithCard(this, body_, scaledWidth(store_.state().appearance.flyoutSize, kWidth));
 
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->addWidget(header_);

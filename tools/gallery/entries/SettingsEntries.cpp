@@ -1,4 +1,5 @@
 #include "GalleryEntry.h"
+#include "StoreSample.h"
 
 #include "dock/DockDropState.h"
 #include "dock/ViewEnvironment.h"
@@ -21,51 +22,29 @@ namespace {
 
 using namespace pellorin;
 
-ThemeChoice choiceOf(DockTheme theme)
-{
-    switch (theme) {
-    case DockTheme::dark:
-        return ThemeChoice::dark;
-    case DockTheme::light:
-        return ThemeChoice::light;
-    case DockTheme::flat:
-        return ThemeChoice::flat;
-    case DockTheme::flatWhite:
-        return ThemeChoice::flatWhite;
-    case DockTheme::glass:
-        return ThemeChoice::glass;
-    case DockTheme::flatGlass:
-        return ThemeChoice::flatGlass;
-    }
-    return ThemeChoice::dark;
-}
+using namespace pellorin::gallery;
 
 // The Settings window on one page over a store of its own, whose theme follows the look the
 // gallery puts around it.
-class SettingsSample : public QWidget {
+class SettingsSample : public StoreSample {
 public:
     explicit SettingsSample(SettingsPage page,
                             std::unique_ptr<StatePersistence> persistence = std::make_unique<InMemoryStatePersistence>())
-        : store_(std::move(persistence)),
+        : StoreSample(std::make_unique<AppStore>(std::move(persistence))),
           loginItem_(QDir::temp().filePath(QStringLiteral("pellorin-gallery-autostart.desktop")), QStringLiteral("pellorin"))
     {
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         updater_.setOutcome({Updater::Outcome::Kind::upToDate, {}, {}});
         view_ = new SettingsView(
-            store_,
+            store(),
             [this](SettingsPage shown, QWidget* parent) -> QWidget* { return makePage(shown, parent); }, {}, this);
         layout->addWidget(view_);
         view_->selectPage(page);
     }
 
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == ViewEnvironment::ChangeEvent::eventType() || event->type() == QEvent::ParentChange)
-            store_.setTheme(choiceOf(ViewEnvironment::of(this).dockTheme));
-        return QWidget::event(event);
-    }
+    // The pages read the services and the controller below: they go first.
+    ~SettingsSample() override { delete view_; }
 
 private:
     QWidget* makePage(SettingsPage page, QWidget* parent)
@@ -75,7 +54,7 @@ private:
         services.updater = &updater_;
         services.dropState = &drop_;
         if (!controller_) {
-            controller_ = std::make_unique<SettingsWindowController>(store_, services);
+            controller_ = std::make_unique<SettingsWindowController>(store(), services);
             controller_->setCardFactory([](AppStore& store, DockCard card, QWidget* host) {
                 return makeCardView(store, card, {}, host);
             });
@@ -83,7 +62,6 @@ private:
         return controller_->pageFor(page, parent);
     }
 
-    AppStore store_;
     LoginItem loginItem_;
     Updater updater_;
     DockDropState drop_;
