@@ -41,7 +41,9 @@ protected:
         if (mover == Mover::device)
             moveTo(QPointF(to));
         else
-            ASSERT_TRUE(warpPointer(to));
+            // On a loaded run a warp was once not found in place by the question after it:
+            // warp until the server reports the pointer there.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return warpPointer(to); }, kProgramTimeoutMs));
     }
 
     int count(const QString& text) const { return int(debugLog().count(text)); }

@@ -84,7 +84,7 @@ public:
             // question by then.
             (void)QCursor::pos();
         }
-        ASSERT_TRUE(warpPointer(QPoint(100, 120)));
+        ASSERT_TRUE(QTest::qWaitFor([] { return warpPointer(QPoint(100, 120)); }, 10000));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000)) << "the warp went unseen";
         readPointer(watch);
         EXPECT_EQ(QCursor::pos(), QPoint(100, 120));
