@@ -1,5 +1,7 @@
 #include "platform/ClipboardPasteboard.h"
 
+#include "platform/X11Connection.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -12,6 +14,22 @@ namespace {
 const QString passwordHintType = QStringLiteral("x-kde-passwordManagerHint");
 const QString uriListType = QStringLiteral("text/uri-list");
 
+// The display the application's X connection uses; empty off the xcb platform.
+QByteArray applicationDisplay()
+{
+    return X11Window::connection() ? qgetenv("DISPLAY") : QByteArray();
+}
+
+// The application's own X client, whose copies are read from QClipboard rather than the server.
+std::optional<X11ClipboardReader::Client> applicationClient()
+{
+    xcb_connection_t* c = X11Window::connection();
+    if (!c)
+        return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    return X11ClipboardReader::Client{setup->resource_id_base, setup->resource_id_mask};
+}
+
 } // namespace
 
 ClipboardPasteboard::ClipboardPasteboard(QObject* parent)
@@ -20,12 +38,31 @@ ClipboardPasteboard::ClipboardPasteboard(QObject* parent)
 }
 
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QObject* parent)
+    : ClipboardPasteboard(clipboard, applicationDisplay(), parent)
+{
+}
+
+ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, const QByteArray& x11Display, QObject* parent)
     : QObject(parent)
     , clipboard_(clipboard)
 {
+    if (!x11Display.isEmpty()) {
+        reader_ = new X11ClipboardReader(x11Display, maxStringBytes, applicationClient(), this);
+        connect(reader_, &X11ClipboardReader::copyRead, this, [this](const ClipboardCopy& copy) { take(copy); });
+        connect(reader_, &X11ClipboardReader::copySkipped, this, &ClipboardPasteboard::changeSkipped);
+    }
     connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-        if (mode == QClipboard::Clipboard)
+        if (mode != QClipboard::Clipboard)
+            return;
+        if (!reader_) {
+            copy_.reset();
             ++changeCount_;
+            emit changed();
+        } else if (!X11Window::connection() || clipboard_->ownsClipboard()) {
+            // The program's own copy: its data is in this process (off the xcb platform,
+            // QClipboard holds nothing else).
+            take(copyOf(clipboard_->mimeData(QClipboard::Clipboard)));
+        }
     });
 }
 
@@ -35,25 +72,42 @@ ClipboardPasteboard& ClipboardPasteboard::shared()
     return *pasteboard;
 }
 
-QStringList ClipboardPasteboard::types()
+void ClipboardPasteboard::take(ClipboardCopy copy)
 {
-    const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
+    copy_ = std::move(copy);
+    ++changeCount_;
+    emit changed();
+}
+
+const ClipboardCopy& ClipboardPasteboard::current()
+{
+    if (!copy_)
+        copy_ = reader_ ? ClipboardCopy{} : copyOf(clipboard_->mimeData(QClipboard::Clipboard));
+    return *copy_;
+}
+
+ClipboardCopy ClipboardPasteboard::copyOf(const QMimeData* data)
+{
     if (!data)
         return {};
-    QStringList types = data->formats();
-    if (types.contains(passwordHintType) && data->data(passwordHintType).trimmed() == "secret")
-        types.append(concealedType);
-    if (types.contains(uriListType) && !types.contains(fileUrlType) && onlyLocalFiles(data->data(uriListType)))
-        types.append(fileUrlType);
-    return types;
+    ClipboardCopy copy{data->formats(), std::nullopt};
+    if (copy.types.contains(passwordHintType) && data->data(passwordHintType).trimmed() == "secret")
+        copy.types.append(concealedType);
+    if (copy.types.contains(uriListType) && !copy.types.contains(fileUrlType) && onlyLocalFiles(data->data(uriListType)))
+        copy.types.append(fileUrlType);
+    if (data->hasText())
+        copy.text = data->text();
+    return copy;
+}
+
+QStringList ClipboardPasteboard::types()
+{
+    return current().types;
 }
 
 std::optional<QString> ClipboardPasteboard::string()
 {
-    const QMimeData* data = clipboard_->mimeData(QClipboard::Clipboard);
-    if (!data || !data->hasText())
-        return std::nullopt;
-    return data->text();
+    return current().text;
 }
 
 void ClipboardPasteboard::writeString(const QString& text)

@@ -2,6 +2,7 @@
 
 #include "platform/AsyncDBus.h"
 #include "platform/NetworkManagerSecretAgent.h"
+#include "store/coding/VisibleText.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
@@ -165,7 +166,7 @@ int NetworkManagerWifi::dbmFromStrength(int strength)
 QString NetworkManagerWifi::ssidText(const QByteArray& bytes)
 {
     // Stateless: a sequence cut short at the end is replaced too, not held back.
-    return QString::fromUtf8(bytes);
+    return visibleLine(QString::fromUtf8(bytes));
 }
 
 bool NetworkManagerWifi::isSecure(uint flags, uint wpaFlags, uint rsnFlags)

@@ -57,7 +57,8 @@ public:
 
     // NetworkManager's signal strength in per cent as dBm (its own mapping reversed).
     static int dbmFromStrength(int strength);
-    // An SSID's bytes as text, every invalid byte shown as U+FFFD and none dropped.
+    // An SSID's bytes as text, every invalid byte shown as U+FFFD and every control character
+    // as a visible placeholder (visibleLine), none dropped.
     static QString ssidText(const QByteArray& bytes);
     // Whether an access point with these flags asks for a key.
     static bool isSecure(uint flags, uint wpaFlags, uint rsnFlags);

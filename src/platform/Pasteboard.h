@@ -18,6 +18,10 @@ public:
     // Reported among the types when the copy is a list of local files.
     static inline const QString fileUrlType = QStringLiteral("x-special/gnome-copied-files");
 
+    // A copy's text longer than this (UTF-16 code units) is of no use to the program: a
+    // pasteboard may refuse it before it is transferred and report no text.
+    static constexpr qsizetype maxStringLength = 131072;
+
     virtual ~Pasteboard() = default;
 
     // Moves with every change of the pasteboard's content, also with the program's own writes.

@@ -151,6 +151,9 @@ TEST(NetworkManagerWifi, ConversionsOfTheServicesValues)
     // Latin-1 "Café": the cut-short sequence at the end is shown, not held back.
     EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("Caf\xe9")), QStringLiteral("Caf\uFFFD"));
     EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("a\xff\xfe" "b")), QStringLiteral("a\uFFFD\uFFFD" "b"));
+    // Control characters, 32 NULs among them, show as placeholders rather than boxes.
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("a\x1b[31m\x07\x7f\tb")), QStringLiteral("a\u241B[31m\u2407\u2421\u2409b"));
+    EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray(32, '\0')), QString(32, QChar(0x2400)));
     using Security = NetworkManagerWifi::Security;
     EXPECT_EQ(NetworkManagerWifi::securityOf(0, 0, 0), Security::open);
     EXPECT_EQ(NetworkManagerWifi::securityOf(1, 0, 0), Security::wep);

@@ -2,6 +2,7 @@
 
 #include "dock/RepeatingFrame.h"
 #include "features/clipboard/model/Clip.h"
+#include "platform/Pasteboard.h"
 #include "store/coding/Date.h"
 
 #include <QObject>
@@ -15,7 +16,6 @@
 namespace pellorin {
 
 class AppStore;
-class Pasteboard;
 struct AppState;
 
 // The clipboard history: while the clipboard card is on the dock and remembering is on, polls
@@ -31,7 +31,7 @@ public:
     static constexpr int pollIntervalMs = 1000;
     static constexpr int limit = 25;
     // A copy longer than this (UTF-16 code units) is not kept: the history stays small.
-    static constexpr qsizetype maxTextLength = 131072;
+    static constexpr qsizetype maxTextLength = Pasteboard::maxStringLength;
 
     // Shows the toast's text and symbol by the pointer.
     using Toast = std::function<void(const QString& text, const QString& symbol)>;
