@@ -7,6 +7,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <utility>
+
 namespace pellorin {
 
 namespace {
@@ -45,25 +47,34 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, QObject* parent)
 ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, const QByteArray& x11Display, QObject* parent)
     : QObject(parent)
     , clipboard_(clipboard)
+    , x11Display_(x11Display)
 {
-    if (!x11Display.isEmpty()) {
-        reader_ = new X11ClipboardReader(x11Display, maxStringBytes, applicationClient(), this);
-        connect(reader_, &X11ClipboardReader::copyRead, this, [this](const ClipboardCopy& copy) { take(copy); });
-        connect(reader_, &X11ClipboardReader::copySkipped, this, &ClipboardPasteboard::changeSkipped);
-    }
     connect(clipboard_, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
         if (mode != QClipboard::Clipboard)
             return;
-        if (!reader_) {
+        if (x11Display_.isEmpty()) {
             copy_.reset();
             ++changeCount_;
             emit changed();
         } else if (!X11Window::connection() || clipboard_->ownsClipboard()) {
             // The program's own copy: its data is in this process (off the xcb platform,
-            // QClipboard holds nothing else).
+            // QClipboard holds nothing else). Other programs' copies come from the reader.
             take(copyOf(clipboard_->mimeData(QClipboard::Clipboard)));
         }
     });
+}
+
+void ClipboardPasteboard::setFollowing(bool following)
+{
+    if (x11Display_.isEmpty() || following == (reader_ != nullptr))
+        return;
+    if (!following) {
+        delete std::exchange(reader_, nullptr);
+        return;
+    }
+    reader_ = new X11ClipboardReader(x11Display_, maxStringBytes, applicationClient(), this);
+    connect(reader_, &X11ClipboardReader::copyRead, this, [this](const ClipboardCopy& copy) { take(copy); });
+    connect(reader_, &X11ClipboardReader::copySkipped, this, &ClipboardPasteboard::changeSkipped);
 }
 
 ClipboardPasteboard& ClipboardPasteboard::shared()
@@ -82,7 +93,7 @@ void ClipboardPasteboard::take(ClipboardCopy copy)
 const ClipboardCopy& ClipboardPasteboard::current()
 {
     if (!copy_)
-        copy_ = reader_ ? ClipboardCopy{} : copyOf(clipboard_->mimeData(QClipboard::Clipboard));
+        copy_ = x11Display_.isEmpty() ? copyOf(clipboard_->mimeData(QClipboard::Clipboard)) : ClipboardCopy{};
     return *copy_;
 }
 

@@ -15,12 +15,13 @@ namespace pellorin {
 // The X11 CLIPBOARD selection (the PRIMARY selection is never read or written). X11 has no
 // change count: every change of the selection's owner moves a counter.
 //
-// On an X display, other programs' copies are read off the main thread (X11ClipboardReader):
-// the counter moves when a copy has been read, and types() and string() report that copy, so
-// a copy whose owner never answers, or whose text is too long, costs the main thread nothing
-// and is skipped. The program's own writes go through QClipboard and count at once. Without an
-// X display (the offscreen platform), QClipboard alone: every change it reports counts, and the
-// copy is asked for when the caller reads it.
+// On an X display, other programs' copies are read off the main thread (X11ClipboardReader),
+// while the pasteboard is following: the counter moves when a copy has been read, and types()
+// and string() report that copy, so a copy whose owner never answers, or whose text is too
+// long, costs the main thread nothing and is skipped. Not following, no reader runs and other
+// programs' copies are not read. The program's own writes go through QClipboard and count at
+// once. Without an X display (the offscreen platform), QClipboard alone: every change it
+// reports counts, and the copy is asked for when the caller reads it.
 //
 // A copy offering "x-kde-passwordManagerHint" with the value "secret" reports the concealed
 // type (and on X11 its text is never read); a "text/uri-list" of only local files reports the
@@ -47,8 +48,9 @@ public:
     QStringList types() override;
     std::optional<QString> string() override;
     void writeString(const QString& text) override;
+    void setFollowing(bool following) override;
 
-    // The reader of other programs' copies; null without an X display.
+    // The reader of other programs' copies; null while not following or without an X display.
     const X11ClipboardReader* reader() const { return reader_; }
 
     // Whether a "text/uri-list" body names only local files.
@@ -67,6 +69,7 @@ private:
     void take(ClipboardCopy copy);
 
     QClipboard* clipboard_;
+    QByteArray x11Display_;
     X11ClipboardReader* reader_ = nullptr;
     std::optional<ClipboardCopy> copy_;
     qint64 changeCount_ = 0;

@@ -399,7 +399,7 @@ void NetworkManagerWifi::scan(const std::optional<QString>& ssid, ScanHandler do
                                       // "Too soon after the last scan": the current list serves.
                                       if (reply.errorName().endsWith(QStringLiteral(".NotAllowed")))
                                           return listAccessPoints(std::move(done));
-                                      return done({WifiOutcome::Kind::failed, reply.errorMessage()}, {});
+                                      return done({WifiOutcome::Kind::failed, visibleText(reply.errorMessage())}, {});
                                   }
                                   waitFor([this, before] { return lastScan_ != before; }, scanWaitMs,
                                           [this, done = std::move(done)](bool) mutable {
@@ -415,7 +415,7 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
         return done({}, {});
     asyncDBusCall(bus_, nmGetAll(device_, kNMWireless), -1, this, [this, done](const QDBusMessage& reply) {
         if (reply.type() != QDBusMessage::ReplyMessage)
-            return done({WifiOutcome::Kind::failed, reply.errorMessage()}, {});
+            return done({WifiOutcome::Kind::failed, visibleText(reply.errorMessage())}, {});
         const QStringList paths = objectPaths(replyMap(reply).value(QStringLiteral("AccessPoints")));
         struct Listing {
             std::vector<WifiAccessPoint> points;
@@ -474,7 +474,7 @@ void NetworkManagerWifi::setPower(bool on, DoneHandler done)
                          {kNM, QStringLiteral("WirelessEnabled"), QVariant::fromValue(QDBusVariant(on))}),
                   -1, this, [this, done = std::move(done)](const QDBusMessage& reply) mutable {
                       if (reply.type() != QDBusMessage::ReplyMessage)
-                          return done({WifiOutcome::Kind::failed, reply.errorMessage()});
+                          return done({WifiOutcome::Kind::failed, visibleText(reply.errorMessage())});
                       // Done once a reading after the switch is in.
                       waitingRound_.push_back(std::move(done));
                       coalesce_.stop();
@@ -612,7 +612,7 @@ void NetworkManagerWifi::activationReplied(const QDBusMessage& reply)
         return;
     join_->replied = true;
     if (reply.type() != QDBusMessage::ReplyMessage)
-        return endJoin({WifiOutcome::Kind::failed, reply.errorMessage()});
+        return endJoin({WifiOutcome::Kind::failed, visibleText(reply.errorMessage())});
     const QString active = objectPath(reply.arguments().value(reply.arguments().size() - 1));
     join_->active = active;
     if (join_->early)

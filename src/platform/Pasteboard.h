@@ -32,6 +32,9 @@ public:
     virtual std::optional<QString> string() = 0;
     // Replaces the content with `text`; changeCount() has counted it on return.
     virtual void writeString(const QString& text) = 0;
+    // Whether other programs' copies are wanted as they come: a pasteboard may read them (and
+    // count them) only from the first call with `true` until one with `false`.
+    virtual void setFollowing(bool following) { (void)following; }
 };
 
 } // namespace pellorin

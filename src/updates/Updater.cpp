@@ -2,6 +2,7 @@
 
 #include "platform/files/SettingsFile.h"
 #include "store/DebugLog.h"
+#include "store/coding/VisibleText.h"
 #include "updates/engine/UpdateEngine.h"
 #include "updates/model/ReleaseVersion.h"
 
@@ -219,8 +220,10 @@ void Updater::handleItem(const UpdateItem& item)
     handleFound(item.version, item.build, item.critical, highlights(item.notes, 4));
 }
 
-void Updater::handleFound(const QString& version, const QString& build, bool critical, const QStringList& lines)
+void Updater::handleFound(const QString& feedVersion, const QString& build, bool critical, const QStringList& lines)
 {
+    // The feed's version as Settings and the panels show it: control characters visible.
+    const QString version = visibleLine(feedVersion);
     setOutcome({critical ? Outcome::Kind::required : Outcome::Kind::found, version, std::nullopt});
     if (!critical) {
         found_ = AvailableUpdate{version, build, lines};
@@ -284,7 +287,7 @@ QStringList Updater::highlights(const std::optional<QString>& notes, int limit)
         if (line.startsWith(u'\u2022') || line.startsWith(u'-'))
             line = trimmed(line.mid(1));
         if (!line.isEmpty())
-            lines.append(line);
+            lines.append(visibleText(line));
     }
     return lines;
 }

@@ -129,7 +129,8 @@ public:
     void previewAvailableUpdate(const QString& version, const QString& build);
 
     // At most `limit` short lines from release-note HTML: one a paragraph, list item, heading
-    // or line break, tags removed, a leading bullet or hyphen dropped.
+    // or line break, tags removed, a leading bullet or hyphen dropped, control characters as
+    // placeholders (visibleText).
     static QStringList highlights(const std::optional<QString>& notes, int limit);
 
 signals:

@@ -1,4 +1,5 @@
 #include "store/DebugLog.h"
+#include "store/coding/VisibleText.h"
 #include "updates/Updater.h"
 #include "updates/model/ReleaseNote.h"
 
@@ -42,7 +43,8 @@ void Updater::previewAvailableUpdate(const QString& version, const QString& buil
         for (const ReleaseNote::Item& item : ReleaseNote::all().front().items)
             titles.append(item.title);
     }
-    setAvailable(AvailableUpdate{version, build, titles});
+    // The version comes from the hook's caller: shown with its control characters visible.
+    setAvailable(AvailableUpdate{visibleLine(version), build, titles});
 }
 
 } // namespace pellorin

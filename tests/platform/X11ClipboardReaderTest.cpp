@@ -225,6 +225,8 @@ protected:
         ASSERT_FALSE(server_->display().isEmpty()) << "Xvfb did not come up";
         display_ = server_->display().toLatin1();
         pasteboard_ = std::make_unique<ClipboardPasteboard>(QGuiApplication::clipboard(), display_, nullptr);
+        EXPECT_EQ(pasteboard_->reader(), nullptr) << "nothing is read until asked";
+        pasteboard_->setFollowing(true);
         ASSERT_NE(pasteboard_->reader(), nullptr);
         QSignalSpy watching(pasteboard_->reader(), &X11ClipboardReader::watching);
         ASSERT_TRUE(pasteboard_->reader()->isWatching() || watching.wait(30000));

@@ -84,6 +84,9 @@ TEST_F(UpdaterTest, FoundLaterAndNoUpdate)
     EXPECT_FALSE(updater.available());
     found(updater, "1.7.3", "43", {});
     EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.3", "43", {}}));
+    // The feed's version is shown with its control characters visible.
+    found(updater, "1.7.4\x1b[8m", "44", {});
+    EXPECT_EQ(updater.available(), (Updater::AvailableUpdate{"1.7.4\u241B[8m", "44", {}}));
 
     // Errors touch neither the available nor the required update.
     updater.handleFound("1.8", "50", true, {});
@@ -237,6 +240,8 @@ TEST(UpdaterHighlights, TakesShortLinesFromReleaseNotes)
         {"a &amp; b\r\nc\u2028d", 4, {"a &amp; b", "c", "d"}},
         {"<p>  </p><p>-</p><p>\u2022  </p><p>x</p>", 4, {"x"}},
         {"<p>a</p><p>b</p>", 1, {"a"}},
+        // Control characters of the feed show as placeholders.
+        {"<p>\x1b[31mred\x07</p><p>\x7f</p>", 4, {"\u241B[31mred\u2407", "\u2421"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Updater::highlights(c.notes, c.limit), c.lines) << c.notes.value_or("(none)").toStdString();

@@ -1,5 +1,7 @@
 #include "features/calendar/CalendarText.h"
 
+#include "store/coding/VisibleText.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,11 +11,11 @@ namespace pellorin {
 QString calendarShownText(const QString& text)
 {
     if (text.size() <= kCalendarShownCharacters)
-        return text;
+        return visibleText(text);
     qsizetype end = kCalendarShownCharacters;
     if (text.at(end - 1).isHighSurrogate())
         --end;
-    return text.first(end);
+    return visibleText(text.first(end));
 }
 
 QStringList calendarTextLines(const QString& whole, const QFont& font, double width, int maxLines)

@@ -21,8 +21,9 @@ constexpr double kCalendarFigureTravel = 0.5;
 constexpr qsizetype kCalendarShownCharacters = 1000;
 
 // The start of `text` a view can show: at most kCalendarShownCharacters UTF-16 code units,
-// never splitting a surrogate pair. The views cut every text from a calendar file with it
-// before laying it out, so a title of a megabyte costs what a long line does.
+// never splitting a surrogate pair, its control characters shown as placeholders
+// (visibleText). The views cut every text from a calendar file with it before laying it out,
+// so a title of a megabyte costs what a long line does.
 QString calendarShownText(const QString& text);
 
 // `text` broken into at most `maxLines` lines of `width`, the last one cut at its end.

@@ -18,6 +18,7 @@
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
+#include "store/coding/VisibleText.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -105,7 +106,7 @@ public:
         text_->setFocusPolicy(Qt::NoFocus);
         text_->setFont(dockFontFace(ViewEnvironment::of(this).dockFont, m.textSize));
         text_->viewport()->setAutoFillBackground(false);
-        text_->setPlainText(clip.text());
+        text_->setPlainText(visibleText(clip.text()));
         panelLayout->addWidget(text_);
         layout->addWidget(panel, 1);
         applyColours();

@@ -109,6 +109,7 @@ void ClipboardWatcher::setWatching(bool on)
     poll_.stop();
     const bool changed = watching_ != on;
     watching_ = on;
+    pasteboard_.setFollowing(on);
     if (on) {
         // Whatever is on the pasteboard now was copied before: it is never kept.
         lastChangeCount_ = pasteboard_.changeCount();

@@ -13,6 +13,7 @@
 #include "store/AppStore.h"
 #include "store/StateField.h"
 #include "store/coding/TextLines.h"
+#include "store/coding/VisibleText.h"
 
 #include <QPainter>
 #include <QTextLayout>
@@ -123,7 +124,8 @@ void ClipboardWidget::followClips(bool animated)
         backSheets_->setValue(back);
 
     const std::optional<QUuid> id = clips.empty() ? std::nullopt : std::optional<QUuid>(clips.front().id());
-    const QString text = clips.empty() ? QString() : clips.front().text();
+    // The copy as drawn: its control characters (a terminal's colour codes) as placeholders.
+    const QString text = clips.empty() ? QString() : visibleText(clips.front().text());
     if (id == topId_) {
         topText_ = text;
         return;

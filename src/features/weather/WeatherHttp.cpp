@@ -1,5 +1,7 @@
 #include "features/weather/WeatherHttp.h"
 
+#include "store/coding/VisibleText.h"
+
 #include <QCoreApplication>
 
 namespace pellorin {
@@ -50,7 +52,8 @@ QString describedWithoutQuery(const WebEnd& end, const QUrl& requested)
         for (const QString& form : {url.toString(), url.toDisplayString(), QString::fromUtf8(url.toEncoded())})
             text.replace(form, bare);
     }
-    return text;
+    // The network's description may quote the server's reason phrase: shown as a sentence.
+    return visibleLine(text);
 }
 
 // A status that came and is not a success; 0 is none yet.

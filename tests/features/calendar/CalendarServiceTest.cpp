@@ -149,7 +149,8 @@ TEST(CalendarService, TakesOverTheReadingItsStorePreparedAndPublishesEventsInAge
     }
 }
 
-// What a view lays out of a calendar's text: its start, a surrogate pair never split.
+// What a view lays out of a calendar's text: its start, a surrogate pair never split, control
+// characters visible.
 TEST(CalendarText, ShownTextIsTheStartUpToTheBound)
 {
     const qsizetype bound = kCalendarShownCharacters;
@@ -163,6 +164,8 @@ TEST(CalendarText, ShownTextIsTheStartUpToTheBound)
         {QString(bound, QLatin1Char('a')), QString(bound, QLatin1Char('a'))},
         {QString(4 * bound, QLatin1Char('a')), QString(bound, QLatin1Char('a'))},
         {pairAtBound, QString(bound - 1, QLatin1Char('a'))},
+        // Control characters show as placeholders; lines stay.
+        {QStringLiteral("\x1b[1mStandup\x07\nRoom"), QStringLiteral("\u241B[1mStandup\u2407\nRoom")},
     };
     for (const auto& row : rows)
         EXPECT_EQ(calendarShownText(row.text), row.shown) << row.text.size();

@@ -102,6 +102,9 @@ void ClipboardX11Child::TestBody()
     ClipboardPasteboard pasteboard(QGuiApplication::clipboard(), nullptr);
     ClipboardWatcher watcher(pasteboard, &Date::now, {});
     watcher.setWatching(true);
+    // Other programs' copies are read once the reader follows the selection.
+    ASSERT_NE(pasteboard.reader(), nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(pasteboard.reader()->isWatching(), 30000);
 
     const std::pair<const char*, bool> cases[] = {
         {"text", true}, {"hint", false}, {"image", false}, {"files", false}, {"primary", false},
@@ -119,7 +122,8 @@ void ClipboardX11Child::TestBody()
 
         // The owner going away adds nothing.
         ASSERT_NO_FATAL_FAILURE(stopOwner(owner, which));
-        QCoreApplication::processEvents();
+        // The selection is empty once the owner's leaving has been read.
+        QTRY_VERIFY_WITH_TIMEOUT(pasteboard.types().isEmpty(), 30000);
         watcher.tick();
         EXPECT_EQ(watcher.clips().size(), before + (kept ? 1 : 0)) << name << " after the owner left";
     }

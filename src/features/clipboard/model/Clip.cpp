@@ -1,6 +1,7 @@
 #include "features/clipboard/model/Clip.h"
 
 #include "store/coding/TextLines.h"
+#include "store/coding/VisibleText.h"
 
 #include <QTextBoundaryFinder>
 
@@ -130,7 +131,7 @@ QString Clip::oneLineOf(const QString& text)
         if (!piece.isEmpty())
             pieces.append(std::move(piece));
     }
-    return pieces.join(QLatin1Char(' '));
+    return visibleText(pieces.join(QLatin1Char(' ')));
 }
 
 qsizetype Clip::characterCountOf(const QString& text)

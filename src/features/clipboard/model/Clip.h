@@ -28,7 +28,8 @@ public:
     Date copiedAt() const { return copiedAt_; }
 
     ClipKind kind() const { return kind_; }
-    // The text's non-empty lines, each trimmed of blanks, joined with one blank.
+    // The text's non-empty lines, each trimmed of blanks, joined with one blank; control
+    // characters as placeholders (visibleText).
     const QString& oneLine() const { return oneLine_; }
     // User-perceived characters (grapheme clusters) of the text.
     qsizetype characterCount() const { return characterCount_; }

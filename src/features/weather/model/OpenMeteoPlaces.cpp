@@ -2,6 +2,7 @@
 
 #include "features/weather/model/WeatherRequests.h"
 #include "store/coding/JsonCoding.h"
+#include "store/coding/VisibleText.h"
 
 #include <algorithm>
 #include <span>
@@ -54,10 +55,14 @@ std::vector<WeatherPlace> OpenMeteoPlaces::places() const
     std::vector<WeatherPlace> places;
     const std::size_t count = std::min(results.size(), std::size_t{kSearchResultCount});
     places.reserve(count);
+    // Names as the views show them: the service's control characters as placeholders.
+    const auto shown = [](const std::optional<QString>& text) {
+        return text ? std::optional<QString>(visibleLine(*text)) : std::nullopt;
+    };
     for (const Result& result : std::span(results).first(count))
-        places.push_back({.name = result.name,
-                          .region = result.admin1,
-                          .country = result.country,
+        places.push_back({.name = visibleLine(result.name),
+                          .region = shown(result.admin1),
+                          .country = shown(result.country),
                           .latitude = result.latitude,
                           .longitude = result.longitude});
     return places;

@@ -49,6 +49,11 @@ TEST(Clip, DerivedTextsAreWorkedOutOnce)
     EXPECT_EQ(clip.characterCount(), 22) << "the accented e is one character";
     EXPECT_EQ(clip.kind(), ClipKind::code) << "three lines";
     EXPECT_EQ(Clip::characterCountOf(QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467 ok")), 4);
+
+    // A terminal's colour codes show as placeholders; the clip keeps the text as copied.
+    const Clip coloured(QUuid::createUuid(), QStringLiteral("\x1b[31mred\x1b[0m\a"), Date::fromSecondsSinceEpoch(0));
+    EXPECT_EQ(coloured.oneLine(), QStringLiteral("\u241B[31mred\u241B[0m\u2407"));
+    EXPECT_EQ(coloured.text(), QStringLiteral("\x1b[31mred\x1b[0m\a"));
 }
 
 TEST(Clip, SplitLinesDropsEmptyPiecesAndKeepsBlanks)

@@ -297,11 +297,15 @@ TEST(OpenMeteoPlacesDecoding, ResultsBecomePlacesInOrder)
     const OpenMeteoPlaces answer = OpenMeteoPlaces::decode(R"({"results": [
         {"id": 1, "name": "Oslo", "admin1": "Oslo", "country": "Norway", "latitude": 59.91273, "longitude": 10.74609},
         {"name": "Oslo", "country": "United States", "latitude": 48.19, "longitude": -97.13, "admin1": null},
-        {"name": "Osłonin", "latitude": 51.9, "longitude": 16.3}], "generationtime_ms": 0.5})");
+        {"name": "Osłonin", "latitude": 51.9, "longitude": 16.3},
+        {"name": "Bad\u001b[31m\u0000", "admin1": "A\n", "country": "\u007f", "latitude": 1, "longitude": 2}],
+        "generationtime_ms": 0.5})");
     const std::vector<WeatherPlace> expected{
         {.name = "Oslo", .region = "Oslo", .country = "Norway", .latitude = 59.91273, .longitude = 10.74609},
         {.name = "Oslo", .country = "United States", .latitude = 48.19, .longitude = -97.13},
         {.name = "Osłonin", .latitude = 51.9, .longitude = 16.3},
+        // The service's control characters as placeholders.
+        {.name = "Bad\u241B[31m\u2400", .region = "A\u240A", .country = "\u2421", .latitude = 1, .longitude = 2},
     };
     EXPECT_EQ(answer.places(), expected);
 
