@@ -237,7 +237,17 @@ void AppDelegate::registerHooks()
 {
     if (!hooks_)
         return;
-    connect(hooks_, &DistributedNotifications::received, this, &AppDelegate::handleHook);
+    // A flood of hooks (a script in a loop, a key held down) costs about what one does: what
+    // arrives within a frame is reduced to the requests that end the same way.
+    hookFrame_.setSingleShot(true);
+    hookFrame_.setInterval(kHookFrameMs);
+    connect(&hookFrame_, &QTimer::timeout, this, &AppDelegate::handHooksOn);
+    connect(hooks_, &DistributedNotifications::received, this,
+            [this](const QString& name, const std::optional<QString>& object) {
+                hookBatch_.add(name, object);
+                if (!hookFrame_.isActive() && !hookBatch_.isEmpty())
+                    hookFrame_.start();
+            });
     hooks_->start();
 }
 
@@ -311,6 +321,12 @@ void AppDelegate::handleHook(const QString& name, const std::optional<QString>& 
     } else if (name == DistributedNotifications::hideDock) {
         dock_->hide();
     }
+}
+
+void AppDelegate::handHooksOn()
+{
+    for (const HookBatch::Hook& hook : hookBatch_.take())
+        handleHook(hook.name, hook.object);
 }
 
 void AppDelegate::showSettings()

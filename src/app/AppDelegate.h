@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/HookBatch.h"
 #include "shell/DockActionsSink.h"
 
 #include <QByteArray>
@@ -7,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -32,6 +34,9 @@ class AppDelegate : public QObject {
 public:
     // How long after the launch "--open-flyout=" opens its flyout.
     static constexpr int kOpenFlyoutDelayMs = 500;
+    // The hooks heard within this long of the first are handed on together, reduced
+    // (HookBatch): a frame.
+    static constexpr int kHookFrameMs = 16;
 
     AppDelegate(AppStore& store, SettingsWindowController& settings, QStringList arguments,
                 QObject* parent = nullptr);
@@ -66,7 +71,8 @@ public:
     // The command line of a later launch, handed over by the single-instance check.
     void handleCommandLine(const QStringList& arguments);
 
-    // One hook from another program, by name, with its object when it carried a string.
+    // One hook from another program, by name, with its object when it carried a string. The
+    // hooks heard on the bus come here a frame's worth at a time, reduced (HookBatch).
     void handleHook(const QString& name, const std::optional<QString>& object);
 
     // The running program is a test program, not the built or installed Pellorin.
@@ -100,11 +106,14 @@ private:
     void setUpHydrationNotifier();
 
     void showSettings();
+    void handHooksOn();
 
     AppStore& store_;
     SettingsWindowController& settings_;
     QStringList arguments_;
     DistributedNotifications* hooks_ = nullptr;
+    HookBatch hookBatch_;
+    QTimer hookFrame_;
     std::unique_ptr<DockActionsSink> dock_;
     BatteryMonitor* battery_ = nullptr;
     bool dockMade_ = false;

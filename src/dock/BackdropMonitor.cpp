@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pellorin {
 
@@ -30,30 +31,60 @@ BackdropMonitor::Screens qtScreens()
     return result;
 }
 
-std::optional<QDateTime> fileModified(const QString& path)
+std::optional<BackdropMonitor::FileStamp> fileStamp(const QString& path)
 {
-    const QDateTime modified = QFileInfo(path).lastModified();
-    return modified.isValid() ? std::optional<QDateTime>(modified) : std::nullopt;
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    if (!modified.isValid())
+        return std::nullopt;
+    return BackdropMonitor::FileStamp{modified, file.size()};
 }
 
 } // namespace
 
 BackdropMonitor::BackdropMonitor(std::unique_ptr<DesktopPicture> desktopPicture, ScreenLookup screens,
-                                 DateReader modified, QObject* parent)
+                                 StampReader stamps, Decoder decode, QObject* parent)
     : QObject(parent), desktopPicture_(std::move(desktopPicture)),
       screens_(screens ? std::move(screens) : ScreenLookup(qtScreens)),
-      modified_(modified ? std::move(modified) : DateReader(fileModified))
+      stamps_(stamps ? std::move(stamps) : StampReader(fileStamp)),
+      decode_(decode ? std::move(decode) : Decoder(decodeOffThread))
 {
     refreshTimer_.setInterval(refreshInterval);
     connect(&refreshTimer_, &QTimer::timeout, this, [this] { refresh(false); });
     refreshTimer_.start();
+    burst_.setSingleShot(true);
+    burst_.setInterval(kBurstMs);
+    connect(&burst_, &QTimer::timeout, this, [this] { refresh(false); });
+    // Another workspace may show another picture; the same file is not decoded again.
     auto* workspaces = new WorkspaceWatcher(this);
-    connect(workspaces, &WorkspaceWatcher::currentDesktopChanged, this, [this] { refresh(true); });
+    connect(workspaces, &WorkspaceWatcher::currentDesktopChanged, this, &BackdropMonitor::noteChange);
     QPointer<BackdropMonitor> self(this);
     desktopPicture_->watch([self] {
         if (self)
-            self->refresh(false);
+            self->noteChange();
     });
+}
+
+void BackdropMonitor::decodeOffThread(const QString& path, QObject* context,
+                                      std::function<void(std::optional<WallpaperSampler::Pixels>)> done)
+{
+    // The continuation runs on the context's thread, and not at all once the context has gone.
+    QtConcurrent::run(&WallpaperSampler::load, path)
+        .then(context, [done = std::move(done)](std::optional<WallpaperSampler::Pixels> pixels) {
+            done(std::move(pixels));
+        });
+}
+
+void BackdropMonitor::decodeAtOnce(const QString& path, QObject*,
+                                   std::function<void(std::optional<WallpaperSampler::Pixels>)> done)
+{
+    done(WallpaperSampler::load(path));
+}
+
+void BackdropMonitor::noteChange()
+{
+    if (!burst_.isActive())
+        burst_.start();
 }
 
 BackdropMonitor::~BackdropMonitor()
@@ -67,7 +98,7 @@ BackdropMonitor::~BackdropMonitor()
 BackdropMonitor& BackdropMonitor::shared()
 {
     static BackdropMonitor* const monitor
-        = new BackdropMonitor(std::make_unique<LinuxDesktopPicture>(), {}, {}, QCoreApplication::instance());
+        = new BackdropMonitor(std::make_unique<LinuxDesktopPicture>(), {}, {}, {}, QCoreApplication::instance());
     return *monitor;
 }
 
@@ -129,32 +160,78 @@ void BackdropMonitor::sample(const std::optional<DesktopPicture::Picture>& pictu
     if (placements_.empty())
         return;
     if (!picture || picture->path.isEmpty()) {
+        wanted_.reset();
         applyUniform(std::nullopt);
         return;
     }
-
-    const std::optional<QDateTime> modified = modified_(picture->path);
-    const bool cached = !force && wallpaper_ && wallpaper_->path == picture->path && wallpaper_->modified == modified;
-    if (!cached) {
-        std::optional<WallpaperSampler::Pixels> pixels = WallpaperSampler::load(picture->path);
-        if (!pixels) {
-            wallpaper_.reset();
-            applyUniform(std::nullopt);
-            return;
-        }
-        wallpaper_ = Wallpaper{picture->path, modified, std::move(*pixels)};
+    wanted_ = Wanted{*picture, screen, stamps_(picture->path)};
+    if (!force && holds(*wanted_)) {
+        sampleWanted();
+        return;
     }
+    if (force)
+        wallpaper_.reset();
+    decodeWanted();
+}
 
-    const WallpaperSampler::Scaling scaling = WallpaperSampler::scaling(picture->options);
+bool BackdropMonitor::holds(const Wanted& wanted) const
+{
+    return wallpaper_ && wallpaper_->path == wanted.picture.path && wallpaper_->stamp == wanted.stamp;
+}
+
+void BackdropMonitor::decodeWanted()
+{
+    if (decoding_ || !wanted_)
+        return;
+    decoding_ = true;
+    const QString path = wanted_->picture.path;
+    const std::optional<FileStamp> stamp = wanted_->stamp;
+    QPointer<BackdropMonitor> self(this);
+    decode_(path, this, [self, path, stamp](std::optional<WallpaperSampler::Pixels> pixels) {
+        if (self)
+            self->decoded(path, stamp, std::move(pixels));
+    });
+}
+
+void BackdropMonitor::decoded(const QString& path, const std::optional<FileStamp>& stamp,
+                              std::optional<WallpaperSampler::Pixels> pixels)
+{
+    decoding_ = false;
+    const bool read = pixels.has_value();
+    if (read)
+        wallpaper_ = Wallpaper{path, stamp, std::move(*pixels)};
+    else
+        wallpaper_.reset();
+    if (!wanted_)
+        return;
+    // A picture asked for meanwhile is decoded next; the one just decoded is sampled when it
+    // is still the one wanted.
+    if (wanted_->picture.path != path || wanted_->stamp != stamp) {
+        decodeWanted();
+        return;
+    }
+    if (!read) {
+        applyUniform(std::nullopt);
+        return;
+    }
+    sampleWanted();
+}
+
+void BackdropMonitor::sampleWanted()
+{
+    if (placements_.empty() || !wanted_ || !wallpaper_)
+        return;
+    const DesktopPicture::Picture& picture = wanted_->picture;
+    const WallpaperSampler::Scaling scaling = WallpaperSampler::scaling(picture.options);
     // Qt's colours are sRGB already; a picture with no fill colour stands on black.
-    const QColor fill = picture->fillColor && picture->fillColor->isValid() ? picture->fillColor->toRgb()
-                                                                            : QColor(Qt::black);
+    const QColor fill = picture.fillColor && picture.fillColor->isValid() ? picture.fillColor->toRgb()
+                                                                          : QColor(Qt::black);
     const WallpaperSampler::Pixels& pixels = wallpaper_->pixels;
     const QSize pixelSize(int(pixels.width), int(pixels.height));
 
     std::map<DockCard, BackdropInk> inks;
     for (const auto& [card, placement] : placements_) {
-        const QRectF rect = WallpaperSampler::pixelRect(placement.rect, QRectF(screen.frame), pixelSize, scaling);
+        const QRectF rect = WallpaperSampler::pixelRect(placement.rect, QRectF(wanted_->screen.frame), pixelSize, scaling);
         const double luminance = WallpaperSampler::luminance(pixels, rect, placement.shade, fill.redF(),
                                                              fill.greenF(), fill.blueF());
         inks[card] = nextInk(currentInk(card), luminance);

@@ -29,13 +29,17 @@ namespace pellorin {
 // The dock window hands it where each such card sits and how strongly the dock's dark wash
 // covers it (updatePlacements); the monitor samples the picture under each card and publishes
 // a BackdropInk per card (inks(), inksChanged()). It samples again when the placements
-// change, when the desktop's picture setting changes (DesktopPicture::watch), once a minute
-// (a picture rewritten in place shows by its new modification date) and, reloading the
-// picture, when the desktop switches workspace. The desktop is
+// change, once a minute (a picture rewritten in place shows by its new modification date or
+// size), and soon after the desktop's picture setting changes (DesktopPicture::watch) or the
+// desktop switches workspace: a burst of those within kBurstMs is one look. The desktop is
 // asked without waiting (DesktopPicture::requestPicture); an answer to a question that a
-// later one replaced is dropped. The decoded picture is kept and decoded again only when its
-// file or the file's modification date changes, on a workspace switch, or after a failed
-// load. No picture, or one that cannot be read, makes every placed card light.
+// later one replaced is dropped.
+//
+// The picture is decoded off the main thread, at the size it is sampled at, one decoding at a
+// time: pictures asked for while one decodes wait, and only the last of them is decoded next.
+// The decoded picture is kept and decoded again only when its file's path, modification date
+// or size changes, when a refresh is forced, or after a failed load. No picture, or one that
+// cannot be read, makes every placed card light.
 //
 // The program uses the one shared() monitor; tests make their own over fakes. Main thread
 // only.
@@ -62,14 +66,31 @@ public:
         std::optional<Screen> main;
     };
     using ScreenLookup = std::function<Screens()>;
-    // The modification date of a file; none when it cannot be read.
-    using DateReader = std::function<std::optional<QDateTime>(const QString& path)>;
+    // What tells one version of a picture file from the next.
+    struct FileStamp {
+        QDateTime modified;
+        qint64 size = 0;
+
+        bool operator==(const FileStamp&) const = default;
+    };
+    // A file's stamp; none when it cannot be read.
+    using StampReader = std::function<std::optional<FileStamp>(const QString& path)>;
+    // Decodes the picture at `path` for sampling and calls `done` with it on the main thread
+    // (not at all once `context` has gone).
+    using Decoder = std::function<void(const QString& path, QObject* context,
+                                       std::function<void(std::optional<WallpaperSampler::Pixels>)> done)>;
+    // WallpaperSampler::load on a thread of the pool.
+    static void decodeOffThread(const QString& path, QObject* context,
+                                std::function<void(std::optional<WallpaperSampler::Pixels>)> done);
+    // WallpaperSampler::load before returning (tests).
+    static void decodeAtOnce(const QString& path, QObject* context,
+                             std::function<void(std::optional<WallpaperSampler::Pixels>)> done);
 
     // Asks `desktopPicture` for the picture. Without `screens` the monitor looks at Qt's
-    // screens (the primary one is the main screen); without `modified` at the file's
-    // last-modified time.
+    // screens (the primary one is the main screen); without `stamps` at the file's
+    // last-modified time and size; without `decode` it decodes off the main thread.
     explicit BackdropMonitor(std::unique_ptr<DesktopPicture> desktopPicture, ScreenLookup screens = {},
-                             DateReader modified = {}, QObject* parent = nullptr);
+                             StampReader stamps = {}, Decoder decode = {}, QObject* parent = nullptr);
     ~BackdropMonitor() override;
 
     // The program's monitor over the running desktop, made on first use.
@@ -77,6 +98,8 @@ public:
 
     // How often the picture is looked at again without being asked.
     static constexpr std::chrono::milliseconds refreshInterval{60000};
+    // Changes from outside within this long of the first are looked at once.
+    static constexpr int kBurstMs = 50;
     // Looks at the picture every `interval` instead (tests).
     void setRefreshInterval(std::chrono::milliseconds interval) { refreshTimer_.setInterval(interval); }
 
@@ -105,14 +128,26 @@ public:
     // Sets every placed card's ink from one luminance, or to light without one.
     void applyUniform(std::optional<double> luminance);
 
+    // The desktop's picture setting or its workspace changed: a look at the picture, once for a
+    // burst of changes.
+    void noteChange();
+    // A look at the picture is due, or a decoding is under way.
+    bool busy() const { return decoding_ || burst_.isActive(); }
+
 signals:
     void inksChanged();
 
 private:
     struct Wallpaper {
         QString path;
-        std::optional<QDateTime> modified;
+        std::optional<FileStamp> stamp;
         WallpaperSampler::Pixels pixels;
+    };
+    // The picture the last answer named, to be sampled once decoded.
+    struct Wanted {
+        DesktopPicture::Picture picture;
+        Screen screen;
+        std::optional<FileStamp> stamp;
     };
 
     std::optional<BackdropInk> currentInk(DockCard card) const;
@@ -120,17 +155,28 @@ private:
     void publish(std::map<DockCard, BackdropInk> inks);
     // Samples `picture` on `screen`: the answer to a refresh.
     void sample(const std::optional<DesktopPicture::Picture>& picture, const Screen& screen, bool force);
+    bool holds(const Wanted& wanted) const;
+    // Decodes the wanted picture, unless a decoding is under way (its end looks again).
+    void decodeWanted();
+    void decoded(const QString& path, const std::optional<FileStamp>& stamp,
+                 std::optional<WallpaperSampler::Pixels> pixels);
+    // Samples the wanted picture, decoded, under every placed card.
+    void sampleWanted();
 
     std::unique_ptr<DesktopPicture> desktopPicture_;
     ScreenLookup screens_;
-    DateReader modified_;
+    StampReader stamps_;
+    Decoder decode_;
     std::function<bool()> desktopIsDark_;
 
     std::map<DockCard, BackdropInk> inks_;
     std::map<DockCard, Placement> placements_;
     std::optional<QString> screenName_;
     std::optional<Wallpaper> wallpaper_;
+    std::optional<Wanted> wanted_;
+    bool decoding_ = false;
     QTimer refreshTimer_;
+    QTimer burst_;
     // Counts the questions asked; only the answer to the last one counts.
     quint64 question_ = 0;
 };

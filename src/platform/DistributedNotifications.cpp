@@ -3,7 +3,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QLoggingCategory>
 #include <QMetaType>
 
@@ -55,26 +56,76 @@ std::optional<QString> DistributedNotifications::objectOf(const QVariantList& ar
     return arguments.first().toString();
 }
 
-DistributedNotifications::SenderUser DistributedNotifications::senderUser(const QString& busName) const
-{
-    if (senderUser_)
-        return senderUser_(busName);
-    QDBusConnectionInterface* daemon = connectionNamed(connectionName_).interface();
-    if (!daemon)
-        return {};
-    const QDBusReply<uint> reply = daemon->serviceUid(busName);
-    if (reply.isValid())
-        return {reply.value(), false};
-    return {std::nullopt, reply.error().name() == QStringLiteral("org.freedesktop.DBus.Error.NameHasNoOwner")};
-}
-
 void DistributedNotifications::deliver(const QDBusMessage& message)
 {
-    const SenderUser sender = senderUser(message.service());
-    const bool ours = sender.user ? *sender.user == ::getuid() : sender.left;
-    if (!ours)
+    const QString sender = message.service();
+    const auto known = verdicts_.constFind(sender);
+    if (waiting_.empty() && known != verdicts_.cend() && *known != Verdict::asking) {
+        if (*known == Verdict::ours)
+            emit received(message.member(), objectOf(message.arguments()));
         return;
-    emit received(message.member(), objectOf(message.arguments()));
+    }
+    if (waiting_.size() >= kMaxWaiting) {
+        qCWarning(shellLog, "Too many hooks waiting for their senders to be known: one dropped");
+        return;
+    }
+    waiting_.push_back(Waiting{sender, message.member(), objectOf(message.arguments())});
+    if (known == verdicts_.cend())
+        ask(sender);
+    else
+        handOn();
+}
+
+void DistributedNotifications::ask(const QString& sender)
+{
+    verdicts_.insert(sender, Verdict::asking);
+    if (senderUser_) {
+        settle(sender, senderUser_(sender));
+        return;
+    }
+    QDBusConnection bus = connectionNamed(connectionName_);
+    QDBusMessage question = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixUser"));
+    question << sender;
+    auto* answer = new QDBusPendingCallWatcher(bus.asyncCall(question, kSenderQuestionMs), this);
+    connect(answer, &QDBusPendingCallWatcher::finished, this, [this, sender](QDBusPendingCallWatcher* call) {
+        call->deleteLater();
+        const QDBusPendingReply<uint> reply = *call;
+        if (reply.isValid()) {
+            settle(sender, {reply.value(), false});
+            return;
+        }
+        const bool left = reply.error().name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+        settle(sender, {std::nullopt, left});
+        // No answer is no verdict: the sender's next hook asks again.
+        if (!left && reply.error().type() == QDBusError::NoReply)
+            verdicts_.remove(sender);
+    });
+}
+
+void DistributedNotifications::settle(const QString& sender, const SenderUser& user)
+{
+    const bool ours = user.user ? *user.user == ::getuid() : user.left;
+    verdicts_.insert(sender, ours ? Verdict::ours : Verdict::foreign);
+    handOn();
+}
+
+void DistributedNotifications::handOn()
+{
+    while (!waiting_.empty()) {
+        const auto verdict = verdicts_.constFind(waiting_.front().sender);
+        if (verdict == verdicts_.cend() || *verdict == Verdict::asking)
+            return;
+        const bool ours = *verdict == Verdict::ours;
+        const Waiting hook = std::move(waiting_.front());
+        waiting_.pop_front();
+        if (ours)
+            emit received(hook.name, hook.object);
+    }
+    // No question is out when no hook waits: the kept answers may go.
+    if (verdicts_.size() > kMaxSendersKept)
+        verdicts_.clear();
 }
 
 } // namespace pellorin

@@ -5,7 +5,10 @@
 #include <QObject>
 #include <QString>
 
+#include <QHash>
+
 #include <array>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -17,6 +20,13 @@ namespace pellorin {
 // object. A signal from a connection of another Unix user is dropped, and so is one whose
 // user the bus cannot tell. A sender that already left the bus when asked (a one-shot
 // sender such as dbus-send) is let through: the session bus admits only its own user.
+//
+// The bus is asked about each sender once, without waiting (its unique name is never given to
+// another connection, so the answer holds for as long as it is kept), and the answer is kept:
+// a sender's flood costs one question. The hooks heard meanwhile wait for their sender's answer,
+// in the order they came (at most kMaxWaiting of them; more are dropped with a line in the
+// log). A question the bus does not answer drops the hooks waiting for it, and is asked again
+// at the sender's next hook.
 class DistributedNotifications : public QObject {
     Q_OBJECT
 
@@ -30,6 +40,14 @@ public:
     static constexpr std::array<QLatin1String, 6> names{openFlyout,       blur,       updateAvailable,
                                                         clipboardPreview, revealDock, hideDock};
     static constexpr const char* interfaceName = "app.pellorin.Pellorin";
+    // Hooks kept while their senders' users are asked for.
+    static constexpr std::size_t kMaxWaiting = 100000;
+    // Senders whose answers are kept; past this many, the answers are forgotten when no hook
+    // waits.
+    static constexpr qsizetype kMaxSendersKept = 1024;
+    // How long the bus is given to tell a sender's user: long, as a flood of hooks queues
+    // before the answer on a busy bus.
+    static constexpr int kSenderQuestionMs = 25000;
 
     // What the bus says of a sender's connection (its unique name): its Unix user, none
     // when the bus cannot tell; `left` when the connection had already left the bus.
@@ -46,7 +64,7 @@ public:
     // when there is no bus. Call once.
     bool start();
 
-    // Replaces the bus's answer about a sender's Unix user.
+    // Replaces the bus's answer about a sender's Unix user (answered at once).
     void setSenderUserLookup(UserLookup lookup) { senderUser_ = std::move(lookup); }
 
     // The hook's object: its first argument when that is a string.
@@ -59,10 +77,27 @@ private slots:
     void deliver(const QDBusMessage& message);
 
 private:
-    SenderUser senderUser(const QString& busName) const;
+    enum class Verdict {
+        asking,
+        ours,
+        foreign,
+    };
+    struct Waiting {
+        QString sender;
+        QString name;
+        std::optional<QString> object;
+    };
+
+    // Asks the bus about `sender`; settle() takes the answer.
+    void ask(const QString& sender);
+    void settle(const QString& sender, const SenderUser& user);
+    // Hands on the waiting hooks from the front whose senders are known.
+    void handOn();
 
     QString connectionName_;
     UserLookup senderUser_;
+    QHash<QString, Verdict> verdicts_;
+    std::deque<Waiting> waiting_;
 };
 
 } // namespace pellorin

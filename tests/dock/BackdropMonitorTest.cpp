@@ -2,15 +2,20 @@
 
 #include "platform/DesktopPicture.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 using namespace pellorin;
@@ -50,10 +55,13 @@ protected:
         desktop = fake.get();
         monitor = std::make_unique<BackdropMonitor>(
             std::move(fake), [this] { return screens; },
-            [this](const QString& path) {
+            [this](const QString& path) -> std::optional<BackdropMonitor::FileStamp> {
                 const auto found = dates.find(path);
-                return found == dates.end() ? std::nullopt : found->second;
-            });
+                if (found == dates.end() || !found->second)
+                    return std::nullopt;
+                return BackdropMonitor::FileStamp{*found->second, 0};
+            },
+            BackdropMonitor::decodeAtOnce);
     }
 
     // Writes a picture of one colour and returns its path.
@@ -311,7 +319,8 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
     DeferredDesktopPicture* desktop = deferred.get();
     const BackdropMonitor::Screen screen{QStringLiteral("main"), QRect(0, 0, 1000, 800)};
     BackdropMonitor monitor(std::move(deferred), [&] { return BackdropMonitor::Screens{{screen}, screen}; },
-                            [](const QString&) { return std::optional<QDateTime>(); });
+                            [](const QString&) { return std::optional<BackdropMonitor::FileStamp>(); },
+                            BackdropMonitor::decodeAtOnce);
     ASSERT_TRUE(desktop->settingChanged) << "the monitor follows the desktop's setting";
 
     // Two questions in a row (the placements changed meanwhile): the first answer, arriving
@@ -325,11 +334,111 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
     desktop->pending[0](picture(QStringLiteral("black.png"), Qt::black));
     EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::dark) << "a stale answer changed the ink";
 
-    // Nothing asks again before its round; a change of the desktop's setting does.
-    desktop->settingChanged();
+    // Nothing asks again before its round; a change of the desktop's setting does, once for a
+    // burst of changes and workspace switches.
+    for (int n = 0; n < 50; ++n) {
+        desktop->settingChanged();
+        monitor.noteChange();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.busy(); }, 5000));
     ASSERT_EQ(desktop->pending.size(), 3u);
     desktop->pending[2](picture(QStringLiteral("black2.png"), Qt::black));
     EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::light);
 }
 
 } // namespace
+
+namespace {
+
+// The main thread's CPU time.
+std::chrono::nanoseconds threadCpu()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// Notes the longest the main thread went without turning its event loop, by wall time and by
+// the CPU time it spent meanwhile (the part that is the program's, not the machine's).
+class Heartbeat {
+public:
+    Heartbeat()
+    {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
+        wall_.start();
+        cpu_ = threadCpu();
+        timer_.start();
+    }
+    qint64 longestWallMs() const { return longestWallMs_; }
+    qint64 longestCpuMs() const { return longestCpuMs_; }
+
+private:
+    void beat()
+    {
+        longestWallMs_ = std::max(longestWallMs_, wall_.restart());
+        const std::chrono::nanoseconds now = threadCpu();
+        longestCpuMs_ = std::max<qint64>(longestCpuMs_, std::chrono::duration_cast<std::chrono::milliseconds>(now - cpu_).count());
+        cpu_ = now;
+    }
+
+    QTimer timer_;
+    QElapsedTimer wall_;
+    std::chrono::nanoseconds cpu_{};
+    qint64 longestWallMs_ = 0;
+    qint64 longestCpuMs_ = 0;
+};
+
+} // namespace
+
+TEST(BackdropMonitorLargePicture, DecodesOffTheMainThreadOnceForABurstOfChanges)
+{
+    // A 7500 × 7500 picture, white above and black below, stretched over the screen.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("large.png"));
+    {
+        QImage image(7500, 7500, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        for (int y = 0; y < image.height() / 2; ++y)
+            std::fill_n(reinterpret_cast<QRgb*>(image.scanLine(y)), image.width(), qRgb(255, 255, 255));
+        ASSERT_TRUE(image.save(path, "PNG"));
+    }
+    auto fake = std::make_unique<FakeDesktopPicture>();
+    fake->answer = DesktopPicture::Picture{path, QStringLiteral("stretched"), std::nullopt};
+    const BackdropMonitor::Screen screen{QStringLiteral("main"), QRect(0, 0, 1000, 800)};
+    int decodes = 0;
+    BackdropMonitor monitor(
+        std::move(fake), [&] { return BackdropMonitor::Screens{{screen}, screen}; }, {},
+        [&decodes](const QString& picture, QObject* context,
+                   std::function<void(std::optional<WallpaperSampler::Pixels>)> done) {
+            ++decodes;
+            BackdropMonitor::decodeOffThread(picture, context, std::move(done));
+        });
+
+    Heartbeat heartbeat;
+    // One card over the white half, one over the black.
+    monitor.updatePlacements({{DockCard::battery, Placement{{20, 100, 72, 40}, 0}},
+                              {DockCard::status, Placement{{20, 600, 72, 40}, 0}}},
+                             std::optional<QString>(screen.name));
+    // Fifty changes, one every 20 ms: workspace switches, and the file rewritten (a new date).
+    int changes = 0;
+    QTimer changing;
+    changing.setInterval(20);
+    QObject::connect(&changing, &QTimer::timeout, [&] {
+        QFile file(path);
+        if (file.open(QIODevice::ReadWrite))
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(changes + 1), QFileDevice::FileModificationTime);
+        monitor.noteChange();
+        if (++changes == 50)
+            changing.stop();
+    });
+    changing.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 50 && !monitor.busy(); }, 120000));
+
+    EXPECT_EQ(monitor.inks(), (std::map<DockCard, BackdropInk>{{DockCard::battery, BackdropInk::dark},
+                                                                {DockCard::status, BackdropInk::light}}));
+    EXPECT_LT(decodes, 25) << "the changes that came while a decoding ran were not gathered";
+    EXPECT_LT(heartbeat.longestCpuMs(), 100) << "the main thread worked " << heartbeat.longestCpuMs()
+                                             << " ms without turning its loop (" << heartbeat.longestWallMs()
+                                             << " ms wall)";
+}

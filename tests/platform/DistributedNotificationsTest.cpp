@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -98,36 +99,75 @@ TEST_F(DistributedNotificationsTest, DeliversTheSixHooksWithAStringObjectOrNone)
     EXPECT_EQ(hooks(received), expected);
 }
 
-TEST_F(DistributedNotificationsTest, DropsHooksFromAnotherUserOrAnUnknownOne)
+TEST_F(DistributedNotificationsTest, DropsHooksFromAnotherUserOrAnUnknownOneAndAsksOncePerSender)
 {
     using SenderUser = DistributedNotifications::SenderUser;
     DistributedNotifications notifications(QStringLiteral("dock"));
-    // The bus's answers for the signals below, in the order they arrive.
-    const std::vector<SenderUser> answers{
-        {::getuid() + 1, false}, // another user
-        {std::nullopt, false},   // the bus cannot tell
-        {std::nullopt, true},    // the sender has left already
-        {::getuid(), false},     // ours
+    struct Sender {
+        const char* connection;
+        SenderUser user;
+        bool heard;
     };
+    const std::vector<Sender> senders{
+        {"another user", {::getuid() + 1, false}, false},
+        {"user unknown", {std::nullopt, false}, false},
+        {"left already", {std::nullopt, true}, true},
+        {"ours", {::getuid(), false}, true},
+    };
+    std::map<QString, SenderUser> answers;
+    std::vector<QDBusConnection> connections;
+    for (const Sender& s : senders) {
+        connections.push_back(bus.connect(QString::fromLatin1(s.connection)));
+        ASSERT_TRUE(connections.back().isConnected());
+        answers[connections.back().baseService()] = s.user;
+    }
     QStringList askedAbout;
     notifications.setSenderUserLookup([&](const QString& busName) {
         askedAbout << busName;
-        return answers.at(askedAbout.size() - 1);
+        return answers.at(busName);
     });
     ASSERT_TRUE(notifications.start());
     ASSERT_NO_FATAL_FAILURE(listening());
     QSignalSpy received(&notifications, &DistributedNotifications::received);
 
-    send(QStringLiteral("PellorinOpenFlyout"), {QStringLiteral("battery")});
-    send(QStringLiteral("PellorinRevealDock"));
-    send(QStringLiteral("PellorinHideDock"));
-    send(QStringLiteral("PellorinBlur"));
-
-    ASSERT_TRUE(QTest::qWaitFor([&] { return askedAbout.size() == 4; }, 5000)) << askedAbout.size();
-    EXPECT_EQ(askedAbout, QStringList(4, sender.baseService()));
-    const std::vector<Hook> expected{{QStringLiteral("PellorinHideDock"), std::nullopt},
-                                     {QStringLiteral("PellorinBlur"), std::nullopt}};
+    // Each sender sends the same three hooks, one sender after the other.
+    std::vector<Hook> expected;
+    for (std::size_t n = 0; n < senders.size(); ++n) {
+        for (const char* member : {"PellorinRevealDock", "PellorinHideDock", "PellorinBlur"}) {
+            QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/"), QStringLiteral("app.pellorin.Pellorin"),
+                                                             QString::fromLatin1(member));
+            signal << QString::fromLatin1(senders[n].connection);
+            ASSERT_TRUE(connections[n].send(signal));
+            if (senders[n].heard)
+                expected.push_back({QString::fromLatin1(member), QString::fromLatin1(senders[n].connection)});
+        }
+    }
+    // The last sender's last hook ends the wait: the bus delivers one sender's signals in order,
+    // and the hooks are handed on in the order they came.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == int(expected.size()); }, 5000)) << received.count();
     EXPECT_EQ(hooks(received), expected);
+    QStringList eachOnce;
+    for (const QDBusConnection& connection : connections)
+        eachOnce << connection.baseService();
+    EXPECT_EQ(askedAbout, eachOnce) << "the bus is asked once about each sender";
+}
+
+TEST_F(DistributedNotificationsTest, AFloodFromOneSenderArrivesWholeAndInOrder)
+{
+    // The bus itself is asked, without waiting for its answer; every hook waits for it in turn.
+    DistributedNotifications notifications(QStringLiteral("dock"));
+    ASSERT_TRUE(notifications.start());
+    ASSERT_NO_FATAL_FAILURE(listening());
+    QSignalSpy received(&notifications, &DistributedNotifications::received);
+
+    constexpr int kHooks = 20000;
+    for (int n = 0; n < kHooks; ++n)
+        send(QStringLiteral("PellorinClipboardPreview"), {QString::number(n)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == kHooks; }, 60000)) << received.count();
+    for (int n = 0; n < kHooks; n += 997)
+        EXPECT_EQ(received.at(n).at(0).toString(), QStringLiteral("PellorinClipboardPreview"));
+    EXPECT_EQ(received.first().at(1).value<std::optional<QString>>(), QStringLiteral("0"));
+    EXPECT_EQ(received.last().at(1).value<std::optional<QString>>(), QString::number(kHooks - 1));
 }
 
 TEST_F(DistributedNotificationsTest, HearsASenderThatLeftRightAfterSending)

@@ -119,9 +119,12 @@ void ScreenBlur::setMode(ScreenShade mode)
     const bool wasOff = mode_ == ScreenShade::off;
     mode_ = mode;
     emit modeChanged(mode_);
-    if (wasOff)
+    if (wasOff) {
         pictures_.clear();
-    buildWindows(false);
+        prepare();
+    } else if (!preparing_) {
+        buildWindows(false);
+    }
     if (brightness_) {
         if (mode == ScreenShade::dark)
             brightness_->dim();
@@ -130,6 +133,19 @@ void ScreenBlur::setMode(ScreenShade mode)
     }
     if (wasOff)
         installMonitors();
+}
+
+void ScreenBlur::prepare()
+{
+    preparing_ = true;
+    const quint64 preparation = ++preparation_;
+    platform_.after(0, this, [this, preparation] {
+        if (preparation != preparation_)
+            return;
+        preparing_ = false;
+        if (mode_ != ScreenShade::off)
+            buildWindows(false);
+    });
 }
 
 void ScreenBlur::toggle()
@@ -230,6 +246,9 @@ void ScreenBlur::dismiss(const QString& reason)
     if (mode_ == ScreenShade::off)
         return;
     mode_ = ScreenShade::off;
+    // A covering still being prepared is not made.
+    ++preparation_;
+    preparing_ = false;
     emit modeChanged(mode_);
     if (brightness_)
         brightness_->restore(ScreenBrightness::restoreSeconds);
@@ -259,7 +278,7 @@ void ScreenBlur::dismiss(const QString& reason)
 
 void ScreenBlur::screensChanged()
 {
-    if (mode_ != ScreenShade::off)
+    if (mode_ != ScreenShade::off && !preparing_)
         buildWindows(true);
 }
 

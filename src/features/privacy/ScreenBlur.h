@@ -24,6 +24,11 @@ class ScreenBrightness;
 // the built-in panel's backlight walked down) over every screen, until a click, a key, a
 // scroll or a swipe anywhere brings everything back. Pointer movement, releases and modifier
 // keys alone do not. Main thread only.
+//
+// The cover is one state: asking for the look it has, or clearing it while clear, does
+// nothing. Covering takes the screens' pictures and makes the panes on the next turn of the
+// event loop; a clearing before then cancels it, so covers and clearings in quick turn cost
+// nothing but the last.
 class ScreenBlur : public QObject {
     Q_OBJECT
 
@@ -86,6 +91,8 @@ public:
     std::vector<std::shared_ptr<CoverPane>> panes() const { return panes_; }
     int retiringCount() const;
     bool watchesInput() const { return watching_; }
+    // A covering asked for whose panes are not made yet.
+    bool preparing() const { return preparing_; }
 
 signals:
     void modeChanged(ScreenShade mode);
@@ -97,6 +104,8 @@ protected:
 
 private:
     void buildWindows(bool rebuild);
+    // Makes the panes of a covering on the next turn, unless a clearing comes first.
+    void prepare();
     void retire(std::vector<std::shared_ptr<CoverPane>> set, double seconds);
     void installMonitors();
     void removeMonitors();
@@ -111,6 +120,10 @@ private:
     std::vector<std::shared_ptr<CoverPane>> fading_;
     quint64 nextRetirement_ = 0;
     bool watching_ = false;
+    bool preparing_ = false;
+    // Counts the coverings asked for: a clearing moves it on, and a preparation of an earlier
+    // one does nothing.
+    quint64 preparation_ = 0;
     QHash<QString, QImage> pictures_;
 };
 

@@ -108,6 +108,7 @@ TEST(ScreenBlurTest, CoverWindowsGlobalPressesAndASecondDismiss)
     CoverHarness harness;
     QSignalSpy dismissed(harness.blur.get(), &ScreenBlur::dismissed);
     harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
     harness.made.front()->onDismiss();
     harness.blur->globalPress();
     harness.blur->dismiss(QStringLiteral("set off"));
@@ -127,6 +128,7 @@ TEST(ScreenBlurTest, TwoScreensMakeFourFrostPanesOrTwoDark)
     CoverHarness harness;
     harness.screens.append({QStringLiteral("HDMI-1"), QRect(1920, 0, 2560, 1440)});
     harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
     ASSERT_EQ(harness.made.size(), 4u);
     EXPECT_EQ(harness.grabs, 2);
     for (std::size_t i = 0; i < 4; ++i) {
@@ -145,6 +147,7 @@ TEST(ScreenBlurTest, TwoScreensMakeFourFrostPanesOrTwoDark)
     harness.blur->dismiss(QStringLiteral("set off"));
     harness.made.clear();
     harness.blur->setMode(ScreenShade::dark);
+    harness.timers.advance(0);
     ASSERT_EQ(harness.made.size(), 2u);
     EXPECT_TRUE(harness.made[0]->spec.dark && harness.made[1]->spec.dark);
 }
@@ -177,6 +180,7 @@ TEST(ScreenBlurTest, ADismissSoonAfterALookSwitchFadesTheRetiringPanesToo)
 {
     CoverHarness harness;
     harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
     const std::vector<std::shared_ptr<test::FakePane>> frost = harness.made;
     harness.blur->setMode(ScreenShade::dark);
     harness.timers.advance(300);
@@ -198,6 +202,7 @@ TEST(ScreenBlurTest, ALateFadeInOfARetiredPaneDoesNothing)
 {
     CoverHarness harness;
     harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
     const auto upper = harness.made[1];
     harness.blur->dismiss(QStringLiteral("pressed"));
     upper->fadeDone();
@@ -210,6 +215,7 @@ TEST(ScreenBlurTest, AScreenAddedWhileCoveredIsCoveredAtOnce)
 {
     CoverHarness harness;
     harness.blur->setMode(ScreenShade::dark);
+    harness.timers.advance(0);
     const auto first = harness.made.front();
     harness.screens.append({QStringLiteral("DP-2"), QRect(1920, 0, 1920, 1080)});
     harness.blur->screensChanged();
@@ -258,6 +264,52 @@ TEST(ScreenBlurTest, DarkDimsTheBacklightAndTheDismissWalksItBack)
     harness.blur->dismiss(QStringLiteral("pressed"));
     EXPECT_FALSE(brightness.savedLevel());
     EXPECT_TRUE(brightness.isWalking());
+}
+
+TEST(ScreenBlurTest, CoverIsOneStateAndAClearingCancelsACoveringBeingPrepared)
+{
+    CoverHarness harness;
+    QSignalSpy modes(harness.blur.get(), &ScreenBlur::modeChanged);
+    // A thousand coverings and clearings in one turn, then a clearing: nothing was made.
+    for (int n = 0; n < 1000; ++n) {
+        harness.blur->setMode(ScreenShade::frost);
+        harness.blur->dismiss(QStringLiteral("debug hook"));
+    }
+    harness.blur->dismiss(QStringLiteral("debug hook"));
+    harness.timers.advance(2000);
+    EXPECT_EQ(harness.grabs, 0);
+    EXPECT_TRUE(harness.made.empty());
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+    EXPECT_FALSE(harness.blur->preparing());
+    EXPECT_FALSE(harness.blur->watchesInput());
+    EXPECT_EQ(harness.globalOn, harness.globalOff);
+
+    // Covering while covered (or being prepared) does nothing more; the last request wins.
+    harness.blur->setMode(ScreenShade::frost);
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(1000);
+    EXPECT_EQ(harness.grabs, 1);
+    EXPECT_EQ(harness.made.size(), 2u);
+    EXPECT_EQ(harness.shownPanes().size(), 2u);
+    // The switch pressed quickly: off, on, off, on ends covered with one more covering.
+    modes.clear();
+    harness.blur->toggle();
+    harness.blur->toggle();
+    harness.blur->toggle();
+    harness.blur->toggle();
+    harness.timers.advance(0);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::frost);
+    EXPECT_EQ(harness.grabs, 2);
+    EXPECT_EQ(harness.made.size(), 4u);
+    EXPECT_EQ(modes.size(), 4);
+    harness.blur->dismiss(QStringLiteral("debug hook"));
+    for (const auto& pane : harness.made) {
+        if (pane->fadeDone)
+            pane->fadeDone();
+    }
+    EXPECT_TRUE(harness.shownPanes().empty());
 }
 
 TEST(ScreenBlurTest, TheFrostPictureIsSmallAndBlurred)
