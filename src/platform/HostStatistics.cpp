@@ -1,5 +1,7 @@
 #include "platform/HostStatistics.h"
 
+#include "platform/ServiceFigures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
@@ -38,7 +40,18 @@ QString readWord(const QString& path)
     return QString::fromUtf8(readFile(path).trimmed());
 }
 
-// The number of CPUs named by a list such as "0-3,5".
+// The kernel numbers no more processors than this (its own limit is 8192).
+constexpr int kMostProcessors = 65536;
+// A kilobyte figure of meminfo, a tick count of stat, a byte count of zram: none comes near
+// these (a pebibyte of memory; ticks for millions of years).
+constexpr std::uint64_t kMostKilobytes = std::uint64_t{1} << 40;
+constexpr std::uint64_t kMostTicks = std::uint64_t{1} << 56;
+constexpr std::uint64_t kMostBytes = std::uint64_t{1} << 50;
+// Seconds: three centuries.
+constexpr double kLongestUptime = 1e10;
+
+// The number of CPUs named by a list such as "0-3,5"; a number past the kernel's limit makes
+// the list unreadable (0).
 int countList(const QString& list)
 {
     int count = 0;
@@ -48,10 +61,12 @@ int countList(const QString& list)
         bool okLast = false;
         const int first = ends.value(0).toInt(&okFirst);
         const int last = ends.size() > 1 ? ends.value(1).toInt(&okLast) : first;
-        if (okFirst && (ends.size() == 1 || okLast) && last >= first)
+        if (!okFirst || first < 0 || last >= kMostProcessors)
+            return 0;
+        if ((ends.size() == 1 || okLast) && last >= first)
             count += last - first + 1;
     }
-    return count;
+    return std::min(count, kMostProcessors);
 }
 
 // The names in `folders` that begin with `prefix`, as the name filter "prefix*" lists them,
@@ -108,7 +123,7 @@ std::optional<ProcessorTimes> HostStatistics::processorTimes() const
             break;
         bool ok = false;
         values[i] = fields[i + 1].toULongLong(&ok);
-        if (!ok)
+        if (!ok || values[i] > kMostTicks)
             return std::nullopt;
     }
     // user nice system idle iowait irq softirq steal
@@ -152,11 +167,11 @@ std::optional<MemoryUse> HostStatistics::memory() const
         const auto space = std::find_if(value.begin(), value.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)); });
         bool ok = false;
         const std::uint64_t number = value.first(space - value.begin()).toULongLong(&ok);
-        if (ok)
+        if (ok && number <= kMostKilobytes)
             field->kilobytes = number;
     }
     const auto kb = [&fields](std::size_t index) { return fields[index].kilobytes.value_or(0) * 1024; };
-    if (!fields[total].kilobytes)
+    if (!fields[total].kilobytes || *fields[total].kilobytes == 0)
         return std::nullopt;
 
     // The memory the zram devices use; none when one of those found is gone.
@@ -169,7 +184,7 @@ std::optional<MemoryUse> HostStatistics::memory() const
             // The third field: the memory the compressed pages take.
             bool ok = false;
             const std::uint64_t bytes = text.toByteArray().simplified().split(' ').value(2).toULongLong(&ok);
-            if (ok)
+            if (ok && bytes <= kMostBytes)
                 used += bytes;
         }
         return used;
@@ -181,11 +196,13 @@ std::optional<MemoryUse> HostStatistics::memory() const
         zram = zramUse();
     }
 
+    // No part is more than the whole.
+    const std::uint64_t whole = kb(total);
     return MemoryUse{
-        .app = kb(anonPages),
-        .wired = kb(unevictable) + kb(slabUnreclaimable) + kb(kernelStack) + kb(pageTables),
-        .compressed = kb(zswap) + zram.value_or(0),
-        .total = kb(total),
+        .app = std::min(kb(anonPages), whole),
+        .wired = std::min(kb(unevictable) + kb(slabUnreclaimable) + kb(kernelStack) + kb(pageTables), whole),
+        .compressed = std::min(kb(zswap) + zram.value_or(0), whole),
+        .total = whole,
     };
 }
 
@@ -222,7 +239,7 @@ std::optional<double> HostStatistics::uptime() const
     const QList<QByteArray> fields = uptime_.read().toByteArray().simplified().split(' ');
     bool ok = false;
     const double seconds = fields.value(0).toDouble(&ok);
-    return ok ? std::optional<double>(seconds) : std::nullopt;
+    return ok ? figures::within(seconds, 0, kLongestUptime) : std::nullopt;
 }
 
 int HostStatistics::activeProcessors() const

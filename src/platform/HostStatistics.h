@@ -55,14 +55,16 @@ public:
     explicit HostStatistics(QString procRoot = QStringLiteral("/proc"), QString sysRoot = QStringLiteral("/sys"));
     ~HostStatistics();
 
-    // The first line of stat.
+    // The first line of stat; none when a count passes 2^56 ticks.
     std::optional<ProcessorTimes> processorTimes() const;
     // meminfo: app = AnonPages; wired = Unevictable + SUnreclaim + KernelStack + PageTables;
-    // compressed = Zswap plus every zram device's memory in use; total = MemTotal.
+    // compressed = Zswap plus every zram device's memory in use; total = MemTotal. A figure over
+    // 2^40 kB (a zram device's over 2^50 bytes) counts as missing, a part is at most the
+    // whole, and without a MemTotal above 0 there is none.
     std::optional<MemoryUse> memory() const;
-    // Seconds since start-up (the first field of uptime).
+    // Seconds since start-up (the first field of uptime), 0 to 1e10; none outside.
     std::optional<double> uptime() const;
-    // The processors online; at least 1.
+    // The processors online, 1 to 65536; a list naming one past that is not read.
     int activeProcessors() const;
     // The thermal zones of class/thermal against their trip points: at or above a hot or
     // critical trip is critical; at or above a passive trip, or a processor cooling device

@@ -1,5 +1,6 @@
 #include "platform/LinuxPowerSources.h"
 
+#include "platform/ServiceFigures.h"
 #include "platform/SysfsPowerSupply.h"
 
 #include <QDBusArgument>
@@ -21,6 +22,10 @@ const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
 // Signals that arrive within this time of each other are read once.
 constexpr int kCoalesceMs = 40;
+// Bounds that keep a figure inside its field; the ranges proper are checkedPowerSupplyReading's.
+constexpr double kLongestSeconds = 1e12;
+constexpr double kMostCycles = 1e9;
+
 // More points than 48 hours can hold, so the service averages nothing.
 constexpr std::uint32_t kHistoryPoints = 100000;
 
@@ -193,15 +198,25 @@ std::optional<PowerSupplyReading> LinuxPowerSources::pickBattery(const std::vect
             continue;
         if (device.contains(QStringLiteral("IsPresent")) && !value("IsPresent").toBool())
             continue;
-        PowerSupplyReading reading;
-        reading.percentage = value("Percentage").toDouble();
-        reading.state = value("State").toUInt();
-        reading.onBattery = onBattery;
-        reading.timeToEmpty = value("TimeToEmpty").toLongLong();
-        reading.timeToFull = value("TimeToFull").toLongLong();
-        reading.energyFull = value("EnergyFull").toDouble();
-        reading.energyFullDesign = value("EnergyFullDesign").toDouble();
-        reading.chargeCycles = device.contains(QStringLiteral("ChargeCycles")) ? value("ChargeCycles").toInt() : -1;
+        // Every figure read as a number first: a double too large for the field never reaches it.
+        const auto whole = [&value](const char* key, double low, double high, double otherwise) {
+            return figures::within(value(key).toDouble(), low, high).value_or(otherwise);
+        };
+        PowerSupplyReading raw;
+        raw.percentage = value("Percentage").toDouble();
+        raw.state = static_cast<std::uint32_t>(whole("State", 0, PowerSupplyReading::pendingDischarge, 0));
+        raw.onBattery = onBattery;
+        raw.timeToEmpty = static_cast<std::int64_t>(whole("TimeToEmpty", 0, kLongestSeconds, 0));
+        raw.timeToFull = static_cast<std::int64_t>(whole("TimeToFull", 0, kLongestSeconds, 0));
+        raw.energyFull = value("EnergyFull").toDouble();
+        raw.energyFullDesign = value("EnergyFullDesign").toDouble();
+        raw.chargeCycles = device.contains(QStringLiteral("ChargeCycles"))
+            ? static_cast<std::int32_t>(whole("ChargeCycles", -1, kMostCycles, -1))
+            : -1;
+        // A battery whose charge is not a number cannot be read: the next one may be.
+        const std::optional<PowerSupplyReading> reading = checkedPowerSupplyReading(raw);
+        if (!reading)
+            continue;
         if (path && i < paths.size())
             *path = paths[i];
         return reading;
@@ -237,7 +252,10 @@ void LinuxPowerSources::readHistory(std::uint32_t seconds, HistoryHandler done)
                     argument.beginStructure();
                     argument >> time >> value >> state;
                     argument.endStructure();
-                    points.push_back({static_cast<std::int64_t>(time), value, state});
+                    // A point whose charge is not a number is no point; a state unknown to us is unknown.
+                    if (const std::optional<double> percentage = figures::clamped(value, 0, 100))
+                        points.push_back({static_cast<std::int64_t>(time), *percentage,
+                                          state <= PowerSupplyReading::pendingDischarge ? state : PowerSupplyReading::unknown});
                 }
                 argument.endArray();
             }

@@ -1,6 +1,7 @@
 #include "platform/LocationAccess.h"
 
 #include "platform/AsyncDBus.h"
+#include "platform/ServiceFigures.h"
 #include "platform/SystemBus.h"
 
 #include <QDBusMessage>
@@ -22,6 +23,8 @@ const QString kManager = QStringLiteral("org.freedesktop.GeoClue2.Manager");
 const QString kClient = QStringLiteral("org.freedesktop.GeoClue2.Client");
 const QString kLocation = QStringLiteral("org.freedesktop.GeoClue2.Location");
 const QString kLocationAccessProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+// Metres: half the globe's circumference, the furthest a fix can be off.
+constexpr double kWidestAccuracy = 20.1e6;
 
 QDBusMessage geoClueCall(const QString& path, const QString& interface, const QString& method,
                          const QVariantList& arguments = {})
@@ -130,10 +133,19 @@ private:
                      if (reply.type() != QDBusMessage::ReplyMessage || !values.contains(QStringLiteral("Latitude"))
                          || !values.contains(QStringLiteral("Longitude")))
                          return fail(LocationAccess::tr("The location service gave no location."));
+                     // A place off the globe is no location.
+                     const std::optional<double> latitude =
+                         figures::within(values.value(QStringLiteral("Latitude")).toDouble(), -90, 90);
+                     const std::optional<double> longitude =
+                         figures::within(values.value(QStringLiteral("Longitude")).toDouble(), -180, 180);
+                     if (!latitude || !longitude)
+                         return fail(LocationAccess::tr("The location service gave no location."));
                      GeoCoordinates coordinates;
-                     coordinates.latitude = values.value(QStringLiteral("Latitude")).toDouble();
-                     coordinates.longitude = values.value(QStringLiteral("Longitude")).toDouble();
-                     coordinates.accuracy = values.value(QStringLiteral("Accuracy")).toDouble();
+                     coordinates.latitude = *latitude;
+                     coordinates.longitude = *longitude;
+                     // Nothing is further off than half the globe's circumference.
+                     coordinates.accuracy =
+                         figures::within(values.value(QStringLiteral("Accuracy")).toDouble(), 0, kWidestAccuracy).value_or(0);
                      finish({coordinates, {}}, false);
                  });
     }

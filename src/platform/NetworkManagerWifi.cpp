@@ -2,6 +2,7 @@
 
 #include "platform/AsyncDBus.h"
 #include "platform/NetworkManagerSecretAgent.h"
+#include "platform/ServiceFigures.h"
 #include "store/coding/VisibleText.h"
 
 #include <QDBusArgument>
@@ -12,6 +13,7 @@
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QRegularExpression>
 
@@ -43,6 +45,7 @@ constexpr uint kStateActivated = 100;
 constexpr uint kStateFailed = 120;
 constexpr uint kActiveActivated = 2;
 constexpr uint kActiveDeactivated = 4;
+constexpr double kFastestMbits = 100000;
 
 QDBusMessage nmCall(const QString& path, const QString& interface, const QString& method,
                     const QVariantList& arguments = {})
@@ -158,9 +161,12 @@ NetworkManagerWifi::NetworkManagerWifi(QDBusConnection bus, QObject* parent)
 
 NetworkManagerWifi::~NetworkManagerWifi() = default;
 
-int NetworkManagerWifi::dbmFromStrength(int strength)
+std::optional<int> NetworkManagerWifi::dbmFromStrength(double strength)
 {
-    return int(std::lround(-100.0 + 0.6 * double(std::clamp(strength, 0, 100))));
+    const std::optional<double> percent = figures::clamped(strength, 0, 100);
+    if (!percent)
+        return std::nullopt;
+    return int(std::lround(-100.0 + 0.6 * *percent));
 }
 
 QString NetworkManagerWifi::ssidText(const QByteArray& bytes)
@@ -209,6 +215,20 @@ WifiOutcome::Kind NetworkManagerWifi::failureKind(uint reason)
 
 void NetworkManagerWifi::busSignal(const QDBusMessage& message)
 {
+    // Access points change all the time, and there may be thousands: a change is kept in the
+    // listing's cache without a read, and only the connected one's is a change of the reading.
+    const QString& member = message.member();
+    if (member == QStringLiteral("PropertiesChanged")
+        && message.arguments().value(0).toString() == kNMAccessPoint) {
+        if (auto found = accessPointCache_.find(message.path()); found != accessPointCache_.end())
+            updateAccessPoint(*found, qdbus_cast<QVariantMap>(message.arguments().value(1)));
+        if (message.path() != activeAccessPoint_)
+            return;
+    } else if (member == QStringLiteral("AccessPointAdded") || member == QStringLiteral("AccessPointRemoved")) {
+        if (member == QStringLiteral("AccessPointRemoved"))
+            accessPointCache_.remove(message.arguments().value(0).value<QDBusObjectPath>().path());
+        return;
+    }
     if (join_ && message.member() == QStringLiteral("StateChanged") && message.path() == device_) {
         const uint state = message.arguments().value(0).toUInt();
         const uint reason = message.arguments().value(2).toUInt();
@@ -309,12 +329,15 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                       const QVariantMap wireless = replyMap(reply);
                       const qint64 lastScan = wireless.value(QStringLiteral("LastScan")).toLongLong();
                       const QString accessPoint = objectPath(wireless.value(QStringLiteral("ActiveAccessPoint")));
+                      activeAccessPoint_ = accessPoint;
                       if (!reading.poweredOn || state != kStateActivated) {
                           publish(reading, device, state, lastScan);
                           return;
                       }
                       reading.connected = true;
-                      reading.transmitRate = wireless.value(QStringLiteral("Bitrate")).toDouble() / 1000.0;
+                      // Kbit/s; no Wi-Fi carries more than 100 Gbit/s.
+                      reading.transmitRate =
+                          figures::within(wireless.value(QStringLiteral("Bitrate")).toDouble() / 1000.0, 0, kFastestMbits);
                       if (!isSet(accessPoint)) {
                           publish(reading, device, state, lastScan);
                           return;
@@ -326,7 +349,7 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                                             return;
                                         const QVariantMap values = replyMap(point);
                                         if (values.contains(QStringLiteral("Strength")))
-                                            reading.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toInt());
+                                            reading.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toDouble());
                                         const QByteArray bytes = values.value(QStringLiteral("Ssid")).toByteArray();
                                         if (!bytes.isEmpty()) {
                                             reading.ssid = ssidText(bytes);
@@ -427,6 +450,11 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
         listing->security.resize(size_t(paths.size()));
         listing->pending = int(paths.size());
         const auto finish = [this, listing, done, paths] {
+            // What is no longer listed leaves the cache.
+            if (accessPointCache_.size() > paths.size()) {
+                const QSet<QString> listed(paths.begin(), paths.end());
+                accessPointCache_.removeIf([&listed](const auto& entry) { return !listed.contains(entry.key()); });
+            }
             security_.clear();
             accessPoints_.clear();
             QHash<QByteArray, int> strongest;
@@ -443,24 +471,54 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
         };
         if (paths.isEmpty())
             return finish();
+        // Only access points not met before are read, each once; the others come from the cache
+        // their signals keep up to date.
         for (int index = 0; index < paths.size(); ++index) {
+            if (const auto cached = accessPointCache_.constFind(paths[index]); cached != accessPointCache_.constEnd()) {
+                listing->points[size_t(index)] = cached->point;
+                listing->security[size_t(index)] = cached->security;
+                --listing->pending;
+                continue;
+            }
             asyncDBusCall(bus_, nmGetAll(paths[index], kNMAccessPoint), -1, this,
-                          [listing, index, finish](const QDBusMessage& point) {
-                              const QVariantMap values = replyMap(point);
-                              WifiAccessPoint& entry = listing->points[size_t(index)];
-                              entry.ssidBytes = values.value(QStringLiteral("Ssid")).toByteArray();
-                              entry.ssid = ssidText(entry.ssidBytes);
-                              entry.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toInt());
-                              const uint flags = values.value(QStringLiteral("Flags")).toUInt();
-                              const uint wpa = values.value(QStringLiteral("WpaFlags")).toUInt();
-                              const uint rsn = values.value(QStringLiteral("RsnFlags")).toUInt();
-                              entry.isSecure = isSecure(flags, wpa, rsn);
-                              listing->security[size_t(index)] = securityOf(flags, wpa, rsn);
+                          [this, listing, index, finish, path = paths[index]](const QDBusMessage& point) {
+                              CachedAccessPoint entry;
+                              entry.point.rssi = *dbmFromStrength(0);
+                              updateAccessPoint(entry, replyMap(point));
+                              if (point.type() == QDBusMessage::ReplyMessage)
+                                  accessPointCache_.insert(path, entry);
+                              listing->points[size_t(index)] = entry.point;
+                              listing->security[size_t(index)] = entry.security;
                               if (--listing->pending == 0)
                                   finish();
                           });
         }
+        if (listing->pending == 0)
+            finish();
     });
+}
+
+void NetworkManagerWifi::updateAccessPoint(CachedAccessPoint& entry, const QVariantMap& values)
+{
+    if (values.contains(QStringLiteral("Ssid"))) {
+        entry.point.ssidBytes = values.value(QStringLiteral("Ssid")).toByteArray();
+        entry.point.ssid = ssidText(entry.point.ssidBytes);
+    }
+    if (values.contains(QStringLiteral("Strength")))
+        entry.point.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toDouble()).value_or(*dbmFromStrength(0));
+    bool flagsChanged = false;
+    for (const auto& [key, flags] : {std::pair{QStringLiteral("Flags"), &entry.flags},
+                                     std::pair{QStringLiteral("WpaFlags"), &entry.wpaFlags},
+                                     std::pair{QStringLiteral("RsnFlags"), &entry.rsnFlags}}) {
+        if (values.contains(key)) {
+            *flags = values.value(key).toUInt();
+            flagsChanged = true;
+        }
+    }
+    if (flagsChanged) {
+        entry.point.isSecure = isSecure(entry.flags, entry.wpaFlags, entry.rsnFlags);
+        entry.security = securityOf(entry.flags, entry.wpaFlags, entry.rsnFlags);
+    }
 }
 
 void NetworkManagerWifi::setPower(bool on, DoneHandler done)

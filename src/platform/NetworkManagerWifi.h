@@ -10,6 +10,7 @@
 #include <QVariantMap>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDBusMessage;
@@ -22,8 +23,9 @@ class NetworkManagerSecretAgent;
 // connection first), the manager's WirelessEnabled and WirelessHardwareEnabled, the active
 // access point's Ssid and Strength and the device's Bitrate. Followed through the service's
 // PropertiesChanged, StateChanged and AccessPointAdded/Removed signals and its name coming
-// and going; a burst of signals is read once. Every call is asynchronous. Without
-// NetworkManager there is no Wi-Fi.
+// and going; a burst of signals is read once. Access points are read once each and then kept
+// up to date from their own signals, so a listing of thousands reads only those new since the
+// last. Every call is asynchronous. Without NetworkManager there is no Wi-Fi.
 class NetworkManagerWifi final : public WifiInterface {
     Q_OBJECT
 
@@ -55,8 +57,9 @@ public:
     // The Wi-Fi device's object path; empty without one.
     const QString& devicePath() const { return device_; }
 
-    // NetworkManager's signal strength in per cent as dBm (its own mapping reversed).
-    static int dbmFromStrength(int strength);
+    // NetworkManager's signal strength in per cent (clamped to 0 to 100) as dBm (its own mapping
+    // reversed); none when it is not a number.
+    static std::optional<int> dbmFromStrength(double strength);
     // An SSID's bytes as text, every invalid byte shown as U+FFFD and every control character
     // as a visible placeholder (visibleLine), none dropped.
     static QString ssidText(const QByteArray& bytes);
@@ -77,6 +80,14 @@ private:
     struct Round;
     struct Waiter;
     struct Join;
+    // An access point as last read or signalled.
+    struct CachedAccessPoint {
+        WifiAccessPoint point;
+        Security security = Security::open;
+        uint flags = 0;
+        uint wpaFlags = 0;
+        uint rsnFlags = 0;
+    };
 
     void scheduleRefresh();
     void refresh();
@@ -84,6 +95,7 @@ private:
     void waitFor(std::function<bool()> condition, int timeoutMs, std::function<void(bool)> then);
     void checkWaiters();
     void listAccessPoints(ScanHandler done);
+    void updateAccessPoint(CachedAccessPoint& entry, const QVariantMap& values);
     void activate(const QString& connection);
     void addAndActivate(const QByteArray& ssid, const QString& password);
     void activationReplied(const QDBusMessage& reply);
@@ -105,6 +117,9 @@ private:
     // By SSID bytes, from the last listing: the strongest access point and what it asks for.
     QHash<QByteArray, QString> accessPoints_;
     QHash<QByteArray, Security> security_;
+    // By object path: every access point read so far and still listed.
+    QHash<QString, CachedAccessPoint> accessPointCache_;
+    QString activeAccessPoint_;
 };
 
 } // namespace pellorin

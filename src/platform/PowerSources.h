@@ -21,7 +21,7 @@ struct PowerSupplyReading {
     static constexpr std::uint32_t pendingCharge = 5;
     static constexpr std::uint32_t pendingDischarge = 6;
 
-    double percentage = 0;          // charge in per cent, as reported (may pass 100)
+    double percentage = 0;          // charge in per cent, 0 to 100
     std::uint32_t state = unknown;  // one of the device states above
     bool onBattery = false;         // the computer runs on this battery rather than mains
     std::int64_t timeToEmpty = 0;   // seconds; 0 or less when unknown
@@ -32,6 +32,13 @@ struct PowerSupplyReading {
 
     bool operator==(const PowerSupplyReading&) const = default;
 };
+
+// `raw` with every figure checked against what a battery can report: the charge clamped to 0
+// to 100 %, none at all (an unreadable battery) when it is not a number; a time to empty over
+// 240 hours or to full over 20 hours, an energy that is not finite or out of [0, 1e12], a
+// full capacity over twice the design's, a state that is none of the above or a cycle count
+// out of [0, 100000] reads as unknown.
+std::optional<PowerSupplyReading> checkedPowerSupplyReading(PowerSupplyReading raw);
 
 // One point of the service's charge history.
 struct ChargeHistoryPoint {

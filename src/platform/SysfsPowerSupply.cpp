@@ -1,5 +1,7 @@
 #include "platform/SysfsPowerSupply.h"
 
+#include "platform/ServiceFigures.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSocketNotifier>
@@ -81,12 +83,16 @@ std::optional<PowerSupplyReading> readSysfsBattery(const QString& root)
         return std::nullopt;
     reading.state = stateOf(readText(*battery, "status"));
     reading.onBattery = mainsOnline ? !*mainsOnline : reading.state == PowerSupplyReading::discharging;
-    reading.timeToEmpty = static_cast<std::int64_t>(readNumber(*battery, "time_to_empty_now").value_or(0));
-    reading.timeToFull = static_cast<std::int64_t>(readNumber(*battery, "time_to_full_now").value_or(0));
+    // Read as numbers, kept within their fields here and within their ranges by the check.
+    const auto whole = [&battery](const char* name, double low, double high, double otherwise) {
+        return figures::within(readNumber(*battery, name).value_or(otherwise), low, high).value_or(otherwise);
+    };
+    reading.timeToEmpty = static_cast<std::int64_t>(whole("time_to_empty_now", 0, 1e12, 0));
+    reading.timeToFull = static_cast<std::int64_t>(whole("time_to_full_now", 0, 1e12, 0));
     reading.energyFull = full.value_or(0);
     reading.energyFullDesign = energy(*battery, "energy_full_design", "charge_full_design").value_or(0);
-    reading.chargeCycles = static_cast<std::int32_t>(readNumber(*battery, "cycle_count").value_or(-1));
-    return reading;
+    reading.chargeCycles = static_cast<std::int32_t>(whole("cycle_count", -1, 1e9, -1));
+    return checkedPowerSupplyReading(reading);
 }
 
 PowerSupplyEvents::PowerSupplyEvents(QObject* parent) : QObject(parent)

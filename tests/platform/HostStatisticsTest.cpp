@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <QThread>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace pellorin;
@@ -54,6 +58,32 @@ TEST_F(HostStatisticsTest, ReadsProcessorTimesMemoryUptimeAndProcessors)
                                           .total = 16'384'000'000}));
     EXPECT_DOUBLE_EQ(*host().uptime(), 273600.42);
     EXPECT_EQ(host().activeProcessors(), 5);
+}
+
+// Figures past what a machine can have are no reading, and no part of the memory is more than
+// the whole: nothing wraps round or overflows on the way to the card.
+TEST_F(HostStatisticsTest, ImpossibleFiguresAreNoReading)
+{
+    const QByteArray huge = "18446744073709551615";
+    writeFile(proc() + "/stat", "cpu  " + huge + " 5 40 800 20 3 2 1 7 0\n");
+    writeFile(proc() + "/meminfo", "MemTotal: 1000 kB\nAnonPages: 5000 kB\nUnevictable: " + huge +
+                                       " kB\nZswap: 1099511627777 kB\n");
+    writeFile(sys() + "/block/zram0/mm_stat", "1000 500 " + huge + " 0 4096 0 0 0 0\n");
+    EXPECT_EQ(host().processorTimes(), std::nullopt);
+    EXPECT_EQ(host().memory(), (MemoryUse{.app = 1000 * 1024, .wired = 0, .compressed = 0, .total = 1000 * 1024}));
+    writeFile(proc() + "/meminfo", "MemTotal: 0 kB\nAnonPages: 5 kB\n");
+    EXPECT_EQ(host().memory(), std::nullopt);
+
+    for (const QByteArray uptime : {"1e300", "-5", "inf", "nan"}) {
+        writeFile(proc() + "/uptime", uptime + " 1\n");
+        EXPECT_EQ(host().uptime(), std::nullopt) << uptime.constData();
+    }
+    // A list past the kernel's numbering is not read: the processors Qt counts stand in.
+    const int counted = std::max(1, QThread::idealThreadCount());
+    for (const QByteArray online : {"0-2147483647", "0-3,70000", "-4-3"}) {
+        writeFile(sys() + "/devices/system/cpu/online", online + "\n");
+        EXPECT_EQ(host().activeProcessors(), counted) << online.constData();
+    }
 }
 
 // The zram devices are found once and again when a device comes or goes, as on the machine:

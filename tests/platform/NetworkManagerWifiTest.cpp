@@ -17,6 +17,9 @@
 #include <QDBusObjectPath>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace pellorin;
@@ -143,7 +146,10 @@ WifiOutcome joinAndWait(NetworkManagerWifi& wifi, const QByteArray& ssid, bool s
 
 TEST(NetworkManagerWifi, ConversionsOfTheServicesValues)
 {
-    const std::pair<int, int> strengths[] = {{100, -40}, {0, -100}, {75, -55}, {55, -67}, {37, -78}, {36, -78}, {35, -79}};
+    // Out of 0 to 100 is held at its end; what is not a number is no strength.
+    const std::pair<double, std::optional<int>> strengths[] = {
+        {100, -40}, {0, -100}, {75, -55}, {55, -67}, {37, -78}, {36, -78}, {35, -79}, {255, -40}, {-50, -100},
+        {1e308, -40}, {-std::numeric_limits<double>::infinity(), std::nullopt}, {std::nan(""), std::nullopt}};
     for (const auto& [strength, dbm] : strengths)
         EXPECT_EQ(NetworkManagerWifi::dbmFromStrength(strength), dbm) << strength;
     EXPECT_EQ(NetworkManagerWifi::ssidText(QByteArray("Caf\xc3\xa9")), QStringLiteral("Café"));

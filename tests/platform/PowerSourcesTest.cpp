@@ -9,6 +9,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
+#include <limits>
+
 #include <gtest/gtest.h>
 
 using namespace pellorin;
@@ -58,6 +61,42 @@ TEST(SysfsPowerSupply, ReadsTheSystemBatteryAndTheMains)
     EXPECT_DOUBLE_EQ(charging->percentage, 56);
     EXPECT_EQ(charging->state, PowerSupplyReading::charging);
     EXPECT_FALSE(charging->onBattery);
+}
+
+// The kernel's files are checked as the service's figures are.
+TEST(SysfsPowerSupply, ImpossibleFiguresAreCheckedWhereTheyComeIn)
+{
+    const struct {
+        const char* file;
+        QByteArray text;
+        std::optional<PowerSupplyReading> expected; // none: no battery
+    } cases[] = {
+        {"capacity", "-50", PowerSupplyReading{.percentage = 0}},
+        {"capacity", "1e308", PowerSupplyReading{.percentage = 100}},
+        {"capacity", "nan", std::nullopt},
+        {"capacity", "inf", std::nullopt},
+        {"time_to_empty_now", "1e300", PowerSupplyReading{.percentage = 55}},
+        {"time_to_empty_now", "-60", PowerSupplyReading{.percentage = 55}},
+        {"time_to_full_now", "72001", PowerSupplyReading{.percentage = 55}},
+        {"cycle_count", "1e20", PowerSupplyReading{.percentage = 55}},
+        {"energy_full_design", "-1", PowerSupplyReading{.percentage = 55}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.text.toStdString());
+        QTemporaryDir root;
+        writeSysfs(root.path(), "Discharging", "0");
+        writeFile(root.path() + "/BAT0/energy_full_design", "0\n");
+        writeFile(root.path() + "/BAT0/cycle_count", "-1\n");
+        writeFile(root.path() + "/BAT0/capacity", "55\n");
+        writeFile(root.path() + "/BAT0/" + c.file, c.text + "\n");
+        std::optional<PowerSupplyReading> expected = c.expected;
+        if (expected) {
+            expected->state = PowerSupplyReading::discharging;
+            expected->onBattery = true;
+            expected->energyFull = 50'000'000;
+        }
+        EXPECT_EQ(readSysfsBattery(root.path()), expected);
+    }
 }
 
 TEST(SysfsPowerSupply, NoBatteryGivesNone)
@@ -128,6 +167,84 @@ TEST(LinuxPowerSources, FollowsABatteryOnUPower)
     // Goes.
     mock.removeDevice(path);
     QTRY_VERIFY_WITH_TIMEOUT(!sources.battery().has_value(), 10000);
+}
+
+// Figures no battery can report are held at their range's end or read as unknown; a charge
+// that is not a number leaves no battery to show.
+TEST(LinuxPowerSources, ImpossibleFiguresAreCheckedWhereTheyComeIn)
+{
+    UPowerMock mock(QStringLiteral("power-impossible"));
+    if (!mock.isRunning() || !mock.serviceRunning())
+        GTEST_SKIP() << "no dbus-daemon or python-dbusmock";
+    LinuxPowerSources sources(mock.connection(), QStringLiteral("/nonexistent"));
+    const QString path = mock.addDischargingBattery(55, 3900);
+    QTRY_VERIFY_WITH_TIMEOUT(sources.battery().has_value(), 20000);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const auto seconds = [](double value) { return QVariant::fromValue(qlonglong(value)); };
+    const auto cycles = [](int value) { return QVariant::fromValue(value); };
+    const struct {
+        const char* name;
+        QVariantMap set;
+        std::optional<PowerSupplyReading> expected; // none: no battery
+    } cases[] = {
+        {"below empty", {{"Percentage", -50.0}}, PowerSupplyReading{.percentage = 0}},
+        {"past full", {{"Percentage", 1e308}}, PowerSupplyReading{.percentage = 100}},
+        {"a little past full", {{"Percentage", 100.4}}, PowerSupplyReading{.percentage = 100}},
+        {"minus infinity", {{"Percentage", -inf}}, std::nullopt},
+        {"not a number", {{"Percentage", std::nan("")}}, std::nullopt},
+        {"times", {{"TimeToEmpty", seconds(-5)}, {"TimeToFull", seconds(9e18)}}, PowerSupplyReading{}},
+        {"times past the service's limits",
+         {{"TimeToEmpty", seconds(240 * 3600 + 1)}, {"TimeToFull", seconds(20 * 3600 + 1)}}, PowerSupplyReading{}},
+        {"times within them", {{"TimeToEmpty", seconds(240 * 3600)}, {"TimeToFull", seconds(20 * 3600)}},
+         PowerSupplyReading{.timeToEmpty = 240 * 3600, .timeToFull = 20 * 3600}},
+        {"energies", {{"EnergyFull", inf}, {"EnergyFullDesign", -1.0}}, PowerSupplyReading{}},
+        {"thrice the design", {{"EnergyFull", 150.0}, {"EnergyFullDesign", 50.0}}, PowerSupplyReading{}},
+        {"cycles", {{"ChargeCycles", cycles(-7)}}, PowerSupplyReading{}},
+        {"too many cycles", {{"ChargeCycles", cycles(2000000000)}}, PowerSupplyReading{}},
+    };
+    // Each case starts from a sound battery, and its change is known to be read by a state
+    // that comes with it.
+    const QVariantMap sound{{"Percentage", 50.0},
+                            {"TimeToEmpty", seconds(0)},
+                            {"TimeToFull", seconds(0)},
+                            {"EnergyFull", 0.0},
+                            {"EnergyFullDesign", 0.0},
+                            {"ChargeCycles", cycles(-1)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap start = sound;
+        start.insert("State", QVariant::fromValue(uint(PowerSupplyReading::charging)));
+        mock.setDeviceProperties(path, start);
+        QTRY_VERIFY2_WITH_TIMEOUT(sources.battery() && sources.battery()->state == PowerSupplyReading::charging
+                                      && sources.battery()->percentage == 50,
+                                  sources.battery() ? QByteArray::number(sources.battery()->percentage) + " "
+                                          + QByteArray::number(sources.battery()->state)
+                                                    : QByteArray("none"),
+                                  20000);
+        QVariantMap bad = c.set;
+        bad.insert("State", QVariant::fromValue(uint(PowerSupplyReading::discharging)));
+        mock.setDeviceProperties(path, bad);
+        if (!c.expected) {
+            QTRY_VERIFY_WITH_TIMEOUT(!sources.battery(), 20000);
+            continue;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(sources.battery() && sources.battery()->state == PowerSupplyReading::discharging, 20000);
+        PowerSupplyReading expected = *c.expected;
+        expected.state = PowerSupplyReading::discharging;
+        expected.onBattery = sources.battery()->onBattery;
+        if (!c.set.contains("Percentage"))
+            expected.percentage = 50;
+        EXPECT_EQ(*sources.battery(), expected);
+    }
+
+    // The history keeps only points it can show.
+    mock.addHistory(path, QStringLiteral("[(1772373900, 150.0, 1), (1772373800, float('nan'), 2), "
+                                         "(1772373700, -3.0, 77)]"));
+    std::optional<std::vector<ChargeHistoryPoint>> history;
+    sources.readHistory(172800, [&](std::vector<ChargeHistoryPoint> points) { history = std::move(points); });
+    QTRY_VERIFY_WITH_TIMEOUT(history.has_value(), 20000);
+    EXPECT_EQ(*history, (std::vector<ChargeHistoryPoint>{{1772373900, 100, 1}, {1772373700, 0, 0}}));
 }
 
 TEST(LinuxPowerSources, HistoryErrorGivesAnEmptyList)

@@ -3,6 +3,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/SymbolIcon.h"
+#include "dock/WholePixels.h"
 #include "features/status/BatteryDetails.h"
 #include "features/status/WiFiHero.h"
 #include "features/status/WiFiMonitor.h"
@@ -13,6 +14,7 @@
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutLinkButton.h"
 #include "flyout/FlyoutProblemLabel.h"
 #include "flyout/FlyoutRows.h"
@@ -30,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,10 +143,11 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     sectionLayout->addLayout(sectionHeader);
     empty_ = new FlyoutCaption(QString(), section_);
     sectionLayout->addWidget(empty_);
-    rowsBox_ = new QWidget;
-    rowsLayout_ = new QVBoxLayout(rowsBox_);
-    rowsLayout_->setContentsMargins(0, 0, 0, 0);
-    list_ = new FlyoutScrollList(224, rowsBox_, false, section_);
+    networkColumn_ = new FlyoutLazyColumn({[this](QWidget* owner) { return makeRow(owner); },
+                                    [this](QWidget* made, std::size_t index, bool) { bindRow(made, index); }});
+    // The rows take the list's width, whatever width they had before.
+    networkColumn_->setMinimumWidth(1);
+    list_ = new FlyoutScrollList(224, networkColumn_, false, section_);
     // The list's overhang (room for hover shadows) reaches past the column, so its rows line up
     // with the column's other rows.
     OverhangItem::insert(sectionLayout, -1, list_, FlyoutScrollList::overhang());
@@ -203,13 +207,61 @@ QString WiFiFlyout::headerTrailing() const
     return state.isConnected ? tr("Connected") : tr("On");
 }
 
+namespace {
+
+// A network's key in the column: its name's own bytes, which need not be text.
+QString rowKey(const QByteArray& id)
+{
+    return QString::fromLatin1(id.toHex());
+}
+
+} // namespace
+
+WiFiNetworkRow* WiFiFlyout::row(const QString& ssid) const
+{
+    return static_cast<WiFiNetworkRow*>(networkColumn_->rowFor(rowKey(ssid.toUtf8())));
+}
+
 QList<WiFiNetworkRow*> WiFiFlyout::orderedRows() const
 {
     QList<WiFiNetworkRow*> ordered;
-    for (int index = 0; index < rowsLayout_->count(); ++index)
-        if (auto* row = qobject_cast<WiFiNetworkRow*>(rowsLayout_->itemAt(index)->widget()))
-            ordered << row;
+    for (QWidget* made : networkColumn_->rows())
+        ordered << static_cast<WiFiNetworkRow*>(made);
     return ordered;
+}
+
+QWidget* WiFiFlyout::makeRow(QWidget* parent)
+{
+    // The row may show another network later: its actions go by the one it shows when they run.
+    auto* made = new WiFiNetworkRow(
+        {}, [this] { wifi_.cancelPassword(); }, parent);
+    made->setJoinAction([this, made](const QString& password) {
+        const QByteArray id = made->network().id();
+        for (const WiFiNetwork& known : wifi_.networks())
+            if (known.id() == id)
+                return wifi_.join(known, password);
+    });
+    return made;
+}
+
+void WiFiFlyout::bindRow(QWidget* made, std::size_t index)
+{
+    auto* row = static_cast<WiFiNetworkRow*>(made);
+    if (index >= static_cast<std::size_t>(shown_.size()))
+        return;
+    const WiFiNetwork& network = shown_[static_cast<qsizetype>(index)];
+    const QByteArray id = network.id();
+    // A row that showed another network keeps nothing typed for it.
+    if (row->network().id() != id)
+        row->passwordField()->clear();
+    row->setLook(network, wifi_.state().ssidId == id, wifi_.joining() == id, wifi_.askingPassword() == id);
+    // Its own height (taller with the password line) wins over the item's while it is made.
+    row->setFixedHeight(row->sizeHint().height());
+}
+
+double WiFiFlyout::rowHeight() const
+{
+    return wholePixels(kit::scaled(this, 40));
 }
 
 void WiFiFlyout::showEvent(QShowEvent* event)
@@ -271,13 +323,43 @@ void WiFiFlyout::applyMetrics()
     static_cast<QHBoxLayout*>(body_->layout())->setSpacing(qRound(kit::scaled(this, 20)));
     columnLayout_->setSpacing(qRound(kit::scaled(this, 10)));
     static_cast<QVBoxLayout*>(section_->layout())->setSpacing(qRound(kit::scaled(this, 6)));
-    rowsLayout_->setSpacing(qRound(kit::scaled(this, 6)));
+    networkColumn_->setSpacing(qRound(kit::scaled(this, 6)));
     networksTitle_->setFont(kit::systemFont(kit::scaled(this, 12), QFont::DemiBold));
     QPalette colours = networksTitle_->palette();
     colours.setColor(QPalette::WindowText, palette.ink());
     networksTitle_->setPalette(colours);
     scanning_->setFixedSize(QSizeF(kit::scaled(this, 20), kit::scaled(this, 20)).toSize());
     empty_->setMinimumHeight(qRound(kit::scaled(this, 40)));
+}
+
+void WiFiFlyout::refreshRows()
+{
+    const QList<WiFiNetwork>& networks = wifi_.networks();
+    const double height = rowHeight();
+    // The monitor hands over a new list only when its networks changed: the same list costs the
+    // rows in view.
+    if (networks.isSharedWith(shown_) && networks.size() == shown_.size() && height == shownHeight_) {
+        networkColumn_->rebind();
+        return;
+    }
+    // Rows whose network went close their password line with it, its text emptied.
+    if (!networkColumn_->rows().empty()) {
+        QSet<QByteArray> listed;
+        listed.reserve(networks.size());
+        for (const WiFiNetwork& network : networks)
+            listed.insert(network.id());
+        for (QWidget* made : networkColumn_->rows()) {
+            auto* row = static_cast<WiFiNetworkRow*>(made);
+            if (!listed.contains(row->network().id()))
+                row->passwordField()->clear();
+        }
+    }
+    shown_ = networks;
+    shownHeight_ = height;
+    networkColumn_->setItems(
+        static_cast<std::size_t>(shown_.size()),
+        [this](std::size_t index) { return rowKey(shown_[static_cast<qsizetype>(index)].id()); },
+        std::vector<double>(static_cast<std::size_t>(shown_.size()), height));
 }
 
 void WiFiFlyout::refresh()
@@ -300,53 +382,13 @@ void WiFiFlyout::refresh()
     scanning_->setVisible(wifi_.isScanning());
     rescan_->setVisible(!wifi_.isScanning());
 
-    // Rows are kept per network (its name's own bytes) and only reordered, so typed passwords
-    // survive.
+    refreshRows();
     const QList<WiFiNetwork>& networks = wifi_.networks();
-    QSet<QByteArray> listed;
-    for (const WiFiNetwork& network : networks)
-        listed.insert(network.id());
-    for (auto it = rows_.begin(); it != rows_.end();) {
-        if (!listed.contains(it.key())) {
-            // Its password line closes with it.
-            it.value()->passwordField()->clear();
-            it.value()->deleteLater();
-            rowsLayout_->removeWidget(it.value());
-            it = rows_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (int index = 0; index < networks.size(); ++index) {
-        const WiFiNetwork& network = networks[index];
-        WiFiNetworkRow* row = rows_.value(network.id());
-        if (!row) {
-            const QByteArray id = network.id();
-            row = new WiFiNetworkRow(
-                [this, id](const QString& password) {
-                    for (const WiFiNetwork& known : wifi_.networks())
-                        if (known.id() == id)
-                            return wifi_.join(known, password);
-                },
-                [this] { wifi_.cancelPassword(); }, rowsBox_);
-            rows_.insert(id, row);
-            row->show();
-        }
-        if (rowsLayout_->indexOf(row) != index) {
-            rowsLayout_->removeWidget(row);
-            rowsLayout_->insertWidget(index, row);
-        }
-        row->setLook(network, state.ssidId == network.id(), wifi_.joining() == network.id(),
-                     wifi_.askingPassword() == network.id());
-    }
     empty_->setVisible(networks.isEmpty());
     empty_->setText(wifi_.isScanning() ? tr("Listening for networks nearby\u2026")
                                        : tr("No networks with a name are in range."));
     list_->setVisible(!networks.isEmpty());
-    double rowsHeight = 0;
-    for (WiFiNetworkRow* row : std::as_const(rows_))
-        rowsHeight += row->sizeHint().height();
-    rowsHeight += std::max<qsizetype>(0, networks.size() - 1) * rowsLayout_->spacing();
+    const double rowsHeight = networkColumn_->contentHeight();
     // Up to five rows stand in the section; from six on they scroll in a list of fixed height.
     list_->setListHeight(networks.size() >= 6 ? 5 * kit::scaled(this, 40) + 24 : rowsHeight);
     debugLog(QStringLiteral("wifi list height %1 rows %2").arg(rowsHeight).arg(networks.size()));

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "features/status/WiFiState.h"
 #include "platform/LocationAccess.h"
 
-#include <QHash>
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
+
+#include <cstddef>
 
 class QLabel;
 class QVBoxLayout;
@@ -19,6 +23,7 @@ class FlyoutCard;
 class FlyoutChoiceRow;
 class FlyoutHeader;
 class FlyoutIconButton;
+class FlyoutLazyColumn;
 class FlyoutLinkButton;
 class FlyoutProblemLabel;
 class FlyoutScrollList;
@@ -31,7 +36,8 @@ class WiFiNetworkRow;
 // the location row where network names need it, the networks nearby with joining and the
 // password line, the problem, the card's options and the settings link). It keeps no state:
 // everything follows the monitor, the location standing and the store. When it comes into
-// view it refreshes the monitor and asks for an unforced scan.
+// view it refreshes the monitor and asks for an unforced scan. Rows are made only where the
+// list shows them: a change costs the rows in view, however many networks are listed.
 class WiFiFlyout final : public QWidget {
     Q_OBJECT
 
@@ -54,9 +60,9 @@ public:
     FlyoutProblemLabel* problemLine() const { return problem_; }
     FlyoutChoiceRow* options() const { return options_; }
     FlyoutLinkButton* link() const { return link_; }
-    // The row of `ssid`; null when it is not listed.
-    WiFiNetworkRow* row(const QString& ssid) const { return rows_.value(ssid.toUtf8()); }
-    // The rows in their order on screen.
+    // The row of `ssid`; null when it is not listed or not made (far out of view).
+    WiFiNetworkRow* row(const QString& ssid) const;
+    // The rows made, in their order on screen.
     QList<WiFiNetworkRow*> orderedRows() const;
     // The header's trailing word for the monitor's state.
     QString headerTrailing() const;
@@ -71,6 +77,11 @@ protected:
 
 private:
     void refresh();
+    // Gives the column the listed networks when they are other ones, or binds its rows again.
+    void refreshRows();
+    QWidget* makeRow(QWidget* parent);
+    void bindRow(QWidget* made, std::size_t index);
+    double rowHeight() const;
     void applyMetrics();
     void logOptionsPlace() const;
 
@@ -90,15 +101,17 @@ private:
     ActivityIndicator* scanning_;
     FlyoutIconButton* rescan_;
     FlyoutCaption* empty_;
-    QWidget* rowsBox_;
-    QVBoxLayout* rowsLayout_;
+    FlyoutLazyColumn* networkColumn_;
     FlyoutScrollList* list_;
     FlyoutProblemLabel* problem_;
     FlyoutChoiceRow* options_;
     FlyoutLinkButton* link_;
     QWidget* body_;
     FlyoutCard* card_;
-    QHash<QByteArray, WiFiNetworkRow*> rows_;
+    // The networks the column was given (shared with the monitor's list while it is the same)
+    // and the row height they were given at.
+    QList<WiFiNetwork> shown_;
+    double shownHeight_ = -1;
     QString shape_;
     bool wasPoweredOn_ = false;
 };

@@ -49,8 +49,12 @@ void WiFiMonitor::refresh()
     if (next.sameApartFromReadings(state_) && lastReadingsUpdate_ && now - *lastReadingsUpdate_ < readingsInterval)
         return;
     lastReadingsUpdate_ = now;
+    const bool otherCurrent = next.ssidId != state_.ssidId;
     state_ = next;
-    networks_ = WiFiNetwork::arrange(networks_, state_.ssidId);
+    // The list is put in order again only when another network is the current one: the list
+    // the views hold stays the same list otherwise.
+    if (otherCurrent)
+        networks_ = WiFiNetwork::arrange(networks_, state_.ssidId);
     emit changed();
 }
 

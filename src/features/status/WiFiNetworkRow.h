@@ -27,6 +27,7 @@ public:
     WiFiNetworkRow(JoinAction onJoin, std::function<void()> onCancel, QWidget* parent = nullptr);
 
     void setLook(const WiFiNetwork& network, bool isCurrent, bool isJoining, bool asksPassword);
+    void setJoinAction(JoinAction onJoin) { onJoin_ = std::move(onJoin); }
 
     const WiFiNetwork& network() const { return network_; }
     bool isCurrent() const { return isCurrent_; }

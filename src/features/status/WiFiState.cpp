@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace pellorin {
 
@@ -113,9 +115,34 @@ QList<WiFiNetwork> WiFiNetwork::arrange(const QList<WiFiNetwork>& networks, cons
             kept[*found] = network;
         }
     }
-    std::stable_sort(kept.begin(), kept.end(),
-                     [&](const WiFiNetwork& a, const WiFiNetwork& b) { return precedes(a, b, current); });
-    return kept;
+    // The order of precedes(), with one collator and each name's key made once: a listing of
+    // thousands is sorted in a few milliseconds.
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<QCollatorSortKey> names;
+    std::vector<bool> isCurrent;
+    names.reserve(static_cast<std::size_t>(kept.size()));
+    isCurrent.reserve(static_cast<std::size_t>(kept.size()));
+    for (const WiFiNetwork& network : std::as_const(kept)) {
+        names.push_back(collator.sortKey(network.ssid));
+        isCurrent.push_back(current && network.id() == *current);
+    }
+    std::vector<std::size_t> order(static_cast<std::size_t>(kept.size()));
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        if (isCurrent[a] != isCurrent[b])
+            return static_cast<bool>(isCurrent[a]);
+        const int rssiA = kept[static_cast<qsizetype>(a)].rssi;
+        const int rssiB = kept[static_cast<qsizetype>(b)].rssi;
+        if (rssiA != rssiB)
+            return rssiA > rssiB;
+        return names[a].compare(names[b]) < 0;
+    });
+    QList<WiFiNetwork> arranged;
+    arranged.reserve(kept.size());
+    for (const std::size_t at : order)
+        arranged << kept[static_cast<qsizetype>(at)];
+    return arranged;
 }
 
 } // namespace pellorin

@@ -108,6 +108,43 @@ TEST_F(UseMyLocation, NotAskedAsksThenLocatesOnceAllowedWithoutASecondClick)
     EXPECT_FALSE(service->problem().has_value());
 }
 
+// A place off the globe is no location: neither stored nor asked about, and said so.
+TEST_F(UseMyLocation, ALocationOffTheGlobeIsRefused)
+{
+    readStanding(LocationAccess::Standing::notAsked);
+    bool asked = false;
+    access.request([&asked] { asked = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(asked, 20000);
+    ASSERT_EQ(access.standing(), LocationAccess::Standing::allowed);
+    const double huge = 1e308;
+    const struct {
+        double latitude;
+        double longitude;
+    } cases[] = {{1000, 2000}, {91, 181}, {-huge, huge}, {90.5, 10}, {-45, -180.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.latitude) + ", " + std::to_string(c.longitude));
+        ASSERT_TRUE(geoclue.mock.updateProperties(QStringLiteral("org.freedesktop.GeoClue2.Location"),
+                                                  {{QStringLiteral("Latitude"), c.latitude},
+                                                   {QStringLiteral("Longitude"), c.longitude}},
+                                                  GeoClueMock::kLocationPath));
+        service->locate();
+        ASSERT_TRUE(service->isLocating());
+        QTRY_VERIFY_WITH_TIMEOUT(!service->isLocating(), 20000);
+        EXPECT_EQ(service->problem(), kNoLocation);
+        EXPECT_FALSE(place().has_value());
+    }
+    EXPECT_TRUE(server.requests().isEmpty());
+
+    // At the globe's edges it is a place.
+    ASSERT_TRUE(geoclue.mock.updateProperties(QStringLiteral("org.freedesktop.GeoClue2.Location"),
+                                              {{QStringLiteral("Latitude"), -90.0}, {QStringLiteral("Longitude"), 180.0}},
+                                              GeoClueMock::kLocationPath));
+    service->locate();
+    QTRY_VERIFY_WITH_TIMEOUT(located(), 20000);
+    EXPECT_EQ(place()->latitude, -90);
+    EXPECT_EQ(place()->longitude, 180);
+}
+
 TEST_F(UseMyLocation, RefusedOpensTheSettingsAndSaysSoButLocatesNotEvenWhenGrantedLater)
 {
     ASSERT_TRUE(geoclue.setAccuracyLevel(0));

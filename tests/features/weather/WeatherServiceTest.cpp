@@ -341,6 +341,29 @@ TEST_F(WeatherServiceTest, ARefusedAnswerEndsItsTransfer)
     EXPECT_LT(server.bytesSent() - sentBefore, WeatherService::kSearchBodyLimit + (qint64{64} << 20));
 }
 
+// An answer that drips, a byte a second, gives up at its deadline and ends its transfer: the
+// forecast and the place search alike.
+TEST_F(WeatherServiceTest, ADrippingAnswerEndsItsTransferAtTheDeadline)
+{
+    const QString offline = "this computer looks to be offline. It will try again on its own.";
+    const TestHttpServer::Response drip{.body = forecastAnswer(), .trickleMs = 1000};
+    makeStore(true);
+    auto service = makeService(false, {}, 300);
+    server.serve("/v1/forecast", drip);
+    server.serve("/v1/search", drip);
+
+    service->fetch(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching(), 20000);
+    EXPECT_EQ(service->problem(), "Could not get the weather: " + offline);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+
+    service->search("Oslo");
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 20000);
+    EXPECT_EQ(service->problem(), "Could not look that place up: " + offline);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    EXPECT_EQ(server.requests().size(), 2);
+}
+
 TEST_F(WeatherServiceTest, ASearchListsNoMoreThanTheSixPlacesItAsksFor)
 {
     QByteArray results;

@@ -225,6 +225,27 @@ TEST_F(UpdateEngineTest, ASlowFeedEndsAtItsDeadlineAndTheNextCheckRuns)
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
 }
 
+// A feed or signature that drips, a byte a second, gives up at its deadline and ends its
+// transfer, with the engine still there.
+TEST_F(UpdateEngineTest, ADrippingFeedEndsItsTransferAtItsDeadline)
+{
+    const QByteArray feed = feedFor("43");
+    for (const char* dripping : {"/drip.json", "/drip.json.sig"}) {
+        SCOPED_TRACE(dripping);
+        server.serve("/drip.json", {.body = feed});
+        server.serve("/drip.json.sig", {.body = keys.sign(feed)});
+        server.serve(dripping, {.body = dripping == std::string("/drip.json") ? feed : keys.sign(feed), .trickleMs = 1000});
+        auto slow = setup("/drip.json");
+        slow.deadlineMs = 2500; // past the head and the first bytes
+        UpdateEngine engine(slow);
+        QSignalSpy aborted(&engine, &UpdateEngine::aborted);
+        engine.check();
+        QTRY_COMPARE_WITH_TIMEOUT(aborted.size(), 1, 20000);
+        EXPECT_TRUE(aborted.front().front().value<UpdateError>().isUnreachable());
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    }
+}
+
 TEST_F(UpdateEngineTest, OversizedFeedsAndSignaturesAreRefused)
 {
     const QByteArray feed = feedFor("43");
@@ -424,6 +445,24 @@ TEST_F(UpdateInstallTest, ASlowArchiveEndsAtADeadlineThatGrowsWithItsSize)
     const Install done = runInstall(UpdateCheckKind::quiet, sized);
     ASSERT_FALSE(done.failed) << done.failed->message.toStdString();
     EXPECT_TRUE(done.installed);
+}
+
+// An archive that drips, a byte a second, gives up at its deadline and ends its transfer,
+// with the engine still there.
+TEST_F(UpdateInstallTest, ADrippingArchiveEndsItsTransferAtItsDeadline)
+{
+    const QByteArray archive = updateTestRelease(releaseScript);
+    offer(archive);
+    server.serve("/release.tar.gz", {.body = archive, .trickleMs = 1000});
+    auto slow = setup();
+    slow.deadlineMs = 2500; // past the head and the first bytes
+    slow.slowestArchiveBytesPerSecond = 1 << 30; // no extra time for its size
+    UpdateEngine engine(slow);
+    QSignalSpy failed(&engine, &UpdateEngine::installFailed);
+    engine.check(UpdateCheckKind::quiet);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
+    EXPECT_TRUE(failed.front().at(1).value<UpdateError>().isUnreachable());
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
 }
 
 // A refused download ends its transfer: the server sees the connection close and stops sending.
