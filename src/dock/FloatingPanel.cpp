@@ -267,7 +267,7 @@ QRegion FloatingPanel::readShape(bool painting)
     std::vector<Body> bodies;
     if (opaque_) {
         // The content's outlines and those of any other view laid on the panel (a toast's).
-        const QList<PanelOutline*> outlines = findChildren<PanelOutline*>();
+        const QList<PanelOutline*> outlines = outlinesIn(this);
         for (const PanelOutline* outline : outlines) {
             QWidget* widget = outline->widget();
             if (!widget->isVisibleTo(this))

@@ -45,6 +45,13 @@ QRegion pixelsInside(const QPainterPath& path)
     return region;
 }
 
+QList<PanelOutline*> outlinesIn(const QWidget* window)
+{
+    QList<PanelOutline*> outlines = window->findChildren<PanelOutline*>();
+    outlines.removeIf([window](const PanelOutline* outline) { return outline->widget()->window() != window; });
+    return outlines;
+}
+
 PanelOutline::PanelOutline(QWidget* widget, Source outline, Follow follow)
     : QObject(widget), outline_(std::move(outline)), follow_(follow)
 {

@@ -30,6 +30,12 @@ namespace pellorin {
 // of them shows what the path's fill shows.
 QRegion pixelsInside(const QPainterPath& path);
 
+class PanelOutline;
+// The outlines of the views that paint in `window` itself. A window of its own that `window`
+// holds as a child object (a popover made with a widget of the panel as its parent) has its
+// own shape: its outlines, in its own place on the screen, are not part of `window`'s.
+QList<PanelOutline*> outlinesIn(const QWidget* window);
+
 class PanelOutline : public QObject {
     Q_OBJECT
 

@@ -44,7 +44,7 @@ void WindowShape::reshape()
         return;
     QRegion shape;
     if (!X11Window::compositorPresent(window_->windowHandle())) {
-        const QList<PanelOutline*> outlines = window_->findChildren<PanelOutline*>();
+        const QList<PanelOutline*> outlines = outlinesIn(window_);
         for (const PanelOutline* outline : outlines) {
             QWidget* widget = outline->widget();
             if (widget->isVisibleTo(window_))

@@ -5,8 +5,8 @@
 // - the expenses flyout with a full day and its month picker stand wholly on the screen (the
 //   flyout's body scrolls);
 // - no window of the program shows black, or anything else than what is below it, around the
-//   body it paints (the flyout's margins, the hydration callout's box, the dock's margins, the
-//   picker's corners);
+//   body it paints (the flyout's margins, also while its month picker is open, the hydration
+//   callout's box, the dock's margins, the picker's corners);
 // - Settings → What's New lists every note, and the list stays painted as it scrolls.
 // The harness fails the run on any painting warning in the program's output.
 //
@@ -190,49 +190,57 @@ protected:
         }
     }
 
-    // A flyout's window shows nothing but its bubble: its outermost rows and columns, the
-    // pixels just outside the bubble's straight edges (but the arrow's, at the dock) and those
-    // just outside its rounded corners (the corners of `content`) show the desktop (darkened
-    // by the shadow with a compositor), where no other window of the program stands.
+    // A flyout's window shows nothing but its bubble: every pixel outside its content (the
+    // bubble with its arrow, at the dock) and the pixels at the content's corners (outside the
+    // bubble's rounded corners) show the desktop (darkened by the shadow with a compositor),
+    // where no other window of the program stands (a popover over it has a shape of its own).
     void expectOnlyTheBubbleShows(const QRect& window, const QRectF& content, const char* when)
     {
-        std::vector<QRect> others;
+        QRegion others;
         for (const QString& id : visibleWindows()) {
             const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
             if (frame && *frame != window)
-                others.push_back(*frame);
+                others += *frame;
         }
         // The whole pixels of the bubble's rectangle.
         const QRect bubble(QPoint(qCeil(content.left()), qCeil(content.top())),
                            QPoint(qFloor(content.right()) - 1, qFloor(content.bottom()) - 1));
-        std::vector<QPoint> points{window.topLeft(), window.topRight(), window.bottomLeft(), window.bottomRight(),
-                                   bubble.topLeft(), bubble.topRight(), bubble.bottomLeft(), bubble.bottomRight()};
-        for (int i = 1; i < 8; ++i) {
-            const int x = window.left() + window.width() * i / 8;
-            const int y = window.top() + window.height() * i / 8;
-            points.insert(points.end(), {QPoint(x, window.top()), QPoint(x, window.bottom()), QPoint(window.left(), y),
-                                         QPoint(window.right(), y)});
-        }
-        for (int i = 2; i < 7; ++i) {
-            const int x = bubble.left() + bubble.width() * i / 8;
-            const int y = bubble.top() + bubble.height() * i / 8;
-            points.insert(points.end(), {QPoint(x, bubble.top() - 1), QPoint(x, bubble.bottom() + 1),
-                                         QPoint(bubble.right() + 1, y)});
-        }
+        const QRect onScreen = window.intersected(QGuiApplication::primaryScreen()->geometry());
+        QRegion judged = QRegion(onScreen) - bubble;
+        for (const QPoint corner : {bubble.topLeft(), bubble.topRight(), bubble.bottomLeft(), bubble.bottomRight()})
+            judged += QRect(corner, QSize(1, 1));
+        judged = (judged & onScreen) - others;
         const bool composited = qEnvironmentVariable(kCompositorVariable) == QStringLiteral("1");
-        const auto showsTheDesktop = [&](QPoint at) {
-            const QColor colour = colourAt(at);
+        const auto showsTheDesktop = [&](const QColor& colour) {
             return composited ? apartFromTheDesktop(colour.rgb()) < 10 : isDesktop(colour);
         };
-        const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        for (const QPoint at : points) {
-            if (!screen.contains(at)
-                || std::any_of(others.begin(), others.end(), [&](const QRect& other) { return other.contains(at); }))
-                continue;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return showsTheDesktop(at); }, 5000))
-                << when << ": at " << at.x() << "," << at.y() << " the flyout's window shows "
-                << colourAt(at).name().toStdString() << " over the desktop";
-        }
+        // Every judged pixel at once, until all of them show the desktop.
+        qsizetype wrong = 0;
+        QRect wrongArea;
+        QColor wrongColour;
+        const bool clear = QTest::qWaitFor(
+            [&] {
+                const QImage picture = shot(onScreen);
+                wrong = 0;
+                wrongArea = QRect();
+                for (const QRect& rect : judged) {
+                    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+                        for (int x = rect.left(); x <= rect.right(); ++x) {
+                            const QColor colour = picture.pixelColor(x - onScreen.left(), y - onScreen.top());
+                            if (showsTheDesktop(colour))
+                                continue;
+                            ++wrong;
+                            wrongArea |= QRect(x, y, 1, 1);
+                            wrongColour = colour;
+                        }
+                    }
+                }
+                return wrong == 0;
+            },
+            5000);
+        EXPECT_TRUE(clear) << when << ": the flyout's window shows " << wrong << " pixels around its bubble, within "
+                           << wrongArea.x() << "," << wrongArea.y() << " " << wrongArea.width() << "x"
+                           << wrongArea.height() << " (" << wrongColour.name().toStdString() << ") over the desktop";
     }
 
     // Sends the hook that opens the flyout `kind`, or closes it when it is open.
@@ -470,6 +478,8 @@ void PanelsEndToEndChild::TestBody()
         state.expenseLog.push_back(expense);
     }
     state.hydrationTimer.dueDate = localDate(2020, 1, 1);
+    // A large dock: the flyouts stand well away from the screen's edge.
+    state.appearance.dockScale = 0.6;
     // Tasks: the focus flyout's rows rise in within its entrance.
     for (const char* title : {"Write the report", "Call the bank", "Water the plants", "Book the train"}) {
         FocusTask task;
@@ -536,6 +546,8 @@ void PanelsEndToEndChild::TestBody()
         << picker->x() << "," << picker->y() << " " << picker->width() << "x" << picker->height() << " on "
         << available.width() << "x" << available.height();
     expectCornersShowTheDesktop("the month picker");
+    // The flyout still shows nothing but its bubble beside it.
+    expectOnlyTheBubbleShows(*flyoutWindow(), *content, "the expenses flyout under its month picker");
     key(QStringLiteral("Escape"));
 
     expectWhatsNewShowsEveryNote();

@@ -318,6 +318,18 @@ void StickyFlyout::rebuild(const std::vector<StickyNote>& list, const std::optio
         gridLayout->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
         for (std::size_t index = 0; index < list.size(); ++index)
             gridLayout->addWidget(makeTile(list[index], grid), static_cast<int>(index / 3), static_cast<int>(index % 3));
+        // The grid keeps its three columns with fewer stickies: they stand in its first columns,
+        // the grid centred as a whole. A hidden stand-in that keeps its size holds each column
+        // no tile fills (an empty column would take neither its width nor its gap).
+        for (std::size_t free = list.size(); free < 3; ++free) {
+            auto* room = new QWidget(grid);
+            room->setFixedSize(wholePixels(tileSide), 0);
+            QSizePolicy policy = room->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            room->setSizePolicy(policy);
+            room->hide();
+            gridLayout->addWidget(room, 0, static_cast<int>(free));
+        }
         auto* scroll = new FlyoutScrollList(sizes.listHeight(), grid, false, pane_);
         scrolls_ = true;
         OverhangItem::insert(column, -1, scroll, FlyoutScrollList::overhang());

@@ -183,6 +183,25 @@ TEST(StickyFlyout, TwoStickiesStandInAColumnAThirdScrolls)
     EXPECT_EQ(StickySizes(FlyoutSize::wide).newHeight, 37);
 }
 
+TEST(StickyFlyout, TheWallFillsItsGridFromTheFirstColumn)
+{
+    // Where the tiles of a full row stand in the pane: the grid's three columns.
+    const auto columns = [](int count) {
+        ShownStickies shown(count, StickyLayout::wall);
+        std::vector<int> lefts;
+        for (const StickyListRow* tile : shown.flyout->tiles())
+            lefts.push_back(tile->mapTo(shown.flyout->pane(), QPoint(0, 0)).x());
+        return lefts;
+    };
+    const std::vector<int> full = columns(3);
+    ASSERT_EQ(full.size(), 3u);
+    for (const int count : {1, 2}) {
+        SCOPED_TRACE(count);
+        const std::vector<int> lefts = columns(count);
+        EXPECT_EQ(lefts, std::vector<int>(full.begin(), full.begin() + count));
+    }
+}
+
 TEST(StickySheet, WritesStylesPinsAndRecolours)
 {
     ShownStickies shown(1);
