@@ -78,6 +78,10 @@ void DockWindowController::slideIn()
 
 void DockWindowController::slide(QPointF origin, bool emerging)
 {
+    // The slide started last decides where the dock ends: one still running would otherwise
+    // finish after it (a reveal is the longer) and leave a hidden dock out, or the reverse.
+    if (slide_)
+        slide_->stop();
     auto* group = new QParallelAnimationGroup(panel_);
     auto* move = new QPropertyAnimation(panel_, "pos", group);
     move->setDuration(emerging ? kRevealMs : kHideMs);
@@ -89,14 +93,17 @@ void DockWindowController::slide(QPointF origin, bool emerging)
     fade->setEndValue(emerging ? 1.0 : kHiddenOpacity);
     group->addAnimation(move);
     group->addAnimation(fade);
-    connect(group, &QAbstractAnimation::finished, this, [this] {
+    connect(group, &QAbstractAnimation::finished, this, [this, emerging] {
         // Hidden in its edge, only its margins may overlap the screen: it paints nothing and
         // nothing in it moves until it comes back.
         if (isHidden())
             WindowOnScreen::setStowed(panel_, true);
+        debugLog(QStringLiteral("slide ended emerging=%1 frame=%2")
+                     .arg(truth(emerging), FlyoutGeometry::logRect(QRectF(panel_->geometry()))));
         emit panelPlaced();
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    slide_ = group;
+    startPanelMove(group);
     debugLog(QStringLiteral("slide to %1 emerging=%2; panel now %3")
                  .arg(pointText(origin), truth(emerging), FlyoutGeometry::logRect(QRectF(panel_->geometry()))));
 }

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class QAbstractAnimation;
 class QScreen;
 class QWidget;
 
@@ -147,8 +148,12 @@ private:
     void subscribe();
     void followUpdater();
     void finishResize(int afterMs);
-    // Writes the panel's frame and every visible card's frame on the screen to the debug log.
+    // Writes the panel's frame and every visible card's frame on the screen to the debug log,
+    // unless a move of the panel is running: the move's end writes them, where it stands then.
     void logPlacement() const;
+    // Starts `move` of the panel (deleted when it stops), counted as running until it stops.
+    void startPanelMove(QAbstractAnimation* move);
+    bool panelMoving() const;
     void arriveAtEdge();
     void slide(QPointF origin, bool emerging);
     bool slideOut();
@@ -202,6 +207,9 @@ private:
     std::function<double()> monotonic_;
     int notchGeneration_ = 0;
     bool started_ = false;
+    // The panel's moves running now, and the slide into or out of its edge started last.
+    std::vector<QPointer<QAbstractAnimation>> panelMoves_;
+    QPointer<QAbstractAnimation> slide_;
 };
 
 } // namespace pellorin

@@ -17,8 +17,11 @@
 #include "store/DebugLog.h"
 
 #include <QGuiApplication>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace pellorin {
 
@@ -123,7 +126,7 @@ void DockWindowController::setPanelFrame(const QRectF& frame, bool animated)
         // The finishing step can come a frame before the move's last: the panel says where it
         // stands once it is there.
         connect(move, &QAbstractAnimation::finished, this, &DockWindowController::panelPlaced);
-        move->start(QAbstractAnimation::DeleteWhenStopped);
+        startPanelMove(move);
         isResizing_ = true;
         finishResize(kMoveMs);
         return;
@@ -150,9 +153,26 @@ void DockWindowController::finishResize(int afterMs)
     });
 }
 
+void DockWindowController::startPanelMove(QAbstractAnimation* move)
+{
+    std::erase_if(panelMoves_, [](const QPointer<QAbstractAnimation>& running) {
+        return !running || running->state() == QAbstractAnimation::Stopped;
+    });
+    panelMoves_.emplace_back(move);
+    move->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool DockWindowController::panelMoving() const
+{
+    return std::any_of(panelMoves_.begin(), panelMoves_.end(), [](const QPointer<QAbstractAnimation>& move) {
+        return move && move->state() != QAbstractAnimation::Stopped;
+    });
+}
+
 void DockWindowController::logPlacement() const
 {
-    if (!debugLogEnabled())
+    // Mid-move the panel stands where no one will find it: the move's end says where it is.
+    if (!debugLogEnabled() || panelMoving())
         return;
     debugLog(QStringLiteral("dock placed frame=") + FlyoutGeometry::logRect(QRectF(panel_->geometry())));
     const QRectF dock = dockRect();

@@ -158,7 +158,7 @@ void DockWindowController::moveToEdge()
                 self->arriveAtEdge();
         });
     });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    startPanelMove(group);
 }
 
 void DockWindowController::arriveAtEdge()
@@ -191,7 +191,8 @@ void DockWindowController::arriveAtEdge()
     fade->setEndValue(1.0);
     group->addAnimation(move);
     group->addAnimation(fade);
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    connect(group, &QAbstractAnimation::finished, this, &DockWindowController::panelPlaced);
+    startPanelMove(group);
 }
 
 void DockWindowController::scheduleBackdropUpdate()

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace pellorin;
 using namespace pellorin::test;
 
@@ -41,44 +43,39 @@ protected:
         if (mover == Mover::device)
             moveTo(QPointF(to));
         else
-            // On a loaded run a warp was once not found in place by the question after it:
-            // warp until the server reports the pointer there.
-            ASSERT_TRUE(QTest::qWaitFor([&] { return warpPointer(to); }, kProgramTimeoutMs));
+            ASSERT_TRUE(warpPointer(to)) << "the server did not put the pointer at " << to.x() << ", " << to.y();
     }
 
     int count(const QString& text) const { return int(debugLog().count(text)); }
 
-    // Whether the last slide of the dock brought it out (none yet: it starts hidden).
-    bool revealed() const
+    // The frame the dock's last slide ended at, once the slide started last has ended and it
+    // brought the dock out (`emerging`) or in; none before.
+    std::optional<QRect> slideEnded(bool emerging) const
     {
         const QString log = debugLog();
-        return log.lastIndexOf(QStringLiteral("emerging=true")) > log.lastIndexOf(QStringLiteral("emerging=false"));
+        const QString ended = QStringLiteral("slide ended emerging=%1 frame=").arg(emerging ? "true" : "false");
+        const qsizetype last = log.lastIndexOf(QStringLiteral("slide ended emerging="));
+        if (last < 0 || last < log.lastIndexOf(QStringLiteral("slide to ")) || log.indexOf(ended, last) != last)
+            return std::nullopt;
+        return loggedRect(ended).value_or(QRectF()).toRect();
     }
 
-    // Waits until the dock has slid out and stands where it was placed; the dock, without the
+    // Waits until the dock has slid out and stands where its slide ended; the dock, without the
     // panel's margins.
     QRect waitForRevealed()
     {
-        std::optional<QRect> dock;
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QString log = debugLog();
-                const qsizetype placed = log.lastIndexOf(QStringLiteral("dock placed frame="));
-                if (!revealed() || placed < log.lastIndexOf(QStringLiteral("emerging=true")))
-                    return false;
-                const std::optional<QRectF> panel = loggedRect(QStringLiteral("dock placed frame="));
-                dock = panel->toRect().adjusted(40, 40, -40, -110);
-                return true;
-            },
-            kProgramTimeoutMs))
+        std::optional<QRect> panel;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (panel = slideEnded(true)).has_value(); }, kProgramTimeoutMs))
             << debugLog().toStdString();
-        return dock.value_or(QRect());
+        return panel ? panel->adjusted(40, 40, -40, -110) : QRect();
     }
 
+    // Waits until the dock has hidden again, after `hidesBefore` hides, and its slide has ended.
     void waitForHidden(int hidesBefore)
     {
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return count(QStringLiteral("hide: pointer=")) > hidesBefore && !revealed(); }, kProgramTimeoutMs))
+            [&] { return count(QStringLiteral("hide: pointer=")) > hidesBefore && slideEnded(false).has_value(); },
+            kProgramTimeoutMs))
             << debugLog().toStdString();
     }
 

@@ -80,7 +80,7 @@ protected:
             if (!frame)
                 continue;
             const QRegion input = X11Window::serverShape(window, X11Window::ShapeKind::input) & QRect(QPoint(), frame->size());
-            EXPECT_TRUE(QTest::qWaitFor([&] { return (input - takesThePointer(window)).isEmpty(); }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (input - takesThePointer(window)).isEmpty(); }, kProgramTimeoutMs))
                 << when << ": window " << id.toStdString() << " at " << frame->x() << "," << frame->y() << " "
                 << frame->width() << "x" << frame->height() << " takes the pointer in "
                 << takesThePointer(window).rectCount() << " rectangles, not in its whole input shape";
@@ -203,7 +203,7 @@ void DockPointerEndToEndChild::TestBody()
         << debugLog().toStdString();
     const QRect notchFrame = *X11Window::geometryOnScreen(*notch);
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (QRegion(QRect(QPoint(), notchFrame.size())) - takesThePointer(*notch)).isEmpty(); }, 5000))
+        [&] { return (QRegion(QRect(QPoint(), notchFrame.size())) - takesThePointer(*notch)).isEmpty(); }, kProgramTimeoutMs))
         << "the notch's base";
     expectInputShapesHonoured("the notch");
 }

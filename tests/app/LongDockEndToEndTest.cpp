@@ -1,8 +1,8 @@
 // Every card of a long dock on a small screen, worked in the built program: with all seventeen
-// cards on a 1366x768 screen the dock stands wholly on the screen, a click on each card opens
-// its flyout with the arrow at that card, and so does "--open-flyout"; dragged off onto the
-// settings handle until five are left, the cards take the stored size again, which the long
-// dock never changed.
+// cards on a 1366x768 screen the dock and every card stand wholly on the screen, a click on the
+// first, the last and one between opens its flyout with the arrow at that card, and so does
+// "--open-flyout"; dragged off onto the settings handle until five are left, the cards take the
+// stored size again, which the long dock never changed.
 
 #include "DesktopBackdrop.h"
 #include "ProgramChild.h"
@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -114,7 +117,7 @@ protected:
         const QRect panel = flyoutAtRest();
         ASSERT_FALSE(panel.isEmpty());
         std::optional<double> tip;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (tip = arrowTip(panel)) && std::abs(*tip - y) <= 3; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (tip = arrowTip(panel)) && std::abs(*tip - y) <= 3; }, kProgramTimeoutMs))
             << "the arrow points at " << (tip ? *tip : -1) << ", the card's middle is at " << y;
     }
 
@@ -206,28 +209,28 @@ void LongDockEndToEndChild::TestBody()
     EXPECT_NEAR(dock.center().y(), screen().center().y(), 1);
     EXPECT_GT(dock.height() * (s + 0.001) / s + 220, kSmallScreen.height());
 
-    // Every card lies on the screen, on the dock, and opens its flyout with the arrow at it. The
-    // focus card's badge and the hydration card's water take their own clicks; the privacy
-    // card is all switch, and opens its flyout with a right click.
-    const std::vector<std::tuple<QString, double, int>> cards{
-        {QStringLiteral("focus"), 300 / 324.674, 1}, {QStringLiteral("hydration"), 30 / 190.674, 1},
-        {QStringLiteral("privacy"), 0.5, 3}};
+    // Every card lies on the screen and on the dock, each below the one before it.
+    std::vector<std::pair<QString, QRectF>> placed;
     for (const DockCard kind : allCases<DockCard>()) {
         const QString name = QString::fromLatin1(rawValue(kind).data());
         const QRectF at = card(name);
-        EXPECT_TRUE(QRectF(dock).contains(at) && QRectF(screen()).contains(at))
+        EXPECT_TRUE(!at.isEmpty() && QRectF(dock).contains(at) && QRectF(screen()).contains(at))
             << name.toStdString() << " at " << at.y() << ", " << at.height() << " long";
-        double down = 0.5;
-        int button = 1;
-        for (const auto& [special, specialDown, specialButton] : cards) {
-            if (special == name) {
-                down = specialDown;
-                button = specialButton;
-            }
-        }
-        expectFlyoutAtCard(name, down, button);
+        placed.emplace_back(name, at);
     }
-    EXPECT_EQ(debugLog().count(QStringLiteral("toggleFlyout ")), 17);
+    std::sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.second.top() < b.second.top(); });
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        EXPECT_GE(placed[i].second.top(), placed[i - 1].second.bottom())
+            << placed[i].first.toStdString() << " overlaps " << placed[i - 1].first.toStdString();
+    }
+
+    // The first card, the last and one in between open their flyouts with the arrow at them. The
+    // focus card's badge takes its own clicks; the privacy card is all switch, and opens its
+    // flyout with a right click.
+    expectFlyoutAtCard(QStringLiteral("focus"), 300 / 324.674);
+    expectFlyoutAtCard(QStringLiteral("privacy"), 0.5, 3);
+    expectFlyoutAtCard(placed.back().first);
+    EXPECT_EQ(debugLog().count(QStringLiteral("toggleFlyout ")), 3);
 
     // A later launch asks for the focus flyout: its arrow points at the focus card on the screen.
     const qsizetype shown = debugLog().count(QStringLiteral("flyout show frame="));

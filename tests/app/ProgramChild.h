@@ -62,16 +62,21 @@ inline QStringList qtWarnings(const QString& output)
 // Generous: the program under test is built with sanitizers.
 inline constexpr int kProgramTimeoutMs = 30000;
 
+// How long a child may take unless its test says otherwise: several times what an end-to-end
+// child takes on an idle machine.
+inline constexpr int kChildTimeoutMs = 180000;
+
 // Runs the child test `suite` on an X server of its own, `screen` large, unless the program or
-// one of the tools it needs (those of missingProgram and `tools`) is not there.
+// one of the tools it needs (those of missingProgram and `tools`) is not there; it fails unless
+// the child ends within `timeoutMs`.
 inline void runProgramChild(const char* childVariable, const char* suite, const QStringList& tools,
-                            QSize screen = kPrivateScreen)
+                            QSize screen = kPrivateScreen, int timeoutMs = kChildTimeoutMs)
 {
     if (kProgram.isEmpty())
         GTEST_SKIP() << "the program's path was not given to the build";
     if (const QString missing = missingProgram(tools); !missing.isEmpty())
         GTEST_SKIP() << missing.toStdString() << " is not installed";
-    runInPrivateDisplay(childVariable, suite, screen);
+    runInPrivateDisplay(childVariable, suite, screen, timeoutMs);
 }
 
 class ProgramChild : public ::testing::Test {
