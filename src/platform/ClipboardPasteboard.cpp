@@ -64,17 +64,29 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard* clipboard, const QByteArray
     });
 }
 
-void ClipboardPasteboard::setFollowing(bool following)
+void ClipboardPasteboard::setFollowing(bool following, const std::function<void()>& ready)
 {
-    if (x11Display_.isEmpty() || following == (reader_ != nullptr))
+    if (x11Display_.isEmpty()) {
+        // QClipboard reports every change already.
+        if (following && ready)
+            ready();
         return;
+    }
     if (!following) {
         delete std::exchange(reader_, nullptr);
         return;
     }
-    reader_ = new X11ClipboardReader(x11Display_, maxStringBytes, applicationClient(), this);
-    connect(reader_, &X11ClipboardReader::copyRead, this, [this](const ClipboardCopy& copy) { take(copy); });
-    connect(reader_, &X11ClipboardReader::copySkipped, this, &ClipboardPasteboard::changeSkipped);
+    if (!reader_) {
+        reader_ = new X11ClipboardReader(x11Display_, maxStringBytes, applicationClient(), this);
+        connect(reader_, &X11ClipboardReader::copyRead, this, [this](const ClipboardCopy& copy) { take(copy); });
+        connect(reader_, &X11ClipboardReader::copySkipped, this, &ClipboardPasteboard::changeSkipped);
+    }
+    if (!ready)
+        return;
+    if (reader_->isWatching())
+        ready();
+    else
+        connect(reader_, &X11ClipboardReader::watching, this, ready, Qt::SingleShotConnection);
 }
 
 ClipboardPasteboard& ClipboardPasteboard::shared()

@@ -48,7 +48,7 @@ public:
     QStringList types() override;
     std::optional<QString> string() override;
     void writeString(const QString& text) override;
-    void setFollowing(bool following) override;
+    void setFollowing(bool following, const std::function<void()>& ready = {}) override;
 
     // The reader of other programs' copies; null while not following or without an X display.
     const X11ClipboardReader* reader() const { return reader_; }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace pellorin {
@@ -33,8 +34,14 @@ public:
     // Replaces the content with `text`; changeCount() has counted it on return.
     virtual void writeString(const QString& text) = 0;
     // Whether other programs' copies are wanted as they come: a pasteboard may read them (and
-    // count them) only from the first call with `true` until one with `false`.
-    virtual void setFollowing(bool following) { (void)following; }
+    // count them) only from the first call with `true` until one with `false`. Following,
+    // `ready` runs on the main thread once copies made from then on are seen: at once where
+    // nothing needs starting, never after following has ended.
+    virtual void setFollowing(bool following, const std::function<void()>& ready = {})
+    {
+        if (following && ready)
+            ready();
+    }
 };
 
 } // namespace pellorin

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -189,29 +190,51 @@ private:
     std::thread thread_;
 };
 
-// The longest time the main thread's event loop went without turning, from now on.
+// Nanoseconds the calling thread has waited for a processor so far (the scheduler's run-queue
+// wait); 0 where the kernel does not tell.
+qint64 runQueueWaitNs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
+    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
+}
+
+// The longest time the main thread's event loop went without turning, from now on, less the
+// time the thread only waited for a processor: on a loaded machine the scheduler may hold a
+// runnable thread back, which is not the program holding its event loop.
 class Heartbeat {
 public:
     Heartbeat()
     {
-        since_.start();
+        restart();
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            longest_ = std::max(longest_, since_.restart());
+            const qint64 waited = runQueueWaitNs() - waitedNs_;
+            longest_ = std::max(longest_, since_.nsecsElapsed() - waited);
+            restart();
         });
         timer_.start(5);
     }
-    qint64 longestGapMs() const { return longest_; }
+    qint64 longestGapMs() const { return longest_ / 1000000; }
     // The test's own work on the main thread (an owner connecting to the server) is no gap.
     template <typename Work>
     void besides(Work work)
     {
         work();
-        since_.restart();
+        restart();
     }
 
 private:
+    void restart()
+    {
+        since_.start();
+        waitedNs_ = runQueueWaitNs();
+    }
+
     QTimer timer_;
     QElapsedTimer since_;
+    qint64 waitedNs_ = 0;
     qint64 longest_ = 0;
 };
 

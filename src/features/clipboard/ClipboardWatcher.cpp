@@ -109,14 +109,16 @@ void ClipboardWatcher::setWatching(bool on)
     poll_.stop();
     const bool changed = watching_ != on;
     watching_ = on;
-    pasteboard_.setFollowing(on);
     if (on) {
         // Whatever is on the pasteboard now was copied before: it is never kept.
         lastChangeCount_ = pasteboard_.changeCount();
         poll_.start();
-        debugLog(QStringLiteral("clipboard watching"));
-    } else if (!clips_.empty()) {
-        publish({});
+        // Logged once copies made from now on are seen.
+        pasteboard_.setFollowing(true, [] { debugLog(QStringLiteral("clipboard watching")); });
+    } else {
+        pasteboard_.setFollowing(false);
+        if (!clips_.empty())
+            publish({});
     }
     if (changed)
         emit watchingChanged(on);
