@@ -143,7 +143,6 @@ private:
                      GeoCoordinates coordinates;
                      coordinates.latitude = *latitude;
                      coordinates.longitude = *longitude;
-                     // Nothing is further off than half the globe's circumference.
                      coordinates.accuracy =
                          figures::within(values.value(QStringLiteral("Accuracy")).toDouble(), 0, kWidestAccuracy).value_or(0);
                      finish({coordinates, {}}, false);

@@ -143,6 +143,8 @@ TEST_F(UseMyLocation, ALocationOffTheGlobeIsRefused)
     QTRY_VERIFY_WITH_TIMEOUT(located(), 20000);
     EXPECT_EQ(place()->latitude, -90);
     EXPECT_EQ(place()->longitude, 180);
+    // Its forecast ends before the test does.
+    QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching() && server.requests().size() == 1, 20000);
 }
 
 TEST_F(UseMyLocation, RefusedOpensTheSettingsAndSaysSoButLocatesNotEvenWhenGrantedLater)

@@ -15,19 +15,66 @@ namespace pellorin {
 
 namespace {
 
-// Any finite number is a reading; what a view cannot show it clamps.
+// The ranges a reading can take. A current reading outside its range makes the answer
+// unreadable; an hour's or a day's drops its index, as a null does; an optional one is none.
+struct Range {
+    double low;
+    double high;
+};
+constexpr Range kCelsius{-100, 100};        // the air, felt or measured, anywhere people live and beyond
+constexpr Range kKilometresPerHour{0, 500}; // past the strongest gust measured
+constexpr Range kPerCent{0, 100};
+constexpr Range kWeatherCode{0, 99};        // the WMO's codes of present weather
+
+template <Range range>
 double forecastNumber(const Json& value)
 {
     const double number = coding::readDouble(value);
-    if (!std::isfinite(number))
-        throw DecodingError("a number that is not finite");
+    if (!std::isfinite(number) || number < range.low || number > range.high)
+        throw DecodingError("a number out of its range");
     return number;
 }
 
-// Any whole number that fits in 64 bits.
+template <Range range>
 std::int64_t forecastInteger(const Json& value)
 {
+    const std::int64_t number = coding::readInt64(value);
+    if (static_cast<double>(number) < range.low || static_cast<double>(number) > range.high)
+        throw DecodingError("a whole number out of its range");
+    return number;
+}
+
+// A mark (1 is day, anything else night): any whole number.
+std::int64_t forecastMark(const Json& value)
+{
     return coding::readInt64(value);
+}
+
+// Whether `value` is a number outside `range`, one past what a double holds included (what
+// is not a number is left to the reader to refuse).
+template <Range range>
+bool outOfRange(const Json& value)
+{
+    const bool number = value.is_number() || rawNumberText(value).has_value();
+    if (!number)
+        return false;
+    try {
+        const double read = coding::readDouble(value);
+        return !std::isfinite(read) || read < range.low || read > range.high;
+    } catch (const DecodingError&) {
+        return true;
+    }
+}
+
+// An optional reading: none when absent or out of its range.
+template <Range range, class Reader>
+auto optionalReading(const Json& object, const char* key, Reader read)
+    -> std::optional<decltype(read(std::declval<const Json&>()))>
+{
+    const Json* found = coding::member(object, key);
+    if (!found || outOfRange<range>(*found))
+        return std::nullopt;
+    return read(*found);
 }
 
 template <class Reader>
@@ -35,6 +82,15 @@ auto nullableArray(const Json& value, Reader read)
 {
     return coding::readArray(value, [&](const Json& element) {
         return element.is_null() ? std::nullopt : std::optional(read(element));
+    });
+}
+
+// An array of readings whose nulls and out-of-range figures are none.
+template <Range range, class Reader>
+auto readingArray(const Json& value, Reader read)
+{
+    return coding::readArray(value, [&](const Json& element) {
+        return element.is_null() || outOfRange<range>(element) ? std::nullopt : std::optional(read(element));
     });
 }
 
@@ -47,12 +103,12 @@ OpenMeteoForecast::Current readCurrent(const Json& value)
 {
     const Json& object = coding::object(value);
     return OpenMeteoForecast::Current{
-        .temperature = forecastNumber(coding::required(object, "temperature_2m")),
-        .apparentTemperature = forecastNumber(coding::required(object, "apparent_temperature")),
-        .weatherCode = forecastInteger(coding::required(object, "weather_code")),
-        .isDay = forecastInteger(coding::required(object, "is_day")),
-        .relativeHumidity = coding::optional(object, "relative_humidity_2m", forecastInteger),
-        .windSpeed = coding::optional(object, "wind_speed_10m", forecastNumber),
+        .temperature = forecastNumber<kCelsius>(coding::required(object, "temperature_2m")),
+        .apparentTemperature = forecastNumber<kCelsius>(coding::required(object, "apparent_temperature")),
+        .weatherCode = forecastInteger<kWeatherCode>(coding::required(object, "weather_code")),
+        .isDay = forecastMark(coding::required(object, "is_day")),
+        .relativeHumidity = optionalReading<kPerCent>(object, "relative_humidity_2m", forecastInteger<kPerCent>),
+        .windSpeed = optionalReading<kKilometresPerHour>(object, "wind_speed_10m", forecastNumber<kKilometresPerHour>),
     };
 }
 
@@ -61,9 +117,9 @@ OpenMeteoForecast::Hourly readHourly(const Json& value)
     const Json& object = coding::object(value);
     return OpenMeteoForecast::Hourly{
         .time = timeArray(coding::required(object, "time")),
-        .temperature = nullableArray(coding::required(object, "temperature_2m"), forecastNumber),
-        .weatherCode = nullableArray(coding::required(object, "weather_code"), forecastInteger),
-        .isDay = nullableArray(coding::required(object, "is_day"), forecastInteger),
+        .temperature = readingArray<kCelsius>(coding::required(object, "temperature_2m"), forecastNumber<kCelsius>),
+        .weatherCode = readingArray<kWeatherCode>(coding::required(object, "weather_code"), forecastInteger<kWeatherCode>),
+        .isDay = nullableArray(coding::required(object, "is_day"), forecastMark),
     };
 }
 
@@ -72,12 +128,12 @@ OpenMeteoForecast::Daily readDaily(const Json& value)
     const Json& object = coding::object(value);
     return OpenMeteoForecast::Daily{
         .time = timeArray(coding::required(object, "time")),
-        .weatherCode = nullableArray(coding::required(object, "weather_code"), forecastInteger),
-        .temperatureMax = nullableArray(coding::required(object, "temperature_2m_max"), forecastNumber),
-        .temperatureMin = nullableArray(coding::required(object, "temperature_2m_min"), forecastNumber),
+        .weatherCode = readingArray<kWeatherCode>(coding::required(object, "weather_code"), forecastInteger<kWeatherCode>),
+        .temperatureMax = readingArray<kCelsius>(coding::required(object, "temperature_2m_max"), forecastNumber<kCelsius>),
+        .temperatureMin = readingArray<kCelsius>(coding::required(object, "temperature_2m_min"), forecastNumber<kCelsius>),
         .precipitationProbabilityMax = coding::optional(
             object, "precipitation_probability_max",
-            [](const Json& array) { return nullableArray(array, forecastInteger); }),
+            [](const Json& array) { return readingArray<kPerCent>(array, forecastInteger<kPerCent>); }),
     };
 }
 

@@ -226,10 +226,8 @@ TEST(OpenMeteoForecastConversion, UntrustedAnswersFailToDecode)
         rest + "}")));
 }
 
-TEST(OpenMeteoForecastConversion, AnyFiniteNumberReadsAndShowsClamped)
+TEST(OpenMeteoForecastConversion, ReadingsWithinTheirRangesAndAnyOffset)
 {
-    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
-    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
     const Date systemMidnight =
         Date::fromQDateTime(QDateTime(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::systemTimeZone()));
     const struct {
@@ -242,11 +240,9 @@ TEST(OpenMeteoForecastConversion, AnyFiniteNumberReadsAndShowsClamped)
     } cases[] = {
         {"3600", "21.5", "3", 22, 71, std::nullopt},
         {"3600", "-40", "3", -40, -40, std::nullopt},
-        {"3600", "1e300", "3", most, most, std::nullopt},
-        {"3600", "1e308", "3", most, most, std::nullopt}, // beyond a double in Fahrenheit
-        {"3600", "-1e308", "3", least, least, std::nullopt},
-        {"3600", "0", "9223372036854775807", 0, 32, std::nullopt},
-        {"99999999999", "0", "-9223372036854775808", 0, 32, systemMidnight},
+        {"3600", "100", "99", 100, 212, std::nullopt},
+        {"3600", "-100", "0", -100, -148, std::nullopt},
+        {"99999999999", "0", "3", 0, 32, systemMidnight},
         {"-99999999999", "0", "3", 0, 32, systemMidnight},
         {"-9223372036854775808", "0", "3", 0, 32, systemMidnight},
     };
@@ -268,6 +264,39 @@ TEST(OpenMeteoForecastConversion, AnyFiniteNumberReadsAndShowsClamped)
         EXPECT_EQ(degrees(TemperatureUnit::fahrenheit, report.hours[0].celsius), c.shownFahrenheit);
         EXPECT_EQ(report.hours[0].time, c.firstHour.value_or(utc("2026-02-28T23:00:00Z")));
     }
+}
+
+// A figure outside what the weather can be is no reading: in the current conditions it makes
+// the answer unreadable, in an hour or a day it drops that hour or day, and an optional one is
+// none. Nothing impossible reaches the screen or the state file.
+TEST(OpenMeteoForecastConversion, ReadingsOutOfTheirRangesAreRefused)
+{
+    const auto current = [](const std::string& celsius, const std::string& code, const std::string& extra) {
+        return R"({"temperature_2m": )" + celsius + R"(, "apparent_temperature": 1, "weather_code": )" + code +
+               R"(, "is_day": 1)" + extra + "}";
+    };
+    const auto body = [](const std::string& now, const std::string& hourly, const std::string& daily) {
+        return QByteArray::fromStdString(R"({"utc_offset_seconds": 3600, "current": )" + now + R"(, "hourly": )" +
+                                         hourly + R"(, "daily": )" + daily + "}");
+    };
+    for (const char* celsius : {"1e300", "-1e308", "100.5", "-273"})
+        EXPECT_THROW(reportOf(body(current(celsius, "3", ""), kHourly, kDaily)), DecodingError) << celsius;
+    for (const char* code : {"9223372036854775807", "-9223372036854775808", "100", "-1"})
+        EXPECT_THROW(reportOf(body(current("1", code, ""), kHourly, kDaily)), DecodingError) << code;
+
+    const WeatherReport report = reportOf(body(
+        current("1", "3", R"(, "relative_humidity_2m": 150, "wind_speed_10m": -3)"),
+        R"({"time": ["2026-03-01T00:00", "2026-03-01T01:00", "2026-03-01T02:00"], "temperature_2m": [1e308, 2, 3],
+            "weather_code": [0, 120, 0], "is_day": [1, 1, 1]})",
+        R"({"time": ["2026-03-01", "2026-03-02"], "weather_code": [3, 61], "temperature_2m_max": [9.5, 1000],
+            "temperature_2m_min": [-1, 2.5], "precipitation_probability_max": [101, 80]})"));
+    EXPECT_EQ(report.now.humidity, std::nullopt);
+    EXPECT_EQ(report.now.wind, std::nullopt);
+    ASSERT_EQ(report.hours.size(), 1u);
+    EXPECT_EQ(report.hours[0].celsius, 3);
+    ASSERT_EQ(report.days.size(), 1u);
+    EXPECT_EQ(report.days[0].highCelsius, 9.5);
+    EXPECT_EQ(report.days[0].rainChance, std::nullopt);
 }
 
 TEST(OpenMeteoForecastConversion, OnlyTheSevenDaysAskedForAreKept)
