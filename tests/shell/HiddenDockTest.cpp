@@ -71,7 +71,7 @@ QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
     QStringList running;
     if (hydration.isGlassRunning())
         running << QStringLiteral("water");
-    if (hydration.urgencyTimer().isActive())
+    if (hydration.isPulsing())
         running << QStringLiteral("alert ring");
     for (const MarqueeText* title : window.findChildren<MarqueeText*>())
         if (title->isTicking())
