@@ -83,12 +83,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > alone; }, 10000));
     }
 
-    // What the card's frames left on the screen is what the window painted whole shows now.
-    void expectTheWindowPaintedWholeAlike()
+    // What the card's frames left on the screen is what the window painted whole shows now,
+    // each channel within `tolerance` levels.
+    void expectTheWindowPaintedWholeAlike(int tolerance = 0)
     {
         const QImage throughFrames = shown();
         dock.panel().repaint();
-        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+        EXPECT_EQ(test::differingPixels(throughFrames, shown(), tolerance), 0) << "the window painted whole differs";
     }
 
     // Three of the card's own frames, the water moving on: each shows what the window painted
@@ -388,7 +389,9 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
             EXPECT_TRUE(ring) << "no frame repainted the ring";
             EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the pulse";
         }
-        expectTheWindowPaintedWholeAlike();
+        // The card's outermost pixels, where the outline's smoothed clip meets the frame's
+        // region, may come out up to three levels apart.
+        expectTheWindowPaintedWholeAlike(3);
     }
 }
 
