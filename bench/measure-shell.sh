@@ -8,13 +8,16 @@
 # switches), and the memory each holds at the end of that minute (70 s after the start) and
 # again 10 minutes after the start: its dirty private memory (Private_Dirty in smaps_rollup,
 # what the process alone holds) and its proportional set size (PSS, which moves as other
-# programs sharing the same libraries start and end); in six states of the dock: the default dock in a fresh home (the seeded title is wider than the
-# focus card and scrolls; the hydration card's water moves),
-# the focus timer running (its figures roll every second), all 17 cards, the hydration card
-# alone, the dock auto-hidden in its edge, and the default dock after one flyout opened and
-# closed. Runs in an X server, a window manager and a
-# session bus of its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so
-# that the tray item is really made.
+# programs sharing the same libraries start and end); in ten states of the dock: the default
+# dock in a fresh home (the seeded title is wider than the focus card and scrolls; the hydration
+# card's water moves), the focus timer running (its figures roll every second), all 17 cards,
+# the hydration card alone, the dock auto-hidden in its edge, the default dock after one flyout
+# opened and closed, and the drink reminder in its last 15 % (the countdown and ring breathe
+# every 3.2 s, the water warms) and overdue (they pulse every 0.8 s), each with the hydration
+# card alone and on the default dock. The start to the dock mapped is timed beside Plank's start
+# to its dock mapped, the two taking turns. Runs in an X server, a window manager and a session
+# bus of its own (Xvfb, openbox, dbus-run-session), with a stand-in tray host so that the tray
+# item is really made.
 #
 #   bench/measure-shell.sh               builds build/release (as scripts/run does) and measures
 #   PELLORIN_PROGRAM=path bench/measure-shell.sh   measures that program instead
@@ -25,6 +28,14 @@
 #   PELLORIN_LATE_SECONDS=n              when the memory is read again, in seconds after the start
 #                                        (600); 0 reads it only at the end of the idle period
 #   PELLORIN_BENCH_STATES="1 6" ...      measures only those idle states (numbered as listed)
+#   PELLORIN_BENCH_KINDS="clock focus" ... measures instead each of those cards alone on the dock
+#                                        ("all": every kind), and the hydration card in its
+#                                        last 15 % ("hydration-last15") and overdue
+#                                        ("hydration-overdue"); best with PELLORIN_LATE_SECONDS=0
+#   PELLORIN_BENCH_PEERS=0 ...           starts no Conky or Plank beside the idle program
+#   PELLORIN_BENCH_STRACE=1 ...          counts the main thread's system calls over each idle
+#                                        period with strace (which costs the program time: its
+#                                        ticks are then not comparable)
 #   PELLORIN_BENCH_SMAPS=dir ...         keeps the program's smaps at the end of each idle minute
 #   chrt -f 10 bench/measure-shell.sh    under real-time priority, so that other work on the
 #                                        machine hardly moves the start-up figures
@@ -215,7 +226,7 @@ bus_ms=()
 tray_ms=()
 window_ms=()
 first_window=""
-if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" ]]; then
+if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" ]]; then
     for _ in $(seq "$launches"); do
         launch
         name="$(await taken_at app.pellorin.Pellorin "$started")"
@@ -239,13 +250,16 @@ if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" ]]; then
     done
 fi
 
-# Start-up to the dock mapped, over a state file of each size (the first launch of each only
-# warms the caches).
+# Start-up to the dock mapped, over a state file of each size, and Plank's start to its dock
+# mapped (in a home of its own that its first start fills); the first launch of each only warms
+# the caches.
 declare -A dock_ms
+plank_ms=""
+plank_program="$(command -v plank || true)"
 maker="${PELLORIN_STATE_MAKER:-}"
-if [[ -n "$maker" && -x "$maker" ]]; then
-    # The two sizes take turns, so that a change in the machine's load meets both alike.
-    mkdir -p "$work/states/0" "$work/states/10000" "$XDG_DATA_HOME/Pellorin"
+if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" && -n "$maker" && -x "$maker" ]]; then
+    # The two sizes and Plank take turns, so that a change in the machine's load meets all alike.
+    mkdir -p "$work/states/0" "$work/states/10000" "$XDG_DATA_HOME/Pellorin" "$work/plank-start"
     for tasks in 0 10000; do
         "$maker" "$work/states/$tasks/state.json" "$tasks"
         dock_ms[$tasks]=""
@@ -261,6 +275,18 @@ if [[ -n "$maker" && -x "$maker" ]]; then
             fi
             stop
         done
+        if [[ -n "$plank_program" ]]; then
+            started=$EPOCHREALTIME
+            HOME="$work/plank-start" XDG_CONFIG_HOME="$work/plank-start/.config" \
+                XDG_DATA_HOME="$work/plank-start/.local/share" XDG_CACHE_HOME="$work/plank-start/.cache" \
+                "$plank_program" >>"$work/plank.log" 2>&1 &
+            pid=$!
+            window="$(await mapped_at "$started")"
+            if ((run > 1)) && [[ -n "$window" ]]; then
+                plank_ms+=" $(milliseconds "$started" "$window")"
+            fi
+            stop
+        fi
     done
     rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
 fi
@@ -295,6 +321,32 @@ memory_of() {
 late_seconds="${PELLORIN_LATE_SECONDS:-600}"
 conky_program="$(command -v conky || true)"
 plank_program="$(command -v plank || true)"
+if [[ "${PELLORIN_BENCH_PEERS:-1}" == 0 ]]; then
+    conky_program=""
+    plank_program=""
+fi
+# With PELLORIN_BENCH_STRACE=1, strace counts the system calls of the program's main thread
+# over the idle period into `file`; `stop_trace` ends it (its summary is written then).
+trace_pid=""
+start_trace() {
+    [[ "${PELLORIN_BENCH_STRACE:-}" == 1 ]] || return 0
+    strace -qq -c -e trace=poll,ppoll,write,writev,sendmsg,recvmsg,read -o "$1" -p "$pid" 2>/dev/null &
+    trace_pid=$!
+    # Attached before the period begins.
+    sleep 0.5
+}
+stop_trace() {
+    [[ -n "$trace_pid" ]] || return 0
+    kill -INT "$trace_pid" 2>/dev/null || true
+    wait "$trace_pid" 2>/dev/null || true
+    trace_pid=""
+}
+# "poll 123, write 45" from an strace summary: the calls a second of each traced kind.
+trace_line() {
+    awk -v seconds="$2" '$NF ~ /^(poll|ppoll|write|writev|sendmsg|recvmsg|read)$/ && $4 ~ /^[0-9]+$/ {
+        line = line sprintf("%s%s %.1f", line == "" ? "" : ", ", $NF, $4 / seconds) }
+        END { print line == "" ? "none" : line }' "$1"
+}
 # Starts a peer (`conky -q`, `plank`) in a fresh home of its own; sets the variable named
 # first to its process id.
 start_peer() {
@@ -329,6 +381,7 @@ idle() {
     await taken_at app.pellorin.Pellorin "$started" >/dev/null
     [[ -n "$then" ]] && eval "$then"
     sleep "$settle_seconds"
+    start_trace "$work/trace"
     before="$(ticks_of "$pid")"
     woken_before="$(wakeups_of "$pid")"
     [[ -n "$conky_pid" ]] && conky_before="$(ticks_of "$conky_pid")"
@@ -336,6 +389,11 @@ idle() {
     sleep "$idle_seconds"
     after="$(ticks_of "$pid")"
     woken_after="$(wakeups_of "$pid")"
+    local traced=""
+    if [[ -n "$trace_pid" ]]; then
+        stop_trace
+        traced="$(trace_line "$work/trace" "$idle_seconds")"
+    fi
     [[ -n "$conky_pid" ]] && conky_after="$(ticks_of "$conky_pid")"
     [[ -n "$plank_pid" ]] && plank_after="$(ticks_of "$plank_pid")"
     at_end="$(memory_line "$label" "$((settle_seconds + idle_seconds))")"
@@ -359,7 +417,7 @@ idle() {
     awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v hz="$(getconf CLK_TCK)" \
         -v conky="${conky_after:+$((conky_after - conky_before))}" -v plank="${plank_after:+$((plank_after - plank_before))}" \
         -v woken="$(wakeups_between "$woken_before" "$woken_after")" \
-        -v main="$(wakeups_between "$woken_before" "$woken_after" "$pid")" 'BEGIN {
+        -v main="$(wakeups_between "$woken_before" "$woken_after" "$pid")" -v traced="$traced" 'BEGIN {
         line = sprintf("idle, %s, over %d s: Pellorin %d ticks (%.2f %% of one CPU), " \
                        "%.1f wake-ups a second (main thread %.1f)", label, seconds, used, 100 * used / hz / seconds,
                        woken / seconds, main / seconds)
@@ -367,6 +425,8 @@ idle() {
             line = line sprintf("; Conky %d ticks; ratio %s", conky, conky > 0 ? sprintf("%.2fx", used / conky) : "n/a")
         if (plank != "")
             line = line sprintf("; Plank %d ticks", plank)
+        if (traced != "")
+            line = line "; main thread calls a second (under strace): " traced
         print line }'
     echo "$at_end"
     [[ -z "$late" ]] || echo "$late"
@@ -392,9 +452,17 @@ focused="\"tasks\": [$short_task], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c
 # The running countdown's task has a length: the pill shows its figures (a task without one
 # shows "No timer", and nothing rolls).
 timed="\"tasks\": [{\"id\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\", \"title\": \"Write\", \"durationSeconds\": 3600}], \"focusTaskID\": \"6f1c2f6e-6d1a-4c55-9d3b-1c1d2a9b0001\""
+# The drink reminder's timer in its last 15 % (200 s of a 45-minute interval left: the urgency
+# about half, the breath 3.2 s) and overdue by ten minutes (the pulse 0.8 s), from now.
+hydration_due() {
+    printf '"hydrationTimer": {"interval": 2700, "dueDate": "%s"}' "$(date -u -d "$1" +%Y-%m-%dT%H:%M:%SZ)"
+}
 idle_lines=()
-# The states measured: all, or those PELLORIN_BENCH_STATES numbers (1 to 6, in this order).
-wanted() { [[ -z "${PELLORIN_BENCH_START_ONLY:-}" && " ${PELLORIN_BENCH_STATES:-1 2 3 4 5 6} " == *" $1 "* ]]; }
+# The states measured: all, or those PELLORIN_BENCH_STATES numbers (1 to 10, in this order).
+wanted() {
+    [[ -z "${PELLORIN_BENCH_START_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" \
+        && " ${PELLORIN_BENCH_STATES:-1 2 3 4 5 6 7 8 9 10} " == *" $1 "* ]]
+}
 if wanted 1; then idle_lines+=("$(idle "the default dock, fresh home (the seeded title scrolls, the water moves)")"); fi
 if wanted 2; then
     idle_lines+=("$(idle "the focus timer running (the default cards)" "{$timed, \"focusTimer\": {\"duration\": 3600, \"phase\": {\"running\": {\"endDate\": \"$ends\"}}}}")")
@@ -411,6 +479,33 @@ fi
 if wanted 6; then
     idle_lines+=("$(idle "the default dock after a flyout opened and closed" "" \
         'sleep 2; "$program" --open-flyout=focus; sleep 2; "$program" --open-flyout=focus; sleep 1')")
+fi
+
+if wanted 7; then
+    idle_lines+=("$(idle "the hydration card alone in its last 15 %" "{$focused, $(hydration_due '+200 seconds'), \"appearance\": {$(cards_only hydration)}}")")
+fi
+if wanted 8; then
+    idle_lines+=("$(idle "the hydration card alone overdue" "{$focused, $(hydration_due '-10 minutes'), \"appearance\": {$(cards_only hydration)}}")")
+fi
+if wanted 9; then
+    idle_lines+=("$(idle "the default dock, the drink in its last 15 %" "{$focused, $(hydration_due '+200 seconds')}")")
+fi
+if wanted 10; then
+    idle_lines+=("$(idle "the default dock, the drink overdue" "{$focused, $(hydration_due '-10 minutes')}")")
+fi
+# Each card kind alone on the dock (PELLORIN_BENCH_KINDS), the hydration card also in its last
+# 15 % and overdue.
+if [[ -n "${PELLORIN_BENCH_KINDS:-}" && -z "${PELLORIN_BENCH_START_ONLY:-}" ]]; then
+    kinds="$PELLORIN_BENCH_KINDS"
+    [[ "$kinds" == all ]] && kinds="$all_cards hydration-last15 hydration-overdue"
+    for kind in $kinds; do
+        case "$kind" in
+        hydration-last15) state="{$focused, $(hydration_due '+200 seconds'), \"appearance\": {$(cards_only hydration)}}" ;;
+        hydration-overdue) state="{$focused, $(hydration_due '-10 minutes'), \"appearance\": {$(cards_only hydration)}}" ;;
+        *) state="{$focused, \"appearance\": {$(cards_only "$kind")}}" ;;
+        esac
+        idle_lines+=("$(idle "$kind alone" "$state")")
+    done
 fi
 
 list() { if (($#)); then echo "median $(median "$@") ms (runs: $*)"; else echo "not observed"; fi; }
@@ -431,4 +526,13 @@ for tasks in 0 10000; do
         echo "exec -> dock mapped, $tasks tasks: $(list ${dock_ms[$tasks]})"
     fi
 done
+if [[ -n "$plank_ms" ]]; then
+    # shellcheck disable=SC2086
+    echo "Plank: exec -> its dock mapped, in turn with the above: $(list $plank_ms)"
+    if [[ -n "${dock_ms[0]:-}" ]]; then
+        # shellcheck disable=SC2086
+        echo "start-up ratio, Pellorin (0 tasks) to Plank: $(awk -v a="$(median ${dock_ms[0]})" -v b="$(median $plank_ms)" 'BEGIN { printf "%.2fx", a / b }')"
+    fi
+fi
+echo "load (uptime) at the end: $(uptime | sed 's/.*load average: //')"
 if ((${#idle_lines[@]})); then printf '%s\n' "${idle_lines[@]}"; fi

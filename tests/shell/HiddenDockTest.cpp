@@ -26,14 +26,15 @@ namespace pellorin {
 namespace {
 
 // Every card on the dock with everything that moves at rest moving: the seeded task's title
-// scrolls, the focus timer runs (its figures roll each second), the hydration reminder is due
-// (its water, countdown and pulsing alert ring), the System card samples.
+// scrolls, the focus timer runs (its figures roll each second), the hydration reminder is in its
+// last stretch (its water, countdown and pulsing alert ring; an empty glass would stand still),
+// the System card samples.
 AppState busyDock(Date now)
 {
     AppState state = AppState::defaultState(now);
     state.appearance.hiddenCards.clear();
     state.focusTimer.phase = FocusTimer::Phase::running(now.addingSeconds(1200));
-    state.hydrationTimer.dueDate = now.addingSeconds(-60);
+    state.hydrationTimer.dueDate = now.addingSeconds(60);
     return state;
 }
 
@@ -71,7 +72,7 @@ QStringList drawingTimers(QWidget& window, HydrationWidget& hydration)
     QStringList running;
     if (hydration.isGlassRunning())
         running << QStringLiteral("water");
-    if (hydration.urgencyTimer().isActive())
+    if (hydration.isPulsing())
         running << QStringLiteral("alert ring");
     for (const MarqueeText* title : window.findChildren<MarqueeText*>())
         if (title->isTicking())

@@ -83,12 +83,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return layer().framesAlone() > alone; }, 10000));
     }
 
-    // What the card's frames left on the screen is what the window painted whole shows now.
-    void expectTheWindowPaintedWholeAlike()
+    // What the card's frames left on the screen is what the window painted whole shows now,
+    // each channel within `tolerance` levels.
+    void expectTheWindowPaintedWholeAlike(int tolerance = 0)
     {
         const QImage throughFrames = shown();
         dock.panel().repaint();
-        EXPECT_EQ(test::differingPixels(throughFrames, shown()), 0) << "the window painted whole differs";
+        EXPECT_EQ(test::differingPixels(throughFrames, shown(), tolerance), 0) << "the window painted whole differs";
     }
 
     // Three of the card's own frames, the water moving on: each shows what the window painted
@@ -335,6 +336,63 @@ TEST_F(HydrationGlassTest, ARollStepBetweenTheWatersFramesRepaintsTheCountdownsR
     // The water's frames go on at their pace.
     ASSERT_NO_FATAL_FAILURE(framesAfter(0.3));
     expectTheWindowPaintedWholeAlike();
+}
+
+// In the last 15 % and overdue the countdown and the ring pulse: a frame of the pulse repaints
+// the ring's frame round the card and the countdown in the glass's layer, with the water's rows
+// where the water moves, and nothing else of the window; the card it leaves is the card painted
+// whole. An empty glass stands still and runs no frames of its own.
+TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
+{
+    struct Case {
+        const char* what;
+        double seconds; // after the start, the drink due at 2400
+        bool waterMoves;
+    };
+    const Case cases[] = {{"in the last 15 %", 2400 - 200, true}, {"overdue", 2400 + 60, false}};
+    double at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.clock.advance(c.seconds - at);
+        at = c.seconds;
+        store().tick();
+        ASSERT_TRUE(test::animationsAtRest());
+        ASSERT_GT(card()->urgency(), 0);
+        EXPECT_EQ(card()->isGlassRunning(), c.waterMoves);
+        ASSERT_TRUE(card()->isPulsing());
+        // The first frames after the ring came take the picture below.
+        const int first = card()->pulseFrames();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() >= first + 2 && layer().hasPicture(); }, 10000));
+        const QPoint toLayer = layer().mapFromGlobal(card()->mapToGlobal(QPoint()));
+        const QRegion moving = (card()->ringArea() + card()->countdownArea() + card()->glassArea()).translated(toLayer);
+        const QRegion pulsing = (card()->ringArea() + card()->countdownArea()).translated(toLayer);
+        // The middle of the glass lies clear of the ring's glow.
+        const QPoint middle = card()->glassRect().center().toPoint() + QPoint(0, -10);
+        ASSERT_FALSE(card()->ringArea().contains(middle));
+        {
+            const test::PaintsBesides others(dock.panel(), &layer());
+            PaintRecorder frames(&layer());
+            for (int frame = 0; frame < 3; ++frame) {
+                SCOPED_TRACE(frame);
+                const int pulses = card()->pulseFrames();
+                harness.clock.advance(0.1);
+                at += 0.1;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() > pulses; }, 10000));
+            }
+            ASSERT_FALSE(frames.regions().empty());
+            bool ring = false;
+            for (const QRegion& region : frames.regions()) {
+                EXPECT_TRUE((region - (c.waterMoves ? moving : pulsing)).isEmpty()) << "a frame paints outside its parts";
+                EXPECT_FALSE(region.contains(middle + toLayer)) << "a frame paints the middle of the glass";
+                ring = ring || region.intersects(pulsing - card()->glassArea().translated(toLayer));
+            }
+            EXPECT_TRUE(ring) << "no frame repainted the ring";
+            EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the pulse";
+        }
+        // The card's outermost pixels, where the outline's smoothed clip meets the frame's
+        // region, may come out up to three levels apart.
+        expectTheWindowPaintedWholeAlike(3);
+    }
 }
 
 // The window moves to a screen of another pixel ratio at the same logical size: the picture

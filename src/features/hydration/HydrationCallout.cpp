@@ -38,7 +38,11 @@ constexpr double kHydrationCalloutShadowOffset = 8;
 // over 0.7 s each way.
 constexpr double kBeaconPeriod = 1.4;
 constexpr double kBreathPeriod = 0.7;
-constexpr int kFrameMs = 33;
+// Every frame repaints the bubble through its shadow's blur: twelve a second carry the beacon's
+// slow swell and fade, and may come 20 ms early or late to share a wake-up with the card's pulse,
+// the water or the store's tick.
+constexpr int kFrameMs = 1000 / 12;
+constexpr int kFrameGiveMs = 20;
 
 double easeOut(double u)
 {
@@ -52,12 +56,17 @@ double easeInOut(double u)
 
 } // namespace
 
-HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent) : QWidget(parent), edge_(edge)
+HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
+    : QWidget(parent)
+    , edge_(edge)
+    , frame_([this] {
+        frame_.start(kFrameMs, kFrameGiveMs, kFrameGiveMs);
+        update();
+    })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAccessibleName(tr("Time to drink water"));
-    connect(&timer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     clock_.start();
     // The callout as one layer with its shadow, in points whatever the dock's scale: the
     // host's margin gives it room.
@@ -123,13 +132,13 @@ void HydrationCallout::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!ViewEnvironment::of(this).widgetPreview)
-        timer_.start(kFrameMs);
+        frame_.start(kFrameMs, kFrameGiveMs, kFrameGiveMs);
 }
 
 void HydrationCallout::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    timer_.stop();
+    frame_.stop();
 }
 
 void HydrationCallout::paintEvent(QPaintEvent*)

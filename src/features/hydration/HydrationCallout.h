@@ -1,9 +1,9 @@
 #pragma once
 
+#include "dock/FrameClock.h"
 #include "store/model/DockEdge.h"
 
 #include <QElapsedTimer>
-#include <QTimer>
 #include <QWidget>
 
 namespace pellorin {
@@ -12,7 +12,7 @@ namespace pellorin {
 // exclamation mark and the words "Drink water", its tail pointing at the dock. It takes no
 // clicks. Lengths are card points times the dock scale; the look comes from the view
 // environment (the host sets it). The beacon runs while the callout is on screen and not a
-// preview.
+// preview, twelve frames a second on the FrameClock.
 class HydrationCallout final : public QWidget {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ public:
     DockEdge edge() const { return edge_; }
     QString text() const;
     QSize sizeHint() const override;
-    bool isAnimating() const { return timer_.isActive(); }
+    bool isAnimating() const { return frame_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -40,8 +40,8 @@ private:
     QFont markFont() const;
 
     DockEdge edge_;
-    QTimer timer_;
     QElapsedTimer clock_;
+    FrameClock::Frame frame_;
 };
 
 } // namespace pellorin

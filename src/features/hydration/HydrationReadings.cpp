@@ -19,6 +19,10 @@ constexpr double kReferenceEpoch = 978307200;
 constexpr double kUrgentShare = 0.15;
 constexpr double kOverduePeriod = 0.8;
 constexpr double kComingPeriod = 3.2;
+// The soft glow of the ring and the countdown's shade need no more: a step of the fast breath
+// changes the ring's opacity by at most a quarter, and the slow one moves on four times a second.
+constexpr double kPulseFramesPerBreath = 8;
+constexpr double kLongestPulseStep = 0.25;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLightInk = 0x16181C;
@@ -59,6 +63,15 @@ double pulse(double urgency, Date now, Date dueDate)
     const double x = now.secondsSince(dueDate);
     const double period = x >= 0 ? kOverduePeriod : kComingPeriod;
     return (std::sin(2 * std::numbers::pi * x / period) + 1) / 2;
+}
+
+int pulseFrameMs(Date now, Date dueDate)
+{
+    const double x = now.secondsSince(dueDate);
+    const double period = x >= 0 ? kOverduePeriod : kComingPeriod;
+    const double step = std::min(period / kPulseFramesPerBreath, kLongestPulseStep);
+    const double next = (std::floor(x / step) + 1) * step;
+    return std::max(1, static_cast<int>(std::ceil((next - x) * 1000)));
 }
 
 QString countdownText(Date now, Date dueDate)

@@ -53,7 +53,10 @@ constexpr double kRingGlowRadius = 26;
 
 // During a fill the glass's frames come at 60 Hz, up to a quarter of that late.
 constexpr GlassPace kFillPace{1000 / 60, 1000 / 60 + 1000 / 60 / 4};
-constexpr int kUrgencyIntervalMs = 50;
+// The water's colour moves with the urgency in steps of a 128th of the way from blue to red (at
+// most two levels of a colour channel), so that between them a frame of the water repaints the
+// rows its surfaces pass through and not the whole glass.
+constexpr double kWarmthSteps = 128;
 
 // One cycle of the waves in 5 s.
 constexpr double kPhasePerSecond = 2 * std::numbers::pi / 5;
@@ -70,6 +73,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     , countdown_(new RollingText(this, 0.42, 0.82))
     , drinkCount_(store.drinkCount())
     , glassFrame_([this] { frame(); })
+    , pulseFrame_([this] { pulse(); })
 {
     setOnTap(onOpen_);
     new RightClick(this, [this] {
@@ -84,10 +88,9 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
         this, {[this] { return movingArea(); },
                [this](QPainter& painter, const QRect& area) { paintMoving(painter, area); },
                [this] {
-                   // Only the card's overlay over the water: no alert ring, no button.
-                   return urgency() <= 0 && !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
+                   // Only the card's overlay over the water: no button.
+                   return !button_->isShownOnWater() && button_->shownProgress() <= 0.001;
                }});
-    connect(&urgencyTimer_, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     // The level drains and the countdown runs with the time; a drink or a new interval moves them.
     followState(store_, this,
                 [](const AppStore& s) {
@@ -172,7 +175,7 @@ LiquidView HydrationWidget::liquid(double t) const
     view.level = live;
     view.phase = t * kPhasePerSecond;
     view.energy = kUrgentEnergy * urgent;
-    view.warmth = urgent;
+    view.warmth = std::round(urgent * kWarmthSteps) / kWarmthSteps;
     view.headroom = kHeadroom * environment().dockScale;
     if (motion_) {
         const LiquidMotion& m = *motion_;
@@ -227,11 +230,11 @@ void HydrationWidget::refresh()
     settingText_ = false;
     updateTimers();
     // Between drinks a tick changes the countdown's figures and, through the level, the water
-    // and (in the last stretch) the red ring: the glass and ring have timers of their own, so
-    // outside the last stretch a tick repaints the countdown's row alone, and only when its
-    // figures changed.
+    // and (in the last stretch) the red ring: the glass and the ring's pulse have frames of their
+    // own, so a tick repaints the countdown's row alone, and only when its figures changed. The
+    // ring coming or going repaints the card.
     const bool urgent = urgency() > 0;
-    if (whole || urgent || urgent != wasUrgent_ || !isVisible() || isPreview())
+    if (whole || urgent != wasUrgent_ || !isVisible() || isPreview())
         update();
     else if (newText && seen && !countdown_->isMoving())
         repaintCountdown();
@@ -245,7 +248,11 @@ void HydrationWidget::repaintCountdown()
     if (framing_) {
         countdownMoved_ = true;
     } else if (!glassFrame_.isActive()) {
-        update(countdownArea());
+        // The water stands still: the countdown's row alone, in the layer when it can.
+        if (layer_)
+            layer_->frame(countdownArea());
+        else
+            update(countdownArea());
     } else if (isWaterDue() || !stepCountdownAlone()) {
         // A step of the roll with the water's frame due: one frame of the glass now repaints both.
         countdownMoved_ = true;
@@ -296,24 +303,64 @@ void HydrationWidget::updateTimers()
     const bool live = isVisible() && !isPreview() && onScreen_ && onScreen_->onScreen();
     if (!live) {
         glassFrame_.stop();
-        urgencyTimer_.stop();
+        pulseFrame_.stop();
         // Its frames stop: a roll under way ends where it was going.
         countdown_->finish();
         return;
     }
-    // The first frame at rest comes at the shortest interval; each frame asks for the next.
+    // The first frame at rest comes at the shortest interval; each frame asks for the next. An
+    // empty glass without a fill has nothing that moves.
     const bool filling = motion_ && motion_->isActive(time());
-    if (!glassFrame_.isActive() || filling != filling_) {
+    if (!waterMoves()) {
+        glassFrame_.stop();
+        filling_ = false;
+    } else if (!glassFrame_.isActive() || filling != filling_) {
         filling_ = filling;
         askGlassFrame(filling ? kFillPace
                               : GlassPace{GlassPace::kShortestMs, GlassPace::kShortestMs + GlassPace::kShortestSlackMs});
     }
     if (urgency() > 0) {
-        if (!urgencyTimer_.isActive())
-            urgencyTimer_.start(kUrgencyIntervalMs);
+        if (!pulseFrame_.isActive())
+            askPulseFrame();
     } else {
-        urgencyTimer_.stop();
+        pulseFrame_.stop();
     }
+}
+
+bool HydrationWidget::waterMoves() const
+{
+    // At level 0 the waves, tilt and rock are gated to nothing.
+    return motion_.has_value() || level() > 0;
+}
+
+void HydrationWidget::askPulseFrame()
+{
+    const int dueMs = HydrationReadings::pulseFrameMs(store_.clock()(), store_.state().hydrationTimer.dueDate);
+    // A little early or late, to share a wake-up with the water's frames, the countdown's roll or
+    // the store's tick.
+    const int give = std::min(dueMs / 4, 20);
+    pulseFrame_.start(dueMs, give, give);
+}
+
+void HydrationWidget::pulse()
+{
+    ++pulseFrames_;
+    askPulseFrame();
+    shownUrgency_ = urgency();
+    shownPulse_ = HydrationReadings::pulse(shownUrgency_, store_.clock()(), store_.state().hydrationTimer.dueDate);
+    if (glassFrame_.isActive()) {
+        // The water's frame with it: the glass's rows under the ring show the water as it stands
+        // now, as its other moving rows do.
+        pulsing_ = true;
+        frame();
+        pulsing_ = false;
+        return;
+    }
+    const QRegion area = ringArea() + countdownInk();
+    if (layer_)
+        layer_->frame(area);
+    else
+        update(area);
 }
 
 void HydrationWidget::frame()
@@ -332,17 +379,25 @@ void HydrationWidget::frame()
     askNextFrame(water);
     const QRectF band = framedWaves_.band;
     QRegion moved(glassRows(waterShown_.united(band)));
+    // A new shade of the water: all of the glass.
+    const bool recoloured = water.warmth != shownWarmth_;
+    if (recoloured)
+        moved += glassArea();
     if (countdownMoved_)
         moved += countdownArea();
     countdownMoved_ = false;
+    if (pulsing_)
+        moved += ringArea() + countdownInk();
     if (!layer_)
         return;
     framed_ = water;
     const bool alone = layer_->frame(moved);
     framed_.reset();
-    if (alone)
+    if (alone) {
         waterShown_ = band;
-    else
+        if (recoloured)
+            shownWarmth_ = water.warmth;
+    } else
         // The card repaints the water later, at another moment: all of it.
         update(glassArea());
 }
@@ -350,7 +405,9 @@ void HydrationWidget::frame()
 void HydrationWidget::askNextFrame(const LiquidView& water)
 {
     filling_ = motion_ && motion_->isActive(time());
-    if (filling_) {
+    if (!waterMoves()) {
+        glassFrame_.stop();
+    } else if (filling_) {
         askGlassFrame(kFillPace);
     } else {
         askGlassFrame(GlassPace::atRest(water, restingRates(), framedWaves_, environment().dockScale, frameRatio()));
@@ -386,7 +443,79 @@ QRect HydrationWidget::glassRows(const QRectF& band) const
 
 QRect HydrationWidget::movingArea() const
 {
-    return countdownArea() | glassArea();
+    // While urgent the ring's frame round the card moves too.
+    const QRect moving = countdownArea() | glassArea();
+    return urgency() > 0 ? moving | ringArea().boundingRect() : moving;
+}
+
+QRegion HydrationWidget::ringArea() const
+{
+    const QRectF card = cardRect();
+    const double scale = environment().dockScale;
+    const double ratio = devicePixelRatioF();
+    RingReach& kept = ringReach_;
+    // QRectF's own == is fuzzy: the reach stands only for the very same card.
+    if (kept.card.x() == card.x() && kept.card.y() == card.y() && kept.card.width() == card.width()
+        && kept.card.height() == card.height() && kept.scale == scale && kept.ratio == ratio)
+        return kept.area;
+    // Where the glow's picture is not clear, band by band of its rows: along the card's edges,
+    // round a middle it leaves clear (the ring's stroke lies inside the glow).
+    const BlurredShape& halo = blurredShape(card.size(), kRingRadius * scale, kHydrationWidgetRingWidth * scale,
+                                            kRingGlowRadius * scale, alertRedColor(), ratio);
+    const QImage& image = halo.image;
+    const QPointF origin = card.topLeft() + halo.origin;
+    const auto toCard = [&](int left, int top, int right, int bottom) {
+        return QRectF(origin + QPointF(left, top) / ratio, QSizeF(right - left, bottom - top) / ratio).toAlignedRect();
+    };
+    constexpr int kBand = 4;
+    QRegion area;
+    for (int top = 0; top < image.height(); top += kBand) {
+        const int bottom = std::min(top + kBand, image.height());
+        int first = image.width();
+        int last = -1;
+        // The clear run in the middle that every row of the band leaves.
+        int clearFrom = 0;
+        int clearTo = image.width();
+        for (int y = top; y < bottom; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+            int rowFirst = -1;
+            int rowLast = -1;
+            int longestFrom = 0;
+            int longestTo = 0;
+            int runFrom = -1;
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(row[x]) == 0) {
+                    if (runFrom < 0)
+                        runFrom = x;
+                    continue;
+                }
+                if (rowFirst < 0)
+                    rowFirst = x;
+                else if (runFrom >= 0 && x - runFrom > longestTo - longestFrom) {
+                    longestFrom = runFrom;
+                    longestTo = x;
+                }
+                rowLast = x;
+                runFrom = -1;
+            }
+            if (rowFirst < 0)
+                continue;
+            first = std::min(first, rowFirst);
+            last = std::max(last, rowLast);
+            clearFrom = std::max(clearFrom, longestFrom);
+            clearTo = std::min(clearTo, longestTo);
+        }
+        if (last < 0)
+            continue;
+        if (clearTo - clearFrom > 2) {
+            area += toCard(first, top, clearFrom, bottom);
+            area += toCard(clearTo, top, last + 1, bottom);
+        } else {
+            area += toCard(first, top, last + 1, bottom);
+        }
+    }
+    kept = {card, scale, ratio, area & card.toAlignedRect() & rect()};
+    return kept.area;
 }
 
 QRectF HydrationWidget::waterRect() const
@@ -585,50 +714,78 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
         paintCountdown(painter);
         painter.restore();
     }
-    // A step of the countdown's roll alone: the water shows nothing where it repaints.
-    if (countdownAlone_)
-        return;
-    // The water is clipped to its glass; where the glass lies inside the card's outline with a
-    // pixel to spare, the card's clip leaves every pixel of it as it is and is left out.
     const QRectF card = cardRect();
-    const QRectF glass = glassRect();
-    if (glassInside_.card != card || glassInside_.glass != glass || glassInside_.scale != scale) {
-        glassInside_ = {card, glass, scale,
-                        hydrationInsideCardOutline(card, CardSurface::cornerRadius * scale,
-                                                   LiquidView::glassShape(glass, scale))};
+    // A step of the countdown's roll alone: the water shows nothing where it repaints.
+    if (!countdownAlone_) {
+        // The water is clipped to its glass; where the glass lies inside the card's outline with
+        // a pixel to spare, the card's clip leaves every pixel of it as it is and is left out.
+        const QRectF glass = glassRect();
+        if (glassInside_.card != card || glassInside_.glass != glass || glassInside_.scale != scale) {
+            glassInside_ = {card, glass, scale,
+                            hydrationInsideCardOutline(card, CardSurface::cornerRadius * scale,
+                                                       LiquidView::glassShape(glass, scale))};
+        }
+        painter.save();
+        if (!glassInside_.inside)
+            ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
+        if (framed_) {
+            framed_->paint(painter, glass, scale, framedWaves_);
+        } else {
+            const LiquidView water = liquid(time());
+            water.waves(paintedWaves_, glass, scale);
+            water.paint(painter, glass, scale, paintedWaves_);
+        }
+        painter.restore();
     }
-    if (!glassInside_.inside)
-        ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, QRect());
-    if (framed_) {
-        framed_->paint(painter, glass, scale, framedWaves_);
-    } else {
-        const LiquidView water = liquid(time());
-        water.waves(paintedWaves_, glass, scale);
-        water.paint(painter, glass, scale, paintedWaves_);
+    // The ring over both, as the last pulse left it.
+    if (shownUrgency_ > 0 && ringArea().intersects(area)) {
+        ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, area);
+        paintRing(painter, card, shownUrgency_, shownPulse_);
     }
+}
+
+void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse) const
+{
+    const double scale = environment().dockScale;
+    const QColor red = alertRedColor();
+    const double width = kHydrationWidgetRingWidth * scale;
+    const QPainterPath ring =
+        continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
+    const double glow = urgent * (0.2 + 0.5 * pulse);
+    // The ring's glow: the stroked ring blurred, made once per size and scale.
+    const BlurredShape& halo =
+        blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, red, devicePixelRatioF());
+    painter.save();
+    painter.setOpacity(std::clamp(glow, 0.0, 1.0));
+    painter.drawImage(card.topLeft() + halo.origin, halo.image);
+    painter.restore();
+    QColor stroke = red;
+    stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));
+    painter.strokePath(ring, QPen(stroke, width));
 }
 
 void HydrationWidget::paintCountdown(QPainter& painter)
 {
     const double scale = environment().dockScale;
     const DockPalette palette(environment().dockTheme);
-    const Date now = store_.clock()();
-    const double urgent = urgency();
-    const double pulse = HydrationReadings::pulse(urgent, now, store_.state().hydrationTimer.dueDate);
     countdown_->paint(painter, countdownOrigin(), countdownFace().font,
-                      HydrationReadings::countdownColor(palette.isDark(), urgent, pulse),
+                      HydrationReadings::countdownColor(palette.isDark(), shownUrgency_, shownPulse_),
                       0.5 * kHydrationWidgetCountdownSize * scale);
 }
 
 void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
 {
     const double scale = environment().dockScale;
-    const DockPalette palette(environment().dockTheme);
     const Date now = store_.clock()();
-    const Date due = store_.state().hydrationTimer.dueDate;
     const double t = HydrationReadings::referenceSeconds(now);
-    const double urgent = urgency();
-    const double pulse = HydrationReadings::pulse(urgent, now, due);
+    // A paint of the whole ring and countdown takes the urgency and the pulse afresh; a paint of
+    // a part of them draws them as the rest of them stands.
+    const QRegion& painted = exposedRegion();
+    const auto paintsAll = [&](const QRegion& part) { return painted.isEmpty() || (part - painted).isEmpty(); };
+    if (paintsAll(ringArea() + countdownArea())) {
+        shownUrgency_ = urgency();
+        shownPulse_ = HydrationReadings::pulse(shownUrgency_, now, store_.state().hydrationTimer.dueDate);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
 
@@ -642,25 +799,12 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     water.waves(paintedWaves_, glass, scale);
     water.paint(painter, glass, scale, paintedWaves_);
     waterShown_ = waterShown_.united(paintedWaves_.band);
+    if (paintsAll(glassArea()))
+        shownWarmth_ = water.warmth;
 
     // The alert ring.
-    if (urgent > 0) {
-        const QColor red = alertRedColor();
-        const double width = kHydrationWidgetRingWidth * scale;
-        const QPainterPath ring =
-            continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
-        const double glow = urgent * (0.2 + 0.5 * pulse);
-        // The ring's glow: the stroked ring blurred, made once per size and scale.
-        const BlurredShape& halo =
-            blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, red, devicePixelRatioF());
-        painter.save();
-        painter.setOpacity(std::clamp(glow, 0.0, 1.0));
-        painter.drawImage(card.topLeft() + halo.origin, halo.image);
-        painter.restore();
-        QColor stroke = red;
-        stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));
-        painter.strokePath(ring, QPen(stroke, width));
-    }
+    if (shownUrgency_ > 0)
+        paintRing(painter, card, shownUrgency_, shownPulse_);
 }
 
 } // namespace pellorin

@@ -33,9 +33,10 @@ class WindowOnScreen;
 // animation. A click elsewhere, or a right click, runs `onOpen`.
 //
 // Its timers only repaint: the glass on the FrameClock, at rest as often as its waves move half
-// a device pixel (GlassPace: 4 to 24 frames a second) and at 60 Hz during a fill, the countdown
-// and ring every 50 ms while urgent; all stop while the card is hidden, a preview, or its window
-// stands off the screens. The countdown's figures roll on the FrameClock too, a step at each
+// a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and still)
+// and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, eight frames a
+// breath and at least four a second (HydrationReadings::pulseFrameMs); all stop while the card is
+// hidden, a preview, or its window stands off the screens. The countdown's figures roll on the FrameClock too, a step at each
 // device pixel of their travel: a step that finds the water's frame due is a frame of the glass
 // as well (one wake and one paint for both), any other repaints the countdown's row alone, the
 // water there as last shown; the glass's own frames may come early enough to ride the wake-ups
@@ -43,7 +44,11 @@ class WindowOnScreen;
 // (CardPartLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
 // the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
 // else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
-// card repaints those rectangles itself. Every time `t` is read from the store's clock.
+// card repaints those rectangles itself. While urgent the alert ring is part of that layer too:
+// a frame of the pulse repaints the ring's glow and the countdown over the picture of the slab,
+// and a frame of the water draws the ring as the last pulse left it. The water's colour follows
+// the urgency in small steps, the whole glass repainted at each. Every time `t` is read from the
+// store's clock.
 class HydrationWidget final : public DockCardView {
     Q_OBJECT
 
@@ -61,7 +66,9 @@ public:
     int glassFrames() const { return glassFrames_; }
     // How many steps of the countdown's roll repainted its row without the water.
     int countdownSteps() const { return countdownSteps_; }
-    const QTimer& urgencyTimer() const { return urgencyTimer_; }
+    // Whether the countdown and ring pulse on their own frames, and how many have come.
+    bool isPulsing() const { return pulseFrame_.isActive(); }
+    int pulseFrames() const { return pulseFrames_; }
     // The glass's own layer.
     CardPartLayer& waterLayer() const { return *layer_; }
 
@@ -84,6 +91,8 @@ public:
     QRect countdownArea() const;
     // The whole pixels of the glass.
     QRect glassArea() const;
+    // The pixels of the card the alert ring and its glow paint: a frame round the card's edge.
+    QRegion ringArea() const;
     // The whole pixels of the glass a frame of it repaints now: the rows its waves' surfaces
     // pass through now and passed through where it was last painted.
     QRect waterFrameArea() const;
@@ -104,6 +113,13 @@ private:
     void updateTimers();
     // A frame of the glass, and a step of the countdown's roll.
     void frame();
+    // A frame of the pulse: the ring and the countdown breathe.
+    void pulse();
+    void askPulseFrame();
+    // Whether the water can move now: not while the glass stands empty and no fill runs.
+    bool waterMoves() const;
+    // Paints the alert ring at `urgent` and `pulse` over the card `card`.
+    void paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse) const;
     // Asks for the glass's next frame after the one painted of `water` (with framedWaves_).
     void askNextFrame(const LiquidView& water);
     // Asks the clock for the glass's next frame at `pace`, after this moment.
@@ -177,7 +193,25 @@ private:
     GlassPace glassPace_;
     bool filling_ = false;
     int glassFrames_ = 0;
-    QTimer urgencyTimer_;
+    FrameClock::Frame pulseFrame_;
+    int pulseFrames_ = 0;
+    // While a frame of the pulse runs.
+    bool pulsing_ = false;
+    // The urgency and pulse the ring and the countdown show: taken at each frame of the pulse and
+    // each paint of the whole card, so that a frame of the water or of the countdown's roll draws
+    // them as the rest of the ring shows them.
+    double shownUrgency_ = 0;
+    double shownPulse_ = 0;
+    // The warmth of the water last painted over the whole glass.
+    double shownWarmth_ = -1;
+    // The ring's pixels, for the card, scale and pixel ratio they were found for.
+    struct RingReach {
+        QRectF card;
+        double scale = 0;
+        double ratio = 0;
+        QRegion area;
+    };
+    mutable RingReach ringReach_;
     mutable CountdownFace countdownFace_;
     // The water a frame is painting and its waves, made once for the rows it repaints and the
     // paint; the waves of every other paint of the water (a repaint of the card can come in

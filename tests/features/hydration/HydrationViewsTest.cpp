@@ -153,7 +153,7 @@ TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNoth
     DrinkButton* button = card->drinkButton();
     EXPECT_FALSE(button->isShownOnWater());
     EXPECT_TRUE(button->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_TRUE(card->urgencyTimer().isActive());
+    EXPECT_TRUE(card->isPulsing());
 
     // Over the countdown: no button.
     QTest::mouseMove(card, card->cardRect().topLeft().toPoint() + QPoint(card->width() / 2, 10));
@@ -171,7 +171,7 @@ TEST(HydrationWidget, HoveringTheWaterShowsDrinkWhoseClickLogsADrinkAndOpensNoth
     EXPECT_EQ(world.app().drinksToday(), 1);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(card->countdownText(), QStringLiteral("45:00"));
-    EXPECT_FALSE(card->urgencyTimer().isActive());
+    EXPECT_FALSE(card->isPulsing());
 
     // A click on the countdown opens the flyout.
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(card->width() / 2, 10));
@@ -189,7 +189,7 @@ TEST(HydrationWidget, APreviewRunsNoTimerAndShowsNoButton)
     ViewEnvironment::setWidgetPreview(&world.window, true);
     auto* card = world.show(new HydrationWidget(world.app(), [] {}));
     EXPECT_FALSE(card->isGlassRunning());
-    EXPECT_FALSE(card->urgencyTimer().isActive());
+    EXPECT_FALSE(card->isPulsing());
     QTest::mouseMove(card, card->glassRect().center().toPoint());
     EXPECT_FALSE(card->drinkButton()->isShownOnWater());
 }
