@@ -1,5 +1,6 @@
 #include "dock/FrameClock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
@@ -41,6 +42,13 @@ struct Clock final : QObject {
         }
         if (timer.isActive() && armedFor == latest)
             return;
+        // The application's event loop is gone (a view deleted with the application at quit
+        // stops its frame): nothing is woken any more, and a timer cannot be set.
+        if (QAbstractEventDispatcher::instance(thread()) == nullptr) {
+            timer.stop();
+            armedFor = -1;
+            return;
+        }
         armedFor = latest;
         const qint64 wait = std::max<qint64>(0, latest - steady.elapsed());
         timer.start(static_cast<int>(std::min<qint64>(wait, std::numeric_limits<int>::max())), Qt::PreciseTimer, this);

@@ -269,6 +269,7 @@ void FlyoutController::orderOut()
     panel->hide();
     panel_ = nullptr;
     host_ = nullptr;
+    debugLog(QStringLiteral("flyout ordered out"));
     QTimer::singleShot(panelKeepAliveMs, panel, [panel] { retirePanel(panel); });
 }
 

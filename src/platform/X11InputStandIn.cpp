@@ -209,7 +209,15 @@ void InputStandIn::sync()
     const Reply<xcb_translate_coordinates_reply_t> origin(
         xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, root, 0, 0), nullptr));
     if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE || !geometry || !origin) {
-        unmap();
+        // Mapped inside a frame the window manager has not mapped yet (as a panel first shows):
+        // the frame's MapNotify, which comes only through the root, brings the stand-in up.
+        const bool frameUnmapped = attributes && attributes->map_state == XCB_MAP_STATE_UNVIEWABLE;
+        unmap(frameUnmapped);
+        if (frameUnmapped && !watchingRoot_) {
+            watchingRoot_ = selectRootStacking(true);
+            // The frame may have come up before the root was watched.
+            queueSync();
+        }
         return;
     }
     // Right under the window (or its frame), exactly where the window stands.
@@ -231,18 +239,18 @@ void InputStandIn::sync()
     followCursor();
 }
 
-void InputStandIn::unmap()
+void InputStandIn::unmap(bool keepWatchingRoot)
 {
+    if (watchingRoot_ && !keepWatchingRoot) {
+        watchingRoot_ = false;
+        selectRootStacking(false);
+    }
     if (!mapped_)
         return;
     mapped_ = false;
     if (xcb_connection_t* c = connection()) {
         xcb_unmap_window(c, id_);
         xcb_flush(c);
-    }
-    if (watchingRoot_) {
-        watchingRoot_ = false;
-        selectRootStacking(false);
     }
 }
 

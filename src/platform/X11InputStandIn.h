@@ -45,7 +45,8 @@ private:
     // and whether it is mapped; queued, so that a burst of changes costs one round.
     void queueSync();
     void sync();
-    void unmap();
+    // `keepWatchingRoot`: the root's structure is still followed (a frame yet to be mapped).
+    void unmap(bool keepWatchingRoot = false);
     void followCursor();
     // Reads an event of the X server; true when it is consumed.
     bool handle(void* event);

@@ -242,6 +242,7 @@ void SettingsHandle::setExpanded(bool expanded)
     expanded_ = expanded;
     cursor_->setEnabled(expanded);
     refresh();
+    debugLog(expanded ? QStringLiteral("settings handle hovered") : QStringLiteral("settings handle left"));
 }
 
 void SettingsHandle::setPressed(bool pressed, const Motion& motion)

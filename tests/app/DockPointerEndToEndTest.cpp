@@ -1,5 +1,6 @@
 // The pointer over the built program on a plain X11 desktop (openbox, no compositor, a
 // 1366 x 768 screen), while another program's window is active:
+// - the first hover after the start, a few pixels below the settings handle's line, swells it;
 // - resting on a dock card shows its tooltip;
 // - every window of the program takes the pointer wherever its input shape says, though
 //   without a compositor it shows only what it paints (read from the X server's shapes: the
@@ -127,6 +128,23 @@ void DockPointerEndToEndChild::TestBody()
     const QRect dockFrame = loggedRect(QStringLiteral("dock placed frame="))->toRect();
     const std::optional<quint32> dock = windowAt(dockFrame);
     ASSERT_TRUE(dock) << debugLog().toStdString();
+
+    // The first hover after the start, from the screen's middle to 4 px below the handle's
+    // line (a transparent part of its frame), swells the handle.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loggedRect(QStringLiteral("settings handle frame=")).has_value(); },
+                                kProgramTimeoutMs));
+    {
+        const QRectF handle = *loggedRect(QStringLiteral("settings handle frame="));
+        const QPointF onScreen = QPointF(dockFrame.topLeft()) + handle.topLeft();
+        moveTo(QGuiApplication::primaryScreen()->geometry().center());
+        moveTo(onScreen + QPointF(handle.width() / 2, handle.height() / kHandleFrameHeight * kHandleLineHeight + 4));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("settings handle hovered")); },
+                                    kProgramTimeoutMs))
+            << "the first hover below the handle's line: " << debugLog().toStdString();
+        moveTo(QPointF(1300, 400));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("settings handle left")); },
+                                    kProgramTimeoutMs));
+    }
 
     // Another program's window is active (beside the dock, which may stand at the level of
     // ordinary windows).
