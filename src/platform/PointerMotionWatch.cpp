@@ -1,5 +1,6 @@
 #include "platform/PointerMotionWatch.h"
 
+#include "platform/X11Connection.h"
 #include "platform/X11Window.h"
 
 #include <QByteArray>
@@ -29,6 +30,14 @@ void PointerMotionWatch::arm()
             qGuiApp->installNativeEventFilter(this);
             filtering_ = true;
         }
+    }
+    // Motion the server made before this mark is older than the reading that follows, which
+    // sees where it took the pointer: only motion from the mark on counts. Its event may still
+    // be on its way to the filter (Qt reads events on a thread of its own).
+    if (asking_) {
+        xcb_connection_t* c = X11Window::connection();
+        armSequence_ = xcb_no_operation(c).sequence;
+        xcb_flush(c);
     }
     // A question asked before this reading may be answered with where the pointer was then:
     // its answer is dropped, so only places from this reading on are compared.
@@ -132,6 +141,10 @@ bool PointerMotionWatch::nativeEventFilter(const QByteArray& eventType, void* me
         return false;
     if (X11Window::readNative(message).kind != X11Window::NativeNote::Kind::pointerMoved)
         return false;
+    // The number of the last request the server had handled when it made the event.
+    const uint32_t made = static_cast<const xcb_ge_generic_event_t*>(message)->full_sequence;
+    if (static_cast<int32_t>(made - armSequence_) < 0)
+        return true;
     moved_ = true;
     // One move is enough until the next reading.
     stopAsking();

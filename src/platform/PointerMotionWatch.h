@@ -16,7 +16,9 @@ namespace pellorin {
 // Two things tell a move. A device's move: armed before each reading, the watch asks the server
 // for the next raw motion of any pointer (XInput 2 raw events on the root window, wherever the
 // pointer goes) and stops asking at the first, so a moving pointer costs one event per reading,
-// a resting one none. A move no device made (another program warping the pointer sends no raw
+// a resting one none. A reading also marks the application's connection: raw motion the server
+// made before the mark (its event may be handed on late, on a busy machine) is older than the
+// reading and tells nothing. A move no device made (another program warping the pointer sends no raw
 // motion): every look also asks where the pointer is on a connection of the watch's own and
 // takes the answer at the next look, without waiting for it; an answer that differs from the
 // one before says the pointer moved. A warp is thus seen one or two looks late, and a look costs
@@ -62,6 +64,8 @@ private:
     xcb_connection_t* placeConnection_ = nullptr;
     uint32_t placeRoot_ = 0;
     std::optional<unsigned int> placeQuestion_;
+    // The number of the request sent on the application's connection at the last `arm`.
+    uint32_t armSequence_ = 0;
     // The first place answered since the last `arm`.
     std::optional<Place> armedPlace_;
 };

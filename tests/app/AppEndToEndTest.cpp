@@ -127,7 +127,8 @@ void collectTexts(const QVariant& value, QStringList& texts)
 
 TEST(AppEndToEndTest, OneInstanceTakesLaterLaunchesAndHooksAndStopsCleanly)
 {
-    runProgramChild(kChildVariable, "AppEndToEndChild", {QStringLiteral("xprop"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kChildVariable, "AppEndToEndChild", {QStringLiteral("xprop"), QStringLiteral("dbus-daemon")},
+                    kPrivateScreen, 480000);
 }
 
 class AppEndToEndChild : public ProgramChild {

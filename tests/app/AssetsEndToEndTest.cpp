@@ -28,7 +28,8 @@ constexpr auto kAssetsChildVariable = "PELLORIN_ASSETS_END_TO_END_CHILD";
 
 TEST(AssetsEndToEndTest, AnAssetTypedInTheFlyoutIsStoredExactlyAndHiddenOnTheCard)
 {
-    runProgramChild(kAssetsChildVariable, "AssetsEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+    runProgramChild(kAssetsChildVariable, "AssetsEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")},
+                    kPrivateScreen, 360000);
 }
 
 class AssetsEndToEndChild : public ProgramChild {

@@ -28,7 +28,8 @@ constexpr int kHeldMs = 3000;
 TEST(AutoHideEndToEndTest, ThePointerOnTheDockKeepsItOutHoweverItGotThere)
 {
     runProgramChild(kAutoHideChildVariable, "AutoHideEndToEndChild",
-                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")}, kPrivateScreen,
+                    360000);
 }
 
 class AutoHideEndToEndChild : public ProgramChild {

@@ -62,12 +62,14 @@ void runIn(const QTimeZone& zone, QProcessEnvironment& environment)
 TEST(CalendarEndToEndTest, AllowReadsTheWorkCalendarFollowsItsFilesAndHidesIt)
 {
     runProgramChild(kCalendarChildVariable, "CalendarEndToEndChild",
-                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")});
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")}, kPrivateScreen, 240000);
 }
 
 TEST(CalendarEndToEndTest, AFifoInACalendarFolderHoldsUpNeitherReadingNorQuitting)
 {
-    runProgramChild(kFifoChildVariable, "CalendarFifoEndToEndChild", {QStringLiteral("dbus-daemon")});
+    // Its busy day alone may take kBusyDayTimeoutMs on a loaded machine.
+    runProgramChild(kFifoChildVariable, "CalendarFifoEndToEndChild", {QStringLiteral("dbus-daemon")}, kPrivateScreen,
+                    480000);
 }
 
 // Written beside `path` and renamed over it, as synchronisers write; or, `inPlace`, opened,

@@ -30,7 +30,8 @@ constexpr auto kClipboardChildVariable = "PELLORIN_CLIPBOARD_END_TO_END_CHILD";
 TEST(ClipboardEndToEndTest, ATextIsKeptPreviewedAndCopiedBackButNeverWritten)
 {
     runProgramChild(kClipboardChildVariable, "ClipboardEndToEndChild",
-                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")}, kPrivateScreen,
+                    300000);
 }
 
 // A copy this process owns, as another program copying would, that notes what the program

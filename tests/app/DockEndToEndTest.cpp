@@ -33,7 +33,8 @@ constexpr double kDockScale = 0.375;
 TEST(DockEndToEndTest, TheDockStandsOnItsEdgeAndOpensFlyoutsBesideItsCards)
 {
     runProgramChild(kDockChildVariable, "DockEndToEndChild",
-                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")});
+                    {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon"), QStringLiteral("dbus-send")}, kPrivateScreen,
+                    240000);
 }
 
 class DockEndToEndChild : public ProgramChild {

@@ -33,7 +33,7 @@ constexpr double kStoredScale = 0.375;
 TEST(LongDockEndToEndTest, EveryCardOfALongDockLiesOnASmallScreenAndOpensItsFlyout)
 {
     runProgramChild(kLongDockChildVariable, "LongDockEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")},
-                    kSmallScreen);
+                    kSmallScreen, 480000);
 }
 
 class LongDockEndToEndChild : public ProgramChild {

@@ -28,8 +28,9 @@ TEST(PointerMotionWatchTest, AMoveOrWarpIsNoticedUntilTheNextReadingAndARestingP
 
 class PointerMotionWatchChild : public ::testing::Test {
 public:
-    // Reads the pointer as the dock does: armed first, then asked. The answer comes after every
-    // event the server made before it, so what has come in by then is all there is.
+    // Reads the pointer as the dock does: armed first, then asked. The raw motion of a move
+    // made before it may still be on its way (Qt reads events on a thread of its own, late on
+    // a busy machine): it is handled as it comes, and the watch must not take it for a move.
     static void readPointer(PointerMotionWatch& watch)
     {
         watch.arm();
@@ -57,6 +58,13 @@ public:
         readPointer(watch);
         EXPECT_TRUE(watch.still()) << "read again after the move, the pointer rests";
 
+        // A move made before a reading whose raw motion is handled only after it, as a busy
+        // machine hands it on: the reading has seen where it took the pointer. (No event is
+        // handled while xdotool runs.)
+        ASSERT_TRUE(moveBy(3, 3));
+        readPointer(watch);
+        EXPECT_TRUE(watch.still()) << "the motion of a move before the reading was taken for a later one";
+
         // A watch of presses that starts and stops meanwhile leaves the motion asked for.
         ScreenInputWatch presses(ScreenInputWatch::Scope::buttons);
         ASSERT_TRUE(presses.start());
@@ -81,10 +89,12 @@ public:
         for (int look = 0; look < 5; ++look) {
             EXPECT_TRUE(watch.still()) << "look " << look;
             // A round trip of the application's own: the server has answered the watch's
-            // question by then.
+            // question by then. Events that come meanwhile, a late one of the move before the
+            // reading among them, are handled.
             (void)QCursor::pos();
+            QCoreApplication::processEvents();
         }
-        ASSERT_TRUE(QTest::qWaitFor([] { return warpPointer(QPoint(100, 120)); }, 10000));
+        ASSERT_TRUE(warpPointer(QPoint(100, 120)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !watch.still(); }, 10000)) << "the warp went unseen";
         readPointer(watch);
         EXPECT_EQ(QCursor::pos(), QPoint(100, 120));
