@@ -115,9 +115,13 @@ void SettingsWindowController::show()
 {
     if (!panel_)
         makePanel();
-    Qt::WindowStates enlarged;
     if (!panel_->isVisible()) {
-        enlarged = placeNormally();
+        // Closed maximised, it comes back so, but only once the window manager has taken it
+        // in at its normal geometry and mapped it, which Restore then returns it to: asked
+        // before, a busy window manager may take the request before the window and give it no
+        // normal geometry, or a state of its own may undo it.
+        const Qt::WindowStates enlarged = placeNormally();
+        enlargeOnceMapped_ = enlarged;
         // Before the first map the frame is the window alone; the title bar the window manager
         // adds is known only once it has taken the window in.
         frameUnknown_ = panel_->frameGeometry() == panel_->geometry();
@@ -130,11 +134,6 @@ void SettingsWindowController::show()
         // The window manager forgets the window's states when it is closed.
         applyTaskbarEntry();
     }
-    // Closed maximised, it comes back so, but only once the window manager has taken it in at
-    // its normal geometry and mapped it, which Restore then returns it to: asked before, a
-    // busy window manager may take the request before the window and give it no normal
-    // geometry, or a state of its own may undo it.
-    enlargeOnceMapped_ = enlarged;
     panel_->show();
     enlargeIfMapped();
     panel_->raise();
