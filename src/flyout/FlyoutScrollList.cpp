@@ -6,6 +6,7 @@
 #include "flyout/FlyoutKit.h"
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/SlimScrollBar.h"
+#include "store/DebugLog.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -134,6 +135,10 @@ FlyoutScrollList::FlyoutScrollList(double height, QWidget* content, bool anchorB
     thumb_->raise();
     QScrollBar* bar = area_->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::refresh);
+    // Where the list stands after each scroll or change of its length (a test scrolls it to
+    // its end by this).
+    connect(bar, &QScrollBar::valueChanged, this, &FlyoutScrollList::logPosition);
+    connect(bar, &QScrollBar::rangeChanged, this, &FlyoutScrollList::logPosition);
     connect(bar, &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         // A list anchored at its bottom opens there and stays there while its content settles
         // (rows laid out at their final width, measured rows taller than their estimates) or
@@ -311,6 +316,12 @@ void FlyoutScrollList::resizeEvent(QResizeEvent* event)
     lastFrame_ = {};
     refresh();
     QWidget::resizeEvent(event);
+}
+
+void FlyoutScrollList::logPosition()
+{
+    const QScrollBar* bar = area_->verticalScrollBar();
+    debugLog(QStringLiteral("scroll list at %1 of %2").arg(bar->value()).arg(bar->maximum()));
 }
 
 } // namespace pellorin

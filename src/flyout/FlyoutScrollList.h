@@ -75,6 +75,8 @@ protected:
 
 private:
     void refresh();
+    // Writes where the list stands, and how far it goes, to the debug log.
+    void logPosition();
     void applyMask();
     void showVisibleRange();
     // The part of the thumb's strip its current movement covers, from where it began to its

@@ -13,6 +13,7 @@
 #include "settings/UpdatesSection.h"
 #include "settings/WidgetsPage.h"
 #include "store/AppStore.h"
+#include "store/DebugLog.h"
 #include "updates/Updater.h"
 
 #include <QScreen>
@@ -90,6 +91,8 @@ void SettingsWindowController::makePanel()
     panel_->resize(kPanelSize);
     normalSize_ = earlierNormalSize_ = kPanelSize;
     panel_->installEventFilter(this);
+    panel_->winId();
+    panel_->windowHandle()->installEventFilter(this);
     // Theme changes and the desktop's light/dark switch reach the window shown or hidden.
     connect(&store_, &AppStore::stateChanged, this, &SettingsWindowController::applyAppearance);
     connect(&LookNotifier::shared(), &LookNotifier::systemAppearanceChanged, this,
@@ -112,22 +115,27 @@ void SettingsWindowController::show()
 {
     if (!panel_)
         makePanel();
-    Qt::WindowStates enlarged;
     if (!panel_->isVisible()) {
-        enlarged = placeNormally();
+        // Closed maximised, it comes back so, but only once the window manager has taken it
+        // in at its normal geometry and mapped it, which Restore then returns it to: asked
+        // before, a busy window manager may take the request before the window and give it no
+        // normal geometry, or a state of its own may undo it.
+        const Qt::WindowStates enlarged = placeNormally();
+        enlargeOnceMapped_ = enlarged;
         // Before the first map the frame is the window alone; the title bar the window manager
         // adds is known only once it has taken the window in.
         frameUnknown_ = panel_->frameGeometry() == panel_->geometry();
         shownSize_ = panel_->size();
+        debugLog(QStringLiteral("settings window shows size=%1x%2 frame known=%3 enlarged again=%4")
+                     .arg(shownSize_.width())
+                     .arg(shownSize_.height())
+                     .arg(frameUnknown_ ? QStringLiteral("false") : QStringLiteral("true"))
+                     .arg(enlarged ? QStringLiteral("true") : QStringLiteral("false")));
         // The window manager forgets the window's states when it is closed.
         applyTaskbarEntry();
     }
     panel_->show();
-    // Closed maximised, it comes back so, but only once the window manager has taken it in at
-    // its normal geometry, which Restore then returns it to (a window mapped maximised has
-    // none).
-    if (enlarged)
-        panel_->setWindowState(panel_->windowState() | enlarged);
+    enlargeIfMapped();
     panel_->raise();
     panel_->activateWindow();
     view_->setFocus(Qt::ActiveWindowFocusReason);
@@ -148,10 +156,21 @@ QSize SettingsWindowController::normalSize() const
     return kPanelSize.boundedTo(room).expandedTo(kMinimumSize);
 }
 
+void SettingsWindowController::enlargeIfMapped()
+{
+    if (!enlargeOnceMapped_ || !panel_->isVisible() || !panel_->windowHandle()->isExposed())
+        return;
+    const Qt::WindowStates enlarged = enlargeOnceMapped_;
+    enlargeOnceMapped_ = {};
+    debugLog(QStringLiteral("settings window enlarged again once mapped"));
+    panel_->setWindowState(panel_->windowState() | enlarged);
+}
+
 Qt::WindowStates SettingsWindowController::placeNormally()
 {
     const Qt::WindowStates states = panel_->windowState();
-    const Qt::WindowStates enlarged = states & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    // Closed before it was mapped, it still comes back enlarged.
+    const Qt::WindowStates enlarged = (states | enlargeOnceMapped_) & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const QSize normal = normalSize();
     if (enlarged)
         panel_->setWindowState(states & ~enlarged);
@@ -166,6 +185,7 @@ void SettingsWindowController::centre()
         QRect frame = panel_->frameGeometry();
         frame.moveCenter(screen->availableGeometry().center());
         panel_->move(frame.topLeft());
+        debugLog(QStringLiteral("settings window centred at %1,%2").arg(frame.x()).arg(frame.y()));
     }
 }
 
@@ -183,12 +203,22 @@ void SettingsWindowController::followNormalSize(QEvent::Type change)
         if (frame.width() >= room.width() && frame.height() >= room.height())
             normalSize_ = earlierNormalSize_;
     }
+    if (change == QEvent::Resize || change == QEvent::WindowStateChange) {
+        debugLog(QStringLiteral("settings window size=%1x%2 enlarged=%3 normal=%4x%5")
+                     .arg(panel_->width())
+                     .arg(panel_->height())
+                     .arg(enlarged ? QStringLiteral("true") : QStringLiteral("false"))
+                     .arg(normalSize_.width())
+                     .arg(normalSize_.height()));
+    }
 }
 
 bool SettingsWindowController::eventFilter(QObject* watched, QEvent* event)
 {
     if (panel_ && watched == panel_.get())
         followNormalSize(event->type());
+    if (panel_ && watched == panel_->windowHandle() && event->type() == QEvent::Expose)
+        enlargeIfMapped();
     if (frameUnknown_ && panel_ && watched == panel_.get() &&
         (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         // A window manager that tells the frame late may tell it only with the next change, such

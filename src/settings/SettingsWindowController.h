@@ -79,6 +79,9 @@ private:
     // The size the window had when it was last neither maximised nor full screen, when the
     // screen holds it whole; else the first size.
     QSize normalSize() const;
+    // Sets the enlarged state the window was closed in again, once the window manager has
+    // mapped the window shown again.
+    void enlargeIfMapped();
     // Keeps the size the window has while neither maximised nor full screen.
     void followNormalSize(QEvent::Type change);
     // Puts the window's frame in the middle of its screen's available area.
@@ -99,6 +102,8 @@ private:
     // The window's last size neither maximised nor full screen, and the one before it.
     QSize normalSize_;
     QSize earlierNormalSize_;
+    // The enlarged state to set again once the window shown again is mapped.
+    Qt::WindowStates enlargeOnceMapped_;
 };
 
 } // namespace pellorin

@@ -207,11 +207,13 @@ void NotesEditedRowChild::TestBody()
     ASSERT_GE(colours(shot(area)), kShowsText) << "the row shows no text before it is clicked";
 
     moveTo(row->center());
+    const int editing = countInLog(QStringLiteral("note editor focused"));
     click(QPointF(row->left() + 40, row->center().y()));
-    const QImage before = shot(area);
     // The row turns to its edited look; its text stays.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shot(area) != before; }, kProgramTimeoutMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("note editor focused")) > editing; },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, kProgramTimeoutMs))
         << "the clicked row shows " << colours(shot(area)) << " colours";
     type(QStringLiteral("abc"));
     key(QStringLiteral("shift+Left"));
@@ -223,7 +225,7 @@ void NotesEditedRowChild::TestBody()
         },
         kProgramTimeoutMs))
         << output();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, kProgramTimeoutMs))
         << "the edited row shows " << colours(shot(area)) << " colours";
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));

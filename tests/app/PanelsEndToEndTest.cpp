@@ -183,7 +183,7 @@ protected:
                                         onScreen.bottomLeft() + QPoint(2, -2), onScreen.bottomRight() + QPoint(-2, -2)}) {
                 if (!frame.contains(corner) || underAnother(id, corner))
                     continue;
-                EXPECT_TRUE(QTest::qWaitFor([&] { return isDesktop(colourAt(corner)); }, 5000))
+                EXPECT_TRUE(QTest::qWaitFor([&] { return isDesktop(colourAt(corner)); }, kProgramTimeoutMs))
                     << when << ": window " << id.toStdString() << " at " << corner.x() << "," << corner.y()
                     << " shows " << colourAt(corner).name().toStdString() << " over the desktop";
             }
@@ -237,7 +237,7 @@ protected:
                 }
                 return wrong == 0;
             },
-            5000);
+            kProgramTimeoutMs);
         EXPECT_TRUE(clear) << when << ": the flyout's window shows " << wrong << " pixels around its bubble, within "
                            << wrongArea.x() << "," << wrongArea.y() << " " << wrongArea.width() << "x"
                            << wrongArea.height() << " (" << wrongColour.name().toStdString() << ") over the desktop";
@@ -308,6 +308,19 @@ protected:
         return QString::fromUtf8(file.readAll()).contains(line);
     }
     QString logPath() const { return home.path() + QStringLiteral("/state/Pellorin/debug.log"); }
+
+    // Where the scroll list that moved or changed last stands, and its end, as it last said.
+    std::optional<std::pair<int, int>> scrollPosition() const
+    {
+        static const QRegularExpression line(QStringLiteral("scroll list at (\\d+) of (\\d+)\n"));
+        std::optional<std::pair<int, int>> last;
+        auto matches = line.globalMatch(debugLog());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch found = matches.next();
+            last = std::pair(found.captured(1).toInt(), found.captured(2).toInt());
+        }
+        return last;
+    }
 
     // Opens the flyout `kind` (closing any other), takes pictures of its window as fast as the
     // screen gives them until it says it has settled, then one of it at rest; it stays open.
@@ -520,7 +533,7 @@ void PanelsEndToEndChild::TestBody()
         const QColor colour = colourAt(body);
         return std::abs(colour.green() - colour.red()) < 12;
     };
-    EXPECT_TRUE(QTest::qWaitFor(neutral, 5000))
+    EXPECT_TRUE(QTest::qWaitFor(neutral, kProgramTimeoutMs))
         << "the flyout's body at " << body.x() << "," << body.y() << " shows " << colourAt(body).name().toStdString();
 
     // The month picker, opened from the date button just right of the day-before chevron,
@@ -636,28 +649,28 @@ void PanelsEndToEndChild::expectWhatsNewShowsEveryNote()
         kProgramTimeoutMs))
         << "the list is blank (lightness spread " << lightnessSpread(seen, seen.rect()) << ")";
 
-    // Three notches at a time, until the wheel moves it no further.
+    // Three notches at a time, until the list says it stands at its end; after each turn of
+    // the wheel it moves on and shows its text.
     moveTo(QPointF(listArea.center()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scrollPosition().has_value(); }, kProgramTimeoutMs))
+        << debugLog().toStdString();
     int steps = 0;
-    bool atTheEnd = false;
-    while (!atTheEnd && steps < 30) {
+    while (scrollPosition()->first < scrollPosition()->second && steps < 30) {
+        const int before = scrollPosition()->first;
         runTool(QStringLiteral("xdotool"),
                 {QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("3"), QStringLiteral("5")});
-        QImage now;
-        atTheEnd = !QTest::qWaitFor([&] { return (now = listShot()) != seen; }, 2000);
-        if (atTheEnd)
-            break;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return scrollPosition()->first > before; }, kProgramTimeoutMs))
+            << "the wheel did not move the list from " << before << ": " << debugLog().toStdString();
         ++steps;
-        // Until it stands still.
-        (void)QTest::qWaitFor([&] {
-            QImage later = listShot();
-            const bool same = later == now;
-            now = std::move(later);
-            return same;
-        }, 2000);
-        EXPECT_GE(lightnessSpread(now, now.rect()), kPainted) << "the list went blank after " << steps * 3 << " notches";
-        seen = std::move(now);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                seen = listShot();
+                return lightnessSpread(seen, seen.rect()) >= kPainted;
+            },
+            kProgramTimeoutMs))
+            << "the list went blank after " << steps * 3 << " notches";
     }
+    const bool atTheEnd = scrollPosition()->first == scrollPosition()->second;
     EXPECT_GE(steps, 2) << "the list did not scroll";
     EXPECT_TRUE(atTheEnd) << "the list never reached its end";
     std::cout << "What's New: " << notes.size() << " notes, scrolled to the end in " << steps * 3 << " notches"

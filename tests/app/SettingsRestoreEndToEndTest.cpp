@@ -115,7 +115,8 @@ protected:
             },
             kProgramTimeoutMs))
             << "the window stands at " << (frame ? frame->x() : -1) << ", " << (frame ? frame->y() : -1) << " "
-            << (frame ? frame->width() : -1) << " x " << (frame ? frame->height() : -1);
+            << (frame ? frame->width() : -1) << " x " << (frame ? frame->height() : -1) << "\n"
+            << debugLog().toStdString();
         return frame.value_or(QRect());
     }
 

@@ -2,6 +2,8 @@
 #include "support/StoreFixtures.h"
 
 #include <QScreen>
+#include <QTest>
+#include <QWindow>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -40,6 +42,30 @@ TEST(SettingsWindowController, ShowsOneWindowCentredUnlessItIsAlreadyUp)
     EXPECT_EQ(settings.panel(), panel);
     EXPECT_TRUE(panel->isVisible());
     EXPECT_TRUE(nearCentre());
+}
+
+// Closed maximised, it comes back maximised once it is on the screen; closed again before that,
+// it still does.
+TEST(SettingsWindowController, ClosedMaximisedComesBackMaximisedOnceOnTheScreen)
+{
+    StoreHarness harness;
+    SettingsWindowController settings(*harness.store);
+    settings.show();
+    QWidget* panel = settings.panel();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    panel->setWindowState(Qt::WindowMaximized);
+    panel->close();
+
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(panel->windowState() & Qt::WindowMaximized); }));
+
+    panel->close();
+    settings.show();
+    panel->close();
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(panel->windowState() & Qt::WindowMaximized); }));
 }
 
 } // namespace

@@ -111,13 +111,11 @@ bool hasAbove(const QWidget& panel)
     return X11Window::stateNames(idOf(panel)).contains(QStringLiteral("_NET_WM_STATE_ABOVE"));
 }
 
-// Shows a panel and waits until the window manager has also taken over what the panel asks
-// once it is mapped (its states and shapes again). The window manager answers requests in
-// order, so once it has answered a change of level made after them, it has handled them.
-void showSettled(FloatingPanel& panel)
+// Waits until the window manager has handled all that reached it before now (a press it took
+// to focus a window, a move it may pull back): it answers requests in order, so once it has
+// answered a change of `panel`'s level made now, and the change back, it has handled them.
+void waitForWindowManager(FloatingPanel& panel)
 {
-    ASSERT_NO_FATAL_FAILURE(showStacked(panel));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
     const FloatingPanel::Level level = panel.level();
     for (const FloatingPanel::Level step :
          {level == FloatingPanel::Level::floating ? FloatingPanel::Level::normal : FloatingPanel::Level::floating,
@@ -128,13 +126,22 @@ void showSettled(FloatingPanel& panel)
     }
 }
 
-// True when the window stands at `expected` and is still there a moment later, after the
-// window manager has had time to pull it back.
-bool staysAt(const QWidget& panel, const QRect& expected)
+// Shows a panel and waits until the window manager has also taken over what the panel asks
+// once it is mapped (its states and shapes again).
+void showSettled(FloatingPanel& panel)
 {
-    if (!QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(panel)) == expected; }, 3000))
+    ASSERT_NO_FATAL_FAILURE(showStacked(panel));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(waitForWindowManager(panel));
+}
+
+// True when the window stands at `expected` and is still there once the window manager has
+// handled all that came before (it would have pulled it back by then).
+bool staysAt(FloatingPanel& panel, const QRect& expected)
+{
+    if (!QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(panel)) == expected; }, 5000))
         return false;
-    QTest::qWait(300);
+    waitForWindowManager(panel);
     return X11Window::geometryOnScreen(idOf(panel)) == expected;
 }
 
@@ -202,7 +209,7 @@ void PanelWindowChild::TestBody()
 
     ASSERT_TRUE(click(QPoint(950, 350)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dockContent->presses.size() == 1; }, 5000)) << "the dock takes clicks";
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
     EXPECT_EQ(X11Window::focusWindow(), idOf(*below)) << "a click on the dock leaves the focus where it was";
     EXPECT_FALSE(dock.isActiveWindow());
 
@@ -294,7 +301,7 @@ void PanelWindowChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(showStacked(callout));
     ASSERT_TRUE(click(QPoint(1300, 650)));
     EXPECT_TRUE(QTest::qWaitFor([&] { return calloutContent->presses.size() == 1; }, 5000));
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(waitForWindowManager(callout));
     EXPECT_EQ(X11Window::focusWindow(), idOf(flyout)) << "a click on a callout leaves the focus where it was";
     {
         SCOPED_TRACE("callout");

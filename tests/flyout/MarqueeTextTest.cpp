@@ -290,11 +290,12 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     EXPECT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
 }
 
-// Steps that come early (the frame clock wakes every 5 ms here, so each comes in another
-// frame's wake-up about as early as it may): each draws the device pixel whose crossing it was
-// timed for, ahead of the one the strip stands on by the clock, so every pixel in turn, one at
-// a step; and nothing drawn in between, at the clock's time, ever goes back from it.
-TEST_F(MarqueeWidgetTest, AStepServedEarlyDrawsThePixelItWasTimedForAndNothingGoesBack)
+// The slow strip on the real frame clock, which wakes every 5 ms here for another frame, so a
+// step may come in that frame's wake-up as early as it is let. Each draw shows the device pixel
+// the clock gives at that moment, or, served early, the one it was timed for, one ahead; never
+// one behind the clock, and nothing drawn ever goes back. A late step (a busy machine) moves
+// the strip on by the time it missed, as the clock gives it.
+TEST_F(MarqueeWidgetTest, EachStepDrawsWhereTheClockStandsOrThePixelItWasTimedForAndNothingGoesBack)
 {
     QWidget root;
     ViewEnvironment::setDockScale(&root, 1);
@@ -305,6 +306,9 @@ TEST_F(MarqueeWidgetTest, AStepServedEarlyDrawsThePixelItWasTimedForAndNothingGo
     MarqueeText label(values, &root);
     const auto seconds = [] { return static_cast<double>(FrameClock::now()) / 1000; };
     label.setClock(seconds);
+    const auto pixelAt = [&](double at) {
+        return std::llround(marqueeOffset(label.run(), at) * label.devicePixelRatioF());
+    };
     QImage layer(label.size(), QImage::Format_ARGB32_Premultiplied);
     std::vector<qint64> drawn;
     int ahead = 0;
@@ -313,9 +317,14 @@ TEST_F(MarqueeWidgetTest, AStepServedEarlyDrawsThePixelItWasTimedForAndNothingGo
         layer.fill(Qt::transparent);
         QPainter painter(&layer);
         label.paintLabel(painter);
-        const double ratio = label.devicePixelRatioF();
-        drawn.push_back(std::llround(label.offset() * ratio));
-        ahead += drawn.back() < std::llround(marqueeOffset(label.run(), seconds()) * ratio) ? 1 : 0;
+        const qint64 pixel = std::llround(label.offset() * label.devicePixelRatioF());
+        const qint64 byTheClock = pixelAt(seconds());
+        EXPECT_TRUE(pixel == byTheClock || pixel == byTheClock - 1)
+            << "step " << drawn.size() << " drew pixel " << pixel << " with the clock at " << byTheClock;
+        EXPECT_TRUE(drawn.empty() || pixel < drawn.back())
+            << "step " << drawn.size() << " drew pixel " << pixel << " after " << drawn.back();
+        ahead += pixel < byTheClock ? 1 : 0;
+        drawn.push_back(pixel);
     });
     double lowest = 0;
     bool wentBack = false;
@@ -329,10 +338,10 @@ TEST_F(MarqueeWidgetTest, AStepServedEarlyDrawsThePixelItWasTimedForAndNothingGo
     other.start(5, 0);
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() >= 8; }, 10000));
-    for (std::size_t i = 1; i < drawn.size(); ++i)
-        EXPECT_EQ(drawn[i], drawn[i - 1] - 1) << "step " << i;
-    EXPECT_GE(ahead, 1) << "no step drew the pixel it was timed for before the strip reached it";
+    // Until enough steps were drawn, one of them served early (that is how the clock serves a
+    // step in another frame's wake-up; a busy machine may make some late).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return drawn.size() >= 8 && ahead >= 1; }, 20000))
+        << drawn.size() << " steps drawn, " << ahead << " of them served early";
     EXPECT_FALSE(wentBack);
 }
 

@@ -8,6 +8,7 @@
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutKit.h"
 #include "platform/RelativeTime.h"
+#include "store/DebugLog.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFutureWatcher>
@@ -596,6 +597,8 @@ bool NoteRow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editor_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         selectionChanged();
+    if (watched == editor_ && event->type() == QEvent::FocusIn)
+        debugLog(QStringLiteral("note editor focused"));
     return FlyoutRowCard::eventFilter(watched, event);
 }
 
