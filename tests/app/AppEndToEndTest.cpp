@@ -251,11 +251,7 @@ void AppEndToEndChild::TestBody()
         ASSERT_TRUE(script.waitForFinished(kTimeoutMs));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     } else {
-        QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                       QStringLiteral("app.pellorin.Pellorin"),
-                                                       QStringLiteral("PellorinOpenFlyout"));
-        hook << QStringLiteral("battery");
-        ASSERT_TRUE(test.send(hook));
+        ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("battery")));
     }
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return debugLog().contains(QStringLiteral(" debug hook open battery\n")); }, kTimeoutMs))

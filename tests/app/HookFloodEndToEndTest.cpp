@@ -34,14 +34,6 @@ protected:
         ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
     }
 
-    void hook(const QString& name, const std::optional<QString>& object = std::nullopt)
-    {
-        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                          QStringLiteral("app.pellorin.Pellorin"), name);
-        if (object)
-            message << *object;
-        ASSERT_TRUE(test.send(message));
-    }
 
     int count(const QString& line) const { return int(debugLog().count(line)); }
 
@@ -51,7 +43,7 @@ protected:
     {
         const QString marker = QStringLiteral("clipboard preview: nothing copied");
         const int before = count(marker);
-        ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinClipboardPreview")));
+        ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinClipboardPreview")));
         ASSERT_TRUE(QTest::qWaitFor([&] { return count(marker) > before; }, kProgramTimeoutMs))
             << debugLog().toStdString() << output();
     }
@@ -101,7 +93,7 @@ void HookFloodEndToEndChild::TestBody()
         SCOPED_TRACE(flood.what);
         for (int n = 0; n < kFlood; n += int(flood.pattern.size())) {
             for (const auto& [name, object] : flood.pattern)
-                ASSERT_NO_FATAL_FAILURE(hook(name, object));
+                ASSERT_NO_FATAL_FAILURE(sendHook(name, object));
         }
         ASSERT_NO_FATAL_FAILURE(handledSoFar());
         ASSERT_NO_FATAL_FAILURE(probe());
@@ -119,16 +111,16 @@ void HookFloodEndToEndChild::TestBody()
     // clearing leave no cover up, and almost none was ever made: the hooks that arrive together
     // end as their last one. (The sanitizer build keeps freed memory resident for a while, so the
     // coverings made are counted rather than the memory.)
-    hook(QStringLiteral("PellorinBlur"), QStringLiteral("clear"));
+    sendHook(QStringLiteral("PellorinBlur"), QStringLiteral("clear"));
     ASSERT_NO_FATAL_FAILURE(handledSoFar());
     ASSERT_TRUE(QTest::qWaitFor([&] { return covers() == 0; }, kProgramTimeoutMs));
     const QString built = QStringLiteral("screen cover build");
     const int builtBefore = count(built);
     for (int n = 0; n < 1000; ++n) {
-        ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinBlur")));
-        ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinBlur"), QStringLiteral("clear")));
+        ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinBlur")));
+        ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinBlur"), QStringLiteral("clear")));
     }
-    ASSERT_NO_FATAL_FAILURE(hook(QStringLiteral("PellorinBlur"), QStringLiteral("clear")));
+    ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinBlur"), QStringLiteral("clear")));
     ASSERT_NO_FATAL_FAILURE(handledSoFar());
     // Any cover that went up fades out within a fraction of a second; the probe's answer comes
     // after that.

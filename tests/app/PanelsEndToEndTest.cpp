@@ -244,14 +244,7 @@ protected:
     }
 
     // Sends the hook that opens the flyout `kind`, or closes it when it is open.
-    void toggleFlyout(const QString& kind)
-    {
-        QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                       QStringLiteral("app.pellorin.Pellorin"),
-                                                       QStringLiteral("PellorinOpenFlyout"));
-        hook << kind;
-        ASSERT_TRUE(test.send(hook));
-    }
+    void toggleFlyout(const QString& kind) { sendHook(QStringLiteral("PellorinOpenFlyout"), kind); }
 
     // What one entrance of a flyout showed.
     struct Entrance {

@@ -48,14 +48,6 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
     }
 
-    void hook(const QString& name, const std::optional<QString>& object)
-    {
-        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                          QStringLiteral("app.pellorin.Pellorin"), name);
-        if (object)
-            message << *object;
-        ASSERT_TRUE(test.send(message));
-    }
 
     // The cover windows the program shows, with their frames.
     QList<QRect> covers() const
@@ -150,13 +142,13 @@ void PrivacyEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return covers().isEmpty(); }, kProgramTimeoutMs));
 
     // The hook puts it up and "clear" takes it down.
-    hook(QStringLiteral("PellorinBlur"), std::nullopt);
+    sendHook(QStringLiteral("PellorinBlur"), std::nullopt);
     ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=frost"), 3));
-    hook(QStringLiteral("PellorinBlur"), QStringLiteral("clear"));
+    sendHook(QStringLiteral("PellorinBlur"), QStringLiteral("clear"));
     ASSERT_TRUE(logged(QStringLiteral("screen blur debug hook"))) << debugLog().toStdString();
 
     // The flyout: "Screen off" stored, then the switch gives a black cover over the dock too.
-    hook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
+    sendHook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
     ASSERT_TRUE(logged(QStringLiteral("flyout show frame="))) << debugLog().toStdString();
     const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
     const QRegularExpressionMatch shown = frame.match(debugLog());
@@ -228,7 +220,7 @@ void PrivacyEndToEndChild::TestBody()
     // pressed: all while the program is held, as a busy machine may hold it, so that it hears
     // of them together. The key went to no window of the program, and still lifts the cover.
     const qsizetype shows = debugLog().count(QStringLiteral("flyout show frame="));
-    hook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
+    sendHook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
     ASSERT_TRUE(logged(QStringLiteral("flyout show frame="), int(shows) + 1)) << debugLog().toStdString();
     quint32 flyout = 0;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -238,7 +230,7 @@ void PrivacyEndToEndChild::TestBody()
         },
         kProgramTimeoutMs))
         << "the flyout takes the focus";
-    hook(QStringLiteral("PellorinBlur"), std::nullopt);
+    sendHook(QStringLiteral("PellorinBlur"), std::nullopt);
     ASSERT_TRUE(logged(QStringLiteral("screen cover build mode=dark"), 2)) << debugLog().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !covers().isEmpty(); }, kProgramTimeoutMs));
     ASSERT_EQ(X11Window::focusWindow(), flyout) << "the cover leaves the focus where it was";

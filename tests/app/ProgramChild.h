@@ -357,6 +357,17 @@ protected:
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
+    // Sends the hook `name`, with `object` as its argument, from the test's own connection to
+    // the private session bus.
+    void sendHook(const QString& name, const std::optional<QString>& object = std::nullopt)
+    {
+        QDBusMessage message = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
+                                                          QStringLiteral("app.pellorin.Pellorin"), name);
+        if (object)
+            message << *object;
+        ASSERT_TRUE(test.send(message));
+    }
+
     // Presses and releases the key `name` (an xdotool key name).
     static void key(const QString& name) { runTool(QStringLiteral("xdotool"), {QStringLiteral("key"), name}); }
 

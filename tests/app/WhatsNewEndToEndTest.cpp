@@ -107,11 +107,7 @@ void WhatsNewEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return !windowNamed(QStringLiteral("What's New")); }, kProgramTimeoutMs));
 
     // The update hook puts up a pretend update at once.
-    QDBusMessage hook = QDBusMessage::createSignal(QStringLiteral("/app/pellorin/Pellorin"),
-                                                   QStringLiteral("app.pellorin.Pellorin"),
-                                                   QStringLiteral("PellorinUpdateAvailable"));
-    hook << QStringLiteral("9.9.9");
-    ASSERT_TRUE(test.send(hook));
+    ASSERT_NO_FATAL_FAILURE(sendHook(QStringLiteral("PellorinUpdateAvailable"), QStringLiteral("9.9.9")));
     EXPECT_TRUE(QTest::qWaitFor([&] { return windowNamed(QStringLiteral("Update available")).has_value(); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString() << output();
