@@ -72,15 +72,21 @@ struct Open {
     }
 };
 
+// Shows the flyout over `open`'s monitor in `window` and lets it lay out.
+void showFlyout(Open& open, QWidget& window)
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(new WiFiFlyout(*open.store, open.battery, open.monitor, nullptr, &window));
+    window.show();
+    QApplication::processEvents();
+}
+
 void BM_WiFiFlyoutOpen(benchmark::State& state)
 {
     Open open(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         QWidget window;
-        auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(new WiFiFlyout(*open.store, open.battery, open.monitor, nullptr, &window));
-        window.show();
-        QApplication::processEvents();
+        showFlyout(open, window);
     }
 }
 BENCHMARK(BM_WiFiFlyoutOpen)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
@@ -90,10 +96,7 @@ void BM_WiFiFlyoutListingChange(benchmark::State& state)
 {
     Open open(static_cast<int>(state.range(0)));
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new WiFiFlyout(*open.store, open.battery, open.monitor, nullptr, &window));
-    window.show();
-    QApplication::processEvents();
+    showFlyout(open, window);
     int step = 0;
     for (auto _ : state) {
         open.wifi->points[5].rssi = -41 - (++step % 2);
@@ -109,10 +112,7 @@ void BM_WiFiFlyoutStoreChange(benchmark::State& state)
 {
     Open open(static_cast<int>(state.range(0)));
     QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    layout->addWidget(new WiFiFlyout(*open.store, open.battery, open.monitor, nullptr, &window));
-    window.show();
-    QApplication::processEvents();
+    showFlyout(open, window);
     int step = 0;
     for (auto _ : state) {
         open.store->setTemperatureUnit(++step % 2 ? TemperatureUnit::fahrenheit : TemperatureUnit::celsius);
