@@ -87,7 +87,7 @@ TEST(AppDelegate, LaunchSwitchesShowSettingsAtOnceAndTheFlyoutHalfASecondLater)
     EXPECT_EQ(launch.calls, QStringList{QStringLiteral("dismissAllFlyouts")});
     EXPECT_TRUE(launch.settingsShown());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.calls.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return launch.calls.size() == 2; }, kTryTimeoutMs));
     EXPECT_GE(clock.elapsed(), 400);
     EXPECT_EQ(launch.calls.last(), QStringLiteral("toggleFlyout notes"));
 

@@ -120,8 +120,7 @@ void AssetsEndToEndChild::TestBody()
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(card->toAlignedRect()) != shown; }, kProgramTimeoutMs))
         << "the card did not change";
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     EXPECT_TRUE(amountIs("2000"));
 }
 

@@ -139,8 +139,7 @@ void AutoHideEndToEndChild::runOnEdge(DockEdge edge)
     moveBy(Mover::warp, middle);
     waitForHidden(hides);
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     QFile::remove(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
 }
 

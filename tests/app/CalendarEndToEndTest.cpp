@@ -187,8 +187,7 @@ void CalendarEndToEndChild::TestBody()
     EXPECT_EQ(*savedState()->calendar.hiddenCalendarIDs.begin(), QFileInfo(work).canonicalFilePath());
 
     // Restart: still hidden, and still allowed.
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kCalendarTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop(kCalendarTimeoutMs));
     QFile::remove(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return cardSays().startsWith(QStringLiteral("Nothing on today")); },

@@ -215,8 +215,7 @@ void ClipboardEndToEndChild::TestBody()
     const QString newest = previewByHook();
     EXPECT_TRUE(newest.endsWith(QStringLiteral(" kind=Text characters=16"))) << newest.toStdString();
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     EXPECT_TRUE(QFile::exists(statePath()));
     EXPECT_EQ(filesHolding("ptarmigan"), QStringList());
     EXPECT_EQ(filesHolding("hunter2"), QStringList());

@@ -103,8 +103,7 @@ void ClockEndToEndChild::TestBody()
     click(chip->center());
     ASSERT_TRUE(QTest::qWaitFor(twentyFour, kProgramTimeoutMs)) << stateText().toStdString() << output();
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     const std::optional<AppState> last = savedState();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->clock.hourStyle, ClockSettings::HourStyle::twentyFour);

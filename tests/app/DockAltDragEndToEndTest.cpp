@@ -167,8 +167,7 @@ void DockAltDragEndToEndChild::TestBody()
         return saved && std::abs(saved->appearance.dockOffset - kLift) < 1;
     };
     EXPECT_TRUE(QTest::qWaitFor(storedOffset, kProgramTimeoutMs)) << "the dock's new place is stored";
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 } // namespace

@@ -42,12 +42,6 @@ public:
     void TestBody() override;
 
 protected:
-    void stop()
-    {
-        pellorin.terminate();
-        ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
-    }
-
     // The program's visible windows and where they stand.
     std::vector<QRect> windows() const
     {

@@ -201,8 +201,7 @@ void DockPointerEndToEndChild::TestBody()
     key(QStringLiteral("Escape"));
 
     // Hidden into its edge, the dock leaves the notch, which takes the pointer on its whole base.
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     state.appearance.autoHidesDock = true;
     FileStatePersistence(statePath()).save(state);
     moveTo(QPointF(1300, 400));

@@ -186,8 +186,7 @@ void ExpensesEndToEndChild::TestBody()
         << "the card did not change";
 
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop(kExpensesTimeoutMs));
 }
 
 void ExpensesGermanEndToEndChild::TestBody()
@@ -218,8 +217,7 @@ void ExpensesGermanEndToEndChild::TestBody()
         << stateText().toStdString();
     EXPECT_EQ(savedState()->expenses.dailyBudget->toText(), "1250.5");
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kExpensesTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop(kExpensesTimeoutMs));
 }
 
 } // namespace

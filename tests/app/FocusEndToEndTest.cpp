@@ -128,8 +128,7 @@ void FocusEndToEndChild::TestBody()
     const QImage before = shot(pill);
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(pill) != before; }, kProgramTimeoutMs)) << "the countdown did not move";
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     const std::optional<AppState> last = saved();
     ASSERT_TRUE(last);
     EXPECT_EQ(last->tasks.front().title, QStringLiteral("Write the report"));

@@ -28,12 +28,6 @@ public:
     void TestBody() override;
 
 protected:
-    void stop()
-    {
-        pellorin.terminate();
-        ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
-    }
-
 
     int count(const QString& line) const { return int(debugLog().count(line)); }
 

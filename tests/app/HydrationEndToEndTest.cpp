@@ -219,8 +219,7 @@ void HydrationEndToEndChild::TestBody()
     moveTo(QPointF(1900, 1000));
     EXPECT_TRUE(QTest::qWaitFor(linkShown, kProgramTimeoutMs)) << "no \"Back to today\" at the flyout's foot";
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 } // namespace

@@ -161,14 +161,12 @@ void NotesEndToEndChild::TestBody()
         << "the sticky did not reach the card";
 
     // Both survive a restart, and the card shows the sticky again.
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_NO_FATAL_FAILURE(waitForDockAtRest());
     EXPECT_TRUE(QTest::qWaitFor([&] { return shot(stickiesArea) != stickiesBefore; }, kProgramTimeoutMs))
         << "the card shows no sticky after the restart";
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
     const std::optional<AppState> last = savedState();
     EXPECT_TRUE(hasNote(last));
     EXPECT_TRUE(hasBoldSticky(last));
@@ -227,8 +225,7 @@ void NotesEditedRowChild::TestBody()
         << output();
     EXPECT_TRUE(QTest::qWaitFor([&] { return colours(shot(area)) >= kShowsText; }, kProgramTimeoutMs))
         << "the edited row shows " << colours(shot(area)) << " colours";
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 } // namespace

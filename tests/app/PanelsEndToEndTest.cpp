@@ -339,21 +339,29 @@ protected:
             entrance.frames.emplace_back(farEdge(frame, entrance.content), lightnessSpread(frame, inside));
             entrance.lastFrame = std::move(frame);
         }
-        // Once at rest where the program put it, two pictures in a row alike (a clock in it may
-        // still tick).
+        // Once at rest where the program put it, two pictures in a row with the bubble's edge at
+        // one place and the same content: without a compositor the last frame of the entrance
+        // may still be reaching the screen. (A clock in it may tick between two pictures, which
+        // moves neither.)
         if (flyoutAtRest() != entrance.panel) {
             ADD_FAILURE() << "the " << kind.toStdString() << " flyout did not come to rest where it showed";
             return entrance;
         }
         QImage last;
-        (void)QTest::qWaitFor(
+        const auto alike = [&](const QImage& a, const QImage& b) {
+            return a == b
+                || (farEdge(a, entrance.content) == farEdge(b, entrance.content)
+                    && std::abs(lightnessSpread(a, inside) - lightnessSpread(b, inside)) < 1);
+        };
+        const bool still = QTest::qWaitFor(
             [&] {
                 QImage now = panelShot(entrance.panel);
-                const bool same = now == last;
+                const bool same = !last.isNull() && alike(now, last);
                 last = std::move(now);
                 return same;
             },
-            2000);
+            kProgramTimeoutMs);
+        EXPECT_TRUE(still) << "the " << kind.toStdString() << " flyout kept changing at rest";
         entrance.live = std::move(last);
         return entrance;
     }

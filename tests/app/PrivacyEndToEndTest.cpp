@@ -255,8 +255,7 @@ void PrivacyEndToEndChild::TestBody()
     const QStringList lifts = debugLog().split(QLatin1Char('\n')).filter(QStringLiteral(" screen blur "));
     EXPECT_TRUE(lifts.constLast().endsWith(QStringLiteral(" screen blur global event"))) << debugLog().toStdString();
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 } // namespace

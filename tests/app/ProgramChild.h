@@ -186,6 +186,14 @@ protected:
             << output();
     }
 
+    // Asks the program to quit as the session does (SIGTERM) and waits until it has ended,
+    // its state saved.
+    void stop(int capMs = kProgramTimeoutMs)
+    {
+        pellorin.terminate();
+        ASSERT_TRUE(pellorin.waitForFinished(capMs)) << output();
+    }
+
     // Clicks the left button at `at` on the screen, rounded to whole pixels.
     static void click(QPointF at) { pellorin::test::click(at.toPoint()); }
 

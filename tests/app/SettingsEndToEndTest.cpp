@@ -309,8 +309,7 @@ void SettingsEndToEndChild::TestBody()
     const bool wasAsked = clickThen(at + replica.centre(data->showInFolder()), asked);
     ASSERT_TRUE(wasAsked) << output();
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kSettingsTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop(kSettingsTimeoutMs));
 }
 
 } // namespace

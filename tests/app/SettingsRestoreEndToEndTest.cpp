@@ -59,10 +59,14 @@ protected:
         event.type = atom(message);
         for (size_t i = 0; i < data.size(); ++i)
             event.data.data32[i] = data[i];
-        xcb_send_event(c, 0, screens.data->root,
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
+        // Waits for the server's answer before hanging up: a server that finds the connection
+        // closed before it has read a request drops the request.
+        xcb_generic_error_t* error = xcb_request_check(
+            c, xcb_send_event_checked(c, 0, screens.data->root,
+                                      XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                                      reinterpret_cast<const char*>(&event)));
+        EXPECT_EQ(error, nullptr) << message << " was refused";
+        std::free(error);
         xcb_disconnect(c);
     }
 
@@ -127,17 +131,12 @@ protected:
         ASSERT_TRUE(second.waitForFinished(kProgramTimeoutMs)) << second.readAll().toStdString();
     }
 
-    // Makes `request` of the window manager until `holds` (it may pass over a request that
-    // comes while it is still taking the window in); whether it came to hold.
+    // Makes `request` of the window manager and waits until `holds`; whether it came to hold.
     template <class Request, class Holds>
-    static bool requestUntil(Request request, Holds holds)
+    static bool requestAndWait(Request request, Holds holds)
     {
-        for (int attempt = 0; attempt < 10; ++attempt) {
-            request();
-            if (QTest::qWaitFor(holds, kProgramTimeoutMs / 10))
-                return true;
-        }
-        return false;
+        request();
+        return QTest::qWaitFor(holds, kProgramTimeoutMs);
     }
 
     // Maximises the window, closes it, opens it again (maximised) and restores it; where it
@@ -149,14 +148,14 @@ protected:
             const std::optional<QRect> frame = X11Window::geometryOnScreen(window);
             return maximised(window) && frame && frame->width() == screen.width();
         };
-        EXPECT_TRUE(requestUntil([&] { setMaximised(window, true); }, whole));
+        EXPECT_TRUE(requestAndWait([&] { setMaximised(window, true); }, whole));
         settled(window, [&](const QRect&) { return whole(); });
-        EXPECT_TRUE(requestUntil([&] { askWindowManager(window, "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0}); },
+        EXPECT_TRUE(requestAndWait([&] { askWindowManager(window, "_NET_CLOSE_WINDOW", {0, 2, 0, 0, 0}); },
                                  [&] { return visibleWindows(QStringLiteral("^Pellorin Settings$")).isEmpty(); }));
         openSettings();
         window = settingsWindow();
         settled(window, [&](const QRect&) { return whole(); });
-        EXPECT_TRUE(requestUntil([&] { setMaximised(window, false); }, [&] { return !maximised(window); }));
+        EXPECT_TRUE(requestAndWait([&] { setMaximised(window, false); }, [&] { return !maximised(window); }));
         return settled(window, [&](const QRect& frame) { return !maximised(window) && frame.width() < screen.width(); });
     }
 };

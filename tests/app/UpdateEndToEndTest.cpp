@@ -120,12 +120,6 @@ protected:
             << output();
     }
 
-    void stop()
-    {
-        pellorin.terminate();
-        ASSERT_TRUE(pellorin.waitForFinished(kUpdateTimeoutMs));
-    }
-
     UpdateReleaseFixture release;
 };
 
@@ -147,7 +141,7 @@ void UpdateEndToEndChild::TestBody()
     EXPECT_TRUE(release.markerText().isEmpty());
 
     // After a restart of the same build, with the server failing, the veil is still up.
-    ASSERT_NO_FATAL_FAILURE(stop());
+    ASSERT_NO_FATAL_FAILURE(stop(kUpdateTimeoutMs));
     release.server.serve("/feed.json", {.status = 500, .body = "down"});
     ASSERT_NO_FATAL_FAILURE(startDock());
     ASSERT_TRUE(logged(QStringLiteral("update veil shown 1.7.2"), 2)) << debugLog().toStdString() << output();

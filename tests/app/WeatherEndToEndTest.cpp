@@ -176,8 +176,7 @@ void WeatherEndToEndChild::TestBody()
     // Neither what was typed nor the place picked is in the debug log.
     EXPECT_FALSE(debugLog().contains(QStringLiteral("Osl"))) << debugLog().toStdString();
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 // ---- "Use My Location" ----
@@ -296,8 +295,7 @@ void WeatherLocationEndToEndChild::TestBody()
     EXPECT_TRUE(server.requests().back().target.startsWith("/v1/forecast?latitude=52.52&longitude=13.405&"));
     EXPECT_EQ(savedState()->weather.place->name, QStringLiteral("Current location"));
 
-    pellorin.terminate();
-    ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(stop());
 }
 
 } // namespace

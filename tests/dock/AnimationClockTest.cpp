@@ -41,7 +41,7 @@ TEST(AnimationClock, AFinishingClockEndsAnimationsAtOnce)
     animation.setDuration(60000);
     animation.setEasingCurve(springCurve(0.5, 0.5));
     animation.start();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.state() == QAbstractAnimation::Stopped; }, kTryTimeoutMs));
     EXPECT_EQ(animation.currentValue().toDouble(), 1.0);
     EXPECT_TRUE(animationsAtRest());
 }

@@ -340,7 +340,7 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
         desktop->settingChanged();
         monitor.noteChange();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.busy(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.busy(); }, kTryTimeoutMs));
     ASSERT_EQ(desktop->pending.size(), 3u);
     desktop->pending[2](picture(QStringLiteral("black2.png"), Qt::black));
     EXPECT_EQ(monitor.ink(DockCard::battery), BackdropInk::light);

@@ -106,7 +106,7 @@ TEST(CardInteractionTint, TakesTheLooksInkAndStrength)
     CardStandIn card(DockCard::notes);
     test::sendEnter(&card, QPointF(5, 5));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return card.interaction().tintColor(DockPalette(DockTheme::dark)).alphaF() > 0.0449f; }, 3000));
+        [&] { return card.interaction().tintColor(DockPalette(DockTheme::dark)).alphaF() > 0.0449f; }, kTryTimeoutMs));
     const struct {
         DockTheme theme;
         QColor expected;

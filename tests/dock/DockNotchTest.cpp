@@ -75,13 +75,13 @@ TEST(DockNotch, ReportsEachEntryAndExitOnceAndGrowsWhileHovered)
     QTest::mouseMove(notch, QPoint(2, 20));
     EXPECT_EQ(reports, std::vector<bool>{true});
     EXPECT_TRUE(notch->isHovered());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notch->hoverGrowth() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notch->hoverGrowth() == 1.0; }, kTryTimeoutMs));
 
     QTest::mouseMove(notch, QPoint(10, 30));
     QTest::mouseMove(&screen, QPoint(20, 50));
     EXPECT_EQ(reports, (std::vector<bool>{true, false}));
     EXPECT_FALSE(notch->isHovered());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return notch->hoverGrowth() == 0.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notch->hoverGrowth() == 0.0; }, kTryTimeoutMs));
 }
 
 TEST(HoverWatcher, CallsTheLatestCallback)

@@ -465,7 +465,7 @@ TEST_F(DockViewTest, ASwollenCardIsStillPaintedWhileTheDockMoves)
     EXPECT_EQ(Warnings::lines(), QStringList());
 
     dropState.setMovingDock(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dock.graphicsEffect()->isEnabled(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dock.graphicsEffect()->isEnabled(); }, kTryTimeoutMs));
     EXPECT_TRUE(swollen->isEnabled()) << "the swell shows again once the dock stands";
 }
 

@@ -153,9 +153,9 @@ void PanelInputWindowChild::TestBody()
     PressRecorder below;
     below.setGeometry(0, 0, 1900, 1000);
     below.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(below)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(below)); }, kTryTimeoutMs));
     ASSERT_TRUE(click(QPoint(1800, 900)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return below.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below.isActiveWindow(); }, kTryTimeoutMs));
 
     struct Case {
         const char* name;
@@ -176,7 +176,7 @@ void PanelInputWindowChild::TestBody()
         panel->setGeometry(frame);
         panel->setInputShape(kFrame);
         panel->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(*panel)) == frame; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(*panel)) == frame; }, kTryTimeoutMs));
         const QPoint origin = frame.topLeft() + kFrame.topLeft();
 
         // The panel shows the line alone; its stand-in takes the pointer in the rest of the frame.
@@ -188,7 +188,7 @@ void PanelInputWindowChild::TestBody()
                 standIns = X11Window::inputStandInsOf(idOf(*panel));
                 return standIns.size() == 1 && X11Window::geometryOnScreen(standIns.front()) == frame;
             },
-            5000));
+            kTryTimeoutMs));
         const QRegion takesThePointer =
             (X11Window::serverShape(idOf(*panel), X11Window::ShapeKind::bounding)
              & X11Window::serverShape(idOf(*panel), X11Window::ShapeKind::input))
@@ -199,7 +199,7 @@ void PanelInputWindowChild::TestBody()
         // shows its tooltip, though the panel is not active.
         moveTo(origin + QPoint(60, 40));
         moveTo(origin + QPoint(60, 12));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->entered > 0; }, 5000)) << "no hover";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->entered > 0; }, kTryTimeoutMs)) << "no hover";
         EXPECT_TRUE(QTest::qWaitFor([&] { return tooltipShows(content.frame->toolTip()); }, 10000))
             << "no tooltip";
         QToolTip::hideText();
@@ -209,7 +209,7 @@ void PanelInputWindowChild::TestBody()
         for (const QPoint at : {QPoint(6, 74), QPoint(60, 12), QPoint(60, 4)}) {
             const qsizetype before = content.frame->presses.size();
             ASSERT_TRUE(click(origin + at));
-            EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->presses.size() > before; }, 5000))
+            EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->presses.size() > before; }, kTryTimeoutMs))
                 << "no press at " << at.x() << "," << at.y();
             if (content.frame->presses.size() > before) {
                 EXPECT_EQ(content.frame->presses.last(), at);
@@ -218,7 +218,7 @@ void PanelInputWindowChild::TestBody()
         // A click in the margin reaches the window below.
         qsizetype before = below.presses.size();
         ASSERT_TRUE(click(frame.topLeft() + QPoint(10, 10)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, 5000)) << "margin";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, kTryTimeoutMs)) << "margin";
 
         // Moved, the stand-in follows; hidden, it goes.
         const QRect moved = frame.translated(0, 400);
@@ -228,15 +228,15 @@ void PanelInputWindowChild::TestBody()
                 const QList<quint32> now = X11Window::inputStandInsOf(idOf(*panel));
                 return now.size() == 1 && X11Window::geometryOnScreen(now.front()) == moved;
             },
-            5000));
+            kTryTimeoutMs));
         const qsizetype pressed = content.frame->presses.size();
         ASSERT_TRUE(click(moved.topLeft() + kFrame.topLeft() + QPoint(6, 74)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->presses.size() > pressed; }, 5000)) << "moved";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->presses.size() > pressed; }, kTryTimeoutMs)) << "moved";
         panel->hide();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::inputStandInsOf(idOf(*panel)).isEmpty(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::inputStandInsOf(idOf(*panel)).isEmpty(); }, kTryTimeoutMs));
         before = below.presses.size();
         ASSERT_TRUE(click(moved.topLeft() + kFrame.topLeft() + QPoint(6, 74)));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, 5000)) << "hidden";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, kTryTimeoutMs)) << "hidden";
     }
 }
 

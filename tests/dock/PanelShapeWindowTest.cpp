@@ -111,8 +111,8 @@ bool waitForColour(QPoint at, const QColor& colour)
 void showManaged(QWidget& panel)
 {
     panel.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, kTryTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, kTryTimeoutMs));
 }
 
 // Points of a TwoBodies panel at `origin`: inside the bodies, and outside them (margin, the
@@ -201,7 +201,7 @@ void PanelShapeWindowChild::TestBody()
         panels[i]->setInputShape(QRect(30, 30, 100, 236));
         ASSERT_NO_FATAL_FAILURE(showManaged(*panels[i]));
         // Where the X server has it, whatever Qt has heard from the window manager yet.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(*panels[i])) == frameOf(i); }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(*panels[i])) == frameOf(i); }, kTryTimeoutMs))
             << names[i];
     }
     for (std::size_t i = 0; i < panels.size(); ++i) {
@@ -218,7 +218,7 @@ void PanelShapeWindowChild::TestBody()
     const QRect notchFrame(QPoint(0, 600), notch->sizeHint());
     notchPanel.setGeometry(notchFrame);
     ASSERT_NO_FATAL_FAILURE(showManaged(notchPanel));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(notchPanel)) == notchFrame; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(notchPanel)) == notchFrame; }, kTryTimeoutMs));
     {
         SCOPED_TRACE("notch");
         const QRectF pill = notch->pillRect(0);
@@ -247,7 +247,7 @@ void PanelShapeWindowChild::TestBody()
         EXPECT_TRUE(panels[i]->boundingShape().isEmpty());
         // The translucent white over the window below, no longer over the backdrop.
         const QPoint inside = samplesAt(frameOf(i).topLeft()).inside.front();
-        EXPECT_TRUE(QTest::qWaitFor([&] { const QColor c = screenColour(inside); return c != QColor(255, 255, 255) && c.green() > c.red(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { const QColor c = screenColour(inside); return c != QColor(255, 255, 255) && c.green() > c.red(); }, kTryTimeoutMs))
             << screenColour(inside).name().toStdString();
     }
     // And stopping: the shape comes back.

@@ -29,7 +29,7 @@ TEST(ActivityIndicator, AnimatesOnlyWhileVisible)
 
     window.show();
     EXPECT_TRUE(indicator->isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->phase() != 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return indicator->phase() != 0; }, kTryTimeoutMs));
 
     window.hide();
     EXPECT_FALSE(indicator->isAnimating());

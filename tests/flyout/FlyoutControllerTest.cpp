@@ -98,7 +98,7 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_EQ(builds, 1);
     // Drawn hidden first, shown once that frame is on the screen.
     EXPECT_FALSE(controller.chrome().shown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, kTryTimeoutMs));
     EXPECT_TRUE(panel->windowHandle()->isExposed());
 
     // The content (the panel less its 80-point margins) has its left edge on the anchor and is
@@ -118,9 +118,9 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_EQ(dismissed.at(0).at(0).toString(), "programmatic");
     EXPECT_TRUE(panel->isVisible()) << "the exit runs first";
     EXPECT_TRUE(panel->ignoresMouseEvents()) << "a click on the fading flyout reaches what lies below";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, kTryTimeoutMs));
     EXPECT_TRUE(panel.isNull() || !panel->isVisible());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 2000)) << "the content is released later";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, kTryTimeoutMs)) << "the content is released later";
     ASSERT_FALSE(panel.isNull()) << "the window is kept for the next flyout";
     EXPECT_FALSE(panel->isVisible());
     EXPECT_EQ(panel->content(), nullptr);
@@ -133,7 +133,7 @@ TEST_F(FlyoutControllerTest, ShowsBesideTheAnchorAndOrdersOutAfterTheExit)
     EXPECT_EQ(controller.panel(), panel.data());
     EXPECT_TRUE(content->isVisibleTo(panel));
     EXPECT_FALSE(panel->ignoresMouseEvents()) << "the window kept takes the pointer again";
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, kTryTimeoutMs));
 }
 
 // Another controller's flyout opens in the window the last one left (a new window's first frame
@@ -149,16 +149,16 @@ TEST_F(FlyoutControllerTest, TheNextFlyoutOfAnyKindOpensInTheWindowTheLastOneLef
     other.setAnchor([] { return FlyoutAnchor{QPointF(150, 500), DockEdge::left}; });
 
     controller.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return controller.chrome().shown(); }, kTryTimeoutMs));
     const QPointer<FlyoutPanel> first = controller.panel();
     // A second flyout opens while the first is up: it needs a window of its own.
     other.show();
     const QPointer<FlyoutPanel> second = other.panel();
     ASSERT_NE(first, second);
     controller.dismiss(QStringLiteral("programmatic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, kTryTimeoutMs));
     other.dismiss(QStringLiteral("programmatic"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, 3000)) << "one window is kept, not two";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.isNull(); }, kTryTimeoutMs)) << "one window is kept, not two";
     ASSERT_FALSE(first.isNull());
 
     other.show();
@@ -168,7 +168,7 @@ TEST_F(FlyoutControllerTest, TheNextFlyoutOfAnyKindOpensInTheWindowTheLastOneLef
     EXPECT_EQ(hosts.front()->content(), otherContent.data());
     EXPECT_EQ(first->size(), QSize(360, 560));
     EXPECT_EQ(first->inputShape(), QRect(80, 80, 200, 400));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return other.chrome().shown(); }, 5000)) << "the entrance runs";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other.chrome().shown(); }, kTryTimeoutMs)) << "the entrance runs";
     EXPECT_FALSE(controller.chrome().shown());
     other.dismiss(QStringLiteral("programmatic"));
 }
@@ -184,7 +184,7 @@ TEST_F(FlyoutControllerTest, TheKeptWindowGoesOnlyOnceItHasWaitedItsTimeUnused)
         const QPointer<FlyoutPanel> panel = controller.panel();
         controller.dismiss(QStringLiteral("programmatic"));
         // Kept: its content is gone, the window stays.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return content.isNull(); }, kTryTimeoutMs));
         EXPECT_FALSE(panel.isNull());
         return panel;
     };

@@ -150,9 +150,9 @@ protected:
         below = std::make_unique<Below>();
         below->setGeometry(100, 100, 1000, 800);
         below->show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(test::idOf(*below)); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(test::idOf(*below)); }, kTryTimeoutMs));
         below->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*below); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == test::idOf(*below); }, kTryTimeoutMs));
     }
 
     void TearDown() override { test::stopProcess(windowManager); }
@@ -194,7 +194,7 @@ void FlyoutWindowChild::TestBody()
         ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGCONT), 0);
         EXPECT_FALSE(shownUnmapped);
         EXPECT_EQ(progressUnmapped, 0) << "the entrance ran before the panel was on the screen";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.chrome().shown(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.chrome().shown(); }, kTryTimeoutMs));
         EXPECT_TRUE(held.panel()->windowHandle()->isExposed());
         const FlyoutEntrance& entrance = held.panel()->findChild<FlyoutChromeHost*>()->entrance();
         EXPECT_EQ(entrance.progress(), 0);
@@ -205,7 +205,7 @@ void FlyoutWindowChild::TestBody()
         EXPECT_EQ(entrance.progress(), 1);
         held.dismiss(QStringLiteral("programmatic"));
         ASSERT_TRUE(still.settle());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.panel() == nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.panel() == nullptr; }, kTryTimeoutMs));
     }
 
     // Without a compositor the window shows only the bubble the entrance draws, and its shape
@@ -217,7 +217,7 @@ void FlyoutWindowChild::TestBody()
         FlyoutController carded(store, [](FlyoutController&) { return new FlyoutCard(300, new Body); });
         carded.setAnchor([] { return FlyoutAnchor{QPointF(300, 400), DockEdge::left}; });
         carded.show();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.chrome().shown(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.chrome().shown(); }, kTryTimeoutMs));
         FlyoutPanel* panel = carded.panel();
         ASSERT_TRUE(panel->opaque()) << "no compositor runs";
         const auto* host = panel->findChild<FlyoutChromeHost*>();
@@ -245,7 +245,7 @@ void FlyoutWindowChild::TestBody()
             ++steps;
             if (!entrance.covering())
                 break;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.frames.size() > before; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return painted.frames.size() > before; }, kTryTimeoutMs));
             const auto [p, shape] = painted.frames.back();
             SCOPED_TRACE("at " + std::to_string(p));
             if (p <= 0) {
@@ -262,7 +262,7 @@ void FlyoutWindowChild::TestBody()
             if (!early && p < 0.5) {
                 const QPoint at = inThePadding(drawn);
                 // Once the frame is on the screen.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(at) != belowColour; }, 5000));
+                EXPECT_TRUE(QTest::qWaitFor([&] { return colourAt(at) != belowColour; }, kTryTimeoutMs));
                 early = colourAt(at);
             }
         }
@@ -278,44 +278,44 @@ void FlyoutWindowChild::TestBody()
         const auto restingShape = [&] {
             return QRectF(panel->boundingShape().boundingRect()).adjusted(-2, -2, 2, 2).contains(atRest);
         };
-        EXPECT_TRUE(QTest::qWaitFor(restingShape, 5000));
+        EXPECT_TRUE(QTest::qWaitFor(restingShape, kTryTimeoutMs));
         carded.dismiss(QStringLiteral("programmatic"));
         ASSERT_TRUE(still.settle());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.panel() == nullptr; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return carded.panel() == nullptr; }, kTryTimeoutMs));
     }
 
     // Opens beside the anchor, takes the focus, and its field takes typing once it settles.
     controller.show();
     ASSERT_TRUE(controller.panel());
     const quint32 panelId = test::idOf(*controller.panel());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == panelId; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == panelId; }, kTryTimeoutMs))
         << "the flyout takes the focus";
     EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::geometryOnScreen(panelId) == QRect(220, 220, 460, 360); },
-                                5000))
+                                kTryTimeoutMs))
         << "the content's left edge stands on the anchor, centred on it";
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
     ASSERT_TRUE(body);
     ASSERT_TRUE(test::click(body->field->mapToGlobal(body->field->rect().center())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return body && body->field->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body && body->field->hasFocus(); }, kTryTimeoutMs));
     ASSERT_TRUE(test::xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return body->field->text() == QStringLiteral("abc"); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return body->field->text() == QStringLiteral("abc"); }, kTryTimeoutMs));
 
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 1; }, kTryTimeoutMs));
     EXPECT_EQ(dismissed.at(0).at(0).toString(), "esc");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 5000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(panelId); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, kTryTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(panelId); }, kTryTimeoutMs));
 
     // A click in the transparent margin reaches the window below, which closes the flyout.
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, kTryTimeoutMs));
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
     const QPoint margin(240, 240);
     ASSERT_TRUE(test::click(margin));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, kTryTimeoutMs))
         << "the press in the margin falls through";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 2; }, kTryTimeoutMs));
     EXPECT_TRUE(dismissed.at(1).at(0).toString().startsWith(QStringLiteral("local click in ")))
         << dismissed.at(1).at(0).toString().toStdString();
     EXPECT_EQ(dismissed.size(), 2) << "one click, one dismissal";
@@ -329,31 +329,31 @@ void FlyoutWindowChild::TestBody()
     still.setAttribute(Qt::WA_ShowWithoutActivating);
     still.setGeometry(100, 100, 1000, 800);
     still.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(test::idOf(still)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(test::idOf(still)); }, kTryTimeoutMs));
     ForeignWindow foreign;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(foreign.id()); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(foreign.id()); }, kTryTimeoutMs));
     for (const bool focusFirst : {false, true}) {
         SCOPED_TRACE(focusFirst ? "the focus goes before the press" : "the press comes first");
         const qsizetype before = dismissed.size();
         controller.show();
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+            [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, kTryTimeoutMs));
         ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
         ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(margin.x()),
                                    QString::number(margin.y())}));
         if (focusFirst) {
             foreign.takeFocus();
-            ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000))
+            ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, kTryTimeoutMs))
                 << "the program hears of the lost focus";
         }
         const qsizetype pressesBefore = still.presses.size();
         ASSERT_TRUE(test::click(margin));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return still.presses.size() > pressesBefore; }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return still.presses.size() > pressesBefore; }, kTryTimeoutMs))
             << "the press in the margin falls through";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() > before; }, kTryTimeoutMs));
         EXPECT_EQ(dismissed.at(before).at(0).toString(),
                   QStringLiteral("local click in ") + QLatin1String(still.metaObject()->className()));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel() == nullptr; }, kTryTimeoutMs));
     }
 
     // The news of a lost focus can come late. With the window manager held while one flyout
@@ -365,7 +365,7 @@ void FlyoutWindowChild::TestBody()
     QSignalSpy nextDismissed(&next, &FlyoutController::dismissed);
     controller.show();
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, 5000));
+        [&] { return controller.panel() && X11Window::focusWindow() == test::idOf(*controller.panel()); }, kTryTimeoutMs));
     ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QStringLiteral("1500"), QStringLiteral("1000")}));
     ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
     next.show();
@@ -376,14 +376,14 @@ void FlyoutWindowChild::TestBody()
     EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
     ASSERT_TRUE(next.panel());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+        [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, kTryTimeoutMs));
     ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
 
     // Where the focus goes decides nothing, only presses do: another program taking the focus
     // with the pointer away from the program's windows (as a window manager may, late, when the
     // flyout before this one goes) leaves the flyout open.
     foreign.takeFocus();
-    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, kTryTimeoutMs))
         << "the program hears of the lost focus";
     EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();
 
@@ -404,16 +404,16 @@ void FlyoutWindowChild::TestBody()
         if (!next.presented()) {
             next.show();
             ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, 5000));
+                [&] { return next.panel() && X11Window::focusWindow() == test::idOf(*next.panel()); }, kTryTimeoutMs));
             ASSERT_TRUE(test::animationsAtRest()) << "the entrance ends";
         }
         const qsizetype before = nextDismissed.size();
         ASSERT_TRUE(test::xdotool({QStringLiteral("mousemove"), QString::number(press.at.x()),
                                    QString::number(press.at.y()), QStringLiteral("click"),
                                    QLatin1String(press.button)}));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return nextDismissed.size() > before; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return nextDismissed.size() > before; }, kTryTimeoutMs));
         EXPECT_EQ(nextDismissed.at(before).at(0).toString(), press.reason);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return next.panel() == nullptr; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.panel() == nullptr; }, kTryTimeoutMs));
     }
 }
 

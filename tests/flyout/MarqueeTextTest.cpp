@@ -265,7 +265,7 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     label.setClock([this] { return time; });
     root.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, kTryTimeoutMs));
 
     // Resting: the next look is timed for the moment the strip, past the pause, has moved half
     // a device pixel (it is drawn at whole pixels), with no repaint before.
@@ -277,7 +277,7 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     // Sliding: a repaint once the strip stands on another pixel, the next one timed for the
     // moment it reaches the pixel after (at most 60 a second).
     time = 102;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return label.paints > atRest; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return label.paints > atRest; }, kTryTimeoutMs));
     const double travelled = 0.4 * pixelsPerSecond;
     const double toNextPixel = (std::floor(travelled + 0.5) + 0.5 - travelled) / pixelsPerSecond;
     EXPECT_LE(label.nextFrameMs(), std::ceil(std::max(toNextPixel, 1.0 / 60) * 1000));
@@ -285,9 +285,9 @@ TEST_F(MarqueeWidgetTest, RepaintsOnlyWhenTheStripMovesAndNeverOffTheScreens)
     // Its window wholly off the screens (the dock hidden in its edge): nothing ticks; back on
     // a screen it ticks again.
     root.move(-30000, -30000);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !label.isTicking(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !label.isTicking(); }, kTryTimeoutMs));
     root.move(0, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return label.isTicking(); }, kTryTimeoutMs));
 }
 
 // The slow strip on the real frame clock, which wakes every 5 ms here for another frame, so a

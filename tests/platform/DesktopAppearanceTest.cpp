@@ -130,7 +130,7 @@ TEST_F(DesktopAppearanceTest, ReadsThePortalAndFollowsItsChanges)
     settingChanged(group, key, QVariant::fromValue(0u));
     settingChanged(group, key, QVariant::fromValue(9u));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, 5000)) << changed.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 3; }, kTryTimeoutMs)) << changed.count();
     QList<Scheme> schemes;
     for (const QList<QVariant>& emission : changed)
         schemes << emission.at(0).value<Scheme>();
@@ -142,13 +142,13 @@ TEST_F(DesktopAppearanceTest, ReducesMotionWhileTheDesktopsAnimationsAreOff)
 {
     servePortal(1, false);
     PortalDesktopAppearance appearance(QStringLiteral("reader"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reducesMotion(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return appearance.reducesMotion(); }, kTryTimeoutMs));
     QSignalSpy changed(&appearance, &DesktopAppearance::reducesMotionChanged);
     const QString group = QStringLiteral("org.gnome.desktop.interface");
     const QString key = QStringLiteral("enable-animations");
     settingChanged(group, key, QStringLiteral("yes")); // not a flag
     settingChanged(group, key, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, kTryTimeoutMs));
     EXPECT_FALSE(appearance.reducesMotion());
     EXPECT_FALSE(changed.first().at(0).toBool());
 }

@@ -287,13 +287,13 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
         std::optional<std::optional<Picture>> answered;
         asking.requestPicture(QString(), true, [&](std::optional<Picture> picture) { answered = picture; });
         EXPECT_FALSE(answered) << "answered before the tool ran";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, kTryTimeoutMs));
         EXPECT_EQ(*answered, LinuxDesktopPicture::fromGSettings(text(kGnomeListing), true));
 
         environment.set("XDG_CURRENT_DESKTOP", "XFCE");
         answered.reset();
         asking.requestPicture(QString(), false, [&](std::optional<Picture> picture) { answered = picture; });
-        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.has_value(); }, kTryTimeoutMs));
         EXPECT_EQ(*answered, std::nullopt);
 
         // The setting is followed through `gsettings monitor`: each line it prints is a change.
@@ -301,7 +301,7 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
         environment.set("XDG_CURRENT_DESKTOP", "GNOME");
         int changes = 0;
         asking.watch([&] { ++changes; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, kTryTimeoutMs));
     }
 
     // Plasma: the applets file in the configuration folder, with a wallpaper package resolved.
@@ -337,7 +337,7 @@ TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
         LinuxDesktopPicture desktop;
         int changes = 0;
         desktop.watch([&] { ++changes; });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, kTryTimeoutMs));
     }
     qInstallMessageHandler(previous);
     for (const QString& warning : warnings)

@@ -83,7 +83,7 @@ TEST_F(DistributedNotificationsTest, DeliversTheSixHooksWithAStringObjectOrNone)
     send(QStringLiteral("PellorinOpenFlyout"), {QStringLiteral("clock")}, QStringLiteral("org.example.Other"));
     send(QStringLiteral("PellorinHideDock"), {end});
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 10; }, 5000)) << received.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 10; }, kTryTimeoutMs)) << received.count();
     const std::vector<Hook> expected{
         {QStringLiteral("PellorinOpenFlyout"), QStringLiteral("battery")},
         {QStringLiteral("PellorinOpenFlyout"), std::nullopt},
@@ -144,7 +144,7 @@ TEST_F(DistributedNotificationsTest, DropsHooksFromAnotherUserOrAnUnknownOneAndA
     }
     // The last sender's last hook ends the wait: the bus delivers one sender's signals in order,
     // and the hooks are handed on in the order they came.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == int(expected.size()); }, 5000)) << received.count();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == int(expected.size()); }, kTryTimeoutMs)) << received.count();
     EXPECT_EQ(hooks(received), expected);
     QStringList eachOnce;
     for (const QDBusConnection& connection : connections)

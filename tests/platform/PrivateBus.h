@@ -3,6 +3,8 @@
 // A session bus of the test's own: a dbus-daemon child that no other test program (ctest
 // runs them side by side) can see, so names taken and signals sent here meet nobody else's.
 
+#include "support/ChildProcess.h"
+
 #include <QDBusConnection>
 #include <QProcess>
 #include <QStandardPaths>
@@ -31,12 +33,7 @@ public:
     {
         for (const QString& name : connections_)
             QDBusConnection::disconnectFromBus(name);
-        if (process_.state() != QProcess::NotRunning) {
-            process_.terminate();
-            if (!process_.waitForFinished(5000))
-                process_.kill();
-            process_.waitForFinished(5000);
-        }
+        pellorin::test::stopProcess(process_);
     }
 
     PrivateBus(const PrivateBus&) = delete;

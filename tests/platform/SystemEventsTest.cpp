@@ -60,11 +60,7 @@ public:
     }
     ~TemplateMock()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
+        pellorin::test::stopProcess(process_);
     }
     bool isRunning() const { return process_.state() != QProcess::NotRunning; }
 
@@ -125,14 +121,14 @@ TEST_F(SystemEventsTest, WakeFromSleepAndTheDayItFinds)
     // Going to sleep is not reported; waking the same day reports the wake alone.
     prepareForSleep(true);
     prepareForSleep(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.count() == 1; }, kTryTimeoutMs));
     EXPECT_EQ(midnight.count(), 0);
 
     // Asleep over midnight: the wake finds the new day.
     now = QDateTime(QDate(2026, 3, 3), QTime(7, 30));
     prepareForSleep(true);
     prepareForSleep(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return woke.count() == 2; }, kTryTimeoutMs));
     EXPECT_EQ(midnight.count(), 1);
 }
 
@@ -151,7 +147,7 @@ TEST_F(SystemEventsTest, TimeZoneFromTimedate)
     setTimezone << QStringLiteral("Europe/Berlin") << false;
     const QDBusMessage reply = driver.call(setTimezone);
     ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 1; }, kTryTimeoutMs));
 }
 
 TEST_F(SystemEventsTest, TimeZoneFromTheLocaltimeFile)
@@ -175,17 +171,17 @@ TEST_F(SystemEventsTest, TimeZoneFromTheLocaltimeFile)
     const QString fresh = folder.filePath(QStringLiteral("localtime.new"));
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("Tokyo")), fresh));
     ASSERT_EQ(std::rename(fresh.toLocal8Bit().constData(), localtime.toLocal8Bit().constData()), 0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 1; }, kTryTimeoutMs));
 
     // A copy in place of the link, then rewritten.
     ASSERT_TRUE(QFile::remove(localtime));
     ASSERT_TRUE(QFile::copy(folder.filePath(QStringLiteral("Berlin")), localtime));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 2; }, kTryTimeoutMs));
     QFile copy(localtime);
     ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
     copy.write("Europe/Lisbon");
     copy.close();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return zone.count() == 3; }, kTryTimeoutMs));
 }
 
 TEST_F(SystemEventsTest, MidnightWithoutASystemBus)
@@ -199,7 +195,7 @@ TEST_F(SystemEventsTest, MidnightWithoutASystemBus)
     SystemEvents events({std::nullopt, [offset] { return QDateTime::currentDateTime().addMSecs(offset); }, QString()});
     QSignalSpy midnight(&events, &SystemEvents::midnightPassed);
     QSignalSpy woke(&events, &SystemEvents::wokeFromSleep);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return midnight.count() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return midnight.count() == 1; }, kTryTimeoutMs));
     EXPECT_EQ(woke.count(), 0);
 }
 

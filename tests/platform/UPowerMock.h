@@ -55,12 +55,7 @@ public:
 
     void stopService()
     {
-        if (mock_.state() == QProcess::NotRunning)
-            return;
-        mock_.terminate();
-        if (!mock_.waitForFinished(5000))
-            mock_.kill();
-        mock_.waitForFinished(5000);
+        pellorin::test::stopProcess(mock_);
     }
 
     bool serviceRunning() { return connection_.interface()->isServiceRegistered(service); }

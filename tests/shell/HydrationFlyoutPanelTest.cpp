@@ -23,10 +23,10 @@ TEST(HydrationFlyoutPanel, OpeningTheHistoryWidensThePanel)
     ASSERT_TRUE(controller.panel());
     const int closed = controller.panel()->width();
     store.setHydrationHistoryOpen(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed + 617 - 380; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed + 617 - 380; }, kTryTimeoutMs))
         << closed << " then " << controller.panel()->width();
     store.setHydrationHistoryOpen(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed; }, kTryTimeoutMs))
         << controller.panel()->width();
     controller.dismiss(QStringLiteral("programmatic"));
 }

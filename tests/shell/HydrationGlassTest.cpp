@@ -444,7 +444,7 @@ TEST_F(HydrationGlassTest, ThePictureBelowIsMadeAgainOnAScreenOfAnotherPixelRati
     QWidget& window = dock.panel();
     window.windowHandle()->setGeometry(
         QRect(window.geometry().topLeft() + QPoint(first->geometry().width() + 200, 0), window.size()));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.screen() == second; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.screen() == second; }, kTryTimeoutMs));
     ASSERT_EQ(window.devicePixelRatio(), 2);
     framesAlone();
     EXPECT_EQ(card()->size(), cardSize) << "the same logical size";

@@ -98,7 +98,7 @@ TEST_F(SecondHandLayerTest, AStepOfTheSecondHandPaintsItsLayerAloneAndLaysNothin
         // The next frame asked for on the clock comes before the next step.
         const qint64 woke = FrameClock::wakeUps();
         if (FrameClock::framesAsked() > 0) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return FrameClock::wakeUps() > woke; }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return FrameClock::wakeUps() > woke; }, kTryTimeoutMs));
         }
     }
     ASSERT_TRUE(still.settle());

@@ -177,13 +177,7 @@ bool DBusMock::launch(MockBus bus, const QStringList& arguments, int timeoutMs)
 
 void DBusMock::stop()
 {
-    if (process_.state() == QProcess::NotRunning)
-        return;
-    process_.terminate();
-    if (!process_.waitForFinished(5000)) {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
+    stopProcess(process_);
 }
 
 QDBusConnection DBusMock::connection() const

@@ -13,6 +13,7 @@
 // library, which not every test program links.
 
 #include "platform/X11Window.h"
+#include "support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -238,18 +239,6 @@ inline bool click(QPoint at)
 {
     return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                     QStringLiteral("click"), QStringLiteral("1")});
-}
-
-// Ends a process the child started: asks it to stop, and kills it when it does not.
-inline void stopProcess(QProcess& process)
-{
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }
 
 // In the child: a test whose body runs beside openbox, started before it and ended after it.

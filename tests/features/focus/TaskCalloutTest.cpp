@@ -108,19 +108,19 @@ TEST(TaskCallout, ShowsAndHidesWithThePresence)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     presence.setShown(true);
     EXPECT_TRUE(callout.isShown());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 1 && callout.contentProgress() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 1 && callout.contentProgress() == 1; }, kTryTimeoutMs));
 
     presence.setShown(false);
     EXPECT_FALSE(callout.isShown());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 0 && callout.contentProgress() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 0 && callout.contentProgress() == 0; }, kTryTimeoutMs));
 
     // Shown again before the hide has ended: it turns back from where it stands.
     presence.setShown(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() > 0; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() > 0; }, kTryTimeoutMs));
     presence.setShown(false);
     const double turnedAt = callout.bubbleProgress();
     EXPECT_GT(turnedAt, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 0; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return callout.bubbleProgress() == 0; }, kTryTimeoutMs));
 }
 
 TEST(TaskCallout, AHostMadeWhileShownStartsShown)

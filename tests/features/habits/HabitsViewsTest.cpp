@@ -221,7 +221,7 @@ TEST(HabitsFlyout, AYearOfFiftyFourWeeksWidensThePanel)
     ASSERT_EQ(grid->values().weeks.size(), 54u);
     EXPECT_DOUBLE_EQ(flyout->card()->bodyWidth(), 593);
     // 31 December 2040, in the 54th column, can be hovered once the panel is laid out again.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->width() >= grid->sizeHint().width(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->width() >= grid->sizeHint().width(); }, kTryTimeoutMs));
     const QRectF area = grid->dotArea();
     QTest::mouseMove(grid, (area.topLeft() + QPointF(grid->pitch() * 53 + 2, grid->pitch() * 0 + 2)).toPoint());
     ASSERT_TRUE(grid->hoveredDate().has_value());

@@ -4,6 +4,7 @@
 #include "features/hydration/HydrationNotifier.h"
 #include "platform/DesktopNotifications.h"
 #include "platform/PrivateBus.h"
+#include "support/ChildProcess.h"
 #include "support/StoreFixtures.h"
 
 #include <QDBusArgument>
@@ -38,9 +39,7 @@ public:
     }
     ~MockedDaemon()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
+        pellorin::test::stopProcess(process_);
     }
 
     bool ready() const

@@ -38,10 +38,7 @@ public:
 
     ~BusMock()
     {
-        process_.terminate();
-        if (!process_.waitForFinished(5000))
-            process_.kill();
-        process_.waitForFinished(5000);
+        pellorin::test::stopProcess(process_);
     }
 
     bool isReady() const { return ready_; }

@@ -85,20 +85,20 @@ void StickyKeyboardWindowChild::TestBody()
     StickyTextEdit* text = sheet->textView();
 
     ASSERT_TRUE(test::click(centreOf(text, text->rect())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, 5000)) << "a click in the text focuses it";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->hasFocus(); }, kTryTimeoutMs)) << "a click in the text focuses it";
     ASSERT_TRUE(test::xdotool({QStringLiteral("type"), QStringLiteral("abc")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abc"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abc"); }, kTryTimeoutMs));
 
     // Bold from the toolbar: the keyboard stays with the text, and what is typed next is bold.
     StickyInkButton* bold = sheet->styleButton(0);
     ASSERT_TRUE(test::click(centreOf(bold, bold->rect())));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->editor()->style().bold; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sheet->editor()->style().bold; }, kTryTimeoutMs));
     EXPECT_TRUE(bold->isActive());
     EXPECT_TRUE(text->hasFocus()) << "focus went to "
                                   << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
                                                                   : "nothing");
     ASSERT_TRUE(test::xdotool({QStringLiteral("type"), QStringLiteral("def")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abcdef"); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abcdef"); }, kTryTimeoutMs))
         << "typed after the click: " << sticky().text.toStdString();
     EXPECT_EQ(sticky().runs, (QList<StickyRun>{{3, false, false, false}, {3, true, false, false}}));
 
@@ -107,10 +107,10 @@ void StickyKeyboardWindowChild::TestBody()
     const int blue = 5; // after "Follow the dock's look", the papers in index order
     ASSERT_EQ(swatches->label(blue), QStringLiteral("Blue"));
     ASSERT_TRUE(test::click(centreOf(swatches, swatches->swatchGeometry(blue))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().colorIndex == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().colorIndex == 4; }, kTryTimeoutMs));
     EXPECT_TRUE(text->hasFocus());
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abc"); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sticky().text == QStringLiteral("abc"); }, kTryTimeoutMs))
         << "after Ctrl+Z: " << sticky().text.toStdString();
     EXPECT_TRUE(sticky().runs.isEmpty());
     EXPECT_EQ(sticky().colorIndex, 4) << "the paper is not part of the text's undoing";
@@ -119,10 +119,10 @@ void StickyKeyboardWindowChild::TestBody()
     auto* card = flyout->findChild<FlyoutCard*>();
     ASSERT_TRUE(card);
     ASSERT_TRUE(test::click(card->mapToGlobal(QPoint(card->width() / 2, 6))));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !text->hasFocus(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !text->hasFocus(); }, kTryTimeoutMs));
     ASSERT_TRUE(test::xdotool({QStringLiteral("type"), QStringLiteral("x")}));
     ASSERT_TRUE(test::xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dismissed.size() == 1; }, kTryTimeoutMs));
     EXPECT_EQ(dismissed.at(0).at(0).toString(), QStringLiteral("esc"));
     EXPECT_EQ(sticky().text, QStringLiteral("abc")) << "nothing typed once the typing ended";
 }
