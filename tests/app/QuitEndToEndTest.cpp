@@ -26,8 +26,9 @@ constexpr auto kChildVariable = "PELLORIN_QUIT_END_TO_END_CHILD";
 
 TEST(QuitEndToEndTest, EveryFlyoutOpenedAndClosedThenSettingsThenQuitLeaveNoWarning)
 {
+    // 35 launches of the program, each handing its switch over: about a minute on an idle machine.
     runProgramChild(kChildVariable, "QuitEndToEndChild", {QStringLiteral("xdotool"), QStringLiteral("dbus-daemon")},
-                    QSize(1366, 768));
+                    QSize(1366, 768), 480000);
 }
 
 class QuitEndToEndChild : public ProgramChild {
