@@ -478,6 +478,8 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     painter.scale(drawScale(), drawScale());
     painter.translate(-bounds.center());
 
+    // A title wider than a squeezed capsule is cut at the capsule's box, as it grows.
+    painter.setClipRect(bounds);
     const QPainterPath shape = capsule(bounds);
     painter.fillPath(shape, isProminent() ? QBrush(accentGradient()) : QBrush(palette.buttonFill()));
     painter.fillPath(shape, hoverOverlay(palette));
