@@ -123,7 +123,7 @@ int main(int argc, char** argv)
 
     // The tray item follows the stored setting from here on.
     pellorin::MenuBarPresence menuBarPresence(store);
-    pellorin::StatusMenu statusMenu(menuBarPresence);
+    pellorin::StatusMenu statusMenu(menuBarPresence, &pellorin::SystemAppearance::shared());
 
     pellorin::SettingsWindowController::Services settingsServices;
     settingsServices.openWhatsNew = [] { emit pellorin::AppEvents::shared().openWhatsNew(); };

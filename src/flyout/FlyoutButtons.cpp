@@ -8,10 +8,17 @@
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 
+#include <QBoxLayout>
+#include <QEasingCurve>
 #include <QEnterEvent>
 #include <QFontMetricsF>
+#include <QGridLayout>
+#include <QHoverEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QWidgetItem>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +29,92 @@ namespace {
 
 constexpr double springResponse = 0.3;
 constexpr double springDamping = 0.72;
+
+// The furthest the hover spring carries its value past 1 before it settles.
+double hoverSpringPeak()
+{
+    static const double peak = [] {
+        const QEasingCurve curve = kit::springEasing(springResponse, springDamping);
+        constexpr int kSamples = 400;
+        double highest = 1;
+        for (int step = 0; step <= kSamples; ++step)
+            highest = std::max(highest, curve.valueForProgress(static_cast<double>(step) / kSamples));
+        return highest;
+    }();
+    return peak;
+}
+
+// A flyout button's place in a box or grid layout: the layout sees the button's own size, and
+// the widget gets the place the layout gives it with the room for its hover growth around it.
+class ButtonRoomItem final : public QWidgetItem {
+public:
+    explicit ButtonRoomItem(FlyoutButtonBase* button) : QWidgetItem(button), button_(button) { }
+
+    void setGeometry(const QRect& rect) override
+    {
+        if (isEmpty())
+            return;
+        // As QWidgetItem places a widget: no larger than it may grow, aligned in the cell
+        // (centred along an axis the alignment leaves open).
+        QSize size = rect.size().boundedTo(maximumSize());
+        const Qt::Alignment cell = alignment();
+        if ((cell & Qt::AlignHorizontal_Mask) != 0)
+            size.setWidth(std::min(size.width(), sizeHint().width()));
+        if ((cell & Qt::AlignVertical_Mask) != 0)
+            size.setHeight(std::min(size.height(), sizeHint().height()));
+        int x = rect.x();
+        int y = rect.y();
+        const Qt::Alignment horizontal = QStyle::visualAlignment(button_->layoutDirection(), cell);
+        if ((horizontal & Qt::AlignRight) != 0)
+            x += rect.width() - size.width();
+        else if ((horizontal & Qt::AlignLeft) == 0)
+            x += (rect.width() - size.width()) / 2;
+        if ((cell & Qt::AlignBottom) != 0)
+            y += rect.height() - size.height();
+        else if ((cell & Qt::AlignTop) == 0)
+            y += (rect.height() - size.height()) / 2;
+        button_->placeDrawn(QRect(QPoint(x, y), size));
+    }
+
+    QRect geometry() const override { return button_->drawnGeometry(); }
+
+private:
+    FlyoutButtonBase* button_;
+};
+
+// Puts `button` into its cell of `layout` (or of a layout inside it) through a ButtonRoomItem,
+// keeping its stretch, alignment and cell; true once the button was found.
+bool giveRoomIn(QLayout* layout, FlyoutButtonBase* button)
+{
+    for (int index = 0; index < layout->count(); ++index) {
+        QLayoutItem* item = layout->itemAt(index);
+        if (item->widget() == button) {
+            if (dynamic_cast<ButtonRoomItem*>(item) != nullptr)
+                return true;
+            const Qt::Alignment alignment = item->alignment();
+            if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
+                const int stretch = box->stretch(index);
+                delete box->takeAt(index);
+                auto* room = new ButtonRoomItem(button);
+                room->setAlignment(alignment);
+                box->insertItem(index, room);
+                box->setStretch(index, stretch);
+            } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+                int row = 0;
+                int column = 0;
+                int rowSpan = 1;
+                int columnSpan = 1;
+                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+                delete grid->takeAt(index);
+                grid->addItem(new ButtonRoomItem(button), row, column, rowSpan, columnSpan, alignment);
+            }
+            return true;
+        }
+        if (QLayout* inner = item->layout(); inner != nullptr && giveRoomIn(inner, button))
+            return true;
+    }
+    return false;
+}
 
 QPainterPath capsule(const QRectF& rect)
 {
@@ -63,6 +156,30 @@ void FlyoutButtonBase::setProminent(bool prominent)
     prominent_ = prominent;
     updateGlow();
     update();
+}
+
+QMargins FlyoutButtonBase::hoverRoom() const
+{
+    if (hoverScale_ <= 1)
+        return {};
+    const double growth = (hoverScale_ - 1) * hoverSpringPeak();
+    const QSize drawn = sizeHint();
+    const int horizontal = static_cast<int>(std::ceil(drawn.width() * growth / 2));
+    const int vertical = static_cast<int>(std::ceil(drawn.height() * growth / 2));
+    return {horizontal, vertical, horizontal, vertical};
+}
+
+QRectF FlyoutButtonBase::drawnBox() const
+{
+    const QRect inside = rect().marginsRemoved(room_);
+    return inside.isValid() ? QRectF(inside) : QRectF(rect());
+}
+
+void FlyoutButtonBase::placeDrawn(const QRect& box)
+{
+    room_ = hoverRoom();
+    setGeometry(box.marginsAdded(room_));
+    updateCursor();
 }
 
 double FlyoutButtonBase::hoverProgress() const
@@ -124,13 +241,30 @@ bool FlyoutButtonBase::event(QEvent* event)
         updateGeometry();
         update();
     }
+    switch (event->type()) {
+    case QEvent::Show:
+        takeRoomInLayout();
+        break;
+    case QEvent::HoverMove:
+        followPointer(static_cast<QHoverEvent*>(event)->position());
+        break;
+    default:
+        break;
+    }
     return QAbstractButton::event(event);
+}
+
+void FlyoutButtonBase::takeRoomInLayout()
+{
+    if (hoverScale_ <= 1 || parentWidget() == nullptr || parentWidget()->layout() == nullptr)
+        return;
+    giveRoomIn(parentWidget()->layout(), this);
 }
 
 void FlyoutButtonBase::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::EnabledChange) {
-        cursorArea_->setEnabled(isEnabled());
+        updateCursor();
         updateHover();
         update();
     }
@@ -139,7 +273,7 @@ void FlyoutButtonBase::changeEvent(QEvent* event)
 
 void FlyoutButtonBase::enterEvent(QEnterEvent* event)
 {
-    setHovered(true);
+    followPointer(event->position());
     QAbstractButton::enterEvent(event);
 }
 
@@ -149,12 +283,25 @@ void FlyoutButtonBase::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+void FlyoutButtonBase::followPointer(const QPointF& position)
+{
+    // The room around the drawn box is no part of the button.
+    setHovered(drawnBox().contains(position));
+}
+
 void FlyoutButtonBase::setHovered(bool hovered)
 {
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
+    updateCursor();
     updateHover();
+}
+
+void FlyoutButtonBase::updateCursor()
+{
+    // The pointing hand shows over the drawn shape, not over the room around it.
+    cursorArea_->setEnabled(isEnabled() && (hovered_ || room_.isNull()));
 }
 
 void FlyoutButtonBase::updateHover()
@@ -176,8 +323,10 @@ FlyoutIconButton::FlyoutIconButton(const QString& systemName, double size, bool 
     : FlyoutButtonBase(parent, 1.09, 0.55), systemName_(systemName), size_(size), label_(label)
 {
     setProminent(prominent);
+    // Fixed at its size in layouts, yet free to take the room its hover growth needs.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     const int side = wholePixels(size_);
-    setFixedSize(side, side);
+    resize(side, side);
     updateAccessibility();
 }
 
@@ -214,7 +363,7 @@ QSize FlyoutIconButton::sizeHint() const
 
 bool FlyoutIconButton::hitButton(const QPoint& pos) const
 {
-    const QPointF centre = QRectF(rect()).center();
+    const QPointF centre = drawnBox().center();
     const QPointF delta = QPointF(pos) + QPointF(0.5, 0.5) - centre;
     return std::hypot(delta.x(), delta.y()) <= size_ / 2;
 }
@@ -225,7 +374,7 @@ void FlyoutIconButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     applyOuterLook(painter, isEnabled() ? 1.0 : disabledOpacity_);
-    const QPointF centre = QRectF(rect()).center();
+    const QPointF centre = drawnBox().center();
     painter.translate(centre);
     painter.scale(drawScale(), drawScale());
     const QRectF circle(-size_ / 2, -size_ / 2, size_, size_);
@@ -315,7 +464,7 @@ QSize FlyoutButton::sizeHint() const
 
 bool FlyoutButton::hitButton(const QPoint& pos) const
 {
-    return capsule(QRectF(rect())).contains(QPointF(pos) + QPointF(0.5, 0.5));
+    return capsule(drawnBox()).contains(QPointF(pos) + QPointF(0.5, 0.5));
 }
 
 void FlyoutButton::paintEvent(QPaintEvent*)
@@ -324,11 +473,13 @@ void FlyoutButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     applyOuterLook(painter, isEnabled() ? 1.0 : 0.4);
-    const QRectF bounds(rect());
+    const QRectF bounds = drawnBox();
     painter.translate(bounds.center());
     painter.scale(drawScale(), drawScale());
     painter.translate(-bounds.center());
 
+    // A title wider than a squeezed capsule is cut at the capsule's box, as it grows.
+    painter.setClipRect(bounds);
     const QPainterPath shape = capsule(bounds);
     painter.fillPath(shape, isProminent() ? QBrush(accentGradient()) : QBrush(palette.buttonFill()));
     painter.fillPath(shape, hoverOverlay(palette));

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QMargins>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 
 class QPainter;
@@ -15,9 +17,29 @@ class DockPalette;
 // What the flyout buttons share: a hover flag that drives an overlay, a scale and (on the
 // prominent look) an accent glow; a disabled button neither reacts to the pointer nor acts.
 // clicked() is the button's action; QWidget::setDisabled() disables it.
+//
+// A button that grows while hovered needs room around its drawn shape, which a widget cannot
+// paint past. Its size hint is the drawn size, so layouts place it as before; the widget itself
+// is larger by `hoverRoom()` on every side, with the shape drawn at the drawn size in its middle
+// (`drawnBox()`). In a box or grid layout the button takes that room by itself: when it is
+// shown, it stands in its cell through a layout item that places the drawn box where the cell
+// says and gives the widget the room around it (the room spills into the layout's spacing and
+// margins, so the parent must have that much to spare at its edges). A button placed by hand
+// takes it through `placeDrawn()`. Presses, hover and the cursor follow the drawn shape alone.
 class FlyoutButtonBase : public QAbstractButton {
     Q_OBJECT
 public:
+    // What the hover growth needs beyond the drawn box on each side, in whole pixels, with the
+    // spring's overshoot; none for a button that does not grow.
+    QMargins hoverRoom() const;
+    // Where the shape is drawn at rest: the widget less the room it was placed with.
+    QRectF drawnBox() const;
+    // The drawn box in the parent's coordinates.
+    QRect drawnGeometry() const { return drawnBox().toAlignedRect().translated(pos()); }
+    // Places the button so that its drawn box is `box` (in the parent's coordinates), with the
+    // room for its hover growth around it.
+    void placeDrawn(const QRect& box);
+
     bool isProminent() const { return prominent_; }
     void setProminent(bool prominent);
     bool isHovered() const { return hovered_; }
@@ -56,6 +78,9 @@ protected:
 
 private:
     void setHovered(bool hovered);
+    void followPointer(const QPointF& position);
+    void takeRoomInLayout();
+    void updateCursor();
     void updateHover();
     void updateGlow();
 
@@ -66,6 +91,8 @@ private:
     double outerScale_ = 1;
     double outerOpacity_ = 1;
     QPointF outerOffset_;
+    // The room the button was placed with around its drawn box.
+    QMargins room_;
     AnimatedValue* hover_;
     CursorArea* cursorArea_;
 };
@@ -88,6 +115,7 @@ public:
     void setDisabledOpacity(double opacity);
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -202,8 +202,8 @@ void ClipRow::placeForget()
 {
     const QSize size = forget_->sizeHint();
     const double inset = kit::scaled(this, kClipRowInset);
-    forget_->setGeometry(qRound(width() - inset - size.width()), (height() - size.height()) / 2, size.width(),
-                         size.height());
+    forget_->placeDrawn(
+        QRect(qRound(width() - inset - size.width()), (height() - size.height()) / 2, size.width(), size.height()));
 }
 
 void ClipRow::paintEvent(QPaintEvent*)
@@ -250,7 +250,7 @@ void ClipRow::paintEvent(QPaintEvent*)
         painter.restore();
         right -= ageWidth;
     } else {
-        right -= forget_->width();
+        right -= forget_->sizeHint().width();
     }
     right -= kit::scaled(this, 6);
 

@@ -144,7 +144,7 @@ void WorldClockCityRow::layOutButtons()
     for (FlyoutIconButton* button : {remove_, down_, up_}) {
         const QSize hint = button->sizeHint();
         right -= hint.width();
-        button->setGeometry(QRect(QPoint(static_cast<int>(std::lround(right)), (height() - hint.height()) / 2), hint));
+        button->placeDrawn(QRect(QPoint(static_cast<int>(std::lround(right)), (height() - hint.height()) / 2), hint));
         right -= gap;
     }
 }
@@ -192,7 +192,7 @@ void WorldClockCityRow::paintEvent(QPaintEvent* event)
     // The names take what the figures, the buttons and the least flexible space leave.
     double textRight = figuresLeft - spacing - kit::scaled(this, 6);
     if (up_->isVisible())
-        textRight = up_->geometry().left() - spacing - kit::scaled(this, 6);
+        textRight = up_->drawnGeometry().left() - spacing - kit::scaled(this, 6);
     const double room = std::max(0.0, textRight - padding);
     const QFont nameFont = kit::systemFont(kit::scaled(this, 13), QFont::Medium);
     const QFont offsetFont = kit::systemFont(kit::scaled(this, 11));

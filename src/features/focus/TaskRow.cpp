@@ -13,6 +13,7 @@
 #include "features/focus/TaskTones.h"
 #include "flyout/FlyoutDetailLine.h"
 #include "flyout/FlyoutKit.h"
+#include "flyout/OverhangItem.h"
 #include "flyout/PlacementLog.h"
 
 #include <QAbstractButton>
@@ -268,7 +269,8 @@ TaskFlyoutRow::TaskFlyoutRow(const TaskRowInputs& inputs, const TaskRowActions& 
     line_->addWidget(chip_);
     line_->addWidget(badge_);
     line_->addSpacerItem(spacer_);
-    line_->addWidget(controls_);
+    // The controls reach past their place in the line by the room their buttons grow into.
+    OverhangItem::insert(line_, -1, controls_, controls_->overhang());
     detailBox_->hide();
     connect(shownHeight_, &AnimatedValue::changed, this, &TaskFlyoutRow::applyShownHeight);
 

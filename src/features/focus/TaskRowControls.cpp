@@ -161,7 +161,8 @@ TaskRowControls::TaskRowControls(const TaskRowActions& actions, QWidget* parent)
       menu_(new TaskActionsMenuButton(this))
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    layout_->setContentsMargins(0, 0, 0, 0);
+    const int room = overhang();
+    layout_->setContentsMargins(room, room, room, room);
     for (QWidget* control :
          std::initializer_list<QWidget*>{addTimer_, shorter_, label_, longer_, timer_, start_, menu_}) {
         layout_->addWidget(control, 0, Qt::AlignVCenter);
@@ -193,6 +194,16 @@ bool TaskRowControls::event(QEvent* event)
     if (kit::environmentChanged(event))
         applyMetrics();
     return QWidget::event(event);
+}
+
+int TaskRowControls::overhang() const
+{
+    int room = 0;
+    for (const FlyoutIconButton* button : {addTimer_, shorter_, longer_, timer_, start_}) {
+        const QMargins margins = button->hoverRoom();
+        room = std::max({room, margins.left(), margins.top(), margins.right(), margins.bottom()});
+    }
+    return room;
 }
 
 QAbstractButton* TaskRowControls::lengthLabelButton() const

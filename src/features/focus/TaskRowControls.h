@@ -56,6 +56,10 @@ public:
     FlyoutIconButton* startButton() const { return start_; }
     QAbstractButton* menuButton() const;
 
+    // How far the widget reaches past the controls on every side: the room the largest button
+    // grows into while hovered. A layout places the controls through an OverhangItem of this.
+    int overhang() const;
+
 protected:
     bool event(QEvent* event) override;
 

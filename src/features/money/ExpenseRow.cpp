@@ -239,8 +239,8 @@ void ExpenseRow::resizeEvent(QResizeEvent* event)
 {
     FlyoutRowCard::resizeEvent(event);
     const QSize button = delete_->sizeHint();
-    delete_->setGeometry(width() - qRound(kit::scaled(this, kRowPadX)) - button.width(),
-                         (height() - button.height()) / 2, button.width(), button.height());
+    delete_->placeDrawn(QRect(width() - qRound(kit::scaled(this, kRowPadX)) - button.width(),
+                              (height() - button.height()) / 2, button.width(), button.height()));
     elideTitle();
 }
 

@@ -565,7 +565,7 @@ void NoteRow::layOut()
         if (button == nullptr || (button == addDetail_ && showsDetail()))
             continue;
         x -= kNoteRowButtonSize;
-        button->setGeometry(QRectF(x, slotTop, kNoteRowButtonSize, kNoteRowButtonSize).toAlignedRect());
+        button->placeDrawn(QRectF(x, slotTop, kNoteRowButtonSize, kNoteRowButtonSize).toAlignedRect());
         x -= metrics().spacer;
     }
     if (detail_ != nullptr)

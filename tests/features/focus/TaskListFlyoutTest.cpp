@@ -30,6 +30,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/MinutesStepper.h"
+#include "support/AnimationRest.h"
 #include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
 
@@ -40,6 +41,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -596,4 +598,37 @@ TEST(TaskListFlyout, ItsRowsRiseInWithinTheFlyoutsEntrance)
     ASSERT_GE(different, 0) << "the last frame and the live flyout differ in size";
     EXPECT_LT(different, live.width() * live.height() / 1000) << "the hand-over to the live flyout pops";
     controller.dismiss(QStringLiteral("programmatic"));
+}
+
+// The hovered Start button of a task row grows past its 24-point box; the row gives it room, so
+// the grown disc is drawn whole: the pixels just past the box on every side take the disc's own
+// colour, as the pixels just inside do.
+TEST(TaskListFlyout, TheHoveredStartButtonIsDrawnWhole)
+{
+    AnimationClock::install();
+    ShownFlyout shown({makeTask(QStringLiteral("Timed"), 1500)});
+    TaskFlyoutRow* row = shown.flyout->rows()->row(shown.tasks.id(0));
+    test::sendEnter(row, QPointF(5, 5));
+    shown.settle();
+    FlyoutIconButton* start = row->controls()->startButton();
+    ASSERT_TRUE(start->isVisible());
+    ASSERT_TRUE(test::animationsAtRest());
+
+    test::sendEnter(start, start->drawnBox().center());
+    ASSERT_TRUE(start->hoverShown());
+    ASSERT_TRUE(test::animationsAtRest());
+    const QImage shot = shown.window.grab().toImage();
+    const QRect box(start->mapTo(&shown.window, start->drawnBox().topLeft().toPoint()), QSize(24, 24));
+    ASSERT_EQ(start->drawnBox().size(), QSizeF(24, 24));
+    const QPoint c = box.center();
+    const auto same = [&](QPoint outside, QPoint inside) {
+        const QColor a = shot.pixelColor(outside);
+        const QColor b = shot.pixelColor(inside);
+        return std::abs(a.red() - b.red()) <= 24 && std::abs(a.green() - b.green()) <= 24 &&
+               std::abs(a.blue() - b.blue()) <= 24;
+    };
+    EXPECT_TRUE(same({c.x(), box.top() - 1}, {c.x(), box.top() + 1})) << "top";
+    EXPECT_TRUE(same({c.x(), box.bottom() + 1}, {c.x(), box.bottom() - 1})) << "bottom";
+    EXPECT_TRUE(same({box.left() - 1, c.y()}, {box.left() + 1, c.y()})) << "left";
+    EXPECT_TRUE(same({box.right() + 1, c.y()}, {box.right() - 1, c.y()})) << "right";
 }
