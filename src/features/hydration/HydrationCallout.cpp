@@ -49,285 +49,279 @@ constexpr double kMarkLargest = 1.1;
 constexpr int kBeaconSteps = 17;
 constexpr int kFrameGiveMs = 20;
 
-double easeOut(double u) { return 1 - (1 - u) * (1 - u); }
+double easeOut(double u)
+{
+    return 1 - (1 - u) * (1 - u);
+}
 
-double easeInOut(double u) {
-  return u < 0.5 ? 2 * u * u : 1 - std::pow(-2 * u + 2, 2) / 2;
+double easeInOut(double u)
+{
+    return u < 0.5 ? 2 * u * u : 1 - std::pow(-2 * u + 2, 2) / 2;
 }
 
 } // namespace
 
-HydrationCallout::HydrationCallout(DockEdge edge, QWidget *parent)
-    : QWidget(parent), edge_(edge), frame_([this] {
+HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
+    : QWidget(parent)
+    , edge_(edge)
+    , frame_([this] {
         // A frame come early draws the step it was aimed at.
         shownAt_ = aimedAt_;
         askFrame();
         ++beaconFrames_;
         update(beaconArea());
-      }) {
-  setAttribute(Qt::WA_TransparentForMouseEvents);
-  setAttribute(Qt::WA_NoSystemBackground);
-  setAccessibleName(tr("Time to drink water"));
-  clock_.start();
-  // The bubble's shadow, in points whatever the dock's scale: the host's margin
-  // gives it room. It is kept while the bubble's size and look stay, so that a
-  // frame of the beacon repaints the beacon alone.
-  shadow_ = new KeptShadow(
-      [this](QPainter &painter, const QRectF &frame) {
-        paintBubble(painter, frame);
-      },
-      QColor(0, 0, 0, 102), 2 * kHydrationCalloutShadowRadius,
-      QPointF(0, kHydrationCalloutShadowOffset), this);
-  setGraphicsEffect(shadow_);
-  // The bubble is what the panel shows without a compositor, never the box
-  // around it.
-  new PanelOutline(
-      this,
-      [this] {
-        return CalloutBubble(ViewEnvironment::of(this).dockScale, edge_)
-            .path(QRectF(rect()));
-      },
-      PanelOutline::Follow::geometry);
+    })
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAccessibleName(tr("Time to drink water"));
+    clock_.start();
+    // The bubble's shadow, in points whatever the dock's scale: the host's margin
+    // gives it room. It is kept while the bubble's size and look stay, so that a
+    // frame of the beacon repaints the beacon alone.
+    shadow_ = new KeptShadow([this](QPainter& painter, const QRectF& frame) { paintBubble(painter, frame); },
+        QColor(0, 0, 0, 102), 2 * kHydrationCalloutShadowRadius, QPointF(0, kHydrationCalloutShadowOffset), this);
+    setGraphicsEffect(shadow_);
+    // The bubble is what the panel shows without a compositor, never the box
+    // around it.
+    new PanelOutline(
+        this, [this] { return CalloutBubble(ViewEnvironment::of(this).dockScale, edge_).path(QRectF(rect())); },
+        PanelOutline::Follow::geometry);
 }
 
-QString HydrationCallout::text() const { return tr("Drink water"); }
-
-QFont HydrationCallout::wordsFont() const {
-  return kit::systemFont(kWordsSize * ViewEnvironment::of(this).dockScale);
+QString HydrationCallout::text() const
+{
+    return tr("Drink water");
 }
 
-QFont HydrationCallout::markFont() const {
-  return kit::systemFont(kMarkSize * ViewEnvironment::of(this).dockScale,
-                         QFont::Black);
+QFont HydrationCallout::wordsFont() const
+{
+    return kit::systemFont(kWordsSize * ViewEnvironment::of(this).dockScale);
 }
 
-QMarginsF HydrationCallout::padding() const {
-  switch (edge_) {
-  case DockEdge::left:
-    return {kTailSide, 0, kFarSide, 0}; // left, top, right, bottom
-  case DockEdge::right:
-    return {kFarSide, 0, kTailSide, 0};
-  case DockEdge::top:
-    return {kFarSide, kTail, kFarSide, 0};
-  case DockEdge::bottom:
-    return {kFarSide, 0, kFarSide, kTail};
-  }
-  return {};
+QFont HydrationCallout::markFont() const
+{
+    return kit::systemFont(kMarkSize * ViewEnvironment::of(this).dockScale, QFont::Black);
 }
 
-QSizeF HydrationCallout::contentSize() const {
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const double words = QFontMetricsF(wordsFont()).horizontalAdvance(text());
-  return {(kBeaconWidth + kHydrationCalloutSpacing) * scale + words,
-          kBeaconHeight * scale};
+QMarginsF HydrationCallout::padding() const
+{
+    switch (edge_) {
+    case DockEdge::left:
+        return {kTailSide, 0, kFarSide, 0}; // left, top, right, bottom
+    case DockEdge::right:
+        return {kFarSide, 0, kTailSide, 0};
+    case DockEdge::top:
+        return {kFarSide, kTail, kFarSide, 0};
+    case DockEdge::bottom:
+        return {kFarSide, 0, kFarSide, kTail};
+    }
+    return {};
 }
 
-QSize HydrationCallout::sizeHint() const {
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const QMarginsF pad = padding();
-  const bool across = edge_ == DockEdge::top || edge_ == DockEdge::bottom;
-  const double width =
-      contentSize().width() + (pad.left() + pad.right()) * scale;
-  const double height = (across ? acrossHeight : sideHeight) * scale;
-  return {wholePixels(width), wholePixels(height)};
+QSizeF HydrationCallout::contentSize() const
+{
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const double words = QFontMetricsF(wordsFont()).horizontalAdvance(text());
+    return {(kBeaconWidth + kHydrationCalloutSpacing) * scale + words, kBeaconHeight * scale};
 }
 
-void HydrationCallout::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (!ViewEnvironment::of(this).widgetPreview)
-    askFrame();
+QSize HydrationCallout::sizeHint() const
+{
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QMarginsF pad = padding();
+    const bool across = edge_ == DockEdge::top || edge_ == DockEdge::bottom;
+    const double width = contentSize().width() + (pad.left() + pad.right()) * scale;
+    const double height = (across ? acrossHeight : sideHeight) * scale;
+    return {wholePixels(width), wholePixels(height)};
 }
 
-void HydrationCallout::hideEvent(QHideEvent *event) {
-  QWidget::hideEvent(event);
-  frame_.stop();
+void HydrationCallout::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!ViewEnvironment::of(this).widgetPreview)
+        askFrame();
 }
 
-bool HydrationCallout::event(QEvent *event) {
-  // A new look or scale: the bubble and its shadow are drawn again.
-  if (shadow_ && event->type() == ViewEnvironment::ChangeEvent::eventType())
-    shadow_->refresh();
-  return QWidget::event(event);
+void HydrationCallout::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    frame_.stop();
 }
 
-QRectF HydrationCallout::beaconRect() const {
-  // The content, centred in the padded box.
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const QRectF frame = QRectF(rect());
-  const QMarginsF pad = padding();
-  const QRectF box =
-      frame.adjusted(pad.left() * scale, pad.top() * scale,
-                     -pad.right() * scale, -pad.bottom() * scale);
-  const QSizeF content = contentSize();
-  const QPointF origin(box.center().x() - content.width() / 2,
-                       box.center().y() - content.height() / 2);
-  return {origin.x(), origin.y(), kBeaconWidth * scale, kBeaconHeight * scale};
+bool HydrationCallout::event(QEvent* event)
+{
+    // A new look or scale: the bubble and its shadow are drawn again.
+    if (shadow_ && event->type() == ViewEnvironment::ChangeEvent::eventType())
+        shadow_->refresh();
+    return QWidget::event(event);
 }
 
-QPointF HydrationCallout::wordsOrigin() const {
-  const QRectF beacon = beaconRect();
-  const QFontMetricsF metrics(wordsFont());
-  return {beacon.right() +
-              kHydrationCalloutSpacing * ViewEnvironment::of(this).dockScale,
-          beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 +
-              metrics.ascent()};
+QRectF HydrationCallout::beaconRect() const
+{
+    // The content, centred in the padded box.
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QRectF frame = QRectF(rect());
+    const QMarginsF pad = padding();
+    const QRectF box
+        = frame.adjusted(pad.left() * scale, pad.top() * scale, -pad.right() * scale, -pad.bottom() * scale);
+    const QSizeF content = contentSize();
+    const QPointF origin(box.center().x() - content.width() / 2, box.center().y() - content.height() / 2);
+    return {origin.x(), origin.y(), kBeaconWidth * scale, kBeaconHeight * scale};
 }
 
-QRect HydrationCallout::beaconArea() const {
-  // The disc at its largest, and the mark's box at its largest; two pixels to
-  // spare for the smoothing of their edges.
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const QFontMetricsF mark(markFont());
-  const double half =
-      std::max({kDisc * scale * kDiscLargest / 2,
-                kMarkLargest * mark.horizontalAdvance(QStringLiteral("!")) / 2,
-                kMarkLargest * (mark.ascent() + mark.descent()) / 2}) +
-      2;
-  const QPointF centre = beaconRect().center();
-  return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half)
-             .toAlignedRect() &
-         rect();
+QPointF HydrationCallout::wordsOrigin() const
+{
+    const QRectF beacon = beaconRect();
+    const QFontMetricsF metrics(wordsFont());
+    return {beacon.right() + kHydrationCalloutSpacing * ViewEnvironment::of(this).dockScale,
+        beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()};
 }
 
-void HydrationCallout::paintBubble(QPainter &painter,
-                                   const QRectF &frame) const {
-  // Where no blur of the desktop is to be had, the tint alone stands for the
-  // material; the stroke shows inside the edge.
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-  const QPainterPath outline = CalloutBubble(scale, edge_).path(frame);
-  painter.save();
-  painter.setClipPath(outline);
-  painter.fillPath(outline, palette.calloutTint());
-  painter.strokePath(outline, QPen(palette.panelStroke(), 2 * kStroke * scale));
-  painter.restore();
+QRect HydrationCallout::beaconArea() const
+{
+    // The disc at its largest, and the mark's box at its largest; two pixels to
+    // spare for the smoothing of their edges.
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QFontMetricsF mark(markFont());
+    const double half
+        = std::max({kDisc * scale * kDiscLargest / 2, kMarkLargest * mark.horizontalAdvance(QStringLiteral("!")) / 2,
+              kMarkLargest * (mark.ascent() + mark.descent()) / 2})
+        + 2;
+    const QPointF centre = beaconRect().center();
+    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect() & rect();
 }
 
-const QImage &HydrationCallout::bubbleImage(double ratio) {
-  const BubbleKey key{size(), ViewEnvironment::of(this).dockScale, ratio,
-                      static_cast<int>(ViewEnvironment::of(this).dockTheme)};
-  if (bubble_.isNull() || !(key == bubbleKey_)) {
-    bubbleKey_ = key;
-    bubble_ = QImage(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
-                     std::max(1, static_cast<int>(std::ceil(height() * ratio))),
-                     QImage::Format_ARGB32_Premultiplied);
-    bubble_.setDevicePixelRatio(ratio);
-    bubble_.fill(Qt::transparent);
-    QPainter painter(&bubble_);
+void HydrationCallout::paintBubble(QPainter& painter, const QRectF& frame) const
+{
+    // Where no blur of the desktop is to be had, the tint alone stands for the
+    // material; the stroke shows inside the edge.
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const QPainterPath outline = CalloutBubble(scale, edge_).path(frame);
+    painter.save();
+    painter.setClipPath(outline);
+    painter.fillPath(outline, palette.calloutTint());
+    painter.strokePath(outline, QPen(palette.panelStroke(), 2 * kStroke * scale));
+    painter.restore();
+}
+
+const QImage& HydrationCallout::bubbleImage(double ratio)
+{
+    const BubbleKey key{
+        size(), ViewEnvironment::of(this).dockScale, ratio, static_cast<int>(ViewEnvironment::of(this).dockTheme)};
+    if (bubble_.isNull() || !(key == bubbleKey_)) {
+        bubbleKey_ = key;
+        bubble_ = QImage(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+            std::max(1, static_cast<int>(std::ceil(height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+        bubble_.setDevicePixelRatio(ratio);
+        bubble_.fill(Qt::transparent);
+        QPainter painter(&bubble_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBubble(painter, QRectF(rect()));
+    }
+    return bubble_;
+}
+
+void HydrationCallout::askFrame()
+{
+    // At the next step's start (a step served up to its give early draws that
+    // step).
+    const double seconds = clock_.elapsed() / 1000.0;
+    const double stepSeconds = kBeaconPeriod / kBeaconSteps;
+    const double next = (std::floor(seconds / stepSeconds + 0.5) + 1) * stepSeconds;
+    frame_.start(std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000))), kFrameGiveMs, kFrameGiveMs);
+    aimedAt_ = next;
+}
+
+int HydrationCallout::beaconStep(double seconds)
+{
+    // A step's start, come to by adding steps up, lies in that step.
+    const double steps = std::fmod(seconds, kBeaconPeriod) / kBeaconPeriod * kBeaconSteps + 1e-6;
+    return static_cast<int>(std::floor(steps)) % kBeaconSteps;
+}
+
+const QImage& HydrationCallout::beaconImage(int step, double ratio)
+{
+    const QRect area = beaconArea();
+    const BubbleKey key{area.size(), ViewEnvironment::of(this).dockScale, ratio, 0};
+    if (!(key == beaconKey_)) {
+        beaconKey_ = key;
+        beacon_.clear();
+        beacon_.resize(kBeaconSteps);
+    }
+    QImage& image = beacon_[static_cast<std::size_t>(step)];
+    if (!image.isNull())
+        return image;
+    image = QImage(std::max(1, static_cast<int>(std::ceil(area.width() * ratio))),
+        std::max(1, static_cast<int>(std::ceil(area.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintBubble(painter, QRectF(rect()));
-  }
-  return bubble_;
-}
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-QPointF(area.topLeft()));
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QRectF beacon = beaconRect();
+    const QColor red(255, 69, 58);
+    // The disc grows and fades over the period; the mark breathes in and out over
+    // it.
+    const double u = double(step) / kBeaconSteps;
+    const double grow = easeOut(u);
+    const double discScale = 0.6 + (kDiscLargest - 0.6) * grow;
+    const double discOpacity = 0.45 * (0.9 * (1 - grow));
+    const double breath = 2 * u;
+    const double markScale = 0.94 + (kMarkLargest - 0.94) * easeInOut(breath <= 1 ? breath : 2 - breath);
 
-void HydrationCallout::askFrame() {
-  // At the next step's start (a step served up to its give early draws that
-  // step).
-  const double seconds = clock_.elapsed() / 1000.0;
-  const double stepSeconds = kBeaconPeriod / kBeaconSteps;
-  const double next =
-      (std::floor(seconds / stepSeconds + 0.5) + 1) * stepSeconds;
-  frame_.start(
-      std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000))),
-      kFrameGiveMs, kFrameGiveMs);
-  aimedAt_ = next;
-}
+    const double disc = kDisc * scale * discScale;
+    QColor discColor = red;
+    discColor.setAlphaF(static_cast<float>(discOpacity));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(discColor);
+    painter.drawEllipse(beacon.center(), disc / 2, disc / 2);
 
-int HydrationCallout::beaconStep(double seconds) {
-  // A step's start, come to by adding steps up, lies in that step.
-  const double steps =
-      std::fmod(seconds, kBeaconPeriod) / kBeaconPeriod * kBeaconSteps + 1e-6;
-  return static_cast<int>(std::floor(steps)) % kBeaconSteps;
-}
-
-const QImage &HydrationCallout::beaconImage(int step, double ratio) {
-  const QRect area = beaconArea();
-  const BubbleKey key{area.size(), ViewEnvironment::of(this).dockScale, ratio,
-                      0};
-  if (!(key == beaconKey_)) {
-    beaconKey_ = key;
-    beacon_.clear();
-    beacon_.resize(kBeaconSteps);
-  }
-  QImage &image = beacon_[static_cast<std::size_t>(step)];
-  if (!image.isNull())
+    painter.translate(beacon.center());
+    painter.scale(markScale, markScale);
+    const QFont mark = markFont();
+    const QFontMetricsF markMetrics(mark);
+    painter.setFont(mark);
+    painter.setPen(red);
+    const QString bang = QStringLiteral("!");
+    painter.drawText(QPointF(-markMetrics.horizontalAdvance(bang) / 2,
+                         -(markMetrics.ascent() + markMetrics.descent()) / 2 + markMetrics.ascent()),
+        bang);
     return image;
-  image =
-      QImage(std::max(1, static_cast<int>(std::ceil(area.width() * ratio))),
-             std::max(1, static_cast<int>(std::ceil(area.height() * ratio))),
-             QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
-  painter.translate(-QPointF(area.topLeft()));
-  const double scale = ViewEnvironment::of(this).dockScale;
-  const QRectF beacon = beaconRect();
-  const QColor red(255, 69, 58);
-  // The disc grows and fades over the period; the mark breathes in and out over
-  // it.
-  const double u = double(step) / kBeaconSteps;
-  const double grow = easeOut(u);
-  const double discScale = 0.6 + (kDiscLargest - 0.6) * grow;
-  const double discOpacity = 0.45 * (0.9 * (1 - grow));
-  const double breath = 2 * u;
-  const double markScale =
-      0.94 +
-      (kMarkLargest - 0.94) * easeInOut(breath <= 1 ? breath : 2 - breath);
-
-  const double disc = kDisc * scale * discScale;
-  QColor discColor = red;
-  discColor.setAlphaF(static_cast<float>(discOpacity));
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(discColor);
-  painter.drawEllipse(beacon.center(), disc / 2, disc / 2);
-
-  painter.translate(beacon.center());
-  painter.scale(markScale, markScale);
-  const QFont mark = markFont();
-  const QFontMetricsF markMetrics(mark);
-  painter.setFont(mark);
-  painter.setPen(red);
-  const QString bang = QStringLiteral("!");
-  painter.drawText(QPointF(-markMetrics.horizontalAdvance(bang) / 2,
-                           -(markMetrics.ascent() + markMetrics.descent()) / 2 +
-                               markMetrics.ascent()),
-                   bang);
-  return image;
 }
 
-void HydrationCallout::paintEvent(QPaintEvent *event) {
-  const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-  QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setRenderHint(QPainter::TextAntialiasing);
+void HydrationCallout::paintEvent(QPaintEvent* event)
+{
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
 
-  // The bubble, from its picture.
-  painter.drawImage(QPointF(0, 0), bubbleImage(devicePixelRatioF()));
+    // The bubble, from its picture.
+    painter.drawImage(QPointF(0, 0), bubbleImage(devicePixelRatioF()));
 
-  // Still in a preview: the disc at its resting size, the mark at rest.
-  const bool running = !ViewEnvironment::of(this).widgetPreview;
-  const QRect area = beaconArea();
-  if (event->rect().intersects(area)) {
-    const int step =
-        running ? beaconStep(std::max(clock_.elapsed() / 1000.0, shownAt_)) : 0;
-    painter.drawImage(area.topLeft(), beaconImage(step, devicePixelRatioF()));
-  }
+    // Still in a preview: the disc at its resting size, the mark at rest.
+    const bool running = !ViewEnvironment::of(this).widgetPreview;
+    const QRect area = beaconArea();
+    if (event->rect().intersects(area)) {
+        const int step = running ? beaconStep(std::max(clock_.elapsed() / 1000.0, shownAt_)) : 0;
+        painter.drawImage(area.topLeft(), beaconImage(step, devicePixelRatioF()));
+    }
 
-  // The words, where the repaint reaches them.
-  const QFont words = wordsFont();
-  const QFontMetricsF metrics(words);
-  const QPointF origin = wordsOrigin();
-  const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(),
-                        metrics.horizontalAdvance(text()),
-                        metrics.ascent() + metrics.descent());
-  if (event->rect().intersects(
-          wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
-    painter.setFont(words);
-    painter.setPen(palette.ink());
-    painter.drawText(origin, text());
-  }
+    // The words, where the repaint reaches them.
+    const QFont words = wordsFont();
+    const QFontMetricsF metrics(words);
+    const QPointF origin = wordsOrigin();
+    const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text()),
+        metrics.ascent() + metrics.descent());
+    if (event->rect().intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        painter.setFont(words);
+        painter.setPen(palette.ink());
+        painter.drawText(origin, text());
+    }
 }
 
 } // namespace pellorin

@@ -22,72 +22,72 @@ namespace pellorin {
 class KeptShadow;
 
 class HydrationCallout final : public QWidget {
-  Q_OBJECT
+    Q_OBJECT
 
 public:
-  static constexpr double sideHeight = 116.599;
-  static constexpr double acrossHeight = 157.309;
+    static constexpr double sideHeight = 116.599;
+    static constexpr double acrossHeight = 157.309;
 
-  explicit HydrationCallout(DockEdge edge, QWidget *parent = nullptr);
+    explicit HydrationCallout(DockEdge edge, QWidget* parent = nullptr);
 
-  DockEdge edge() const { return edge_; }
-  QString text() const;
-  QSize sizeHint() const override;
-  bool isAnimating() const { return frame_.isActive(); }
-  // What a frame of the beacon repaints: the square its disc and mark may
-  // paint.
-  QRect beaconArea() const;
-  // How many frames of the beacon have come.
-  int beaconFrames() const { return beaconFrames_; }
-  KeptShadow *shadow() const { return shadow_; }
+    DockEdge edge() const { return edge_; }
+    QString text() const;
+    QSize sizeHint() const override;
+    bool isAnimating() const { return frame_.isActive(); }
+    // What a frame of the beacon repaints: the square its disc and mark may
+    // paint.
+    QRect beaconArea() const;
+    // How many frames of the beacon have come.
+    int beaconFrames() const { return beaconFrames_; }
+    KeptShadow* shadow() const { return shadow_; }
 
 protected:
-  void paintEvent(QPaintEvent *event) override;
-  void showEvent(QShowEvent *event) override;
-  void hideEvent(QHideEvent *event) override;
-  bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
-  // Padding in card points: top, leading, bottom, trailing.
-  QMarginsF padding() const;
-  QSizeF contentSize() const;
-  QFont wordsFont() const;
-  QFont markFont() const;
-  // The beacon's box and the words' origin on their baseline.
-  QRectF beaconRect() const;
-  QPointF wordsOrigin() const;
-  // The bubble's fill and stroke, as the shadow and the kept picture draw them.
-  void paintBubble(QPainter &painter, const QRectF &frame) const;
-  // The bubble's picture for the current size, scale, look and pixel ratio.
-  const QImage &bubbleImage(double ratio);
-  // The step of the beacon's period at `seconds`, and its picture over
-  // beaconArea().
-  static int beaconStep(double seconds);
-  // Asks for the frame at the next step's start.
-  void askFrame();
-  const QImage &beaconImage(int step, double ratio);
+    // Padding in card points: top, leading, bottom, trailing.
+    QMarginsF padding() const;
+    QSizeF contentSize() const;
+    QFont wordsFont() const;
+    QFont markFont() const;
+    // The beacon's box and the words' origin on their baseline.
+    QRectF beaconRect() const;
+    QPointF wordsOrigin() const;
+    // The bubble's fill and stroke, as the shadow and the kept picture draw them.
+    void paintBubble(QPainter& painter, const QRectF& frame) const;
+    // The bubble's picture for the current size, scale, look and pixel ratio.
+    const QImage& bubbleImage(double ratio);
+    // The step of the beacon's period at `seconds`, and its picture over
+    // beaconArea().
+    static int beaconStep(double seconds);
+    // Asks for the frame at the next step's start.
+    void askFrame();
+    const QImage& beaconImage(int step, double ratio);
 
-  DockEdge edge_;
-  QElapsedTimer clock_;
-  FrameClock::Frame frame_;
-  int beaconFrames_ = 0;
-  // The start of the step the frame asked for was aimed at (seconds on clock_).
-  double aimedAt_ = 0;
-  // The step's start the last frame drew (a frame may come before it).
-  double shownAt_ = 0;
-  KeptShadow *shadow_ = nullptr;
-  QImage bubble_;
-  // What the bubble's picture was made for.
-  struct BubbleKey {
-    QSize size;
-    double scale = 0;
-    double ratio = 0;
-    int theme = -1;
-    bool operator==(const BubbleKey &) const = default;
-  };
-  BubbleKey bubbleKey_;
-  std::vector<QImage> beacon_;
-  BubbleKey beaconKey_;
+    DockEdge edge_;
+    QElapsedTimer clock_;
+    FrameClock::Frame frame_;
+    int beaconFrames_ = 0;
+    // The start of the step the frame asked for was aimed at (seconds on clock_).
+    double aimedAt_ = 0;
+    // The step's start the last frame drew (a frame may come before it).
+    double shownAt_ = 0;
+    KeptShadow* shadow_ = nullptr;
+    QImage bubble_;
+    // What the bubble's picture was made for.
+    struct BubbleKey {
+        QSize size;
+        double scale = 0;
+        double ratio = 0;
+        int theme = -1;
+        bool operator==(const BubbleKey&) const = default;
+    };
+    BubbleKey bubbleKey_;
+    std::vector<QImage> beacon_;
+    BubbleKey beaconKey_;
 };
 
 } // namespace pellorin
