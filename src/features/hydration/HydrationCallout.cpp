@@ -5,10 +5,11 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/hydration/CalloutBubble.h"
+#include "features/hydration/KeptShadow.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsDropShadowEffect>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -34,14 +35,18 @@ constexpr double kStroke = 1.94331;
 constexpr double kHydrationCalloutShadowRadius = 18;
 constexpr double kHydrationCalloutShadowOffset = 8;
 
-// The disc grows out of the mark and fades over 1.4 s, again and again; the mark breathes
-// over 0.7 s each way.
+// The disc grows out of the mark and fades over 1.4 s, again and again; the
+// mark breathes over half of that each way.
 constexpr double kBeaconPeriod = 1.4;
-constexpr double kBreathPeriod = 0.7;
-// Every frame repaints the bubble through its shadow's blur: twelve a second carry the beacon's
-// slow swell and fade, and may come 20 ms early or late to share a wake-up with the card's pulse,
-// the water or the store's tick.
-constexpr int kFrameMs = 1000 / 12;
+// The disc's and the mark's largest sizes, times their resting size.
+constexpr double kDiscLargest = 1.9;
+constexpr double kMarkLargest = 1.1;
+// The beacon is drawn in 17 steps of its period (about twelve a second), each a
+// picture made once and kept: a frame draws a picture, no shape (the raster
+// engine hands a shape of many spans to its threads). Twelve frames a second
+// carry the beacon's slow swell and fade; each may come 20 ms early or late to
+// share a wake-up with the card's pulse, the water or the store's tick.
+constexpr int kBeaconSteps = 17;
 constexpr int kFrameGiveMs = 20;
 
 double easeOut(double u)
@@ -60,22 +65,25 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
     : QWidget(parent)
     , edge_(edge)
     , frame_([this] {
-        frame_.start(kFrameMs, kFrameGiveMs, kFrameGiveMs);
-        update();
+        // A frame come early draws the step it was aimed at.
+        shownAt_ = aimedAt_;
+        askFrame();
+        ++beaconFrames_;
+        update(beaconArea());
     })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAccessibleName(tr("Time to drink water"));
     clock_.start();
-    // The callout as one layer with its shadow, in points whatever the dock's scale: the
-    // host's margin gives it room.
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(QColor(0, 0, 0, 102));
-    shadow->setBlurRadius(2 * kHydrationCalloutShadowRadius);
-    shadow->setOffset(0, kHydrationCalloutShadowOffset);
-    setGraphicsEffect(shadow);
-    // The bubble is what the panel shows without a compositor, never the box around it.
+    // The bubble's shadow, in points whatever the dock's scale: the host's margin
+    // gives it room. It is kept while the bubble's size and look stay, so that a
+    // frame of the beacon repaints the beacon alone.
+    shadow_ = new KeptShadow([this](QPainter& painter, const QRectF& frame) { paintBubble(painter, frame); },
+        QColor(0, 0, 0, 102), 2 * kHydrationCalloutShadowRadius, QPointF(0, kHydrationCalloutShadowOffset), this);
+    setGraphicsEffect(shadow_);
+    // The bubble is what the panel shows without a compositor, never the box
+    // around it.
     new PanelOutline(
         this, [this] { return CalloutBubble(ViewEnvironment::of(this).dockScale, edge_).path(QRectF(rect())); },
         PanelOutline::Follow::geometry);
@@ -132,7 +140,7 @@ void HydrationCallout::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!ViewEnvironment::of(this).widgetPreview)
-        frame_.start(kFrameMs, kFrameGiveMs, kFrameGiveMs);
+        askFrame();
 }
 
 void HydrationCallout::hideEvent(QHideEvent* event)
@@ -141,41 +149,129 @@ void HydrationCallout::hideEvent(QHideEvent* event)
     frame_.stop();
 }
 
-void HydrationCallout::paintEvent(QPaintEvent*)
+bool HydrationCallout::event(QEvent* event)
 {
+    // A new look or scale: the bubble and its shadow are drawn again.
+    if (shadow_ && event->type() == ViewEnvironment::ChangeEvent::eventType())
+        shadow_->refresh();
+    return QWidget::event(event);
+}
+
+QRectF HydrationCallout::beaconRect() const
+{
+    // The content, centred in the padded box.
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QRectF frame = QRectF(rect());
+    const QMarginsF pad = padding();
+    const QRectF box
+        = frame.adjusted(pad.left() * scale, pad.top() * scale, -pad.right() * scale, -pad.bottom() * scale);
+    const QSizeF content = contentSize();
+    const QPointF origin(box.center().x() - content.width() / 2, box.center().y() - content.height() / 2);
+    return {origin.x(), origin.y(), kBeaconWidth * scale, kBeaconHeight * scale};
+}
+
+QPointF HydrationCallout::wordsOrigin() const
+{
+    const QRectF beacon = beaconRect();
+    const QFontMetricsF metrics(wordsFont());
+    return {beacon.right() + kHydrationCalloutSpacing * ViewEnvironment::of(this).dockScale,
+        beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()};
+}
+
+QRect HydrationCallout::beaconArea() const
+{
+    // The disc at its largest, and the mark's box at its largest; two pixels to
+    // spare for the smoothing of their edges.
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QFontMetricsF mark(markFont());
+    const double half
+        = std::max({kDisc * scale * kDiscLargest / 2, kMarkLargest * mark.horizontalAdvance(QStringLiteral("!")) / 2,
+              kMarkLargest * (mark.ascent() + mark.descent()) / 2})
+        + 2;
+    const QPointF centre = beaconRect().center();
+    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect() & rect();
+}
+
+void HydrationCallout::paintBubble(QPainter& painter, const QRectF& frame) const
+{
+    // Where no blur of the desktop is to be had, the tint alone stands for the
+    // material; the stroke shows inside the edge.
     const double scale = ViewEnvironment::of(this).dockScale;
     const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const QRectF frame = QRectF(rect());
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setRenderHint(QPainter::TextAntialiasing);
-
-    // The bubble: where no blur of the desktop is to be had, the tint alone stands for the
-    // material; the stroke shows inside the edge.
     const QPainterPath outline = CalloutBubble(scale, edge_).path(frame);
     painter.save();
     painter.setClipPath(outline);
     painter.fillPath(outline, palette.calloutTint());
     painter.strokePath(outline, QPen(palette.panelStroke(), 2 * kStroke * scale));
     painter.restore();
+}
 
-    // The content, centred in the padded box.
-    const QMarginsF pad = padding();
-    const QRectF box = frame.adjusted(pad.left() * scale, pad.top() * scale, -pad.right() * scale,
-                                      -pad.bottom() * scale);
-    const QSizeF content = contentSize();
-    const QPointF origin(box.center().x() - content.width() / 2, box.center().y() - content.height() / 2);
-    const QRectF beacon(origin.x(), origin.y(), kBeaconWidth * scale, kBeaconHeight * scale);
+const QImage& HydrationCallout::bubbleImage(double ratio)
+{
+    const BubbleKey key{
+        size(), ViewEnvironment::of(this).dockScale, ratio, static_cast<int>(ViewEnvironment::of(this).dockTheme)};
+    if (bubble_.isNull() || !(key == bubbleKey_)) {
+        bubbleKey_ = key;
+        bubble_ = QImage(std::max(1, static_cast<int>(std::ceil(width() * ratio))),
+            std::max(1, static_cast<int>(std::ceil(height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+        bubble_.setDevicePixelRatio(ratio);
+        bubble_.fill(Qt::transparent);
+        QPainter painter(&bubble_);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBubble(painter, QRectF(rect()));
+    }
+    return bubble_;
+}
+
+void HydrationCallout::askFrame()
+{
+    // At the next step's start (a step served up to its give early draws that
+    // step).
+    const double seconds = clock_.elapsed() / 1000.0;
+    const double stepSeconds = kBeaconPeriod / kBeaconSteps;
+    const double next = (std::floor(seconds / stepSeconds + 0.5) + 1) * stepSeconds;
+    frame_.start(std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000))), kFrameGiveMs, kFrameGiveMs);
+    aimedAt_ = next;
+}
+
+int HydrationCallout::beaconStep(double seconds)
+{
+    // A step's start, come to by adding steps up, lies in that step.
+    const double steps = std::fmod(seconds, kBeaconPeriod) / kBeaconPeriod * kBeaconSteps + 1e-6;
+    return static_cast<int>(std::floor(steps)) % kBeaconSteps;
+}
+
+const QImage& HydrationCallout::beaconImage(int step, double ratio)
+{
+    const QRect area = beaconArea();
+    const BubbleKey key{area.size(), ViewEnvironment::of(this).dockScale, ratio, 0};
+    if (!(key == beaconKey_)) {
+        beaconKey_ = key;
+        beacon_.clear();
+        beacon_.resize(kBeaconSteps);
+    }
+    QImage& image = beacon_[static_cast<std::size_t>(step)];
+    if (!image.isNull())
+        return image;
+    image = QImage(std::max(1, static_cast<int>(std::ceil(area.width() * ratio))),
+        std::max(1, static_cast<int>(std::ceil(area.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-QPointF(area.topLeft()));
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QRectF beacon = beaconRect();
     const QColor red(255, 69, 58);
-
-    // Still in a preview: the disc at its resting size, the mark at rest.
-    const bool running = !ViewEnvironment::of(this).widgetPreview;
-    const double seconds = running ? clock_.elapsed() / 1000.0 : 0;
-    const double grow = easeOut(std::fmod(seconds, kBeaconPeriod) / kBeaconPeriod);
-    const double discScale = 0.6 + (1.9 - 0.6) * grow;
+    // The disc grows and fades over the period; the mark breathes in and out over
+    // it.
+    const double u = double(step) / kBeaconSteps;
+    const double grow = easeOut(u);
+    const double discScale = 0.6 + (kDiscLargest - 0.6) * grow;
     const double discOpacity = 0.45 * (0.9 * (1 - grow));
-    const double breath = std::fmod(seconds, 2 * kBreathPeriod) / kBreathPeriod;
-    const double markScale = 0.94 + (1.1 - 0.94) * easeInOut(breath <= 1 ? breath : 2 - breath);
+    const double breath = 2 * u;
+    const double markScale = 0.94 + (kMarkLargest - 0.94) * easeInOut(breath <= 1 ? breath : 2 - breath);
 
     const double disc = kDisc * scale * discScale;
     QColor discColor = red;
@@ -184,7 +280,6 @@ void HydrationCallout::paintEvent(QPaintEvent*)
     painter.setBrush(discColor);
     painter.drawEllipse(beacon.center(), disc / 2, disc / 2);
 
-    painter.save();
     painter.translate(beacon.center());
     painter.scale(markScale, markScale);
     const QFont mark = markFont();
@@ -193,17 +288,40 @@ void HydrationCallout::paintEvent(QPaintEvent*)
     painter.setPen(red);
     const QString bang = QStringLiteral("!");
     painter.drawText(QPointF(-markMetrics.horizontalAdvance(bang) / 2,
-                             -(markMetrics.ascent() + markMetrics.descent()) / 2 + markMetrics.ascent()),
-                     bang);
-    painter.restore();
+                         -(markMetrics.ascent() + markMetrics.descent()) / 2 + markMetrics.ascent()),
+        bang);
+    return image;
+}
 
+void HydrationCallout::paintEvent(QPaintEvent* event)
+{
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+
+    // The bubble, from its picture.
+    painter.drawImage(QPointF(0, 0), bubbleImage(devicePixelRatioF()));
+
+    // Still in a preview: the disc at its resting size, the mark at rest.
+    const bool running = !ViewEnvironment::of(this).widgetPreview;
+    const QRect area = beaconArea();
+    if (event->rect().intersects(area)) {
+        const int step = running ? beaconStep(std::max(clock_.elapsed() / 1000.0, shownAt_)) : 0;
+        painter.drawImage(area.topLeft(), beaconImage(step, devicePixelRatioF()));
+    }
+
+    // The words, where the repaint reaches them.
     const QFont words = wordsFont();
     const QFontMetricsF metrics(words);
-    painter.setFont(words);
-    painter.setPen(palette.ink());
-    painter.drawText(QPointF(beacon.right() + kHydrationCalloutSpacing * scale,
-                             beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()),
-                     text());
+    const QPointF origin = wordsOrigin();
+    const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text()),
+        metrics.ascent() + metrics.descent());
+    if (event->rect().intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        painter.setFont(words);
+        painter.setPen(palette.ink());
+        painter.drawText(origin, text());
+    }
 }
 
 } // namespace pellorin

@@ -4,15 +4,23 @@
 #include "store/model/DockEdge.h"
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWidget>
+
+#include <vector>
 
 namespace pellorin {
 
-// The bubble beside the hydration card while a drink is due: a pulsing red beacon with an
-// exclamation mark and the words "Drink water", its tail pointing at the dock. It takes no
-// clicks. Lengths are card points times the dock scale; the look comes from the view
-// environment (the host sets it). The beacon runs while the callout is on screen and not a
-// preview, twelve frames a second on the FrameClock.
+// The bubble beside the hydration card while a drink is due: a pulsing red
+// beacon with an exclamation mark and the words "Drink water", its tail
+// pointing at the dock. It takes no clicks. Lengths are card points times the
+// dock scale; the look comes from the view environment (the host sets it). The
+// beacon runs while the callout is on screen and not a preview, twelve frames a
+// second on the FrameClock; a frame repaints the beacon's square alone, from
+// pictures kept while the size and look stay: the bubble's, the shadow's
+// (KeptShadow) and the beacon's at each of its steps.
+class KeptShadow;
+
 class HydrationCallout final : public QWidget {
     Q_OBJECT
 
@@ -26,11 +34,18 @@ public:
     QString text() const;
     QSize sizeHint() const override;
     bool isAnimating() const { return frame_.isActive(); }
+    // What a frame of the beacon repaints: the square its disc and mark may
+    // paint.
+    QRect beaconArea() const;
+    // How many frames of the beacon have come.
+    int beaconFrames() const { return beaconFrames_; }
+    KeptShadow* shadow() const { return shadow_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Padding in card points: top, leading, bottom, trailing.
@@ -38,10 +53,41 @@ private:
     QSizeF contentSize() const;
     QFont wordsFont() const;
     QFont markFont() const;
+    // The beacon's box and the words' origin on their baseline.
+    QRectF beaconRect() const;
+    QPointF wordsOrigin() const;
+    // The bubble's fill and stroke, as the shadow and the kept picture draw them.
+    void paintBubble(QPainter& painter, const QRectF& frame) const;
+    // The bubble's picture for the current size, scale, look and pixel ratio.
+    const QImage& bubbleImage(double ratio);
+    // The step of the beacon's period at `seconds`, and its picture over
+    // beaconArea().
+    static int beaconStep(double seconds);
+    // Asks for the frame at the next step's start.
+    void askFrame();
+    const QImage& beaconImage(int step, double ratio);
 
     DockEdge edge_;
     QElapsedTimer clock_;
     FrameClock::Frame frame_;
+    int beaconFrames_ = 0;
+    // The start of the step the frame asked for was aimed at (seconds on clock_).
+    double aimedAt_ = 0;
+    // The step's start the last frame drew (a frame may come before it).
+    double shownAt_ = 0;
+    KeptShadow* shadow_ = nullptr;
+    QImage bubble_;
+    // What the bubble's picture was made for.
+    struct BubbleKey {
+        QSize size;
+        double scale = 0;
+        double ratio = 0;
+        int theme = -1;
+        bool operator==(const BubbleKey&) const = default;
+    };
+    BubbleKey bubbleKey_;
+    std::vector<QImage> beacon_;
+    BubbleKey beaconKey_;
 };
 
 } // namespace pellorin

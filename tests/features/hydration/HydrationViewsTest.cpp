@@ -4,6 +4,7 @@
 #include "features/hydration/HydrationFlyout.h"
 #include "features/hydration/HydrationHistoryPane.h"
 #include "features/hydration/HydrationWidget.h"
+#include "features/hydration/KeptShadow.h"
 #include "dock/CardPartLayer.h"
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
@@ -367,6 +368,68 @@ TEST(HydrationCallout, SizeFollowsTheEdgeAndTheScale)
     ViewEnvironment::setDockScale(&host, 1);
     // The words are hinted at each size, so their width is only near twice as wide.
     EXPECT_NEAR(left.sizeHint().width(), 2 * half, 0.04 * 2 * half);
+}
+
+TEST(HydrationCallout, ABeaconFrameRepaintsTheBeaconAloneOverTheKeptShadowAndBubble)
+{
+    HydrationWorld world;
+    QWidget host;
+    ViewEnvironment::setDockScale(&host, 0.5);
+    auto* callout = new HydrationCallout(DockEdge::left, &host);
+    constexpr int margin = 64;
+    callout->move(margin, margin);
+    callout->resize(callout->sizeHint());
+    host.resize(callout->size() + QSize(2 * margin, 2 * margin));
+    PaintRecorder paints(callout);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(callout->isAnimating());
+    QTRY_VERIFY(callout->beaconFrames() >= 1);
+    paints.flush();
+    const QImage before = host.grab().toImage();
+    paints.clear();
+    const int made = callout->shadow()->shadowsMade();
+    ASSERT_GE(made, 1);
+
+    // The beacon's frames repaint its square alone; the shadow and the bubble
+    // stay as they were.
+    const int frames = callout->beaconFrames();
+    QTRY_VERIFY(callout->beaconFrames() >= frames + 3);
+    paints.flush();
+    ASSERT_FALSE(paints.regions().empty());
+    for (const QRegion& region : paints.regions())
+        EXPECT_TRUE((region - callout->beaconArea()).isEmpty())
+            << region.boundingRect().x() << "," << region.boundingRect().y() << " " << region.boundingRect().width()
+            << "x" << region.boundingRect().height();
+    EXPECT_EQ(callout->shadow()->shadowsMade(), made);
+    const QImage after = host.grab().toImage();
+    const QRect beacon = callout->beaconArea().translated(callout->pos());
+    ASSERT_EQ(before.size(), after.size());
+    const double ratio = before.devicePixelRatio();
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (!beacon.contains(QPointF(x / ratio, y / ratio).toPoint())) {
+                ASSERT_EQ(before.pixel(x, y), after.pixel(x, y)) << "at " << x << "," << y;
+            }
+        }
+    }
+
+    // The shadow falls below the bubble, past its edge, and fades out well inside
+    // the margin.
+    const QPoint below(callout->geometry().center().x(), callout->geometry().bottom() + 4);
+    const QColor clear = before.pixelColor(QPointF(2, 2).toPoint() * ratio);
+    EXPECT_LT(before.pixelColor(below * ratio).lightness(), clear.lightness() - 10);
+    EXPECT_EQ(before.pixelColor(QPoint(below.x(), host.height() - 2) * ratio), clear);
+
+    // A new scale makes the shadow again, and the frames after it keep that one.
+    ViewEnvironment::setDockScale(&host, 0.75);
+    callout->resize(callout->sizeHint());
+    QTRY_VERIFY(callout->shadow()->shadowsMade() > made);
+    paints.flush();
+    const int remade = callout->shadow()->shadowsMade();
+    const int now = callout->beaconFrames();
+    QTRY_VERIFY(callout->beaconFrames() >= now + 2);
+    EXPECT_EQ(callout->shadow()->shadowsMade(), remade);
 }
 
 namespace {
