@@ -42,16 +42,16 @@ public:
         std::function<std::shared_ptr<CoverPane>(const CoverPaneSpec&, std::function<void()> onDismiss)> makePane;
         // The screen's picture for frost; null when it cannot be had. On the main thread.
         std::function<QImage(const CoverScreen&)> grab;
-        // The same from any thread; null when it cannot be had there (grab() is tried then).
-        // None: every picture is taken through grab().
-        std::function<QImage(const CoverScreen&)> grabOffThread;
-        // Runs `work` on a worker thread, then `then` on the main thread unless `context` has
-        // gone meanwhile. Only with grabOffThread.
-        std::function<void(QObject* context, std::function<void()> work, std::function<void()> then)> offThread;
         // Runs `task` after `ms` milliseconds on the main thread (unless `context` has gone).
         std::function<void(int ms, QObject* context, std::function<void()> task)> after;
         // Starts or stops the watch of presses going to other programs.
         std::function<void(bool on)> watchGlobal;
+        // The screen's picture for frost from any thread; null when it cannot be had there (grab()
+        // is tried then). None: every picture is taken through grab().
+        std::function<QImage(const CoverScreen&)> grabOffThread;
+        // Runs `work` on a worker thread, then `then` on the main thread unless `context` has
+        // gone meanwhile. Only with grabOffThread.
+        std::function<void(QObject* context, std::function<void()> work, std::function<void()> then)> offThread;
     };
 
     static constexpr double frostFadeSeconds = 0.45;
