@@ -10,9 +10,11 @@ namespace pellorin {
 // The hooks that arrived between two frames, reduced to the fewest that end the same way as
 // all of them one by one. Hooks are requests for a state, not work: of the dock's reveal and
 // hide, of the cover and its clearing, of the update preview and of the clipboard preview only
-// the latest counts; a run of toggles of one flyout counts by its parity (three toggles of a
-// flyout end as one does, whatever else is open). What is handed on keeps the order of the
-// latest arrival of each.
+// the latest counts. Toggles of flyouts (one flyout open at a time; a toggle of one that is not on
+// the dock does nothing, which the batch cannot know) reduce to a few whatever their number:
+// what a run of toggles leaves open depends only on the order in which each flyout was toggled
+// last and on how many times, odd or even, each was toggled between two of those last toggles.
+// What is handed on keeps the order of the latest arrival of each.
 class HookBatch {
 public:
     struct Hook {
@@ -36,19 +38,21 @@ private:
 
         void set(Hook value, quint64 at);
     };
-    // Consecutive toggles of one flyout: one or two of them.
-    struct ToggleRun {
+    // One toggle of a flyout, with the moment it came.
+    struct Toggle {
         QString flyout;
-        int count = 0;
         quint64 order = 0;
     };
+    // The toggles reduced to the fewest that leave every flyout as they do, from any flyout open
+    // and with any of them off the dock: at most a few per flyout named.
+    static std::vector<Toggle> reducedToggles(const std::vector<Toggle>& toggles);
 
     quint64 next_ = 0;
     Latest dockShown_;
     Latest blur_;
     Latest update_;
     Latest preview_;
-    std::vector<ToggleRun> toggles_;
+    std::vector<Toggle> toggles_;
 };
 
 } // namespace pellorin

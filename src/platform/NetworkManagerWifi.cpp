@@ -22,6 +22,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 
 namespace pellorin {
@@ -46,6 +48,7 @@ constexpr uint kStateFailed = 120;
 constexpr uint kActiveActivated = 2;
 constexpr uint kActiveDeactivated = 4;
 constexpr double kFastestMbits = 100000;
+constexpr int kAccessPointReadsInFlight = 16;
 
 QDBusMessage nmCall(const QString& path, const QString& interface, const QString& method,
                     const QVariantList& arguments = {})
@@ -112,12 +115,13 @@ QByteArray ssidOf(const NMConnectionSettings& settings)
 } // namespace
 
 struct NetworkManagerWifi::Round {
-    quint64 generation = 0;
     bool wirelessEnabled = false;
     bool hardwareEnabled = false;
     int pendingDevices = 0;
     QStringList devices;
     std::vector<QVariantMap> deviceProperties;
+    // Those waiting for a reading begun after they asked.
+    std::vector<DoneHandler> waiting;
 };
 
 struct NetworkManagerWifi::Waiter {
@@ -258,11 +262,16 @@ void NetworkManagerWifi::reread()
 
 void NetworkManagerWifi::refresh()
 {
+    // One round at a time: changes that come during one are read by one more round after it, so
+    // a service that changes faster than a round takes is still read.
+    if (roundRunning_) {
+        roundWanted_ = true;
+        return;
+    }
+    roundRunning_ = true;
     auto round = std::make_shared<Round>();
-    round->generation = ++generation_;
+    round->waiting = std::exchange(waitingRound_, {});
     asyncDBusCall(bus_, nmGetAll(kNMPath, kNM), -1, this, [this, round](const QDBusMessage& reply) {
-        if (round->generation != generation_)
-            return;
         if (reply.type() != QDBusMessage::ReplyMessage)
             return finishRound(round);
         const QVariantMap manager = replyMap(reply);
@@ -276,8 +285,6 @@ void NetworkManagerWifi::refresh()
         for (int index = 0; index < round->devices.size(); ++index) {
             asyncDBusCall(bus_, nmGetAll(round->devices[index], kNMDevice), -1, this,
                           [this, round, index](const QDBusMessage& device) {
-                              if (round->generation != generation_)
-                                  return;
                               round->deviceProperties[size_t(index)] = replyMap(device);
                               if (--round->pendingDevices == 0)
                                   finishRound(round);
@@ -299,15 +306,18 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                                QStringLiteral("ActiveConnection"))))))
             chosen = index;
     }
-    const auto publish = [this](WifiReading reading, QString device, uint state, qint64 lastScan) {
+    const auto publish = [this, round](WifiReading reading, QString device, uint state, qint64 lastScan) {
         const bool differs = reading != reading_ || !hasRead_;
         reading_ = std::move(reading);
         device_ = std::move(device);
         deviceState_ = state;
         lastScan_ = lastScan;
         hasRead_ = true;
-        std::vector<DoneHandler> waiting = std::move(waitingRound_);
-        waitingRound_.clear();
+        roundRunning_ = false;
+        if (std::exchange(roundWanted_, false))
+            scheduleRefresh();
+        const std::vector<DoneHandler> waiting = std::move(round->waiting);
+        round->waiting.clear();
         if (differs)
             emit changed();
         for (const DoneHandler& done : waiting)
@@ -324,8 +334,6 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
     reading.poweredOn = round->wirelessEnabled && round->hardwareEnabled;
     asyncDBusCall(bus_, nmGetAll(device, kNMWireless), -1, this,
                   [this, round, device, state, reading, publish](const QDBusMessage& reply) mutable {
-                      if (round->generation != generation_)
-                          return;
                       const QVariantMap wireless = replyMap(reply);
                       const qint64 lastScan = wireless.value(QStringLiteral("LastScan")).toLongLong();
                       const QString accessPoint = objectPath(wireless.value(QStringLiteral("ActiveAccessPoint")));
@@ -345,8 +353,6 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                       asyncDBusCall(bus_, nmGetAll(accessPoint, kNMAccessPoint), -1, this,
                                     [this, round, device, state, reading, lastScan,
                                      publish](const QDBusMessage& point) mutable {
-                                        if (round->generation != generation_)
-                                            return;
                                         const QVariantMap values = replyMap(point);
                                         if (values.contains(QStringLiteral("Strength")))
                                             reading.rssi = dbmFromStrength(values.value(QStringLiteral("Strength")).toDouble());
@@ -443,11 +449,17 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
         struct Listing {
             std::vector<WifiAccessPoint> points;
             std::vector<Security> security;
+            std::vector<bool> read; // false: its read failed, and it is left out this time
+            std::vector<int> unread; // the access points still to be read, by index
+            std::size_t nextUnread = 0;
+            int inFlight = 0;
             int pending = 0;
+            std::function<void()> readMore;
         };
         auto listing = std::make_shared<Listing>();
         listing->points.resize(size_t(paths.size()));
         listing->security.resize(size_t(paths.size()));
+        listing->read.assign(size_t(paths.size()), true);
         listing->pending = int(paths.size());
         const auto finish = [this, listing, done, paths] {
             // What is no longer listed leaves the cache.
@@ -458,8 +470,13 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
             security_.clear();
             accessPoints_.clear();
             QHash<QByteArray, int> strongest;
+            std::vector<WifiAccessPoint> points;
+            points.reserve(listing->points.size());
             for (size_t index = 0; index < listing->points.size(); ++index) {
+                if (!listing->read[index])
+                    continue;
                 const WifiAccessPoint& point = listing->points[index];
+                points.push_back(point);
                 const QByteArray id = point.ssidId();
                 if (strongest.contains(id) && strongest.value(id) >= point.rssi)
                     continue;
@@ -467,7 +484,7 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
                 security_.insert(id, listing->security[index]);
                 accessPoints_.insert(id, paths[int(index)]);
             }
-            done({}, listing->points);
+            done({}, points);
         };
         if (paths.isEmpty())
             return finish();
@@ -478,23 +495,45 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
                 listing->points[size_t(index)] = cached->point;
                 listing->security[size_t(index)] = cached->security;
                 --listing->pending;
-                continue;
+            } else {
+                listing->unread.push_back(index);
             }
-            asyncDBusCall(bus_, nmGetAll(paths[index], kNMAccessPoint), -1, this,
-                          [this, listing, index, finish, path = paths[index]](const QDBusMessage& point) {
-                              CachedAccessPoint entry;
-                              entry.point.rssi = *dbmFromStrength(0);
-                              updateAccessPoint(entry, replyMap(point));
-                              if (point.type() == QDBusMessage::ReplyMessage)
-                                  accessPointCache_.insert(path, entry);
-                              listing->points[size_t(index)] = entry.point;
-                              listing->security[size_t(index)] = entry.security;
-                              if (--listing->pending == 0)
-                                  finish();
-                          });
         }
         if (listing->pending == 0)
-            finish();
+            return finish();
+        // A few reads at a time: the bus refuses a connection more than a hundred or so calls
+        // waiting for their answers, and the answers of thousands at once would come to the event
+        // loop in one go.
+        listing->readMore = [this, weak = std::weak_ptr<Listing>(listing), finish, paths] {
+            const std::shared_ptr<Listing> held = weak.lock();
+            if (!held)
+                return;
+            while (held->inFlight < kAccessPointReadsInFlight && held->nextUnread < held->unread.size()) {
+                const int index = held->unread[held->nextUnread++];
+                ++held->inFlight;
+                asyncDBusCall(bus_, nmGetAll(paths[index], kNMAccessPoint), -1, this,
+                              [this, listing = held, index, finish, path = paths[index]](const QDBusMessage& point) {
+                                  --listing->inFlight;
+                                  CachedAccessPoint entry;
+                                  entry.point.rssi = *dbmFromStrength(0);
+                                  if (point.type() == QDBusMessage::ReplyMessage) {
+                                      updateAccessPoint(entry, replyMap(point));
+                                      accessPointCache_.insert(path, entry);
+                                  } else {
+                                      listing->read[size_t(index)] = false;
+                                  }
+                                  listing->points[size_t(index)] = entry.point;
+                                  listing->security[size_t(index)] = entry.security;
+                                  if (--listing->pending == 0) {
+                                      // It holds `finish`, which holds the listing.
+                                      listing->readMore = nullptr;
+                                      return finish();
+                                  }
+                                  listing->readMore();
+                              });
+            }
+        };
+        listing->readMore();
     });
 }
 

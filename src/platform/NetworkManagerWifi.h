@@ -109,7 +109,9 @@ private:
     QString device_;
     uint deviceState_ = 0;
     qint64 lastScan_ = 0;
-    quint64 generation_ = 0;
+    // A round of reading is running, and another is to follow it.
+    bool roundRunning_ = false;
+    bool roundWanted_ = false;
     std::vector<DoneHandler> waitingRound_;
     std::vector<std::shared_ptr<Waiter>> waiters_;
     std::unique_ptr<Join> join_;

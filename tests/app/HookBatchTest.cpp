@@ -104,6 +104,29 @@ TEST(HookBatch, AFloodReducesToAFewHooksThatEndAsTheFloodDoes)
              hooks.push_back(hook("OpenFlyout", notes));
              return hooks;
          }(), 4},
+        // Each flyout's last toggle ends a stretch; in each, one or two toggles per flyout.
+        {"two flyouts in turn, ending with the second",
+         times(10000, {hook("OpenFlyout", notes), hook("OpenFlyout", clock)}), 4},
+        {"two flyouts in turn, ending with the first",
+         [&] {
+             std::vector<Hook> hooks = times(10000, {hook("OpenFlyout", notes), hook("OpenFlyout", clock)});
+             hooks.push_back(hook("OpenFlyout", notes));
+             return hooks;
+         }(),
+         4},
+        {"three flyouts in no order",
+         [&] {
+             // A fixed scramble (a linear congruential sequence), so a failure repeats.
+             const QString kinds[] = {notes, clock, QStringLiteral("weather")};
+             std::vector<Hook> hooks;
+             unsigned seed = 7;
+             for (int i = 0; i < 3001; ++i) {
+                 seed = seed * 1103515245u + 12345u;
+                 hooks.push_back(hook("OpenFlyout", kinds[(seed >> 16) % 3]));
+             }
+             return hooks;
+         }(),
+         12},
         {"everything mixed",
          {hook("OpenFlyout", notes), hook("HideDock"), hook("Blur"), hook("OpenFlyout", notes),
           hook("OpenFlyout", notes), hook("ClipboardPreview"), hook("RevealDock"), hook("Blur", QStringLiteral("clear")),
@@ -111,14 +134,16 @@ TEST(HookBatch, AFloodReducesToAFewHooksThatEndAsTheFloodDoes)
          6},
     };
     // Each case from every starting state: no flyout, its flyout open, another open, a hidden
-    // dock, a covered screen; and with a flyout that is not on the dock.
+    // dock, a covered screen; and with flyouts that are not on the dock.
     const std::vector<Outcome> starts{
         {}, {notes, true, false, {}, false}, {QStringLiteral("weather"), true, false, {}, false},
         {clock, false, true, QStringLiteral("1.0"), false}};
     for (const Case& c : cases) {
         const std::vector<Hook> few = reduced(c.hooks);
         EXPECT_LE(few.size(), c.atMost) << c.what;
-        for (const std::vector<QString>& offTheDock : {std::vector<QString>{}, std::vector<QString>{clock}}) {
+        for (const std::vector<QString>& offTheDock :
+             {std::vector<QString>{}, std::vector<QString>{clock}, std::vector<QString>{notes},
+              std::vector<QString>{clock, QStringLiteral("weather")}}) {
             for (const Outcome& start : starts)
                 EXPECT_EQ(handled(few, start, offTheDock), handled(c.hooks, start, offTheDock)) << c.what;
         }

@@ -16,6 +16,7 @@ struct CoverScreen {
     QString name;
     QRect geometry;
     QScreen* screen = nullptr; // none in tests
+    double pixelRatio = 1;     // device pixels per geometry unit
 };
 
 // One cover window over one screen, as the screen cover drives it.

@@ -123,7 +123,11 @@ void ScreenBlur::setMode(ScreenShade mode)
         pictures_.clear();
         prepare();
     } else if (!preparing_) {
-        buildWindows(false);
+        // Dark to frost takes the pictures first, off the main thread where it can.
+        if (picturesWanted())
+            prepare();
+        else
+            buildWindows(false);
     }
     if (brightness_) {
         if (mode == ScreenShade::dark)
@@ -142,10 +146,60 @@ void ScreenBlur::prepare()
     platform_.after(0, this, [this, preparation] {
         if (preparation != preparation_)
             return;
+        if (picturesWanted())
+            return takePictures(preparation);
         preparing_ = false;
         if (mode_ != ScreenShade::off)
             buildWindows(false);
     });
+}
+
+bool ScreenBlur::picturesWanted() const
+{
+    if (mode_ != ScreenShade::frost || !platform_.offThread || !platform_.grabOffThread || !platform_.screens)
+        return false;
+    const QList<CoverScreen> screens = platform_.screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [this](const CoverScreen& screen) { return !pictures_.contains(screen.name); });
+}
+
+void ScreenBlur::takePictures(quint64 preparation)
+{
+    if (takingPictures_)
+        return;
+    takingPictures_ = true;
+    struct Pictures {
+        QList<CoverScreen> screens;
+        std::vector<std::optional<QImage>> frost; // none: not had off the main thread
+    };
+    auto pictures = std::make_shared<Pictures>();
+    pictures->screens = platform_.screens();
+    for (CoverScreen& screen : pictures->screens)
+        screen.screen = nullptr; // the worker has no business with the QScreen
+    platform_.offThread(
+        this,
+        [pictures, grab = platform_.grabOffThread] {
+            for (const CoverScreen& screen : pictures->screens) {
+                const QImage picture = grab(screen);
+                pictures->frost.push_back(picture.isNull() ? std::nullopt : std::optional(frostPicture(picture)));
+            }
+        },
+        [this, pictures, preparation] {
+            takingPictures_ = false;
+            if (preparation != preparation_) {
+                // Cleared meanwhile, or covered again: the latest covering takes its own pictures.
+                if (preparing_ && mode_ == ScreenShade::frost)
+                    takePictures(preparation_);
+                return;
+            }
+            for (std::size_t s = 0; s < pictures->frost.size(); ++s) {
+                if (pictures->frost[s])
+                    pictures_.insert(pictures->screens[qsizetype(s)].name, *pictures->frost[s]);
+            }
+            preparing_ = false;
+            if (mode_ != ScreenShade::off)
+                buildWindows(false);
+        });
 }
 
 void ScreenBlur::toggle()

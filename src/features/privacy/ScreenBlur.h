@@ -28,7 +28,10 @@ class ScreenBrightness;
 // The cover is one state: asking for the look it has, or clearing it while clear, does
 // nothing. Covering takes the screens' pictures and makes the panes on the next turn of the
 // event loop; a clearing before then cancels it, so covers and clearings in quick turn cost
-// nothing but the last.
+// nothing but the last. Where the platform can take a screen's picture off the main thread,
+// frost's pictures are taken and frosted on a worker (one set at a time; the panes follow when
+// the pictures are in, unless a clearing came meanwhile), and the main thread only makes the
+// panes.
 class ScreenBlur : public QObject {
     Q_OBJECT
 
@@ -37,12 +40,18 @@ public:
     struct Platform {
         std::function<QList<CoverScreen>()> screens;
         std::function<std::shared_ptr<CoverPane>(const CoverPaneSpec&, std::function<void()> onDismiss)> makePane;
-        // The screen's picture for frost; null when it cannot be had.
+        // The screen's picture for frost; null when it cannot be had. On the main thread.
         std::function<QImage(const CoverScreen&)> grab;
         // Runs `task` after `ms` milliseconds on the main thread (unless `context` has gone).
         std::function<void(int ms, QObject* context, std::function<void()> task)> after;
         // Starts or stops the watch of presses going to other programs.
         std::function<void(bool on)> watchGlobal;
+        // The screen's picture for frost from any thread; null when it cannot be had there (grab()
+        // is tried then). None: every picture is taken through grab().
+        std::function<QImage(const CoverScreen&)> grabOffThread;
+        // Runs `work` on a worker thread, then `then` on the main thread unless `context` has
+        // gone meanwhile. Only with grabOffThread.
+        std::function<void(QObject* context, std::function<void()> work, std::function<void()> then)> offThread;
     };
 
     static constexpr double frostFadeSeconds = 0.45;
@@ -104,8 +113,14 @@ protected:
 
 private:
     void buildWindows(bool rebuild);
-    // Makes the panes of a covering on the next turn, unless a clearing comes first.
+    // Makes the panes of a covering on the next turn, unless a clearing comes first; for frost,
+    // once the worker has the pictures.
     void prepare();
+    // Whether frost's pictures are to come from a worker first.
+    bool picturesWanted() const;
+    // Starts the worker on the pictures for `preparation`, unless it is busy with an earlier one
+    // (which then starts it again for the latest when it ends).
+    void takePictures(quint64 preparation);
     void retire(std::vector<std::shared_ptr<CoverPane>> set, double seconds);
     void installMonitors();
     void removeMonitors();
@@ -121,6 +136,8 @@ private:
     quint64 nextRetirement_ = 0;
     bool watching_ = false;
     bool preparing_ = false;
+    // The worker is taking pictures.
+    bool takingPictures_ = false;
     // Counts the coverings asked for: a clearing moves it on, and a preparation of an earlier
     // one does nothing.
     quint64 preparation_ = 0;

@@ -2,11 +2,15 @@
 #include "features/privacy/ScreenBlur.h"
 #include "features/privacy/ScreenBrightness.h"
 #include "platform/Backlight.h"
+#include "platform/ScreenGrab.h"
 #include "platform/ScreenInputWatch.h"
 #include "store/DebugLog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QRectF>
+#include <QThreadPool>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -21,7 +25,7 @@ QList<CoverScreen> machineScreens()
 {
     QList<CoverScreen> screens;
     for (QScreen* screen : QGuiApplication::screens())
-        screens.append(CoverScreen{screen->name(), screen->geometry(), screen});
+        screens.append(CoverScreen{screen->name(), screen->geometry(), screen, screen->devicePixelRatio()});
     return screens;
 }
 
@@ -73,6 +77,22 @@ ScreenBlur& ScreenBlur::shared()
         platform.screens = machineScreens;
         platform.makePane = CoverWindow::make;
         platform.grab = grabScreen;
+        // On xcb the worker takes the pictures through a connection of its own.
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            platform.grabOffThread = [](const CoverScreen& screen) {
+                const QRectF native(QPointF(screen.geometry.topLeft()) * screen.pixelRatio,
+                                    QSizeF(screen.geometry.size()) * screen.pixelRatio);
+                return grabRootArea(native.toAlignedRect());
+            };
+            platform.offThread = [](QObject* context, std::function<void()> work, std::function<void()> then) {
+                QThreadPool::globalInstance()->start(
+                    [context = QPointer<QObject>(context), work = std::move(work), then = std::move(then)]() mutable {
+                        work();
+                        if (context)
+                            QMetaObject::invokeMethod(context.data(), std::move(then), Qt::QueuedConnection);
+                    });
+            };
+        }
         platform.after = [](int ms, QObject* context, std::function<void()> task) {
             QTimer::singleShot(ms, context, std::move(task));
         };

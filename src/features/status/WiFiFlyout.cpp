@@ -186,6 +186,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     if (location_)
         connect(location_, &LocationAccess::standingChanged, this, &WiFiFlyout::refresh);
     options_->installEventFilter(this);
+    rescan_->installEventFilter(this);
     applyMetrics();
     refresh();
 }
@@ -275,9 +276,19 @@ void WiFiFlyout::showEvent(QShowEvent* event)
 
 bool WiFiFlyout::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == options_
-        && (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    const bool placed =
+        event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show;
+    if (watched == options_ && placed)
         logOptionsPlace();
+    if (watched == rescan_ && placed && rescan_->isVisible()) {
+        // Where the rescan button sits in its window, for tests that click it.
+        const QPoint at = rescan_->mapTo(rescan_->window(), QPoint(0, 0));
+        debugLog(QStringLiteral("wifi rescan placed at=(%1, %2, %3, %4)")
+                     .arg(at.x())
+                     .arg(at.y())
+                     .arg(rescan_->width())
+                     .arg(rescan_->height()));
+    }
     return QWidget::eventFilter(watched, event);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/LocationAccess.h"
 #include "platform/NetworkManagerWifi.h"
 #include "platform/SystemBus.h"
+#include "store/DebugLog.h"
 
 #include <QElapsedTimer>
 
@@ -74,6 +75,9 @@ void WiFiMonitor::scan(bool force)
             for (const WifiAccessPoint& point : points)
                 found << WiFiNetwork{point.ssid, point.rssi, point.isSecure, point.ssidId()};
             networks_ = WiFiNetwork::arrange(found, state_.ssidId);
+            debugLog(QStringLiteral("wifi scan listed %1 networks of %2 access points")
+                         .arg(networks_.size())
+                         .arg(points.size()));
         } else {
             problem_ = problemText(outcome, tr("look for networks"));
         }

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -97,9 +98,13 @@ struct CoverHarness {
     int globalOn = 0;
     int globalOff = 0;
     int grabs = 0;
+    // With a worker: the pictures it took, and the jobs given to it, run when the test says.
+    int workerGrabs = 0;
+    bool workerBlind = false; // the worker's pictures cannot be had
+    std::vector<std::function<void()>> jobs;
     std::unique_ptr<ScreenBlur> blur;
 
-    explicit CoverHarness(ScreenBrightness* brightness = nullptr)
+    explicit CoverHarness(ScreenBrightness* brightness = nullptr, bool withWorker = false)
     {
         ScreenBlur::Platform platform;
         platform.screens = [this] { return screens; };
@@ -120,7 +125,35 @@ struct CoverHarness {
             timers.tasks.push_back({timers.now + ms, context, std::move(task)});
         };
         platform.watchGlobal = [this](bool on) { ++(on ? globalOn : globalOff); };
+        if (withWorker) {
+            platform.grabOffThread = [this](const CoverScreen& screen) {
+                ++workerGrabs;
+                if (workerBlind)
+                    return QImage();
+                QImage image(screen.geometry.size() / 10, QImage::Format_RGB32);
+                image.fill(Qt::darkMagenta);
+                return image;
+            };
+            platform.offThread = [this](QObject* context, std::function<void()> work, std::function<void()> then) {
+                jobs.push_back([context = QPointer<QObject>(context), work = std::move(work), then = std::move(then)] {
+                    work();
+                    if (context)
+                        then();
+                });
+            };
+        }
         blur = std::make_unique<ScreenBlur>(std::move(platform), brightness);
+    }
+
+    // Runs the worker's oldest job to its end; false when it has none.
+    bool finishJob()
+    {
+        if (jobs.empty())
+            return false;
+        const std::function<void()> job = std::move(jobs.front());
+        jobs.erase(jobs.begin());
+        job();
+        return true;
     }
 
     std::vector<FakePane*> shownPanes() const

@@ -312,6 +312,62 @@ TEST(ScreenBlurTest, CoverIsOneStateAndAClearingCancelsACoveringBeingPrepared)
     EXPECT_TRUE(harness.shownPanes().empty());
 }
 
+TEST(ScreenBlurTest, FrostPicturesComeFromTheWorkerOneSetAtATimeAndTheLastRequestWins)
+{
+    CoverHarness harness(nullptr, true);
+    harness.screens.append({QStringLiteral("HDMI-1"), QRect(1920, 0, 2560, 1440)});
+    // Covering: the panes wait for the worker's pictures; the main thread takes none.
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
+    EXPECT_TRUE(harness.made.empty());
+    EXPECT_TRUE(harness.blur->preparing());
+    ASSERT_EQ(harness.jobs.size(), 1u);
+    // Cleared and covered again twice while the worker works: no second job meanwhile, and what
+    // the first brings is dropped for a set of the latest covering's own.
+    for (int n = 0; n < 2; ++n) {
+        harness.blur->dismiss(QStringLiteral("debug hook"));
+        harness.blur->setMode(ScreenShade::frost);
+        harness.timers.advance(0);
+    }
+    EXPECT_EQ(harness.jobs.size(), 1u);
+    ASSERT_TRUE(harness.finishJob());
+    EXPECT_TRUE(harness.made.empty());
+    ASSERT_EQ(harness.jobs.size(), 1u);
+    ASSERT_TRUE(harness.finishJob());
+    ASSERT_EQ(harness.made.size(), 4u);
+    EXPECT_FALSE(harness.blur->preparing());
+    EXPECT_EQ(harness.grabs, 0);
+    EXPECT_EQ(harness.workerGrabs, 4);
+    for (const auto& pane : harness.made)
+        EXPECT_FALSE(pane->spec.frost.isNull());
+
+    // Dark and back to frost within one covering: its pictures serve again, no job.
+    harness.blur->setMode(ScreenShade::dark);
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
+    EXPECT_TRUE(harness.jobs.empty());
+    EXPECT_EQ(harness.made.size(), 4u + 2u + 4u);
+
+    // A clearing while the worker works: nothing is made when it ends.
+    harness.blur->dismiss(QStringLiteral("debug hook"));
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
+    harness.blur->dismiss(QStringLiteral("debug hook"));
+    ASSERT_TRUE(harness.finishJob());
+    EXPECT_TRUE(harness.jobs.empty());
+    EXPECT_EQ(harness.made.size(), 10u);
+    EXPECT_EQ(harness.blur->mode(), ScreenShade::off);
+
+    // Pictures the worker cannot have are taken on the main thread.
+    harness.workerBlind = true;
+    harness.blur->setMode(ScreenShade::frost);
+    harness.timers.advance(0);
+    ASSERT_TRUE(harness.finishJob());
+    EXPECT_EQ(harness.made.size(), 14u);
+    EXPECT_EQ(harness.grabs, 2);
+    EXPECT_FALSE(harness.made.back()->spec.frost.isNull());
+}
+
 TEST(ScreenBlurTest, TheFrostPictureIsSmallAndBlurred)
 {
     QImage grab(1200, 600, QImage::Format_RGB32);

@@ -32,7 +32,8 @@ public:
     PrivacySample(View view, ScreenShade stored, ScreenShade mode, bool preview = false, bool hovered = false)
         : StoreSample(gallery::sampleStore(*Date::fromIsoText("2026-03-10T20:41:07Z")))
         , blur_(std::make_unique<ScreenBlur>(ScreenBlur::Platform{[] { return QList<CoverScreen>(); }, {}, {},
-                                                                  [](int, QObject*, std::function<void()>) {}, {}},
+                                                                  [](int, QObject*, std::function<void()>) {}, {},
+                                                                  {}, {}},
                                              nullptr))
         , lock_(std::make_unique<ScreenLock>(
               ScreenLock::Buses{QDBusConnection(QStringLiteral("nowhere")), QDBusConnection(QStringLiteral("nowhere"))}))
