@@ -63,11 +63,10 @@ RootStack readRootStack(xcb_connection_t* c, const std::vector<xcb_window_t>& ex
     return stack;
 }
 
-// Where the topmost managed window is one of `raised` (it came on top, it was not lowered),
-// puts those of `ours` that stand above it right under it, keeping their order. Restacks `ours`
-// (override-redirect windows, kept in their present order) right above the topmost mapped
-// managed window of the root, frames in `exempt` left out; with `onlyWhenCovered`, only when
-// such a window stands above one of `ours`. Whether anything was restacked.
+// Restacks `ours` (override-redirect windows, kept in their present order) right above the
+// topmost mapped managed window of the root, frames in `exempt` left out; with
+// `onlyWhenCovered`, only when such a window stands above one of `ours`. Whether anything was
+// restacked.
 bool restackAboveManaged(xcb_connection_t* c, std::vector<xcb_window_t> ours, const std::vector<xcb_window_t>& exempt,
                          bool onlyWhenCovered)
 {
@@ -91,13 +90,18 @@ bool restackAboveManaged(xcb_connection_t* c, std::vector<xcb_window_t> ours, co
     return true;
 }
 
+// Puts those of `ours` that stand above the highest of the `raised` managed windows right under
+// it, keeping their order.
 void coverByRaised(xcb_connection_t* c, std::vector<xcb_window_t> ours, const QList<quint32>& raised)
 {
     const RootStack stack = readRootStack(c, {});
-    if (stack.topManaged < 0 || !raised.contains(stack.children[stack.topManaged]))
+    int highest = -1;
+    for (const quint32 window : raised)
+        highest = std::max(highest, stack.indexOf(window));
+    if (highest < 0)
         return;
-    const xcb_window_t frame = stack.children[stack.topManaged];
-    std::erase_if(ours, [&](xcb_window_t window) { return stack.indexOf(window) <= stack.topManaged; });
+    const xcb_window_t frame = stack.children[highest];
+    std::erase_if(ours, [&](xcb_window_t window) { return stack.indexOf(window) <= highest; });
     // From the top down, each right under the one before.
     std::sort(ours.begin(), ours.end(),
               [&](xcb_window_t a, xcb_window_t b) { return stack.indexOf(a) > stack.indexOf(b); });
@@ -192,8 +196,10 @@ void StackKeeper::forget(QWindow* window)
 
 void StackKeeper::managedRestacked(quint32 window, quint32 sibling, bool mapped)
 {
+    // A window restacked onto another sibling came up, unless it went to the very bottom (a
+    // desktop window lowered).
     const auto known = siblings_.constFind(window);
-    const bool raised = mapped || (known != siblings_.constEnd() && *known != sibling);
+    const bool raised = mapped || (known != siblings_.constEnd() && *known != sibling && sibling != XCB_WINDOW_NONE);
     if (!mapped)
         siblings_.insert(window, sibling);
     if (raised && !normal_.isEmpty()) {

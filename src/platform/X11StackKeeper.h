@@ -21,9 +21,10 @@ namespace pellorin::X11Window {
 // the kept windows. Frames of the windows `leaveAbove` names (the program's own managed panels,
 // such as a flyout beside the dock) do not count: they may stay above the kept windows.
 //
-// Windows kept at the normal level may be covered: when the window manager raises a managed
-// window (a frame mapped, or restacked onto another sibling) above them, they go right below
-// it, as they would if the window manager stacked them among its windows.
+// Windows kept at the normal level may be covered: when the window manager maps a managed
+// window or restacks one onto another sibling (a raise; not one sent to the very bottom), those
+// of them above it go right below it, as they would if the window manager stacked them among
+// its windows.
 //
 // Off the xcb platform nothing happens.
 class StackKeeper final : public QObject {
