@@ -89,7 +89,7 @@ void FloatingPanel::registerStacking()
 void FloatingPanel::raiseAmongWindows()
 {
     if (unmanaged_ && X11Window::available())
-        X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle());
+        X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle(), false);
     else
         raise();
 }
@@ -275,7 +275,7 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         // A window the window manager does not stack comes where a newly shown window would:
         // above the other programs' windows.
         if (unmanaged_)
-            X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle());
+            X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle(), true);
         // Mapped: the window manager has placed it (or not: checked once the events it sent are
         // in).
         placeRequests_ = 0;

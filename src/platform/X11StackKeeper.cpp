@@ -134,13 +134,15 @@ public:
         case XCB_MAP_NOTIFY: {
             const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
             if (map->event != map->window && !map->override_redirect)
-                keeper_.managedRestacked(map->window, XCB_WINDOW_NONE, true);
+                keeper_.managedRestacked(map->window, XCB_WINDOW_NONE, QRect(), true);
             break;
         }
         case XCB_CONFIGURE_NOTIFY: {
             const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
             if (configure->event != configure->window && !configure->override_redirect)
-                keeper_.managedRestacked(configure->window, configure->above_sibling, false);
+                keeper_.managedRestacked(configure->window, configure->above_sibling,
+                                         QRect(configure->x, configure->y, configure->width, configure->height),
+                                         false);
             break;
         }
         case XCB_CIRCULATE_NOTIFY: {
@@ -194,14 +196,17 @@ void StackKeeper::forget(QWindow* window)
     watchRoot(!kept_.isEmpty() || !normal_.isEmpty());
 }
 
-void StackKeeper::managedRestacked(quint32 window, quint32 sibling, bool mapped)
+void StackKeeper::managedRestacked(quint32 window, quint32 sibling, const QRect& frame, bool mapped)
 {
-    // A window restacked onto another sibling came up, unless it went to the very bottom (a
-    // desktop window lowered).
-    const auto known = siblings_.constFind(window);
-    const bool raised = mapped || (known != siblings_.constEnd() && *known != sibling && sibling != XCB_WINDOW_NONE);
+    // A window restacked onto another sibling, or configured without moving (a window manager
+    // raising a window that is on top already), came up; one sent to the very bottom (a
+    // desktop window lowered) did not.
+    const auto known = seen_.constFind(window);
+    const bool raised = mapped
+        || (known != seen_.constEnd() && sibling != XCB_WINDOW_NONE
+            && (known->sibling != sibling || known->frame == frame));
     if (!mapped)
-        siblings_.insert(window, sibling);
+        seen_.insert(window, Seen{sibling, frame});
     if (raised && !normal_.isEmpty()) {
         raised_.removeAll(window);
         raised_.append(window);
@@ -281,12 +286,13 @@ void StackKeeper::check()
     coverByRaised(c, normal, raised);
 }
 
-void StackKeeper::raiseAboveManaged(QWindow* window)
+void StackKeeper::raiseAboveManaged(QWindow* window, bool always)
 {
     xcb_connection_t* c = connection();
     if (!c || !window || nativeWindow(window) == XCB_WINDOW_NONE)
         return;
-    if (!restackAboveManaged(c, {nativeWindow(window)}, framesOf(leftAbove_), false)) {
+    if (!restackAboveManaged(c, {nativeWindow(window)}, framesOf(leftAbove_), !always)
+        && readRootStack(c, framesOf(leftAbove_)).topManaged < 0) {
         // No managed window at all: simply on top.
         const uint32_t above = XCB_STACK_MODE_ABOVE;
         xcb_configure_window(c, nativeWindow(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);

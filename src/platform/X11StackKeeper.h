@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 
 class QWindow;
 
@@ -43,8 +44,9 @@ public:
     void leaveAbove(QWindow* window);
 
     // Restacks `window` (override-redirect) right above the topmost managed window, as a newly
-    // shown window stands, whatever stands above it now.
-    void raiseAboveManaged(QWindow* window);
+    // shown window stands (`always`), or only where a managed window stands above it; on top
+    // where the window manager manages no window.
+    void raiseAboveManaged(QWindow* window, bool always);
 
 private:
     StackKeeper();
@@ -54,14 +56,19 @@ private:
     void queueCheck();
     void check();
     void watchRoot(bool watch);
-    // A managed window mapped or restacked: `sibling` is the window now right under it.
-    void managedRestacked(quint32 window, quint32 sibling, bool mapped);
+    // A managed window mapped or configured: `sibling` is the window now right under it,
+    // `frame` where it stands.
+    void managedRestacked(quint32 window, quint32 sibling, const QRect& frame, bool mapped);
 
     QList<QPointer<QWindow>> kept_;
     QList<QPointer<QWindow>> normal_;
-    // The sibling each managed top-level window had under it when last seen, so that a mere
-    // move is not taken for a raise.
-    QHash<quint32, quint32> siblings_;
+    // The sibling each managed top-level window had under it and where it stood when last seen,
+    // so that a mere move is not taken for a raise.
+    struct Seen {
+        quint32 sibling = 0;
+        QRect frame;
+    };
+    QHash<quint32, Seen> seen_;
     // Managed windows raised since the last check, oldest first.
     QList<quint32> raised_;
     QList<QPointer<QWindow>> leftAbove_;
