@@ -3,7 +3,7 @@
 namespace pellorin {
 
 CalloutPanel::CalloutPanel(QWidget* content)
-    : FloatingPanel(content, Behaviour{X11Window::Type::dock, false})
+    : FloatingPanel(content, Behaviour{X11Window::Type::dock, false, true})
 {
 }
 

@@ -18,7 +18,7 @@ constexpr int kHoverPollMs = 40;
 } // namespace
 
 DockPanel::DockPanel(QWidget* content)
-    : FloatingPanel(content, Behaviour{X11Window::Type::dock, false}),
+    : FloatingPanel(content, Behaviour{X11Window::Type::dock, false, true}),
       modifierSource_([] { return QGuiApplication::queryKeyboardModifiers(); }),
       hoverPoll_(new QTimer(this))
 {
@@ -56,7 +56,7 @@ bool DockPanel::handleWindowEvent(QEvent* event)
         const auto* press = static_cast<QMouseEvent*>(event);
         // Raised whatever happens next; the panel takes no focus, so nothing is activated.
         if (press->button() == Qt::LeftButton || press->button() == Qt::RightButton)
-            raise();
+            raiseAmongWindows();
     }
     return handleOptionDrag(event);
 }

@@ -3,12 +3,16 @@
 #include "dock/DockPalette.h"
 #include "dock/PanelOutline.h"
 #include "dock/ViewEnvironment.h"
+#include "platform/X11StackKeeper.h"
+#include "store/DebugLog.h"
 
 #include <QEvent>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QResizeEvent>
 #include <QWindow>
 
 namespace pellorin {
@@ -18,14 +22,21 @@ namespace {
 // Far off every screen: where a panel waits until its owner places it.
 constexpr QPoint offScreen(-30000, -30000);
 
-Qt::WindowFlags flagsFor(bool canBecomeKey)
+Qt::WindowFlags flagsFor(bool canBecomeKey, bool unmanaged)
 {
     // A frameless tool window; never Qt::WindowStaysOnTopHint, which Qt can only change by
     // hiding and showing the window again (the level is a window manager state instead).
     Qt::WindowFlags flags = Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint;
     if (!canBecomeKey)
         flags |= Qt::WindowDoesNotAcceptFocus;
+    if (unmanaged && !canBecomeKey)
+        flags |= Qt::BypassWindowManagerHint;
     return flags;
+}
+
+QString logRect(const QRect& rect)
+{
+    return QStringLiteral("(%1, %2, %3, %4)").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
 }
 
 } // namespace
@@ -36,10 +47,11 @@ FloatingPanel::FloatingPanel(QWidget* content)
 }
 
 FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
-    : QWidget(nullptr, flagsFor(behaviour.canBecomeKey)),
+    : QWidget(nullptr, flagsFor(behaviour.canBecomeKey, behaviour.unmanaged)),
       content_(content),
       windowType_(behaviour.windowType),
-      canBecomeKey_(behaviour.canBecomeKey)
+      canBecomeKey_(behaviour.canBecomeKey),
+      unmanaged_(behaviour.unmanaged && !behaviour.canBecomeKey)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating, !canBecomeKey_);
@@ -60,7 +72,74 @@ FloatingPanel::FloatingPanel(QWidget* content, Behaviour behaviour)
     winId();
     windowHandle()->installEventFilter(this);
     standIn_ = new X11Window::InputStandIn(windowHandle());
+    asked_ = geometry();
     applyWindowHints();
+    registerStacking();
+}
+
+void FloatingPanel::registerStacking()
+{
+    X11Window::StackKeeper& keeper = X11Window::StackKeeper::shared();
+    if (unmanaged_)
+        keeper.keep(windowHandle(), level_ == Level::floating);
+    else
+        keeper.leaveAbove(windowHandle());
+}
+
+void FloatingPanel::raiseAmongWindows()
+{
+    if (unmanaged_ && X11Window::available())
+        X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle(), false);
+    else
+        raise();
+}
+
+void FloatingPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    followPlace(event->spontaneous());
+}
+
+void FloatingPanel::followPlace(bool fromWindowSystem)
+{
+    if (!fromWindowSystem) {
+        if (geometry() != asked_) {
+            asked_ = geometry();
+            placeRequests_ = 0;
+        }
+        return;
+    }
+    // The window manager's answer: compared once the burst of events is handled (a move and a
+    // resize come one after the other).
+    if (!placeCheckQueued_ && isVisible() && geometry() != asked_) {
+        placeCheckQueued_ = true;
+        QTimer::singleShot(0, this, [this] {
+            placeCheckQueued_ = false;
+            askPlaceAgain();
+        });
+    }
+}
+
+void FloatingPanel::askPlaceAgain()
+{
+    if (!isVisible() || !X11Window::available() || asked_.isEmpty())
+        return;
+    // The X server's own reading: Qt's follows it, but may not have heard of the last change.
+    const qreal ratio = devicePixelRatio();
+    const QRect wanted(asked_.topLeft() * ratio, asked_.size() * ratio);
+    const std::optional<QRect> found = X11Window::geometryOnScreen(quint32(winId()));
+    if (!found || *found == wanted)
+        return;
+    if (placeRequests_ >= kMostPlaceRequests) {
+        debugLog(QStringLiteral("panel left where the window manager put it asked=%1 found=%2")
+                     .arg(logRect(asked_), logRect(*found)));
+        return;
+    }
+    ++placeRequests_;
+    debugLog(QStringLiteral("panel asked again asked=%1 found=%2").arg(logRect(asked_), logRect(*found)));
+    // Straight to the X server: Qt may believe the panel stands where it was asked already.
+    // Qt's own geometry follows the window manager's answer.
+    X11Window::requestGeometry(windowHandle(), asked_);
 }
 
 void FloatingPanel::setContent(QWidget* content)
@@ -132,6 +211,8 @@ void FloatingPanel::setLevel(Level level)
         return;
     level_ = level;
     applyLevel();
+    if (unmanaged_)
+        registerStacking();
 }
 
 void FloatingPanel::setInputShape(const QRect& content, qreal cornerRadius)
@@ -165,6 +246,7 @@ void FloatingPanel::resizeEvent(QResizeEvent* event)
         content_->setGeometry(rect());
     QWidget::resizeEvent(event);
     outlinesChanged();
+    followPlace(event->spontaneous());
 }
 
 bool FloatingPanel::event(QEvent* event)
@@ -177,6 +259,7 @@ bool FloatingPanel::event(QEvent* event)
             standIn_ = new X11Window::InputStandIn(windowHandle());
         }
         applyWindowHints();
+        registerStacking();
     }
     return QWidget::event(event);
 }
@@ -189,6 +272,20 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         && windowHandle()->isExposed()) {
         shownButNotMapped_ = false;
         applyStatesAndShapes();
+        // A window the window manager does not stack comes where a newly shown window would:
+        // above the other programs' windows.
+        if (unmanaged_)
+            X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle(), true);
+        // Mapped: the window manager has placed it (or not: checked once the events it sent are
+        // in).
+        placeRequests_ = 0;
+        if (!placeCheckQueued_) {
+            placeCheckQueued_ = true;
+            QTimer::singleShot(0, this, [this] {
+                placeCheckQueued_ = false;
+                askPlaceAgain();
+            });
+        }
         emit cameOnScreen();
     }
     return QWidget::eventFilter(watched, event);

@@ -92,6 +92,18 @@ public:
     // first frame drawn once the Expose is handled.
     bool onScreen() const { return isVisible() && !shownButNotMapped_; }
 
+    // Whether the window manager leaves the panel alone (Behaviour::unmanaged).
+    bool unmanaged() const { return unmanaged_; }
+    // Raises the panel above the other programs' windows without activating it. A panel the
+    // window manager does not manage goes right above the topmost managed window, so that
+    // tooltips and menus stay above it.
+    void raiseAmongWindows();
+    // Where the panel's owner last asked the panel to stand. A window manager may place a shown
+    // panel elsewhere (at its mapping, or clamped to the screen): the panel asks for this place
+    // again, at most kMostPlaceRequests times for one place, never in a loop.
+    QRect askedGeometry() const { return asked_; }
+    static constexpr int kMostPlaceRequests = 2;
+
 signals:
     // The panel came on the screen after a show (onScreen() turned true), sent as the window
     // system exposes it, before its first frame is drawn.
@@ -105,6 +117,11 @@ protected:
         // Whether the panel can take the keyboard focus; one that cannot also shows without
         // activating and is never activated by a click.
         bool canBecomeKey = false;
+        // Whether the panel stays out of the window manager's hands (an override-redirect
+        // window): placed and sized exactly as asked under every window manager, never focused,
+        // stacked and kept at its level by the panel itself. Only for panels that never take
+        // the keyboard.
+        bool unmanaged = false;
     };
 
     FloatingPanel(QWidget* content, Behaviour behaviour);
@@ -112,6 +129,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
     // Watches the panel's own window (windowHandle()); kinds that watch it too pass on what
     // they do not consume.
@@ -138,11 +156,23 @@ private:
     // frame being painted covers it).
     QRegion readShape(bool painting = false);
     void followCompositor(bool present);
+    // Registers the panel with the stack keeper as its kind and level want.
+    void registerStacking();
+    // A move or resize: the owner's own (a new place asked) or the window system's (the window
+    // manager put the panel elsewhere: asked again).
+    void followPlace(bool fromWindowSystem);
+    // Compares where the X server has the panel with the place asked and asks again when they
+    // differ and requests are left.
+    void askPlaceAgain();
 
     QWidget* content_;
     X11Window::Type windowType_;
     bool canBecomeKey_;
+    bool unmanaged_;
     Level level_ = Level::floating;
+    QRect asked_;
+    int placeRequests_ = 0;
+    bool placeCheckQueued_ = false;
     QRect inputShape_;
     qreal inputShapeRadius_ = 0;
     bool ignoresMouseEvents_ = false;

@@ -109,9 +109,17 @@ void sendToRoot(xcb_connection_t* c, xcb_window_t window, xcb_atom_t type, const
     xcb_flush(c);
 }
 
-// Adds or removes states. A shown window asks the window manager; a window that is not
-// shown carries its states in the property, which the window manager reads when the
-// window is mapped (Qt merges its own states into it then).
+// Whether the window manager takes the window's requests: it is shown and not out of the window
+// manager's hands (override-redirect).
+bool managedAndShown(const QWindow* window)
+{
+    return window->isVisible() && !window->flags().testFlag(Qt::BypassWindowManagerHint);
+}
+
+// Adds or removes states. A shown window asks the window manager; a window that is not shown
+// carries its states in the property, which the window manager reads when the window is mapped
+// (Qt merges its own states into it then). An override-redirect window keeps them in the
+// property, for compositors and pagers to read.
 bool changeStates(QWindow* window, StateAction action, const QByteArray& first, const QByteArray& second = {})
 {
     xcb_connection_t* c = connection();
@@ -121,7 +129,7 @@ bool changeStates(QWindow* window, StateAction action, const QByteArray& first, 
     const xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
     const xcb_atom_t firstAtom = atom(c, first);
     const xcb_atom_t secondAtom = second.isEmpty() ? xcb_atom_t(XCB_ATOM_NONE) : atom(c, second);
-    if (window->isVisible()) {
+    if (managedAndShown(window)) {
         sendToRoot(c, id, netWmState,
                    {static_cast<uint32_t>(action), firstAtom, secondAtom, sourceApplication, 0});
         return true;
@@ -223,6 +231,21 @@ bool forbidMoveAndResize(QWindow* window)
     return true;
 }
 
+bool requestGeometry(QWindow* window, const QRect& rect)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE || rect.isEmpty())
+        return false;
+    const qreal ratio = window->devicePixelRatio();
+    const uint32_t values[] = {uint32_t(qRound(rect.x() * ratio)), uint32_t(qRound(rect.y() * ratio)),
+                               uint32_t(qRound(rect.width() * ratio)), uint32_t(qRound(rect.height() * ratio))};
+    xcb_configure_window(
+        c, id, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, values);
+    xcb_flush(c);
+    return true;
+}
+
 bool setSticky(QWindow* window, bool sticky)
 {
     xcb_connection_t* c = connection();
@@ -236,7 +259,7 @@ bool setSticky(QWindow* window, bool sticky)
         desktopNumber = current.empty() ? 0 : current.front();
     }
     const xcb_atom_t netWmDesktop = atom(c, "_NET_WM_DESKTOP");
-    if (window->isVisible())
+    if (managedAndShown(window))
         sendToRoot(c, id, netWmDesktop, {desktopNumber, sourceApplication, 0, 0, 0});
     else
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, netWmDesktop, XCB_ATOM_CARDINAL, 32, 1, &desktopNumber);
@@ -451,6 +474,30 @@ bool windowManagerPresent()
     return !cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW).empty();
 }
 
+bool overrideRedirect(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    if (!c || windowId == XCB_WINDOW_NONE)
+        return false;
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, windowId), nullptr));
+    return attributes && attributes->override_redirect;
+}
+
+quint32 rootChildOf(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    for (int depth = 0; c && depth < 16 && windowId != XCB_WINDOW_NONE; ++depth) {
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, windowId), nullptr));
+        if (!tree)
+            return 0;
+        if (tree->parent == tree->root)
+            return windowId;
+        windowId = tree->parent;
+    }
+    return 0;
+}
+
 bool viewable(quint32 windowId)
 {
     xcb_connection_t* c = connection();
@@ -513,8 +560,10 @@ QList<quint32> stackingOrder()
     xcb_connection_t* c = connection();
     if (!c)
         return {};
-    const std::vector<uint32_t> windows =
+    std::vector<uint32_t> windows =
         cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+    if (windows.empty())
+        windows = cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
     return QList<quint32>(windows.begin(), windows.end());
 }
 

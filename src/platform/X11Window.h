@@ -25,7 +25,9 @@ enum class Type {
     // A tool window: kept on the screen and placed as the window manager likes.
     utility,
     // A desktop dock: never focused, not in the taskbar, never placed or clamped to
-    // the screen by the window manager.
+    // the screen by most window managers (tiling ones make it a bar that takes the screen's
+    // space). The program's dock and callouts carry it only as a description, for compositors:
+    // they are override-redirect windows, out of the window manager's hands.
     dock,
 };
 
@@ -37,6 +39,11 @@ bool setType(QWindow* window, Type type);
 // only the program places it. Written before the window is shown; Qt writes its own
 // hints again when the window flags change.
 bool forbidMoveAndResize(QWindow* window);
+
+// Asks for the window at `rect` (logical pixels, the window's own place without a frame) with a
+// plain configure request, whatever Qt believes the window's geometry to be: for a window the
+// window manager placed elsewhere than asked.
+bool requestGeometry(QWindow* window, const QRect& rect);
 
 // Shows the window on every workspace (_NET_WM_STATE_STICKY and _NET_WM_DESKTOP
 // 0xFFFFFFFF), or only on the current one.
@@ -118,6 +125,11 @@ bool requestBlurBehind(QWindow* window, bool enabled, const QRegion& region = {}
 bool windowManagerPresent();
 // The window and all its ancestors are mapped.
 bool viewable(quint32 windowId);
+// The window is out of the window manager's hands (override-redirect).
+bool overrideRedirect(quint32 windowId);
+// The window's ancestor among the root window's children: the window manager's frame around it,
+// or the window itself (0 when it is gone).
+quint32 rootChildOf(quint32 windowId);
 // The names of the atoms in the window's _NET_WM_STATE.
 QStringList stateNames(quint32 windowId);
 // The names of the atoms in the window's _NET_WM_WINDOW_TYPE.
@@ -127,7 +139,8 @@ std::optional<quint32> desktop(quint32 windowId);
 // The window that holds the keyboard focus (0 for none, 1 for pointer root).
 quint32 focusWindow();
 // The windows the window manager manages, from the bottom to the top of the stack
-// (_NET_CLIENT_LIST_STACKING).
+// (_NET_CLIENT_LIST_STACKING); where the window manager keeps no such list (xfwm4), the windows
+// in the order they were mapped (_NET_CLIENT_LIST).
 QList<quint32> stackingOrder();
 // The root window's children, from the bottom to the top of the X server's stack (the
 // window manager's frames and the override-redirect windows among them).

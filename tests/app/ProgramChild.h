@@ -18,10 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
@@ -243,14 +243,16 @@ protected:
         return shown ? std::optional<QRectF>(shown->adjusted(80, 80, -80, -80)) : std::nullopt;
     }
 
-    // Whether one of the program's windows that the window manager has taken in stands at
-    // `frame` on the screen: it has come to rest where the program put it.
+    // Whether one of the program's windows that the window manager has taken in (or that it
+    // leaves alone: an override-redirect panel) stands at `frame` on the screen: it has come to
+    // rest where the program put it.
     bool windowAtRest(const QRect& frame) const
     {
         const QList<quint32> managed = X11Window::stackingOrder();
         const QStringList ours = visibleWindows();
         return std::any_of(ours.begin(), ours.end(), [&](const QString& id) {
-            return managed.contains(id.toUInt()) && X11Window::geometryOnScreen(id.toUInt()) == frame;
+            return (managed.contains(id.toUInt()) || X11Window::overrideRedirect(id.toUInt()))
+                   && X11Window::geometryOnScreen(id.toUInt()) == frame;
         });
     }
 
@@ -408,12 +410,15 @@ protected:
     }
 
     // Whether the window manager has taken one of the program's windows in (it lists it in its
-    // stacking order): clicks on the dock reach it only from then on.
+    // stacking order), or one that it leaves alone (override-redirect) is mapped: clicks on the
+    // dock reach it only from then on.
     bool windowManaged() const
     {
         const QList<quint32> managed = X11Window::stackingOrder();
         const QStringList ours = visibleWindows();
-        return std::any_of(ours.begin(), ours.end(), [&](const QString& id) { return managed.contains(id.toUInt()); });
+        return std::any_of(ours.begin(), ours.end(), [&](const QString& id) {
+            return managed.contains(id.toUInt()) || X11Window::overrideRedirect(id.toUInt());
+        });
     }
 
     // The ids of the program's visible windows whose name matches `namePattern` (all of them

@@ -18,8 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
-#include <QScreen>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QWidget>
@@ -95,15 +95,33 @@ void expectMarginsSeeThrough(QPoint margin, QPoint content)
 {
     EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(margin) == kBelowPanelColour; }, 3000))
         << "the margin shows " << colourOnScreen(margin).name().toStdString();
-    EXPECT_EQ(colourOnScreen(content), kDockColour);
+    // A panel out of the window manager's hands is shown at once: its first frame may be on its
+    // way.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(content) == kDockColour; }, 3000))
+        << "the content shows " << colourOnScreen(content).name().toStdString();
 }
 
-// Shows a panel and waits until the window manager has taken it in.
+// Shows a panel and waits until the window manager has taken it in (or, for a panel out of its
+// hands, until it is mapped).
 void showStacked(QWidget& panel)
 {
     panel.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, 5000));
+    if (X11Window::overrideRedirect(idOf(panel)))
+        return;
     ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(panel)); }, 5000));
+}
+
+// Where the window (through its frame) stands among the root's children, bottom first.
+qsizetype stackIndex(const QWidget& window)
+{
+    return X11Window::rootChildren().indexOf(X11Window::rootChildOf(idOf(window)));
+}
+
+// Whether `upper` stands above `lower` on the screen.
+bool stackedAbove(const QWidget& upper, const QWidget& lower)
+{
+    return stackIndex(upper) > stackIndex(lower);
 }
 
 bool hasAbove(const QWidget& panel)
@@ -243,29 +261,41 @@ void PanelWindowChild::TestBody()
         expectMarginsSeeThrough(margin, QPoint(950, 350));
         dockContent->hides = 0;
     } else {
-        std::cout << "picom is not installed: the panels were checked without a compositor only\n";
+        std::cout << "picom is not installed: the panels were checked without a "
+                     "compositor only\n";
     }
+
+    // The window manager leaves the dock alone: it neither lists nor frames it.
+    EXPECT_TRUE(X11Window::overrideRedirect(idOf(dock)));
+    EXPECT_FALSE(X11Window::stackingOrder().contains(idOf(dock)));
+
+    // Floating, the dock stays above a window the window manager raises; a tooltip-like window
+    // of the program's shown later stays above the dock.
+    ASSERT_TRUE(click(QPoint(300, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(300, 300)); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000))
+        << "a raised window came over the floating dock";
+    QWidget tip(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+    tip.setGeometry(900, 300, 60, 20);
+    tip.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(tip)); }, 5000));
+    ASSERT_TRUE(click(QPoint(320, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(320, 300)); }, 5000));
+    ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000));
+    EXPECT_TRUE(stackedAbove(tip, dock)) << "the dock was raised over a tooltip";
+    tip.hide();
 
     // The normal level lets the window below cover the dock; a press on the dock raises it
     // again. Neither change hides the dock.
     dock.setLevel(FloatingPanel::Level::normal);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !hasAbove(dock); }, 5000));
     ASSERT_TRUE(click(QPoint(300, 300)));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<quint32> order = X11Window::stackingOrder();
-            return order.indexOf(idOf(dock)) < order.indexOf(idOf(*below));
-        },
-        5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(*below, dock); }, 5000))
         << "at the normal level the clicked window comes over the dock";
     ASSERT_TRUE(click(QPoint(1000, 300)));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QList<quint32> order = X11Window::stackingOrder();
-            return order.indexOf(idOf(dock)) > order.indexOf(idOf(*below));
-        },
-        5000))
-        << "a press raises the dock";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000)) << "a press raises the dock";
     EXPECT_EQ(X11Window::focusWindow(), idOf(*below));
     dock.setLevel(FloatingPanel::Level::floating);
     EXPECT_TRUE(QTest::qWaitFor([&] { return hasAbove(dock); }, 5000));

@@ -2,12 +2,13 @@
 
 // Tests that need a real X server and a window manager, each on an X server of its own.
 //
-// The test programs run on the offscreen platform, side by side on the one X server of the
-// test run, where other tests' windows would take the focus or clicks and the load slows a
-// window manager started there. Such a test runs this same program again on an X server of
-// its own (`runInPrivateDisplay`), with the xcb platform and only a child test selected: a test
-// registered only in the child (`registerChildTest`), so the test run never lists it. The
-// child starts openbox on its own server (`startWindowManager`).
+// The test programs run on the offscreen platform, side by side on the one X server of the test
+// run, where other tests' windows would take the focus or clicks and the load slows a window
+// manager started there. Such a test runs this same program again on an X server of its own
+// (`runInPrivateDisplay`), with the xcb platform and only a child test selected: a test
+// registered only in the child (`registerChildTest`), so the test run never lists it. The child
+// starts openbox on its own server (`startWindowManager`), or the window manager that
+// PELLORIN_TEST_WINDOW_MANAGER names (`testWindowManager`).
 //
 // Header only: the child's side reads the window manager's answers through the platform
 // library, which not every test program links.
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPalette>
@@ -29,6 +31,7 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -38,11 +41,19 @@
 
 namespace pellorin::test {
 
+// The window manager a child starts: the one PELLORIN_TEST_WINDOW_MANAGER names (openbox, i3,
+// fluxbox or xfwm4), openbox without it.
+inline QString testWindowManager()
+{
+    const QString named = qEnvironmentVariable("PELLORIN_TEST_WINDOW_MANAGER");
+    return named.isEmpty() ? QStringLiteral("openbox") : named;
+}
+
 // The first program that is not installed of those a private X server with a window manager
-// needs (Xvfb, openbox) and then of `more`; empty when all are there.
+// needs (Xvfb, the window manager) and then of `more`; empty when all are there.
 inline QString missingProgram(const QStringList& more = {})
 {
-    QStringList programs{QStringLiteral("Xvfb"), QStringLiteral("openbox")};
+    QStringList programs{QStringLiteral("Xvfb"), testWindowManager()};
     programs += more;
     for (const QString& program : programs) {
         if (QStandardPaths::findExecutable(program).isEmpty())
@@ -161,8 +172,9 @@ inline void runInPrivateDisplay(const char* childVariable, const char* suite, QS
     EXPECT_FALSE(text.contains(QStringLiteral("[  SKIPPED ]"))) << "the child skipped its test";
 }
 
-// Whether the window manager takes new windows in: openbox announces itself before it is
-// ready and loses windows mapped in between, so a probe is shown until one is taken in.
+// Whether the window manager takes new windows in: openbox announces itself before it is ready
+// and loses windows mapped in between, so a probe is shown until one is taken in (every window
+// manager here lists the windows it manages in _NET_CLIENT_LIST_STACKING).
 inline bool windowManagerManagesWindows(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
@@ -177,18 +189,53 @@ inline bool windowManagerManagesWindows(int timeoutMs)
     return false;
 }
 
-// In the child: starts openbox in `windowManager` on the child's own X server and waits
-// until it manages windows. Generous waits: the machine may be busy with the other tests.
+// In the child: starts the window manager (testWindowManager()) in `windowManager` on the
+// child's own X server and waits until it manages windows. Each runs with a home of its own and
+// no configuration of the user's: i3 without a bar, fluxbox with its defaults, xfwm4 without
+// its compositor. Generous waits: the machine may be busy with the other tests.
 inline void startWindowManager(QProcess& windowManager)
 {
     ASSERT_TRUE(X11Window::available()) << "the child needs the xcb platform";
     ASSERT_FALSE(X11Window::windowManagerPresent()) << "the child's X server should be its own";
+    const QString name = testWindowManager();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QString program = name;
+    QStringList arguments;
+    static QTemporaryDir home;
+    if (name != QStringLiteral("openbox")) {
+        ASSERT_TRUE(home.isValid());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+        // No accessibility bus of its own for a GTK window manager.
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+    }
+    if (name == QStringLiteral("openbox")) {
+        arguments = {QStringLiteral("--sm-disable")};
+    } else if (name == QStringLiteral("i3")) {
+        // Without a configuration i3 would start its wizard and a bar.
+        QFile config(home.filePath(QStringLiteral("i3.config")));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        config.write("font pango:monospace 8\n");
+        config.close();
+        arguments = {QStringLiteral("-c"), config.fileName()};
+    } else if (name == QStringLiteral("xfwm4")) {
+        arguments = {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")};
+        // xfwm4 reads its settings from xfconf over the session bus and ends without one.
+        if (!environment.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"))) {
+            arguments.prepend(program);
+            arguments.prepend(QStringLiteral("--"));
+            program = QStringLiteral("dbus-run-session");
+        }
+    } else {
+        ASSERT_EQ(name, QStringLiteral("fluxbox")) << "no such window manager for the tests";
+    }
+    windowManager.setProcessEnvironment(environment);
     windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
-    windowManager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-    ASSERT_TRUE(windowManager.waitForStarted(10000)) << "openbox did not start";
+    windowManager.start(program, arguments);
+    ASSERT_TRUE(windowManager.waitForStarted(10000)) << name.toStdString() << " did not start";
     ASSERT_TRUE(QTest::qWaitFor([] { return X11Window::windowManagerPresent(); }, 30000))
-        << "openbox did not come up";
-    ASSERT_TRUE(windowManagerManagesWindows(30000)) << "openbox does not take windows in";
+        << name.toStdString() << " did not come up";
+    ASSERT_TRUE(windowManagerManagesWindows(30000)) << name.toStdString() << " does not take windows in";
 }
 
 // In the child: whether a compositor paints the screen, waiting up to `timeoutMs`. A compositor

@@ -1,0 +1,303 @@
+#include "platform/X11StackKeeper.h"
+
+#include "platform/X11Connection.h"
+#include "platform/X11Window.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace pellorin::X11Window {
+
+namespace {
+
+xcb_window_t rootOf(xcb_connection_t* c)
+{
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
+}
+
+// The root's children, bottom to top, and the index of the topmost mapped managed one among
+// them (frames in `exempt` left out; -1 for none).
+struct RootStack {
+    Reply<xcb_query_tree_reply_t> tree;
+    const xcb_window_t* children = nullptr;
+    int count = 0;
+    int topManaged = -1;
+
+    int indexOf(xcb_window_t window) const
+    {
+        const xcb_window_t* found = std::find(children, children + count, window);
+        return found == children + count ? -1 : int(found - children);
+    }
+};
+
+RootStack readRootStack(xcb_connection_t* c, const std::vector<xcb_window_t>& exempt)
+{
+    RootStack stack;
+    stack.tree.reset(xcb_query_tree_reply(c, xcb_query_tree(c, rootOf(c)), nullptr));
+    if (!stack.tree)
+        return stack;
+    stack.children = xcb_query_tree_children(stack.tree.get());
+    stack.count = xcb_query_tree_children_length(stack.tree.get());
+    // The attributes of every child at once: one round trip.
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(std::size_t(stack.count));
+    for (int i = 0; i < stack.count; ++i)
+        cookies.push_back(xcb_get_window_attributes(c, stack.children[i]));
+    for (int i = 0; i < stack.count; ++i) {
+        const Reply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(c, cookies[std::size_t(i)], nullptr));
+        if (attributes && !attributes->override_redirect && attributes->map_state == XCB_MAP_STATE_VIEWABLE
+            && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT
+            && std::find(exempt.begin(), exempt.end(), stack.children[i]) == exempt.end())
+            stack.topManaged = i;
+    }
+    return stack;
+}
+
+// Restacks `ours` (override-redirect windows, kept in their present order) right above the
+// topmost mapped managed window of the root, frames in `exempt` left out; with
+// `onlyWhenCovered`, only when such a window stands above one of `ours`. Whether anything was
+// restacked.
+bool restackAboveManaged(xcb_connection_t* c, std::vector<xcb_window_t> ours, const std::vector<xcb_window_t>& exempt,
+                         bool onlyWhenCovered)
+{
+    const RootStack stack = readRootStack(c, exempt);
+    if (stack.topManaged < 0)
+        return false;
+    std::erase_if(ours, [&](xcb_window_t window) { return stack.indexOf(window) < 0; });
+    if (ours.empty())
+        return false;
+    std::sort(ours.begin(), ours.end(),
+              [&](xcb_window_t a, xcb_window_t b) { return stack.indexOf(a) < stack.indexOf(b); });
+    if (onlyWhenCovered && stack.indexOf(ours.front()) > stack.topManaged)
+        return false;
+    xcb_window_t sibling = stack.children[stack.topManaged];
+    for (const xcb_window_t window : ours) {
+        const uint32_t values[] = {sibling, XCB_STACK_MODE_ABOVE};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        sibling = window;
+    }
+    xcb_flush(c);
+    return true;
+}
+
+// Puts those of `ours` that stand above the highest of the `raised` managed windows right under
+// it, keeping their order.
+void coverByRaised(xcb_connection_t* c, std::vector<xcb_window_t> ours, const QList<quint32>& raised)
+{
+    const RootStack stack = readRootStack(c, {});
+    int highest = -1;
+    for (const quint32 window : raised)
+        highest = std::max(highest, stack.indexOf(window));
+    if (highest < 0)
+        return;
+    const xcb_window_t frame = stack.children[highest];
+    std::erase_if(ours, [&](xcb_window_t window) { return stack.indexOf(window) <= highest; });
+    // From the top down, each right under the one before.
+    std::sort(ours.begin(), ours.end(),
+              [&](xcb_window_t a, xcb_window_t b) { return stack.indexOf(a) > stack.indexOf(b); });
+    xcb_window_t sibling = frame;
+    for (const xcb_window_t window : ours) {
+        const uint32_t values[] = {sibling, XCB_STACK_MODE_BELOW};
+        xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+        sibling = window;
+    }
+    xcb_flush(c);
+}
+
+} // namespace
+
+class StackKeeper::Filter : public QAbstractNativeEventFilter {
+public:
+    explicit Filter(StackKeeper& keeper)
+        : keeper_(keeper)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // Only managed windows (frames) coming up or restacked matter: override-redirect
+        // windows (menus, tooltips, the kept windows and their stand-ins) may stand above.
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY: {
+            const auto* map = static_cast<const xcb_map_notify_event_t*>(message);
+            if (map->event != map->window && !map->override_redirect)
+                keeper_.managedRestacked(map->window, XCB_WINDOW_NONE, QRect(), true);
+            break;
+        }
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* configure = static_cast<const xcb_configure_notify_event_t*>(message);
+            if (configure->event != configure->window && !configure->override_redirect)
+                keeper_.managedRestacked(configure->window, configure->above_sibling,
+                                         QRect(configure->x, configure->y, configure->width, configure->height),
+                                         false);
+            break;
+        }
+        case XCB_CIRCULATE_NOTIFY: {
+            const auto* circulate = static_cast<const xcb_circulate_notify_event_t*>(message);
+            if (circulate->event != circulate->window)
+                keeper_.queueCheck();
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    StackKeeper& keeper_;
+};
+
+StackKeeper& StackKeeper::shared()
+{
+    static StackKeeper* keeper = new StackKeeper;
+    return *keeper;
+}
+
+StackKeeper::StackKeeper() = default;
+
+StackKeeper::~StackKeeper()
+{
+    watchRoot(false);
+    if (filter_ && qGuiApp)
+        qGuiApp->removeNativeEventFilter(filter_);
+    delete filter_;
+}
+
+void StackKeeper::keep(QWindow* window, bool floating)
+{
+    forget(window);
+    if (!window)
+        return;
+    (floating ? kept_ : normal_).append(window);
+    queueCheck();
+    watchRoot(true);
+}
+
+void StackKeeper::forget(QWindow* window)
+{
+    kept_.removeAll(nullptr);
+    kept_.removeAll(window);
+    normal_.removeAll(nullptr);
+    normal_.removeAll(window);
+    watchRoot(!kept_.isEmpty() || !normal_.isEmpty());
+}
+
+void StackKeeper::managedRestacked(quint32 window, quint32 sibling, const QRect& frame, bool mapped)
+{
+    // A window restacked onto another sibling, or configured without moving (a window manager
+    // raising a window that is on top already), came up; one sent to the very bottom (a
+    // desktop window lowered) did not.
+    const auto known = seen_.constFind(window);
+    const bool raised = mapped
+        || (known != seen_.constEnd() && sibling != XCB_WINDOW_NONE
+            && (known->sibling != sibling || known->frame == frame));
+    if (!mapped)
+        seen_.insert(window, Seen{sibling, frame});
+    if (raised && !normal_.isEmpty()) {
+        raised_.removeAll(window);
+        raised_.append(window);
+    }
+    queueCheck();
+}
+
+void StackKeeper::leaveAbove(QWindow* window)
+{
+    leftAbove_.removeAll(nullptr);
+    if (window && !leftAbove_.contains(window))
+        leftAbove_.append(window);
+}
+
+void StackKeeper::watchRoot(bool watch)
+{
+    xcb_connection_t* c = connection();
+    if (!c || watch == watchingRoot_)
+        return;
+    if (watch && !filter_ && qGuiApp) {
+        filter_ = new Filter(*this);
+        qGuiApp->installNativeEventFilter(filter_);
+    }
+    watchingRoot_ = selectRootStacking(watch) && watch;
+}
+
+void StackKeeper::queueCheck()
+{
+    if (checkQueued_ || !connection())
+        return;
+    checkQueued_ = true;
+    // A burst of restacks (a window manager restacking many frames) costs one round.
+    QTimer::singleShot(0, this, [this] {
+        checkQueued_ = false;
+        check();
+    });
+}
+
+namespace {
+
+std::vector<xcb_window_t> framesOf(const QList<QPointer<QWindow>>& windows)
+{
+    std::vector<xcb_window_t> frames;
+    for (const QPointer<QWindow>& window : windows) {
+        if (window && window->isVisible()) {
+            if (const xcb_window_t frame = rootChildOf(nativeWindow(window)); frame != XCB_WINDOW_NONE)
+                frames.push_back(frame);
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+void StackKeeper::check()
+{
+    xcb_connection_t* c = connection();
+    if (!c)
+        return;
+    const auto shown = [](const QList<QPointer<QWindow>>& windows) {
+        std::vector<xcb_window_t> ids;
+        for (const QPointer<QWindow>& window : windows) {
+            if (window && window->isVisible() && nativeWindow(window) != XCB_WINDOW_NONE)
+                ids.push_back(nativeWindow(window));
+        }
+        return ids;
+    };
+    const std::vector<xcb_window_t> floating = shown(kept_);
+    if (!floating.empty())
+        restackAboveManaged(c, floating, framesOf(leftAbove_), true);
+    // The windows raised since the last check come over the normal ones, the last raised on
+    // top.
+    const QList<quint32> raised = std::exchange(raised_, {});
+    const std::vector<xcb_window_t> normal = shown(normal_);
+    if (normal.empty() || raised.isEmpty())
+        return;
+    coverByRaised(c, normal, raised);
+}
+
+void StackKeeper::raiseAboveManaged(QWindow* window, bool always)
+{
+    xcb_connection_t* c = connection();
+    if (!c || !window || nativeWindow(window) == XCB_WINDOW_NONE)
+        return;
+    if (!restackAboveManaged(c, {nativeWindow(window)}, framesOf(leftAbove_), !always)
+        && readRootStack(c, framesOf(leftAbove_)).topManaged < 0) {
+        // No managed window at all: simply on top.
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, nativeWindow(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(c);
+    }
+}
+
+} // namespace pellorin::X11Window
