@@ -35,6 +35,8 @@ public:
     // until the profile is known); asynchronous.
     void start(const QString& connection);
     void setConnection(const QString& connection) { connection_ = connection; }
+    // The profile of the join it answers for; empty until the join's profile is known.
+    const QString& connection() const { return connection_; }
     // Unregisters.
     void stop();
     bool isRegistered() const { return registered_; }

@@ -105,7 +105,7 @@ QColor screenColour(QPoint at)
 
 bool waitForColour(QPoint at, const QColor& colour)
 {
-    return QTest::qWaitFor([&] { return screenColour(at) == colour; }, 5000);
+    return QTest::qWaitFor([&] { return screenColour(at) == colour; }, kTryTimeoutMs);
 }
 
 void showManaged(QWidget& panel)

@@ -93,11 +93,11 @@ QColor colourOnScreen(QPoint at)
 // colour.
 void expectMarginsSeeThrough(QPoint margin, QPoint content)
 {
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(margin) == kBelowPanelColour; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(margin) == kBelowPanelColour; }, kTryTimeoutMs))
         << "the margin shows " << colourOnScreen(margin).name().toStdString();
     // A panel out of the window manager's hands is shown at once: its first frame may be on its
     // way.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(content) == kDockColour; }, 3000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return colourOnScreen(content) == kDockColour; }, kTryTimeoutMs))
         << "the content shows " << colourOnScreen(content).name().toStdString();
 }
 
@@ -106,10 +106,10 @@ void expectMarginsSeeThrough(QPoint margin, QPoint content)
 void showStacked(QWidget& panel)
 {
     panel.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(panel)); }, kTryTimeoutMs));
     if (X11Window::overrideRedirect(idOf(panel)))
         return;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(panel)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::stackingOrder().contains(idOf(panel)); }, kTryTimeoutMs));
 }
 
 // Where the window (through its frame) stands among the root's children, bottom first.
@@ -140,7 +140,7 @@ void waitForWindowManager(FloatingPanel& panel)
           level}) {
         panel.setLevel(step);
         const bool above = step == FloatingPanel::Level::floating;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return hasAbove(panel) == above; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hasAbove(panel) == above; }, kTryTimeoutMs));
     }
 }
 
@@ -149,7 +149,7 @@ void waitForWindowManager(FloatingPanel& panel)
 void showSettled(FloatingPanel& panel)
 {
     ASSERT_NO_FATAL_FAILURE(showStacked(panel));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return panel.windowHandle()->isExposed(); }, kTryTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(waitForWindowManager(panel));
 }
 
@@ -157,7 +157,7 @@ void showSettled(FloatingPanel& panel)
 // handled all that came before (it would have pulled it back by then).
 bool staysAt(FloatingPanel& panel, const QRect& expected)
 {
-    if (!QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(panel)) == expected; }, 5000))
+    if (!QTest::qWaitFor([&] { return X11Window::geometryOnScreen(idOf(panel)) == expected; }, kTryTimeoutMs))
         return false;
     waitForWindowManager(panel);
     return X11Window::geometryOnScreen(idOf(panel)) == expected;
@@ -193,7 +193,7 @@ protected:
         below->setGeometry(100, 100, 800, 600);
         showStacked(*below);
         below->activateWindow();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(*below); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(*below); }, kTryTimeoutMs));
     }
 
     void TearDown() override
@@ -226,14 +226,14 @@ void PanelWindowChild::TestBody()
     }
 
     ASSERT_TRUE(click(QPoint(950, 350)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dockContent->presses.size() == 1; }, 5000)) << "the dock takes clicks";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dockContent->presses.size() == 1; }, kTryTimeoutMs)) << "the dock takes clicks";
     ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
     EXPECT_EQ(X11Window::focusWindow(), idOf(*below)) << "a click on the dock leaves the focus where it was";
     EXPECT_FALSE(dock.isActiveWindow());
 
     const QPoint margin(860, 210);
     ASSERT_TRUE(click(margin));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, kTryTimeoutMs))
         << "a click in the dock's margin reaches the window below";
     EXPECT_EQ(dockContent->presses.size(), 1);
     {
@@ -256,7 +256,7 @@ void PanelWindowChild::TestBody()
         ASSERT_NO_FATAL_FAILURE(showSettled(dock));
         below->presses.clear();
         ASSERT_TRUE(click(margin));
-        EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(margin); }, kTryTimeoutMs));
         EXPECT_EQ(dockContent->presses.size(), 1);
         expectMarginsSeeThrough(margin, QPoint(950, 350));
         dockContent->hides = 0;
@@ -272,33 +272,33 @@ void PanelWindowChild::TestBody()
     // Floating, the dock stays above a window the window manager raises; a tooltip-like window
     // of the program's shown later stays above the dock.
     ASSERT_TRUE(click(QPoint(300, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(300, 300)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(300, 300)); }, kTryTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, kTryTimeoutMs))
         << "a raised window came over the floating dock";
     QWidget tip(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
     tip.setGeometry(900, 300, 60, 20);
     tip.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(tip)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(tip)); }, kTryTimeoutMs));
     ASSERT_TRUE(click(QPoint(320, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(320, 300)); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return below->presses.contains(QPoint(320, 300)); }, kTryTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(waitForWindowManager(dock));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, kTryTimeoutMs));
     EXPECT_TRUE(stackedAbove(tip, dock)) << "the dock was raised over a tooltip";
     tip.hide();
 
     // The normal level lets the window below cover the dock; a press on the dock raises it
     // again. Neither change hides the dock.
     dock.setLevel(FloatingPanel::Level::normal);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasAbove(dock); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !hasAbove(dock); }, kTryTimeoutMs));
     ASSERT_TRUE(click(QPoint(300, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(*below, dock); }, 5000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stackedAbove(*below, dock); }, kTryTimeoutMs))
         << "at the normal level the clicked window comes over the dock";
     ASSERT_TRUE(click(QPoint(1000, 300)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, 5000)) << "a press raises the dock";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedAbove(dock, *below); }, kTryTimeoutMs)) << "a press raises the dock";
     EXPECT_EQ(X11Window::focusWindow(), idOf(*below));
     dock.setLevel(FloatingPanel::Level::floating);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return hasAbove(dock); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return hasAbove(dock); }, kTryTimeoutMs));
     EXPECT_EQ(dockContent->hides, 0);
     EXPECT_TRUE(X11Window::viewable(idOf(dock)));
 
@@ -315,10 +315,10 @@ void PanelWindowChild::TestBody()
     ASSERT_NO_FATAL_FAILURE(showStacked(flyout));
     flyout.activateWindow();
     flyoutContent->setFocus();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(flyout); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::focusWindow() == idOf(flyout); }, kTryTimeoutMs))
         << "the flyout takes the focus";
     ASSERT_TRUE(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return flyoutContent->keys.contains(Qt::Key_Escape); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return flyoutContent->keys.contains(Qt::Key_Escape); }, kTryTimeoutMs));
     {
         SCOPED_TRACE("flyout");
         expectOnEveryWorkspaceAndNoTaskbar(flyout);
@@ -330,7 +330,7 @@ void PanelWindowChild::TestBody()
     callout.setGeometry(1200, 600, 200, 100);
     ASSERT_NO_FATAL_FAILURE(showStacked(callout));
     ASSERT_TRUE(click(QPoint(1300, 650)));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return calloutContent->presses.size() == 1; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return calloutContent->presses.size() == 1; }, kTryTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(waitForWindowManager(callout));
     EXPECT_EQ(X11Window::focusWindow(), idOf(flyout)) << "a click on a callout leaves the focus where it was";
     {
@@ -343,15 +343,15 @@ void PanelWindowChild::TestBody()
     dock.hide();
     dock.setGeometry(-1000, 200, 200, 300);
     dock.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dock.windowHandle()->isExposed(); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dock.windowHandle()->isExposed(); }, kTryTimeoutMs))
         << "Qt exposes a mapped panel even off the screen";
 
     // On another workspace the panels still show; the ordinary window does not.
     ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("2")}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(idOf(*below)); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(idOf(*below)); }, kTryTimeoutMs));
     const std::pair<const char*, QWidget*> panels[] = {{"dock", &dock}, {"flyout", &flyout}, {"callout", &callout}};
     for (const auto& [name, panel] : panels)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(*panel)); }, 5000)) << name;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(*panel)); }, kTryTimeoutMs)) << name;
 }
 
 } // namespace

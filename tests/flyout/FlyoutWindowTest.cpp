@@ -370,7 +370,7 @@ void FlyoutWindowChild::TestBody()
     ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGSTOP), 0);
     next.show();
     controller.dismiss(QStringLiteral("programmatic"));
-    const bool heard = QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, 5000);
+    const bool heard = QTest::qWaitFor([] { return QGuiApplication::focusWindow() == nullptr; }, kTryTimeoutMs);
     ASSERT_EQ(::kill(pid_t(windowManager.processId()), SIGCONT), 0);
     ASSERT_TRUE(heard) << "the program hears of the lost focus";
     EXPECT_TRUE(next.presented()) << nextDismissed.value(0).value(0).toString().toStdString();

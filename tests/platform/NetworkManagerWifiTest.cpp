@@ -482,6 +482,9 @@ TEST(NetworkManagerWifi, ItsAgentRefusesEverySecretAndEndsOurJoinsRequest)
     EXPECT_EQ(nm.mock.callsOf(QStringLiteral("Register"), agentManager)[0].arguments.value(0).toString(),
               QStringLiteral("app.pellorin.Pellorin"));
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("AddAndActivateConnection"), kNMPath).size(), 1);
+    // NM asks only once it has answered the join with the new profile; the mock logs the call
+    // before its answer reaches the program.
+    QTRY_COMPARE(wifi.secretAgent().connection(), kFakeProfile);
 
     // NM asks the agent as it would, from its own connection.
     QDBusConnection nmSide = QDBusConnection::connectToBus(test::systemBusAddress(), QStringLiteral("nm-side"));
