@@ -46,25 +46,6 @@ public:
     void TestBody() override;
 
 protected:
-    void TearDown() override
-    {
-        ProgramChild::TearDown();
-        stopProcess(daemon);
-    }
-
-    // The mocked notification server on the private bus.
-    void startDaemon()
-    {
-        QProcessEnvironment mockEnvironment = QProcessEnvironment::systemEnvironment();
-        mockEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        daemon.setProcessEnvironment(mockEnvironment);
-        daemon.start(QString::fromLatin1(kPython), {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                                                    QStringLiteral("--template"), QStringLiteral("notification_daemon")});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return test.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")); },
-            kProgramTimeoutMs));
-    }
-
     // The summaries of the Notify calls the server has had.
     QStringList notified() const
     {
@@ -97,7 +78,6 @@ protected:
         return summaries;
     }
 
-    QProcess daemon;
 };
 
 const bool hydrationChildRegistered =
@@ -107,7 +87,7 @@ void HydrationEndToEndChild::TestBody()
 {
     environment.insert(QStringLiteral("TZ"), QStringLiteral("Europe/Berlin"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
-    ASSERT_NO_FATAL_FAILURE(startDaemon());
+    ASSERT_NO_FATAL_FAILURE(startNotificationServer());
 
     // A dock with the habits and hydration cards; the reminder fell due ten minutes ago.
     AppState state;

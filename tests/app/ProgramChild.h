@@ -112,6 +112,22 @@ protected:
             pellorin.waitForFinished(5000);
         }
         stopProcess(windowManager);
+        stopProcess(notificationServer);
+    }
+
+    // Starts python-dbusmock's notification server on the private session bus and waits until
+    // it has its name; it ends with the test.
+    void startNotificationServer()
+    {
+        QProcessEnvironment mockEnvironment = QProcessEnvironment::systemEnvironment();
+        mockEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        notificationServer.setProcessEnvironment(mockEnvironment);
+        notificationServer.start(QStringLiteral("/usr/bin/python3"),
+                                 {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
+                                  QStringLiteral("--template"), QStringLiteral("notification_daemon")});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return test.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")); },
+            kProgramTimeoutMs));
     }
 
     QString statePath() const { return home.path() + QStringLiteral("/data/Pellorin/state.json"); }
@@ -439,6 +455,7 @@ protected:
     QTemporaryDir home;
     QProcessEnvironment environment;
     QProcess windowManager;
+    QProcess notificationServer;
     QProcess pellorin;
 
 private:

@@ -6,6 +6,7 @@
 // line; and the card's "Wi-Fi" option turns the card into a ring.
 
 #include "ProgramChild.h"
+#include "WifiDeviceMock.h"
 #include "support/DBusMock.h"
 #include "support/StoreFixtures.h"
 #include "support/TestBuses.h"
@@ -26,10 +27,8 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kWiFiChildVariable = "PELLORIN_WIFI_END_TO_END_CHILD";
-const QString kManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
 const QString kManagerInterface = QStringLiteral("org.freedesktop.NetworkManager");
 const QString kDeviceInterface = QStringLiteral("org.freedesktop.NetworkManager.Device");
-const QString kWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
 constexpr double kWiFiScale = 0.5;
 constexpr int kWiFiScreenHeight = 1080;
 // Typed only through xdotool's standard input, so no command line of the test holds it either.
@@ -178,23 +177,12 @@ void WiFiEndToEndChild::TestBody()
 {
     ASSERT_FALSE(systemBusAddress().isEmpty()) << "the private system bus did not start";
     DBusMock power;
-    ASSERT_TRUE(power.startTemplate(QStringLiteral("upower"))) << power.errorString().toStdString();
     DBusMock network;
-    ASSERT_TRUE(network.startTemplate(QStringLiteral("networkmanager"))) << network.errorString().toStdString();
-    const QString device = network
-                               .call(kManagerPath, DBusMock::kMockInterface, QStringLiteral("AddWiFiDevice"),
-                                     {QStringLiteral("wlan0"), QStringLiteral("wlan0"), 30u})
-                               .arguments()
-                               .value(0)
-                               .toString();
-    ASSERT_FALSE(device.isEmpty());
-    ASSERT_TRUE(network.addProperties(kWirelessInterface,
-                                      {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
-                                       {QStringLiteral("LastScan"), qint64(1000)}},
-                                      device));
+    QString device;
+    ASSERT_NO_FATAL_FAILURE(startWifiMocks(power, network, device));
     const auto addAccessPoint = [&](const QString& name, const QString& ssid, uchar strength, uint security) {
         return network
-            .call(kManagerPath, DBusMock::kMockInterface, QStringLiteral("AddAccessPoint"),
+            .call(kNetworkManagerPath, DBusMock::kMockInterface, QStringLiteral("AddAccessPoint"),
                   {device, name, ssid, QStringLiteral("00:11:22:33:44:55"), 2u, 2437u, 54000u,
                    QVariant::fromValue(strength), security})
             .arguments()
@@ -223,7 +211,7 @@ void WiFiEndToEndChild::TestBody()
                        "ret = (dbus.ObjectPath('/org/freedesktop/NetworkManager/Settings/Joined%3' % joined), "
                        "dbus.ObjectPath('/org/freedesktop/NetworkManager/ActiveConnection/Joined%3' % joined))")
             .arg(kWirelessInterface, kDeviceInterface, QStringLiteral("%d")),
-        kManagerPath))
+        kNetworkManagerPath))
         << network.errorString().toStdString();
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress());
 
@@ -261,7 +249,7 @@ void WiFiEndToEndChild::TestBody()
 
     // A click on the open network's row joins it: the service is asked to add and activate a
     // profile with its name and no key, and the row turns current.
-    const auto addedProfiles = [&] { return network.callsOf(QStringLiteral("AddAndActivateConnection"), kManagerPath); };
+    const auto addedProfiles = [&] { return network.callsOf(QStringLiteral("AddAndActivateConnection"), kNetworkManagerPath); };
     const std::optional<QPointF> cafe = onScreen(rowIn(kOpenRow));
     ASSERT_TRUE(cafe) << debugLog().toStdString();
     click(*cafe);

@@ -6,6 +6,7 @@
 // thread all along.
 
 #include "ProgramChild.h"
+#include "WifiDeviceMock.h"
 #include "support/DBusMock.h"
 #include "support/StoreFixtures.h"
 #include "support/TestBuses.h"
@@ -22,8 +23,6 @@ using namespace pellorin::test;
 namespace {
 
 constexpr auto kWiFiFloodChildVariable = "PELLORIN_WIFI_FLOOD_END_TO_END_CHILD";
-const QString kFloodManagerPath = QStringLiteral("/org/freedesktop/NetworkManager");
-const QString kFloodWirelessInterface = QStringLiteral("org.freedesktop.NetworkManager.Device.Wireless");
 constexpr int kFloodAccessPoints = 2000;
 constexpr int kFloodTurns = 250; // 50 a second for 5 s
 // The longest the main thread may run in one go, and the longest it may be away from its event loop
@@ -206,20 +205,9 @@ void WiFiFloodEndToEndChild::TestBody()
 {
     ASSERT_FALSE(systemBusAddress().isEmpty()) << "the private system bus did not start";
     DBusMock power;
-    ASSERT_TRUE(power.startTemplate(QStringLiteral("upower"))) << power.errorString().toStdString();
     DBusMock network;
-    ASSERT_TRUE(network.startTemplate(QStringLiteral("networkmanager"))) << network.errorString().toStdString();
-    const QString device = network
-                               .call(kFloodManagerPath, DBusMock::kMockInterface, QStringLiteral("AddWiFiDevice"),
-                                   {QStringLiteral("wlan0"), QStringLiteral("wlan0"), 30u})
-                               .arguments()
-                               .value(0)
-                               .toString();
-    ASSERT_FALSE(device.isEmpty());
-    ASSERT_TRUE(network.addProperties(kFloodWirelessInterface,
-        {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
-            {QStringLiteral("LastScan"), qint64(1000)}},
-        device));
+    QString device;
+    ASSERT_NO_FATAL_FAILURE(startWifiMocks(power, network, device));
     QProcess adding;
     ASSERT_NO_FATAL_FAILURE(runScript(adding, kFloodAddScript, {device, QString::number(kFloodAccessPoints)}));
     // About 10 s on a quiet machine.
@@ -242,7 +230,7 @@ void WiFiFloodEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !network.callsOf(QStringLiteral("RequestScan"), device).isEmpty(); }, kProgramTimeoutMs))
         << debugLog().toStdString();
-    ASSERT_TRUE(network.updateProperties(kFloodWirelessInterface, {{QStringLiteral("LastScan"), qint64(2000)}}, device));
+    ASSERT_TRUE(network.updateProperties(kWirelessInterface, {{QStringLiteral("LastScan"), qint64(2000)}}, device));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastListed() == kFloodAccessPoints; }, 4 * kProgramTimeoutMs))
         << debugLog().right(4000).toStdString();
     const std::vector<std::pair<qint64, qint64>> opening = stallsAfter(measured);

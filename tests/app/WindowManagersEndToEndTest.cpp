@@ -61,26 +61,6 @@ public:
     void TestBody() override;
 
 protected:
-    void TearDown() override
-    {
-        ProgramChild::TearDown();
-        stopProcess(daemon);
-    }
-
-    // A notification server on the private bus, for the hydration reminder.
-    void startDaemon()
-    {
-        QProcessEnvironment mockEnvironment = QProcessEnvironment::systemEnvironment();
-        mockEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        daemon.setProcessEnvironment(mockEnvironment);
-        daemon.start(QString::fromLatin1(kPython),
-                     {QStringLiteral("-m"), QStringLiteral("dbusmock"), QStringLiteral("--session"),
-                      QStringLiteral("--template"), QStringLiteral("notification_daemon")});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return test.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")); },
-            kProgramTimeoutMs));
-    }
-
     // Waits until `reading` gives the same value twice in a row and that value satisfies
     // `wanted`; the last reading.
     template <class Reading, class Wanted>
@@ -143,7 +123,6 @@ protected:
 
     void checkEdge(DockEdge edge, const QRect& userArea);
 
-    QProcess daemon;
 };
 
 const bool windowManagersChildRegistered = registerChildTest<WindowManagersEndToEndChild>(
@@ -151,7 +130,7 @@ const bool windowManagersChildRegistered = registerChildTest<WindowManagersEndTo
 
 void WindowManagersEndToEndChild::TestBody()
 {
-    ASSERT_NO_FATAL_FAILURE(startDaemon());
+    ASSERT_NO_FATAL_FAILURE(startNotificationServer());
     // The area an ordinary window gets before the program runs.
     const std::optional<QRect> userArea = maximizedWindowArea();
     ASSERT_TRUE(userArea) << "no maximized window under " << testWindowManager().toStdString();

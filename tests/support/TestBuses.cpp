@@ -59,17 +59,6 @@ struct TestBuses::Daemons {
             daemon.waitForReadyRead(int(deadline.remainingTime()));
         return QString::fromUtf8(daemon.readLine()).trimmed();
     }
-
-    static void stop(QProcess& daemon)
-    {
-        if (daemon.state() == QProcess::NotRunning)
-            return;
-        daemon.terminate();
-        if (!daemon.waitForFinished(5000)) {
-            daemon.kill();
-            daemon.waitForFinished(5000);
-        }
-    }
 };
 
 TestBuses::TestBuses()
@@ -96,8 +85,8 @@ TestBuses::TestBuses()
 
 TestBuses::~TestBuses()
 {
-    Daemons::stop(daemons_->system);
-    Daemons::stop(daemons_->session);
+    stopProcess(daemons_->system);
+    stopProcess(daemons_->session);
 }
 
 QString systemBusAddress()
