@@ -212,10 +212,12 @@ inline void startWindowManager(QProcess& windowManager)
     if (name == QStringLiteral("openbox")) {
         arguments = {QStringLiteral("--sm-disable")};
     } else if (name == QStringLiteral("i3")) {
-        // Without a configuration i3 would start its wizard and a bar.
+        // Without a configuration i3 would start its wizard and a bar; a configuration without
+        // the version line is taken for an old one and converted, and the conversion adds a bar,
+        // which comes up whenever it is ready and takes a strip of the screen.
         QFile config(home.filePath(QStringLiteral("i3.config")));
         ASSERT_TRUE(config.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        config.write("font pango:monospace 8\n");
+        config.write("# i3 config file (v4)\nfont pango:monospace 8\n");
         config.close();
         arguments = {QStringLiteral("-c"), config.fileName()};
     } else if (name == QStringLiteral("xfwm4")) {
