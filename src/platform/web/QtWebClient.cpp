@@ -60,6 +60,14 @@ WebError errorOf(QNetworkReply::NetworkError error, int status)
 
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
+// Ends the reply's transfer when it still runs and has reported no error (one that has is ending
+// on its own).
+void endRunning(QNetworkReply& reply)
+{
+    if (reply.isRunning() && reply.error() == QNetworkReply::NoError)
+        reply.abort();
+}
+
 class QtWebRequest final : public WebRequest {
 public:
     QtWebRequest(QNetworkAccessManager& network, const WebGet& get, WebHandlers handlers)
@@ -87,10 +95,12 @@ public:
         reply_ = reply;
         if (get.deadlineMs > 0) {
             // Aborted from its own timer, never inside one of the reply's signals; it then
-            // finishes as cancelled, which reads as the time-out.
+            // finishes as cancelled, which reads as the time-out. A reply that has reported an
+            // error is ending already: its finish follows, and an abort would report a second one.
             auto* deadline = new QTimer(reply);
             deadline->setSingleShot(true);
-            QObject::connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+            QObject::connect(deadline, &QTimer::timeout, reply, [reply] { endRunning(*reply); });
+            QObject::connect(reply, &QNetworkReply::errorOccurred, deadline, &QTimer::stop);
             QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
             deadline->start(static_cast<int>(std::min<qint64>(get.deadlineMs, std::numeric_limits<int>::max())));
         }
@@ -107,7 +117,7 @@ public:
         connections_[1] = QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
             if (at_.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
                 lessSafeRedirect_ = true;
-                QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection); // finishes it
+                QMetaObject::invokeMethod(reply, [reply] { endRunning(*reply); }, Qt::QueuedConnection); // finishes it
                 return;
             }
             at_ = target;
@@ -175,8 +185,7 @@ private:
         QMetaObject::invokeMethod(
             reply,
             [reply] {
-                if (reply->isRunning())
-                    reply->abort();
+                endRunning(*reply);
                 reply->deleteLater();
             },
             Qt::QueuedConnection);
