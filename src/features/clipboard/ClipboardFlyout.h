@@ -54,6 +54,9 @@ public:
     void refresh();
     // A row's actions, as a click on it would run them.
     void copyBack(const QUuid& id);
+    // How long a copy-back's check mark shows (checkMarkMs unless set); a change restarts a
+    // showing mark's time.
+    void setCheckMarkMs(int ms) { checkMark_.setInterval(ms); }
     void forget(const QUuid& id);
     void clear();
     void toggleSettings();

@@ -147,12 +147,15 @@ TEST(ClipboardFlyout, RowsFadeTheHoverFillAndTheCopiedBlue)
     ASSERT_TRUE(animationsAtRest());
     EXPECT_EQ(row->hoverProgress(), 0);
 
-    // A copy-back fades the blue in, and out again when the check mark goes.
+    // A copy-back fades the blue in, and out again when the check mark goes. The mark is held
+    // until the blue has come in whole: a busy machine may hold the frames longer than it shows.
+    h.flyout->setCheckMarkMs(10 * 60 * 1000);
     h.flyout->copyBack(row->clip().id());
     EXPECT_TRUE(row->isCopied());
     EXPECT_LT(row->copiedProgress(), 1);
     ASSERT_TRUE(animationsAtRest());
     EXPECT_EQ(row->copiedProgress(), 1);
+    h.flyout->setCheckMarkMs(ClipboardFlyout::checkMarkMs);
     QTRY_VERIFY(!row->isCopied());
     ASSERT_TRUE(animationsAtRest());
     EXPECT_EQ(row->copiedProgress(), 0);
