@@ -77,8 +77,10 @@ QString objectPath(const QVariant& value)
 
 QStringList objectPaths(const QVariant& value)
 {
+    const QList<QDBusObjectPath> listed = qdbus_cast<QList<QDBusObjectPath>>(value);
     QStringList paths;
-    for (const QDBusObjectPath& path : qdbus_cast<QList<QDBusObjectPath>>(value))
+    paths.reserve(listed.size());
+    for (const QDBusObjectPath& path : listed)
         paths << path.path();
     return paths;
 }
@@ -467,23 +469,30 @@ void NetworkManagerWifi::listAccessPoints(ScanHandler done)
                 const QSet<QString> listed(paths.begin(), paths.end());
                 accessPointCache_.removeIf([&listed](const auto& entry) { return !listed.contains(entry.key()); });
             }
-            security_.clear();
-            accessPoints_.clear();
+            // Made at their size in one go: a listing of thousands costs a few allocations.
+            QHash<QByteArray, Security> security;
+            QHash<QByteArray, QString> accessPoints;
             QHash<QByteArray, int> strongest;
+            security.reserve(qsizetype(listing->points.size()));
+            accessPoints.reserve(qsizetype(listing->points.size()));
+            strongest.reserve(qsizetype(listing->points.size()));
             std::vector<WifiAccessPoint> points;
             points.reserve(listing->points.size());
             for (size_t index = 0; index < listing->points.size(); ++index) {
                 if (!listing->read[index])
                     continue;
-                const WifiAccessPoint& point = listing->points[index];
-                points.push_back(point);
+                WifiAccessPoint& point = listing->points[index];
                 const QByteArray id = point.ssidId();
-                if (strongest.contains(id) && strongest.value(id) >= point.rssi)
+                const int rssi = point.rssi;
+                points.push_back(std::move(point));
+                if (const auto found = strongest.constFind(id); found != strongest.cend() && *found >= rssi)
                     continue;
-                strongest.insert(id, point.rssi);
-                security_.insert(id, listing->security[index]);
-                accessPoints_.insert(id, paths[int(index)]);
+                strongest.insert(id, rssi);
+                security.insert(id, listing->security[index]);
+                accessPoints.insert(id, paths[int(index)]);
             }
+            security_ = std::move(security);
+            accessPoints_ = std::move(accessPoints);
             done({}, points);
         };
         if (paths.isEmpty())

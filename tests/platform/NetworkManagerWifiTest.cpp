@@ -39,9 +39,12 @@ public:
     explicit NetworkManagerMock(bool wirelessEnabled = true)
     {
         // The mock of the test before may still be on its way out with the name.
-        (void)QTest::qWaitFor(
+        const bool nameFree = QTest::qWaitFor(
             [] { return !QDBusConnection::systemBus().interface()->isServiceRegistered(kNMInterface).value(); }, 10000);
-        ok = mock.startTemplate(QStringLiteral("networkmanager"), {{QStringLiteral("WirelessEnabled"), wirelessEnabled}});
+        if (!nameFree)
+            ADD_FAILURE() << "the mock of the test before still holds the NetworkManager name";
+        ok = nameFree
+             && mock.startTemplate(QStringLiteral("networkmanager"), {{QStringLiteral("WirelessEnabled"), wirelessEnabled}});
     }
 
     // A Wi-Fi device in `state` with the properties the template leaves out.

@@ -183,8 +183,13 @@ TEST(WebClient, ADestroyedRequestCallsNothingMore)
                                     .data = [&](const QByteArray&) { called = true; },
                                     .finished = [&](const WebEnd&) { called = true; }});
     dropped.reset();
-    // A wait for something that must not happen: the trickle would have begun by then.
-    QTest::qWait(300);
+    // Done with it: a request sent after it has had its whole answer, and no connection is left
+    // (the dropped one's transfer, had it begun, has ended).
+    Told after;
+    const auto next = start({.url = server.url("/trickle")}, after);
+    QTRY_VERIFY_WITH_TIMEOUT(after.end.has_value(), 20000);
+    EXPECT_EQ(after.body, "one byte at a time");
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
     EXPECT_FALSE(called);
     EXPECT_EQ(calls, 1);
 }

@@ -1,6 +1,7 @@
 #include "support/TestHttpServer.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSslSocket>
 #include <QStandardPaths>
@@ -193,7 +194,7 @@ void TestHttpServer::readRequest(QTcpSocket* socket)
     if (buffer.size() < headerEnd + 4 + length)
         return;
     request.body = buffer.mid(headerEnd + 4, length);
-    buffer.clear();
+    buffer.remove(0, headerEnd + 4 + length); // what follows is the next request's
     disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
     requests_.append(request);
     emit requestReceived();
@@ -217,7 +218,9 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
 {
     static const Response notFound{.status = 404, .body = {}, .headers = {}};
     const Response response = responseFor(request) ? *responseFor(request) : notFound;
-    const auto respond = [this, socket, response] {
+    const bool keep = response.keepAlive && !response.endless
+                      && !request.headers.value("connection").toLower().contains("close");
+    const auto respond = [this, socket, response, keep] {
         if (response.drop) {
             buffers_.remove(socket);
             socket->abort();
@@ -225,7 +228,7 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             return;
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
-                          "\r\nConnection: close\r\n";
+                          "\r\nConnection: " + (keep ? "keep-alive" : "close") + "\r\n";
         if (response.sendLength)
             head += "Content-Length: " + QByteArray::number(response.endless ? qint64{1} << 40 : response.body.size()) + "\r\n";
         else if (response.endless)
@@ -245,24 +248,39 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
         if (response.trickleMs > 0) {
             auto* trickle = new QTimer(socket);
             connect(socket, &QTcpSocket::disconnected, trickle, &QTimer::stop);
-            connect(trickle, &QTimer::timeout, socket, [this, socket, trickle, body = response.body, sent = qsizetype{0}]() mutable {
+            connect(trickle, &QTimer::timeout, socket, [this, socket, trickle, keep, body = response.body, sent = qsizetype{0}]() mutable {
                 if (sent < body.size())
                     send(socket, body.mid(sent++, 1));
                 if (sent >= body.size()) {
                     trickle->stop();
-                    socket->disconnectFromHost();
+                    answered(socket, keep);
                 }
             });
             trickle->start(response.trickleMs);
             return;
         }
         send(socket, response.truncateAfter >= 0 ? response.body.left(response.truncateAfter) : response.body);
-        socket->disconnectFromHost();
+        answered(socket, keep && response.truncateAfter < 0);
     };
     if (response.delayMs > 0)
         QTimer::singleShot(response.delayMs, socket, respond);
     else
         respond();
+}
+
+void TestHttpServer::answered(QTcpSocket* socket, bool keep)
+{
+    if (!keep) {
+        socket->disconnectFromHost();
+        return;
+    }
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    // A request sent right behind the answer may be waiting already.
+    if (socket->bytesAvailable() > 0 || !buffers_.value(socket).isEmpty())
+        QMetaObject::invokeMethod(this, [this, socket = QPointer<QTcpSocket>(socket)] {
+            if (socket)
+                readRequest(socket);
+        }, Qt::QueuedConnection);
 }
 
 void TestHttpServer::send(QTcpSocket* socket, const QByteArray& bytes)

@@ -16,7 +16,8 @@
 //     request.setSslConfiguration(server.clientConfiguration()); // trusts the server's certificate
 //
 // The server runs on the thread that made it: the test waits with QTRY_*, QSignalSpy::wait or
-// an event loop, never with a blocking call. Every answer closes its connection.
+// an event loop, never with a blocking call. Every answer closes its connection, but one
+// served with `keepAlive` to a client that does not ask for the close.
 // HTTPS uses a certificate for 127.0.0.1 and localhost made with openssl when first needed.
 
 #include <QByteArray>
@@ -55,6 +56,10 @@ public:
         // terabyte long, or without sendLength chunked. Over HTTP a thread of its own writes it,
         // as a server elsewhere would, whatever the test's thread is doing.
         bool endless = false;
+        // Answered as a server that keeps connections does: the connection stays open for the
+        // client's next request once the answer is sent, unless the request asked for it to
+        // close ("Connection: close"). Not with `endless`.
+        bool keepAlive = false;
     };
 
     struct Request {
@@ -111,6 +116,8 @@ protected:
 
 private:
     void readRequest(QTcpSocket* socket);
+    // Ends an answer: the connection closes, or waits for another request when `keep`.
+    void answered(QTcpSocket* socket, bool keep);
     void answer(QTcpSocket* socket, const Request& request);
     void send(QTcpSocket* socket, const QByteArray& bytes);
     void sendEndlessly(QTcpSocket* socket, bool chunked);

@@ -11,6 +11,7 @@
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -127,7 +128,7 @@ void ScreenBlur::setMode(ScreenShade mode)
         if (picturesWanted())
             prepare();
         else
-            buildWindows(false);
+            buildWindows(false, true);
     }
     if (brightness_) {
         if (mode == ScreenShade::dark)
@@ -147,10 +148,10 @@ void ScreenBlur::prepare()
         if (preparation != preparation_)
             return;
         if (picturesWanted())
-            return takePictures(preparation);
+            return takePictures(preparation, false);
         preparing_ = false;
         if (mode_ != ScreenShade::off)
-            buildWindows(false);
+            buildWindows(false, true);
     });
 }
 
@@ -163,7 +164,7 @@ bool ScreenBlur::picturesWanted() const
                        [this](const CoverScreen& screen) { return !pictures_.contains(screen.name); });
 }
 
-void ScreenBlur::takePictures(quint64 preparation)
+void ScreenBlur::takePictures(quint64 preparation, bool rebuild)
 {
     if (takingPictures_)
         return;
@@ -184,21 +185,31 @@ void ScreenBlur::takePictures(quint64 preparation)
                 pictures->frost.push_back(picture.isNull() ? std::nullopt : std::optional(frostPicture(picture)));
             }
         },
-        [this, pictures, preparation] {
+        [this, pictures, preparation, rebuild] {
             takingPictures_ = false;
             if (preparation != preparation_) {
                 // Cleared meanwhile, or covered again: the latest covering takes its own pictures.
                 if (preparing_ && mode_ == ScreenShade::frost)
-                    takePictures(preparation_);
+                    takePictures(preparation_, false);
                 return;
             }
+            QSet<QString> pictured;
             for (std::size_t s = 0; s < pictures->frost.size(); ++s) {
+                pictured.insert(pictures->screens[qsizetype(s)].name);
                 if (pictures->frost[s])
                     pictures_.insert(pictures->screens[qsizetype(s)].name, *pictures->frost[s]);
             }
+            // A screen that came while the worker worked is pictured there too before the panes
+            // are made.
+            const QList<CoverScreen> now = platform_.screens();
+            const bool cameMeanwhile = std::any_of(now.begin(), now.end(), [&pictured](const CoverScreen& screen) {
+                return !pictured.contains(screen.name);
+            });
+            if (cameMeanwhile && picturesWanted())
+                return takePictures(preparation, rebuild);
             preparing_ = false;
             if (mode_ != ScreenShade::off)
-                buildWindows(false);
+                buildWindows(rebuild, true);
         });
 }
 
@@ -207,18 +218,20 @@ void ScreenBlur::toggle()
     setMode(mode_ == ScreenShade::off ? settings().cover : ScreenShade::off);
 }
 
-QImage ScreenBlur::frostFor(const CoverScreen& screen)
+QImage ScreenBlur::frostFor(const CoverScreen& screen, bool grabMissing)
 {
     const auto found = pictures_.constFind(screen.name);
     if (found != pictures_.constEnd())
         return *found;
+    if (!grabMissing)
+        return {};
     const QImage grab = platform_.grab ? platform_.grab(screen) : QImage();
     const QImage picture = grab.isNull() ? QImage() : frostPicture(grab);
     pictures_.insert(screen.name, picture);
     return picture;
 }
 
-void ScreenBlur::buildWindows(bool rebuild)
+void ScreenBlur::buildWindows(bool rebuild, bool grabMissing)
 {
     std::vector<std::shared_ptr<CoverPane>> old = std::move(panes_);
     panes_.clear();
@@ -233,7 +246,7 @@ void ScreenBlur::buildWindows(bool rebuild)
     // Every screen's picture is taken before any pane of this covering shows.
     std::vector<QImage> pictures;
     for (const CoverScreen& screen : screens)
-        pictures.push_back(frostFor(screen));
+        pictures.push_back(frostFor(screen, grabMissing));
     for (qsizetype s = 0; s < screens.size(); ++s) {
         for (int i = 0; i < panesPerScreen; ++i) {
             CoverPaneSpec spec{screens[s], dark, i == panesPerScreen - 1, pictures[std::size_t(s)]};
@@ -332,8 +345,15 @@ void ScreenBlur::dismiss(const QString& reason)
 
 void ScreenBlur::screensChanged()
 {
-    if (mode_ != ScreenShade::off && !preparing_)
-        buildWindows(true);
+    // A covering being prepared is made on the screens as they are when its pictures are in.
+    if (mode_ == ScreenShade::off || preparing_)
+        return;
+    // Every screen is covered at once; one without a picture yet (a screen just added) is
+    // covered in plain frost until the worker has its picture, then made again with it.
+    const bool wanted = picturesWanted();
+    buildWindows(true, !wanted);
+    if (wanted)
+        takePictures(preparation_, true);
 }
 
 void ScreenBlur::raiseCovers()

@@ -81,7 +81,8 @@ public:
     void dismiss(const QString& reason);
 
     // The screens were added, removed or changed: while covered, the covers are made again at
-    // once on the screens as they are now.
+    // once on the screens as they are now (a screen added is pictured for frost off the main
+    // thread where it can be, its pane made again when the picture is in).
     void screensChanged();
     // Another window was mapped or restacked: the covers go on top again.
     void raiseCovers();
@@ -112,19 +113,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildWindows(bool rebuild);
+    // Makes the panes on the screens as they are now, over those up (at full opacity when
+    // `rebuild`). A screen without a picture is grabbed on the main thread when `grabMissing`,
+    // else covered in plain frost.
+    void buildWindows(bool rebuild, bool grabMissing);
     // Makes the panes of a covering on the next turn, unless a clearing comes first; for frost,
     // once the worker has the pictures.
     void prepare();
     // Whether frost's pictures are to come from a worker first.
     bool picturesWanted() const;
     // Starts the worker on the pictures for `preparation`, unless it is busy with an earlier one
-    // (which then starts it again for the latest when it ends).
-    void takePictures(quint64 preparation);
+    // (which then starts it again for the latest when it ends); the panes follow, made as
+    // buildWindows(rebuild) makes them.
+    void takePictures(quint64 preparation, bool rebuild);
     void retire(std::vector<std::shared_ptr<CoverPane>> set, double seconds);
     void installMonitors();
     void removeMonitors();
-    QImage frostFor(const CoverScreen& screen);
+    QImage frostFor(const CoverScreen& screen, bool grabMissing);
 
     Platform platform_;
     ScreenBrightness* brightness_;

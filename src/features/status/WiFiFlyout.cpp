@@ -29,10 +29,10 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -250,7 +250,7 @@ void WiFiFlyout::bindRow(QWidget* made, std::size_t index)
     auto* row = static_cast<WiFiNetworkRow*>(made);
     if (index >= static_cast<std::size_t>(shown_.size()))
         return;
-    const WiFiNetwork& network = shown_[static_cast<qsizetype>(index)];
+    const WiFiNetwork& network = shown_.at(static_cast<qsizetype>(index));
     const QByteArray id = network.id();
     // A row that showed another network keeps nothing typed for it.
     if (row->network().id() != id)
@@ -353,23 +353,24 @@ void WiFiFlyout::refreshRows()
         networkColumn_->rebind();
         return;
     }
-    // Rows whose network went close their password line with it, its text emptied.
+    // Rows whose network went close their password line with it, its text emptied. (The few
+    // rows made are looked for in the list, not the list's thousands in a set.)
     if (!networkColumn_->rows().empty()) {
-        QSet<QByteArray> listed;
-        listed.reserve(networks.size());
-        for (const WiFiNetwork& network : networks)
-            listed.insert(network.id());
+        QHash<QByteArray, WiFiNetworkRow*> gone;
         for (QWidget* made : networkColumn_->rows()) {
             auto* row = static_cast<WiFiNetworkRow*>(made);
-            if (!listed.contains(row->network().id()))
-                row->passwordField()->clear();
+            gone.insert(row->network().id(), row);
         }
+        for (qsizetype at = 0; at < networks.size() && !gone.isEmpty(); ++at)
+            gone.remove(networks[at].id());
+        for (WiFiNetworkRow* row : std::as_const(gone))
+            row->passwordField()->clear();
     }
     shown_ = networks;
     shownHeight_ = height;
     networkColumn_->setItems(
         static_cast<std::size_t>(shown_.size()),
-        [this](std::size_t index) { return rowKey(shown_[static_cast<qsizetype>(index)].id()); },
+        [this](std::size_t index) { return rowKey(shown_.at(static_cast<qsizetype>(index)).id()); },
         std::vector<double>(static_cast<std::size_t>(shown_.size()), height));
 }
 

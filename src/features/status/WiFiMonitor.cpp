@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace pellorin {
 
 WiFiMonitor::WiFiMonitor(std::unique_ptr<WifiInterface> wifi, Clock clock, QObject* parent)
@@ -55,7 +57,7 @@ void WiFiMonitor::refresh()
     // The list is put in order again only when another network is the current one: the list
     // the views hold stays the same list otherwise.
     if (otherCurrent)
-        networks_ = WiFiNetwork::arrange(networks_, state_.ssidId);
+        networks_ = WiFiNetwork::arrange(std::exchange(networks_, {}), state_.ssidId, &nameKeys_);
     emit changed();
 }
 
@@ -72,9 +74,10 @@ void WiFiMonitor::scan(bool force)
         lastScan_ = clock_();
         if (outcome.ok() || outcome.kind == WifiOutcome::Kind::noInterface) {
             QList<WiFiNetwork> found;
+            found.reserve(qsizetype(points.size()));
             for (const WifiAccessPoint& point : points)
-                found << WiFiNetwork{point.ssid, point.rssi, point.isSecure, point.ssidId()};
-            networks_ = WiFiNetwork::arrange(found, state_.ssidId);
+                found.append(WiFiNetwork{point.ssid, point.rssi, point.isSecure, point.ssidId()});
+            networks_ = WiFiNetwork::arrange(std::move(found), state_.ssidId, &nameKeys_);
             debugLog(QStringLiteral("wifi scan listed %1 networks of %2 access points")
                          .arg(networks_.size())
                          .arg(points.size()));

@@ -70,6 +70,7 @@ private:
     QTimer fallback_;
     WiFiState state_;
     QList<WiFiNetwork> networks_;
+    WiFiNameKeys nameKeys_;
     bool isScanning_ = false;
     std::optional<QByteArray> joining_;
     std::optional<QByteArray> askingPassword_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 namespace pellorin {
@@ -100,49 +101,81 @@ bool WiFiNetwork::precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std
     return collator.compare(a.ssid, b.ssid) < 0;
 }
 
-QList<WiFiNetwork> WiFiNetwork::arrange(const QList<WiFiNetwork>& networks, const std::optional<QByteArray>& current)
+QList<WiFiNetwork> WiFiNetwork::arrange(QList<WiFiNetwork> networks, const std::optional<QByteArray>& current,
+                                        WiFiNameKeys* names)
 {
-    QList<WiFiNetwork> kept;
-    QHash<QByteArray, qsizetype> index;
-    for (const WiFiNetwork& network : networks) {
-        if (network.id().isEmpty())
-            continue;
-        const auto found = index.constFind(network.id());
-        if (found == index.cend()) {
-            index.insert(network.id(), kept.size());
-            kept << network;
-        } else if (network.rssi > kept[*found].rssi) {
-            kept[*found] = network;
+    // The list is worked on by index and each kept network moved once into the result: a
+    // listing of thousands makes no copy of them and few allocations.
+    std::vector<qsizetype> kept;
+    kept.reserve(static_cast<std::size_t>(networks.size()));
+    {
+        QHash<QByteArray, std::size_t> index;
+        index.reserve(networks.size());
+        for (qsizetype at = 0; at < networks.size(); ++at) {
+            const WiFiNetwork& network = std::as_const(networks)[at];
+            const QByteArray id = network.id();
+            if (id.isEmpty())
+                continue;
+            const auto found = index.constFind(id);
+            if (found == index.cend()) {
+                index.insert(id, kept.size());
+                kept.push_back(at);
+            } else if (network.rssi > std::as_const(networks)[kept[*found]].rssi) {
+                kept[*found] = at;
+            }
         }
     }
-    // The order of precedes(), with one collator and each name's key made once: a listing of
-    // thousands is sorted in a few milliseconds.
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::vector<QCollatorSortKey> names;
-    std::vector<bool> isCurrent;
-    names.reserve(static_cast<std::size_t>(kept.size()));
-    isCurrent.reserve(static_cast<std::size_t>(kept.size()));
-    for (const WiFiNetwork& network : std::as_const(kept)) {
-        names.push_back(collator.sortKey(network.ssid));
+    // The order of precedes(), each name's key made once (or kept from the last listing).
+    WiFiNameKeys own;
+    WiFiNameKeys& keys = names ? *names : own;
+    std::vector<QCollatorSortKey> nameKeys;
+    std::vector<int> rssi;
+    std::vector<char> isCurrent;
+    nameKeys.reserve(kept.size());
+    rssi.reserve(kept.size());
+    isCurrent.reserve(kept.size());
+    for (const qsizetype at : kept) {
+        const WiFiNetwork& network = std::as_const(networks)[at];
+        nameKeys.push_back(keys.key(network.ssid));
+        rssi.push_back(network.rssi);
         isCurrent.push_back(current && network.id() == *current);
     }
-    std::vector<std::size_t> order(static_cast<std::size_t>(kept.size()));
+    std::vector<std::size_t> order(kept.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
         if (isCurrent[a] != isCurrent[b])
-            return static_cast<bool>(isCurrent[a]);
-        const int rssiA = kept[static_cast<qsizetype>(a)].rssi;
-        const int rssiB = kept[static_cast<qsizetype>(b)].rssi;
-        if (rssiA != rssiB)
-            return rssiA > rssiB;
-        return names[a].compare(names[b]) < 0;
+            return isCurrent[a] != 0;
+        if (rssi[a] != rssi[b])
+            return rssi[a] > rssi[b];
+        return nameKeys[a].compare(nameKeys[b]) < 0;
     });
+    if (names)
+        names->endListing();
     QList<WiFiNetwork> arranged;
-    arranged.reserve(kept.size());
+    arranged.reserve(static_cast<qsizetype>(kept.size()));
     for (const std::size_t at : order)
-        arranged << kept[static_cast<qsizetype>(at)];
+        arranged.append(std::move(networks[kept[at]]));
     return arranged;
+}
+
+WiFiNameKeys::WiFiNameKeys()
+{
+    collator_.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+QCollatorSortKey WiFiNameKeys::key(const QString& name)
+{
+    auto found = kept_.find(name);
+    if (found == kept_.end())
+        found = kept_.emplace(name, Kept{collator_.sortKey(name), listing_});
+    found->listing = listing_;
+    return found->key;
+}
+
+void WiFiNameKeys::endListing()
+{
+    const quint64 listing = listing_++;
+    kept_.removeIf([listing](const auto& entry) { return entry.value().listing != listing; });
 }
 
 } // namespace pellorin

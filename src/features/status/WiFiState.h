@@ -3,6 +3,8 @@
 #include "platform/WifiInterface.h"
 
 #include <QByteArray>
+#include <QCollator>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -50,8 +52,37 @@ struct WiFiNetwork {
     // by name (case-insensitive, localised).
     static bool precedes(const WiFiNetwork& a, const WiFiNetwork& b, const std::optional<QByteArray>& current);
     // Drops unnamed networks, keeps the strongest per identity (the first met on a tie) and
-    // sorts: two names that only show alike stay two.
-    static QList<WiFiNetwork> arrange(const QList<WiFiNetwork>& networks, const std::optional<QByteArray>& current);
+    // sorts: two names that only show alike stay two. `names` keeps the names' collation keys
+    // from one listing to the next (none: made for this one).
+    static QList<WiFiNetwork> arrange(QList<WiFiNetwork> networks, const std::optional<QByteArray>& current,
+                                      class WiFiNameKeys* names = nullptr);
 };
+
+// The collation keys of the names listed, kept from one listing to the next: a listing of
+// thousands of networks, most of them met before, makes keys only for the names new to it.
+class WiFiNameKeys {
+public:
+    WiFiNameKeys();
+    // The key of `name`, made when it is not kept.
+    QCollatorSortKey key(const QString& name);
+    // Lets go of the keys of names not asked for since the last call.
+    void endListing();
+
+private:
+    struct Kept {
+        QCollatorSortKey key;
+        quint64 listing = 0;
+    };
+    QCollator collator_;
+    QHash<QString, Kept> kept_;
+    quint64 listing_ = 0;
+};
+
+} // namespace pellorin
+
+// Moved in memory as its bytes: lists of thousands grow and move without a copy of each.
+Q_DECLARE_TYPEINFO(pellorin::WiFiNetwork, Q_RELOCATABLE_TYPE);
+
+namespace pellorin {
 
 } // namespace pellorin

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 
 namespace pellorin {
@@ -70,14 +71,21 @@ void endRunning(QNetworkReply& reply)
 
 class QtWebRequest final : public WebRequest {
 public:
-    QtWebRequest(QNetworkAccessManager& network, const WebGet& get, WebHandlers handlers)
-        : handlers_(std::move(handlers))
+    // `released` runs once the reply has been let go (its transfer ended), from the event loop.
+    QtWebRequest(QNetworkAccessManager& network, const WebGet& get, WebHandlers handlers, std::function<void()> released)
+        : handlers_(std::move(handlers)), released_(std::move(released))
     {
         QNetworkRequest request(get.url);
         at_ = get.url;
         request.setTransferTimeout(get.transferTimeoutMs);
         if (!get.userAgent.isEmpty())
             request.setHeader(QNetworkRequest::UserAgentHeader, get.userAgent);
+        // One connection per request, closed by the server after its answer: the program's
+        // requests are few and far between, and any may be given up at its deadline. A
+        // connection kept for reuse would outlive the request it served, and an abort ends only
+        // the connection of the request aborted. (Over HTTP/2, where the header has no place, Qt
+        // leaves it out.)
+        request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
         // Each redirect is followed from here, only while the request runs: one its owner has
         // refused at its status, or that comes once the request has ended, never is.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
@@ -184,9 +192,11 @@ private:
             QObject::disconnect(connection);
         QMetaObject::invokeMethod(
             reply,
-            [reply] {
+            [reply, released = std::move(released_)] {
                 endRunning(*reply);
                 reply->deleteLater();
+                if (released)
+                    released();
             },
             Qt::QueuedConnection);
     }
@@ -207,6 +217,7 @@ private:
     }
 
     WebHandlers handlers_;
+    std::function<void()> released_;
     QPointer<QNetworkReply> reply_;
     std::array<QMetaObject::Connection, 4> connections_; // the request's own connections to the reply
     QUrl at_;                       // where the request stands, after the redirects followed
@@ -221,11 +232,22 @@ public:
     {
         if (!network_)
             network_ = std::make_unique<QNetworkAccessManager>();
-        return std::make_unique<QtWebRequest>(*network_, request, std::move(handlers));
+        ++running_;
+        return std::make_unique<QtWebRequest>(*network_, request, std::move(handlers), [this] { released(); });
     }
 
 private:
+    // Once no request runs, no connection is kept: Qt may have opened one for a request that was
+    // ended before it was sent (the connection then idles, open, until Qt's cache lets it go
+    // minutes later). Clearing the cache ends Qt's network thread too, so only when idle.
+    void released()
+    {
+        if (--running_ == 0 && network_)
+            network_->clearConnectionCache();
+    }
+
     std::unique_ptr<QNetworkAccessManager> network_;
+    int running_ = 0; // requests whose reply has not been let go
 };
 
 } // namespace

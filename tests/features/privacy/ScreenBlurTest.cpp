@@ -368,6 +368,70 @@ TEST(ScreenBlurTest, FrostPicturesComeFromTheWorkerOneSetAtATimeAndTheLastReques
     EXPECT_FALSE(harness.made.back()->spec.frost.isNull());
 }
 
+// A change of screens while frosted, or while the first pictures are being taken, takes no
+// picture on the main thread: every screen stays covered, one just added in plain frost until
+// the worker has its picture.
+TEST(ScreenBlurTest, AScreenChangeWhileFrostedIsPicturedOnTheWorker)
+{
+    const QRect added(1920, 0, 1920, 1080);
+    const struct {
+        const char* name;
+        bool whilePreparing;           // the change comes before the first pictures are in
+        std::optional<QRect> resizeTo; // the first screen's new size; none: a screen added
+        int jobsAfter;                 // the worker's jobs still to run after the change
+    } cases[] = {
+        {"added", false, std::nullopt, 1},
+        {"resized", false, QRect(0, 0, 2560, 1440), 0},
+        {"added while preparing", true, std::nullopt, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CoverHarness harness(nullptr, true);
+        harness.blur->setMode(ScreenShade::frost);
+        harness.timers.advance(0);
+        if (!c.whilePreparing) {
+            ASSERT_TRUE(harness.finishJob());
+        }
+        if (c.resizeTo)
+            harness.screens[0].geometry = *c.resizeTo;
+        else
+            harness.screens.append({QStringLiteral("DP-2"), added});
+        harness.blur->screensChanged();
+        if (!c.whilePreparing) {
+            // Covered at once, each screen in full.
+            const std::vector<test::FakePane*> shown = harness.shownPanes();
+            ASSERT_EQ(shown.size(), 2u * std::size_t(harness.screens.size()));
+            for (const test::FakePane* pane : shown) {
+                EXPECT_EQ(pane->opacity, 1.0);
+                EXPECT_EQ(pane->spec.frost.isNull(), pane->spec.screen.geometry == added);
+            }
+        }
+        for (int job = 0; job < c.jobsAfter; ++job)
+            ASSERT_TRUE(harness.finishJob());
+        EXPECT_FALSE(harness.finishJob());
+        const std::vector<test::FakePane*> shown = harness.shownPanes();
+        ASSERT_EQ(shown.size(), 2u * std::size_t(harness.screens.size()));
+        for (const test::FakePane* pane : shown) {
+            EXPECT_FALSE(pane->spec.frost.isNull()) << pane->spec.screen.name.toStdString();
+            const auto now = std::find_if(harness.screens.begin(), harness.screens.end(),
+                                          [pane](const CoverScreen& screen) { return screen.name == pane->spec.screen.name; });
+            ASSERT_NE(now, harness.screens.end());
+            EXPECT_EQ(pane->spec.screen.geometry, now->geometry);
+        }
+        EXPECT_FALSE(harness.blur->preparing());
+        EXPECT_EQ(harness.grabs, 0);
+
+        // Cleared before the picture of a screen added is in: nothing more is made.
+        harness.screens.append({QStringLiteral("DP-3"), QRect(0, 1440, 1920, 1080)});
+        harness.blur->screensChanged();
+        const std::size_t made = harness.made.size();
+        harness.blur->dismiss(QStringLiteral("pressed"));
+        ASSERT_TRUE(harness.finishJob());
+        EXPECT_EQ(harness.made.size(), made);
+        EXPECT_EQ(harness.grabs, 0);
+    }
+}
+
 TEST(ScreenBlurTest, TheFrostPictureIsSmallAndBlurred)
 {
     QImage grab(1200, 600, QImage::Format_RGB32);

@@ -92,4 +92,15 @@ TEST(WiFiNetwork, Arrange)
     ASSERT_EQ(alike.size(), 2);
     EXPECT_EQ(alike[0].ssidBytes, QByteArray("Caf\xe9"));
     EXPECT_EQ(alike[1].ssidBytes, QByteArray("Caf\xe8"));
+
+    // Keys kept from one listing to the next order each listing as keys made afresh do, as names
+    // come and go and come back.
+    const QList<QList<WiFiNetwork>> listings = {
+        {{"b", -60, false}, {"A", -60, false}, {"C", -50, false}},
+        {{"d", -60, false}, {"A", -60, false}, {"c", -60, false}},
+        {{"b", -60, false}, {"D", -60, false}, {"a", -40, false}, {"B", -60, true}},
+    };
+    WiFiNameKeys kept;
+    for (const QList<WiFiNetwork>& listing : listings)
+        EXPECT_EQ(names(WiFiNetwork::arrange(listing, {}, &kept)), names(WiFiNetwork::arrange(listing, {})));
 }

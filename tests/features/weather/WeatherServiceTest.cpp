@@ -373,27 +373,50 @@ TEST_F(WeatherServiceTest, ARefusedAnswerEndsItsTransfer)
     EXPECT_LT(server.bytesSent() - sentBefore, WeatherService::kSearchBodyLimit + (qint64{64} << 20));
 }
 
-// An answer that drips, a byte a second, gives up at its deadline and ends its transfer: the
-// forecast and the place search alike.
+// An answer that drips, a byte a second, gives up at its deadline and ends its transfer, the
+// forecast and the place search alike; from a server that keeps connections for reuse, the
+// other request sent meanwhile leaves none open either.
 TEST_F(WeatherServiceTest, ADrippingAnswerEndsItsTransferAtTheDeadline)
 {
     const QString offline = "this computer looks to be offline. It will try again on its own.";
-    const TestHttpServer::Response drip{.body = forecastAnswer(), .trickleMs = 1000};
-    makeStore(true);
-    auto service = makeService(false, {}, 300);
-    server.serve("/v1/forecast", drip);
-    server.serve("/v1/search", drip);
+    const auto fetch = [](WeatherService& service) { service.fetch(true); };
+    const auto search = [](WeatherService& service) { service.search("Oslo"); };
+    const auto fetching = [](const WeatherService& service) { return service.isFetching(); };
+    const auto searching = [](const WeatherService& service) { return service.isSearching(); };
+    const struct {
+        const char* dripping;
+        std::function<void(WeatherService&)> start;
+        std::function<bool(const WeatherService&)> busy;
+        QString problem;
+        const char* answering;
+        std::function<void(WeatherService&)> meanwhile;
+        std::function<bool(const WeatherService&)> meanwhileBusy;
+    } cases[] = {
+        {"/v1/forecast", fetch, fetching, "Could not get the weather: " + offline, "/v1/search", search, searching},
+        {"/v1/search", search, searching, "Could not look that place up: " + offline, "/v1/forecast", fetch, fetching},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dripping);
+        server.clearRequests();
+        server.serve("/v1/forecast", {.body = forecastAnswer(), .keepAlive = true});
+        server.serve("/v1/search", {.body = osloAnswer(), .keepAlive = true});
+        server.serve(c.dripping, {.body = forecastAnswer(), .trickleMs = 1000, .keepAlive = true});
+        makeStore(true);
+        auto service = makeService(false, {}, 2000);
+        bool toldOffline = false;
+        QObject::connect(service.get(), &WeatherService::changed, service.get(),
+                         [&] { toldOffline = toldOffline || service->problem() == c.problem; });
 
-    service->fetch(true);
-    QTRY_VERIFY_WITH_TIMEOUT(!service->isFetching(), 20000);
-    EXPECT_EQ(service->problem(), "Could not get the weather: " + offline);
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
-
-    service->search("Oslo");
-    QTRY_VERIFY_WITH_TIMEOUT(!service->isSearching(), 20000);
-    EXPECT_EQ(service->problem(), "Could not look that place up: " + offline);
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
-    EXPECT_EQ(server.requests().size(), 2);
+        c.start(*service);
+        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 20000);
+        // The other request, while the first drips: on a connection of its own.
+        c.meanwhile(*service);
+        QTRY_VERIFY_WITH_TIMEOUT(!c.busy(*service) && !c.meanwhileBusy(*service), 20000);
+        EXPECT_TRUE(toldOffline);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+        ASSERT_EQ(server.requests().size(), 2);
+        EXPECT_EQ(server.requests().back().path, c.answering);
+    }
 }
 
 TEST_F(WeatherServiceTest, ASearchListsNoMoreThanTheSixPlacesItAsksFor)

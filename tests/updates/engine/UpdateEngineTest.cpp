@@ -1,5 +1,6 @@
 #include "updates/engine/UpdateEngine.h"
 
+#include "platform/WebClient.h"
 #include "support/TestHttpServer.h"
 #include "updates/engine/UpdateTestArchive.h"
 #include "updates/engine/UpdateTestKeys.h"
@@ -66,8 +67,17 @@ protected:
 
     void serveSigned(const QByteArray& feed)
     {
-        server.serve("/feed.json", {.body = feed});
-        server.serve("/feed.json.sig", {.body = keys.sign(feed), .headers = {{"Content-Type", "text/plain"}}});
+        serveAnswer("/feed.json", feed, {{"Content-Type", "application/json"}});
+        serveAnswer("/feed.json.sig", keys.sign(feed), {{"Content-Type", "text/plain"}});
+    }
+
+    // Serves `body` at `path`, kept connections and dripping as the test set them.
+    void serveAnswer(const QByteArray& path, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers)
+    {
+        server.serve(path, {.body = body,
+                            .headers = headers,
+                            .trickleMs = path == dripping ? 1000 : 0,
+                            .keepAlive = keepAlive});
     }
 
     Ending run(UpdateEngineSetup engineSetup)
@@ -98,6 +108,10 @@ protected:
     UpdateTestKeys keys;
     TestHttpServer server{TestHttpServer::Scheme::Https};
     QTemporaryDir root;
+    // How serveSigned() and offer() answer: a server that keeps its connections, and a path
+    // whose answer drips, a byte a second.
+    bool keepAlive = false;
+    QByteArray dripping;
 };
 
 TEST_F(UpdateEngineTest, FindsANewerBuild)
@@ -225,27 +239,6 @@ TEST_F(UpdateEngineTest, ASlowFeedEndsAtItsDeadlineAndTheNextCheckRuns)
     QTRY_COMPARE_WITH_TIMEOUT(found.size(), 1, 10000);
 }
 
-// A feed or signature that drips, a byte a second, gives up at its deadline and ends its
-// transfer, with the engine still there.
-TEST_F(UpdateEngineTest, ADrippingFeedEndsItsTransferAtItsDeadline)
-{
-    const QByteArray feed = feedFor("43");
-    for (const char* dripping : {"/drip.json", "/drip.json.sig"}) {
-        SCOPED_TRACE(dripping);
-        server.serve("/drip.json", {.body = feed});
-        server.serve("/drip.json.sig", {.body = keys.sign(feed)});
-        server.serve(dripping, {.body = dripping == std::string("/drip.json") ? feed : keys.sign(feed), .trickleMs = 1000});
-        auto slow = setup("/drip.json");
-        slow.deadlineMs = 2500; // past the head and the first bytes
-        UpdateEngine engine(slow);
-        QSignalSpy aborted(&engine, &UpdateEngine::aborted);
-        engine.check();
-        QTRY_COMPARE_WITH_TIMEOUT(aborted.size(), 1, 20000);
-        EXPECT_TRUE(aborted.front().front().value<UpdateError>().isUnreachable());
-        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
-    }
-}
-
 TEST_F(UpdateEngineTest, OversizedFeedsAndSignaturesAreRefused)
 {
     const QByteArray feed = feedFor("43");
@@ -291,7 +284,7 @@ protected:
             + R"(","size":)" + QByteArray::number(size.value_or(archive.size())) + R"(,"signature":")"
             + signature.value_or(keys.sign(archive)) + R"("})";
         serveSigned(feed);
-        server.serve("/release.tar.gz", {.body = archive, .headers = {{"Content-Type", "application/gzip"}}});
+        serveAnswer("/release.tar.gz", archive, {{"Content-Type", "application/gzip"}});
     }
 
     struct Install {
@@ -447,22 +440,38 @@ TEST_F(UpdateInstallTest, ASlowArchiveEndsAtADeadlineThatGrowsWithItsSize)
     EXPECT_TRUE(done.installed);
 }
 
-// An archive that drips, a byte a second, gives up at its deadline and ends its transfer,
-// with the engine still there.
-TEST_F(UpdateInstallTest, ADrippingArchiveEndsItsTransferAtItsDeadline)
+// A feed, its signature or the archive that drips, a byte a second, gives up at its deadline
+// and ends its transfer, with the engine still there; from a server that keeps connections for
+// reuse, another request that ran meanwhile leaves none open either.
+TEST_F(UpdateInstallTest, ADrippingAnswerEndsItsTransferAtItsDeadline)
 {
     const QByteArray archive = updateTestRelease(releaseScript);
-    offer(archive);
-    server.serve("/release.tar.gz", {.body = archive, .trickleMs = 1000});
-    auto slow = setup();
-    slow.deadlineMs = 2500; // past the head and the first bytes
-    slow.slowestArchiveBytesPerSecond = 1 << 30; // no extra time for its size
-    UpdateEngine engine(slow);
-    QSignalSpy failed(&engine, &UpdateEngine::installFailed);
-    engine.check(UpdateCheckKind::quiet);
-    QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 20000);
-    EXPECT_TRUE(failed.front().at(1).value<UpdateError>().isUnreachable());
-    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    server.serve("/elsewhere", {.body = "another answer", .keepAlive = true});
+    keepAlive = true;
+    for (const char* path : {"/feed.json", "/feed.json.sig", "/release.tar.gz"}) {
+        SCOPED_TRACE(path);
+        server.clearRequests();
+        dripping = path;
+        offer(archive);
+        auto slow = setup();
+        slow.deadlineMs = 2500; // past the head and the first bytes
+        slow.slowestArchiveBytesPerSecond = 1 << 30; // no extra time for the archive's size
+        UpdateEngine engine(slow);
+        std::optional<UpdateError> failed;
+        QObject::connect(&engine, &UpdateEngine::aborted, [&](const UpdateError& error) { failed = error; });
+        QObject::connect(&engine, &UpdateEngine::installFailed,
+                         [&](const UpdateItem&, const UpdateError& error) { failed = error; });
+        engine.check(UpdateCheckKind::quiet);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 0 && server.requests().back().path == dripping, 20000);
+        // Another request while it drips: on a connection of its own.
+        std::optional<WebEnd> other;
+        const auto request = webClient().get({.url = server.url("/elsewhere"), .extraAuthorities = server.certificate().toPem()},
+                                             {.headers = {}, .data = {}, .finished = [&](const WebEnd& end) { other = end; }});
+        QTRY_VERIFY_WITH_TIMEOUT(failed.has_value() && other.has_value(), 20000);
+        EXPECT_TRUE(failed->isUnreachable()) << failed->message.toStdString();
+        EXPECT_EQ(other->status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+    }
 }
 
 // A refused download ends its transfer: the server sees the connection close and stops sending.
