@@ -86,7 +86,7 @@ FlyoutChoiceRow::FlyoutChoiceRow(const QString& title, const QStringList& labels
         auto* chip = new FlyoutButton(labels.at(index), {}, false, true, strip_);
         connect(chip, &QAbstractButton::clicked, this, [this, index] { emit picked(index); });
         logPlacement(chip, QStringLiteral("choice %1 %2").arg(title_).arg(index));
-        stripLayout_->addWidget(chip);
+        addButton(stripLayout_, chip);
         chips_.push_back(chip);
     }
     if (stacked_) {

@@ -12,7 +12,6 @@
 #include <QEasingCurve>
 #include <QEnterEvent>
 #include <QFontMetricsF>
-#include <QGridLayout>
 #include <QHoverEvent>
 #include <QLayout>
 #include <QPainter>
@@ -44,7 +43,7 @@ double hoverSpringPeak()
     return peak;
 }
 
-// A flyout button's place in a box or grid layout: the layout sees the button's own size, and
+// A flyout button's place in a row or column: the layout sees the button's own size, and
 // the widget gets the place the layout gives it with the room for its hover growth around it.
 class ButtonRoomItem final : public QWidgetItem {
 public:
@@ -82,40 +81,6 @@ private:
     FlyoutButtonBase* button_;
 };
 
-// Puts `button` into its cell of `layout` (or of a layout inside it) through a ButtonRoomItem,
-// keeping its stretch, alignment and cell; true once the button was found.
-bool giveRoomIn(QLayout* layout, FlyoutButtonBase* button)
-{
-    for (int index = 0; index < layout->count(); ++index) {
-        QLayoutItem* item = layout->itemAt(index);
-        if (item->widget() == button) {
-            if (dynamic_cast<ButtonRoomItem*>(item) != nullptr)
-                return true;
-            const Qt::Alignment alignment = item->alignment();
-            if (auto* box = qobject_cast<QBoxLayout*>(layout)) {
-                const int stretch = box->stretch(index);
-                delete box->takeAt(index);
-                auto* room = new ButtonRoomItem(button);
-                room->setAlignment(alignment);
-                box->insertItem(index, room);
-                box->setStretch(index, stretch);
-            } else if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-                int row = 0;
-                int column = 0;
-                int rowSpan = 1;
-                int columnSpan = 1;
-                grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-                delete grid->takeAt(index);
-                grid->addItem(new ButtonRoomItem(button), row, column, rowSpan, columnSpan, alignment);
-            }
-            return true;
-        }
-        if (QLayout* inner = item->layout(); inner != nullptr && giveRoomIn(inner, button))
-            return true;
-    }
-    return false;
-}
-
 QPainterPath capsule(const QRectF& rect)
 {
     QPainterPath path;
@@ -139,6 +104,19 @@ void drawBoldPlus(QPainter& painter, const QRectF& box, const QColor& color)
 }
 
 } // namespace
+
+void addButton(QBoxLayout* layout, FlyoutButtonBase* button, int stretch, Qt::Alignment alignment)
+{
+    // addWidget makes the button a child of the layout's widget (where the layout has one yet);
+    // its plain item then gives way to one that leaves the room around the drawn box.
+    layout->addWidget(button, stretch, alignment);
+    const int index = layout->indexOf(button);
+    delete layout->takeAt(index);
+    auto* room = new ButtonRoomItem(button);
+    room->setAlignment(alignment);
+    layout->insertItem(index, room);
+    layout->setStretch(index, stretch);
+}
 
 FlyoutButtonBase::FlyoutButtonBase(QWidget* parent, double hoverScale, double glowOpacity)
     : QAbstractButton(parent), hoverScale_(hoverScale), glowOpacity_(glowOpacity), hover_(new AnimatedValue(this, 0)),
@@ -241,24 +219,9 @@ bool FlyoutButtonBase::event(QEvent* event)
         updateGeometry();
         update();
     }
-    switch (event->type()) {
-    case QEvent::Show:
-        takeRoomInLayout();
-        break;
-    case QEvent::HoverMove:
+    if (event->type() == QEvent::HoverMove)
         followPointer(static_cast<QHoverEvent*>(event)->position());
-        break;
-    default:
-        break;
-    }
     return QAbstractButton::event(event);
-}
-
-void FlyoutButtonBase::takeRoomInLayout()
-{
-    if (hoverScale_ <= 1 || parentWidget() == nullptr || parentWidget()->layout() == nullptr)
-        return;
-    giveRoomIn(parentWidget()->layout(), this);
 }
 
 void FlyoutButtonBase::changeEvent(QEvent* event)

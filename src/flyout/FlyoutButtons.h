@@ -6,6 +6,7 @@
 #include <QRectF>
 #include <QString>
 
+class QBoxLayout;
 class QPainter;
 
 namespace pellorin {
@@ -21,11 +22,8 @@ class DockPalette;
 // A button that grows while hovered needs room around its drawn shape, which a widget cannot
 // paint past. Its size hint is the drawn size, so layouts place it as before; the widget itself
 // is larger by `hoverRoom()` on every side, with the shape drawn at the drawn size in its middle
-// (`drawnBox()`). In a box or grid layout the button takes that room by itself: when it is
-// shown, it stands in its cell through a layout item that places the drawn box where the cell
-// says and gives the widget the room around it (the room spills into the layout's spacing and
-// margins, so the parent must have that much to spare at its edges). A button placed by hand
-// takes it through `placeDrawn()`. Presses, hover and the cursor follow the drawn shape alone.
+// (`drawnBox()`). A row or column takes it in through `addButton()`, a button placed by hand
+// through `placeDrawn()`. Presses, hover and the cursor follow the drawn shape alone.
 class FlyoutButtonBase : public QAbstractButton {
     Q_OBJECT
 public:
@@ -79,7 +77,6 @@ protected:
 private:
     void setHovered(bool hovered);
     void followPointer(const QPointF& position);
-    void takeRoomInLayout();
     void updateCursor();
     void updateHover();
     void updateGlow();
@@ -96,6 +93,12 @@ private:
     AnimatedValue* hover_;
     CursorArea* cursorArea_;
 };
+
+// Adds `button` to a row or column as QBoxLayout::addWidget() does, through a layout item that
+// places the drawn box where the cell says and gives the widget the room for its hover growth
+// around it. The room spills into the layout's spacing and margins, so the parent must have that
+// much to spare at its edges.
+void addButton(QBoxLayout* layout, FlyoutButtonBase* button, int stretch = 0, Qt::Alignment alignment = {});
 
 // A round button holding one symbol, `size` points across whatever the flyout size.
 class FlyoutIconButton final : public FlyoutButtonBase {

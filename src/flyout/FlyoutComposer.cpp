@@ -80,7 +80,7 @@ FlyoutComposer::FlyoutComposer(Options options, Submit submit, QWidget* parent)
     layout_->setContentsMargins(0, 0, 0, 0);
     line_->setContentsMargins(0, 0, 0, 0);
     line_->addWidget(field_, 1, options_.alignment);
-    line_->addWidget(button_, 0, options_.alignment);
+    addButton(line_, button_, 0, options_.alignment);
     button_->setDisabledOpacity(options_.disabledOpacity);
     layout_->addLayout(line_);
     layout_->addWidget(detailBox_);

@@ -84,7 +84,7 @@ TEST(FlyoutButtonHover, TheGrownShapeIsDrawnWholeInItsLayout)
         auto* row = new QHBoxLayout(&surface);
         row->setContentsMargins(8, 8, 8, 8);
         FlyoutButtonBase* button = c.make();
-        row->addWidget(button, 0, Qt::AlignVCenter);
+        addButton(row, button, 0, Qt::AlignVCenter);
         surface.show();
         QCoreApplication::processEvents();
         surface.adjustSize();

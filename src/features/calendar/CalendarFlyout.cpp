@@ -234,7 +234,7 @@ void CalendarFlyout::rebuild()
         button->setObjectName(QStringLiteral("calendarAccessButton"));
         logPlacement(button, QStringLiteral("calendar access"));
         connect(button, &QAbstractButton::clicked, this, [this] { service_.requestAccess(); });
-        line->addWidget(button, 0, Qt::AlignVCenter);
+        addButton(line, button, 0, Qt::AlignVCenter);
         column->addWidget(row);
     } else if (!service_.hasLoaded()) {
         auto* wait = new FlyoutCaption(tr("Reading your calendars\u2026"));

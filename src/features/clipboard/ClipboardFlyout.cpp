@@ -74,7 +74,7 @@ ClipboardFlyout::ClipboardFlyout(AppStore& store, ClipboardWatcher& watcher, Pre
     paperButton_ = new FlyoutIconButton(QStringLiteral("paintpalette"), 24, false, tr("Choose the paper"), body_);
     connect(paperButton_, &QAbstractButton::clicked, this, &ClipboardFlyout::toggleSettings);
     headerRow_->addWidget(header_, 1);
-    headerRow_->addWidget(paperButton_, 0, Qt::AlignVCenter);
+    addButton(headerRow_, paperButton_, 0, Qt::AlignVCenter);
     bodyLayout_->addLayout(headerRow_);
 
     emptyCaption_ = new FlyoutCaption(tr("Nothing yet. Copy anything and the last ")

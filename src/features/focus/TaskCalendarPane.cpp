@@ -89,10 +89,10 @@ public:
         first_->addWidget(new BannerSymbol(this));
         first_->addWidget(pick_);
         first_->addSpacerItem(spacer_);
-        first_->addWidget(cancel);
-        choices_->addWidget(today);
-        choices_->addWidget(tomorrow);
-        choices_->addWidget(noDate);
+        addButton(first_, cancel);
+        addButton(choices_, today);
+        addButton(choices_, tomorrow);
+        addButton(choices_, noDate);
         choices_->addStretch(1);
         layout_->addLayout(first_);
         layout_->addWidget(title_);
@@ -169,9 +169,9 @@ public:
         layout_->setContentsMargins(0, 0, 0, 0);
         layout_->addWidget(title, 0, Qt::AlignVCenter);
         layout_->addSpacerItem(spacer_);
-        layout_->addWidget(today, 0, Qt::AlignVCenter);
-        layout_->addWidget(previous, 0, Qt::AlignVCenter);
-        layout_->addWidget(next, 0, Qt::AlignVCenter);
+        addButton(layout_, today, 0, Qt::AlignVCenter);
+        addButton(layout_, previous, 0, Qt::AlignVCenter);
+        addButton(layout_, next, 0, Qt::AlignVCenter);
         applyMetrics();
     }
 

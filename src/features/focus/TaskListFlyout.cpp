@@ -84,8 +84,8 @@ TaskListFlyout::TaskListFlyout(AppStore& store, QWidget* parent) : QWidget(paren
     calendarButton_ = new FlyoutIconButton(QStringLiteral("calendar"), 24, false, tr("Show calendar"), column_);
     headerRow_->addWidget(header_, 1, Qt::AlignVCenter);
     headerRow_->addWidget(allLink_, 0, Qt::AlignVCenter);
-    headerRow_->addWidget(layoutButton_, 0, Qt::AlignVCenter);
-    headerRow_->addWidget(calendarButton_, 0, Qt::AlignVCenter);
+    addButton(headerRow_, layoutButton_, 0, Qt::AlignVCenter);
+    addButton(headerRow_, calendarButton_, 0, Qt::AlignVCenter);
     columnLayout_->addLayout(headerRow_);
 
     captionBox_ = new QWidget(column_);

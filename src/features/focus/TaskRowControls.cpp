@@ -165,7 +165,10 @@ TaskRowControls::TaskRowControls(const TaskRowActions& actions, QWidget* parent)
     layout_->setContentsMargins(room, room, room, room);
     for (QWidget* control :
          std::initializer_list<QWidget*>{addTimer_, shorter_, label_, longer_, timer_, start_, menu_}) {
-        layout_->addWidget(control, 0, Qt::AlignVCenter);
+        if (auto* button = qobject_cast<FlyoutButtonBase*>(control))
+            addButton(layout_, button, 0, Qt::AlignVCenter);
+        else
+            layout_->addWidget(control, 0, Qt::AlignVCenter);
         control->hide();
     }
     menu_->show();

@@ -370,9 +370,9 @@ ActivityYear::ActivityYear(QWidget* parent) : QWidget(parent)
     next_ = new FlyoutIconButton(QStringLiteral("chevron.right"), 22, false, tr("Next year"), this);
     header->addWidget(yearText_);
     header->addStretch(1);
-    header->addWidget(thisYear_);
-    header->addWidget(previous_);
-    header->addWidget(next_);
+    addButton(header, thisYear_);
+    addButton(header, previous_);
+    addButton(header, next_);
     column->addLayout(header);
     grid_ = new ActivityYearGrid(this);
     column->addWidget(grid_);

@@ -80,7 +80,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : MeasuredFly
                                           leftColumn_);
     headerRow->addWidget(header_, 1);
     logPlacement(historyButton_, QStringLiteral("hydration history button"));
-    headerRow->addWidget(historyButton_, 0, Qt::AlignVCenter);
+    addButton(headerRow, historyButton_, 0, Qt::AlignVCenter);
     left_->addLayout(headerRow);
 
     // Reminder row.
@@ -100,7 +100,7 @@ HydrationFlyout::HydrationFlyout(AppStore& store, QWidget* parent) : MeasuredFly
     reminder->addLayout(texts);
     reminder->addStretch(1);
     drinkButton_ = new FlyoutButton(tr("Drink now"), QStringLiteral("drop.fill"), true, false, reminderRow_);
-    reminder->addWidget(drinkButton_, 0, Qt::AlignVCenter);
+    addButton(reminder, drinkButton_, 0, Qt::AlignVCenter);
     left_->addWidget(reminderRow_);
 
     // Interval row.

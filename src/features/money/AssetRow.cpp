@@ -100,7 +100,7 @@ AssetRow::AssetRow(const Asset& asset, Actions actions, QWidget* parent)
     amountGroup->addWidget(dollar_);
     amountGroup->addWidget(amount_);
     layout->addLayout(amountGroup);
-    layout->addWidget(delete_);
+    addButton(layout, delete_);
     applyLook();
     showAmount();
 }

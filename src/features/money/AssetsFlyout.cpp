@@ -98,7 +98,7 @@ AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     totalRow->addLayout(totalColumn_, 1);
     hide_ = new FlyoutIconButton(QStringLiteral("eye"), kHideSize, false, tr("Hide on dock"), totalCard_);
     logPlacement(hide_, QStringLiteral("assets hide button"));
-    totalRow->addWidget(hide_, 0, Qt::AlignVCenter);
+    pellorin::addButton(totalRow, hide_, 0, Qt::AlignVCenter);
     column_->addWidget(totalCard_);
     connect(hide_, &QAbstractButton::clicked, this,
             [this] { store_.setAssetsHiddenOnDock(!store_.state().assetsSettings.hiddenOnDock); });
@@ -125,7 +125,7 @@ AssetsFlyout::AssetsFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     add_ = new FlyoutIconButton(QStringLiteral("plus"), kAddSize, true, tr("Add asset"), composer_);
     composerRow->addWidget(name_, 1, Qt::AlignVCenter);
     composerRow->addWidget(amount_, 0, Qt::AlignVCenter);
-    composerRow->addWidget(add_, 0, Qt::AlignVCenter);
+    pellorin::addButton(composerRow, add_, 0, Qt::AlignVCenter);
     column_->addWidget(composer_);
     connect(name_, &FlyoutField::textEdited, this, [this](const QString& text) {
         newName_ = text;

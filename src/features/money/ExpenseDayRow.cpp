@@ -198,11 +198,11 @@ ExpenseDayRow::ExpenseDayRow(QWidget* parent) : FlyoutRowCard(parent)
     today_ = new FlyoutButton(tr("Today"), {}, false, true, this);
     label_ = new QLabel(this);
     label_->setTextFormat(Qt::PlainText);
-    row->addWidget(back_);
+    addButton(row, back_);
     row->addWidget(date_);
-    row->addWidget(forward_);
+    addButton(row, forward_);
     row->addStretch(1);
-    row->addWidget(today_);
+    addButton(row, today_);
     row->addWidget(label_);
     connect(back_, &QAbstractButton::clicked, this, [this] { step(-1); });
     connect(forward_, &QAbstractButton::clicked, this, [this] { step(1); });

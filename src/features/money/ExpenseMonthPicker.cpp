@@ -42,8 +42,8 @@ ExpenseMonthPicker::ExpenseMonthPicker(QWidget* parent) : QWidget(parent)
     header->addWidget(title_);
     header->addStretch(1);
     header->addWidget(today_);
-    header->addWidget(previous_);
-    header->addWidget(next_);
+    addButton(header, previous_);
+    addButton(header, next_);
     column->addLayout(header);
 
     auto* letterRow = new QHBoxLayout;

@@ -45,7 +45,7 @@ ExpenseSetup::ExpenseSetup(AppStore& store, QWidget* parent) : FlyoutRowCard(par
     row->addWidget(caption_);
     row->addStretch(1);
     row->addWidget(amount_);
-    row->addWidget(set_);
+    addButton(row, set_);
     column->addLayout(row);
     QStringList labels;
     for (const ExpenseBudgetPeriod each : allCases<ExpenseBudgetPeriod>())

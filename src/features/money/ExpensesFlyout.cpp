@@ -156,7 +156,7 @@ ExpensesFlyout::ExpensesFlyout(AppStore& store, QWidget* parent)
     add_ = new FlyoutButton(tr("Add"), {}, true, false, composer_);
     fields->addWidget(note_, 1, Qt::AlignVCenter);
     fields->addWidget(amount_, 0, Qt::AlignVCenter);
-    fields->addWidget(add_, 0, Qt::AlignVCenter);
+    pellorin::addButton(fields, add_, 0, Qt::AlignVCenter);
     composerColumn->addLayout(fields);
     chipRow_ = new QWidget(composer_);
     auto* chips = new QHBoxLayout(chipRow_);

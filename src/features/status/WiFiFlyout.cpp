@@ -65,7 +65,7 @@ public:
         texts->addWidget(body_);
         auto* row = new QHBoxLayout(this);
         row->addLayout(texts, 1);
-        row->addWidget(button_, 0, Qt::AlignVCenter);
+        addButton(row, button_, 0, Qt::AlignVCenter);
         connect(button_, &QAbstractButton::clicked, this, std::move(action));
     }
 
@@ -139,7 +139,7 @@ WiFiFlyout::WiFiFlyout(AppStore& store, BatteryMonitor& battery, WiFiMonitor& wi
     sectionHeader->addWidget(networksTitle_);
     sectionHeader->addStretch(1);
     sectionHeader->addWidget(scanning_);
-    sectionHeader->addWidget(rescan_);
+    addButton(sectionHeader, rescan_);
     sectionLayout->addLayout(sectionHeader);
     empty_ = new FlyoutCaption(QString(), section_);
     sectionLayout->addWidget(empty_);

@@ -33,8 +33,8 @@ WiFiNetworkRow::WiFiNetworkRow(JoinAction onJoin, std::function<void()> onCancel
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* layout = new QHBoxLayout(line_);
     layout->addWidget(field_, 1);
-    layout->addWidget(join_);
-    layout->addWidget(cancel_);
+    addButton(layout, join_);
+    addButton(layout, cancel_);
     line_->hide();
     indicator_->hide();
     join_->setEnabled(false);

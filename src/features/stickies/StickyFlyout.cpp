@@ -72,7 +72,7 @@ StickyFlyout::StickyFlyout(AppStore& store, QWidget* parent) : QWidget(parent), 
     header_ = new FlyoutHeader(tr("Stickies"), QString(), body_);
     layoutButton_ = new FlyoutIconButton(QStringLiteral("square.grid.2x2"), 24, false, tr("See them all"), body_);
     titleRow->addWidget(header_, 1, Qt::AlignVCenter);
-    titleRow->addWidget(layoutButton_, 0, Qt::AlignVCenter);
+    addButton(titleRow, layoutButton_, 0, Qt::AlignVCenter);
     bodyLayout_->addLayout(titleRow);
     // The pane stands under the title row and the caption, which its overhang reaches.
     pane_ = new QWidget(body_);

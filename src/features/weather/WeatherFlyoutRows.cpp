@@ -55,7 +55,7 @@ WeatherCurrentPlaceRow::WeatherCurrentPlaceRow(QWidget* parent)
     setTracksHover(false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     layout_->addStretch(1);
-    layout_->addWidget(button_);
+    addButton(layout_, button_);
     layout_->addWidget(spinner_);
     spinner_->hide();
     connect(button_, &FlyoutButton::clicked, this, &WeatherCurrentPlaceRow::locateClicked);

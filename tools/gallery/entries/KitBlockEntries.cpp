@@ -29,8 +29,12 @@ QWidget* column(std::initializer_list<QWidget*> items, int spacing = 12)
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    for (QWidget* item : items)
-        layout->addWidget(item);
+    for (QWidget* item : items) {
+        if (auto* button = qobject_cast<FlyoutButtonBase*>(item))
+            addButton(layout, button);
+        else
+            layout->addWidget(item);
+    }
     return box;
 }
 
@@ -40,8 +44,12 @@ QWidget* row(std::initializer_list<QWidget*> items, int spacing = 10)
     auto* layout = new QHBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    for (QWidget* item : items)
-        layout->addWidget(item);
+    for (QWidget* item : items) {
+        if (auto* button = qobject_cast<FlyoutButtonBase*>(item))
+            addButton(layout, button);
+        else
+            layout->addWidget(item);
+    }
     layout->addStretch(1);
     return box;
 }
