@@ -3,7 +3,7 @@
 // callout stand exactly where the program asked, at the size it asked (a tiling window manager
 // neither stretches them into bars nor reserves space for them), a window opened afterwards
 // gets the same area of the screen as before the program ran, and a flyout opened from a card
-// stands where it was asked, its arrow level with the card's middle.
+// stands where it was asked, wholly on the screen, its arrow level with the card's middle.
 //
 // A window manager that is not installed is skipped.
 
@@ -197,6 +197,15 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     ASSERT_FALSE(panel.isEmpty()) << debugLog().toStdString();
     const std::optional<quint32> flyout = windowStandingAt(panel);
     ASSERT_TRUE(flyout);
+    // Its window, and the window manager's frame around it, lie wholly on the screen: where the
+    // bubble's transparent margin would leave it, the window is cut instead.
+    const QRect screen(QPoint(), kScreen);
+    for (const quint32 window : {*flyout, X11Window::rootChildOf(*flyout)}) {
+        const std::optional<QRect> frame = X11Window::geometryOnScreen(window);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(screen.contains(*frame)) << "the flyout's window stands at (" << frame->x() << ", " << frame->y()
+                                             << ", " << frame->width() << ", " << frame->height() << ")";
+    }
     const QRegion shape = X11Window::serverShape(*flyout, X11Window::ShapeKind::bounding);
     // How far each row reaches towards the dock.
     const bool left = edge == DockEdge::left;
