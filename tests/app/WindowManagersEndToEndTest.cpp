@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -143,10 +144,14 @@ void WindowManagersEndToEndChild::TestBody()
 void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea)
 {
     // The clock and hydration cards, the reminder overdue: its callout stands beside the dock.
+    // Four more cards make the dock tall enough that the clock's flyout, beside the first card,
+    // would reach above the screen with its transparent margin.
     AppState state;
     state.appearance.hiddenCards.clear();
+    const std::set<DockCard> shown{DockCard::clock,    DockCard::hydration, DockCard::notes, DockCard::habits,
+                                   DockCard::stickies, DockCard::assets,    DockCard::expenses};
     for (const DockCard card : allCases<DockCard>()) {
-        if (card != DockCard::clock && card != DockCard::hydration && card != DockCard::notes)
+        if (!shown.contains(card))
             state.appearance.hiddenCards.insert(card);
     }
     state.appearance.dockEdge = edge;
@@ -199,6 +204,10 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     ASSERT_TRUE(flyout);
     // Its window, and the window manager's frame around it, lie wholly on the screen: where the
     // bubble's transparent margin would leave it, the window is cut instead.
+    // The window was cut: it keeps less of its margin above the bubble than the 80 points the
+    // bubble has below.
+    const QMargins margins = loggedFlyoutMargins();
+    EXPECT_LT(margins.top(), margins.bottom()) << debugLog().toStdString();
     const QRect screen(QPoint(), kScreen);
     for (const quint32 window : {*flyout, X11Window::rootChildOf(*flyout)}) {
         const std::optional<QRect> frame = X11Window::geometryOnScreen(window);
