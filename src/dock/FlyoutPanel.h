@@ -12,6 +12,15 @@ class FlyoutPanel : public FloatingPanel {
 
 public:
     explicit FlyoutPanel(QWidget* content);
+
+    // Where the content and its whole transparent margin stand, in global coordinates: the
+    // window is this frame kept on the screen (cut where the margin would leave it), the
+    // content at the same place inside it. Null until the owner places the panel.
+    QRect placedFrame() const { return placedFrame_; }
+    void setPlacedFrame(const QRect& frame) { placedFrame_ = frame; }
+
+private:
+    QRect placedFrame_;
 };
 
 } // namespace pellorin

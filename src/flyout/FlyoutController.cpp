@@ -15,9 +15,9 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPropertyAnimation>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <cmath>
 #include <optional>
@@ -36,11 +36,23 @@ QString boolText(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-// Where a panel of `size` stands beside `anchor` on the primary screen, in whole pixels.
+// Where a panel of `size` stands beside `anchor` on the primary screen, in whole pixels: its
+// frame (the content and its margins, which may reach off the screen) and the window it is
+// given, kept on the screen.
 struct PanelPlacement {
     QRect frame;
+    FlyoutGeometry::KeptWindow kept;
     double arrowOffset;
 };
+
+// The window a panel placed at `frame` is given on the primary screen.
+FlyoutGeometry::KeptWindow keptWindow(const QRect& frame)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return FlyoutGeometry::keepOnScreen(frame, kMargin, std::nullopt);
+    return FlyoutGeometry::keepOnScreen(frame, kMargin, screen->availableGeometry(), screen->devicePixelRatio());
+}
 
 PanelPlacement placePanel(QSize size, const FlyoutAnchor& anchor)
 {
@@ -52,8 +64,8 @@ PanelPlacement placePanel(QSize size, const FlyoutAnchor& anchor)
         primary = QRectF(screen->geometry());
     }
     const FlyoutGeometry::Placement placement = FlyoutGeometry::place(QSizeF(size), anchor, available, primary);
-    return {QRect(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size),
-            placement.arrowOffset};
+    const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
+    return {frame, keptWindow(frame), placement.arrowOffset};
 }
 
 // The window of the last flyout to close, hidden and empty, kept for the next flyout of any kind
@@ -216,9 +228,11 @@ void FlyoutController::show()
     installMonitors();
     if (onScreen)
         chrome_.setShown(true);
-    debugLog(QStringLiteral("flyout show frame=%1 visible=%2 key=%3")
-                 .arg(FlyoutGeometry::logRect(QRectF(panel_->geometry())), boolText(panel_->isVisible()),
-                      boolText(panel_->isActiveWindow())));
+    const QRect window = panel_->geometry();
+    debugLog(QStringLiteral("flyout show frame=%1 content=%2 visible=%3 key=%4")
+                 .arg(FlyoutGeometry::logRect(QRectF(window)),
+                      FlyoutGeometry::logRect(QRectF(window.marginsRemoved(host_->layout()->contentsMargins()))),
+                      boolText(panel_->isVisible()), boolText(panel_->isActiveWindow())));
     // Shown already and at rest: the entrance does not run again.
     if (const auto* chromeHost = host_->findChild<FlyoutChromeHost*>();
         onScreen && chromeHost != nullptr && !chromeHost->entrance().moving() && !chromeHost->entrance().covering())
@@ -298,36 +312,70 @@ void FlyoutController::relayout()
     kit::settleLayouts(host_);
     host_->layout()->invalidate();
     host_->layout()->activate();
-    const PanelPlacement placement = placePanel(host_->sizeHint(), anchor_());
-    debugLog(QStringLiteral("flyout relayout frame=%1").arg(FlyoutGeometry::logRect(QRectF(placement.frame))));
-    if (panel_->geometry() == placement.frame && chrome_.arrowOffset() == placement.arrowOffset)
+    // Measured with the whole margins, whatever part of them the window last had.
+    const QSize size = host_->sizeHint().shrunkBy(host_->layout()->contentsMargins()).grownBy(
+        QMargins(kMargin, kMargin, kMargin, kMargin));
+    const PanelPlacement placement = placePanel(size, anchor_());
+    const QRect window = placement.kept.window;
+    debugLog(QStringLiteral("flyout relayout frame=%1 content=%2")
+                 .arg(FlyoutGeometry::logRect(QRectF(window)),
+                      FlyoutGeometry::logRect(QRectF(window.marginsRemoved(placement.kept.margins)))));
+    const bool same = frame_ == placement.frame && panel_->geometry() == window
+                      && host_->layout()->contentsMargins() == placement.kept.margins;
+    if (same && chrome_.arrowOffset() == placement.arrowOffset)
         return;
-    applyFrame(placement.frame, placement.arrowOffset);
+    chrome_.setArrowOffset(placement.arrowOffset);
+    applyFrame(placement.frame);
 }
 
-void FlyoutController::applyFrame(const QRect& frame, double arrowOffset)
+void FlyoutController::applyFrame(const QRect& frame)
 {
-    chrome_.setArrowOffset(arrowOffset);
-    panel_->setGeometry(frame);
-    const QRect content(kMargin, kMargin, frame.width() - 2 * kMargin, frame.height() - 2 * kMargin);
-    panel_->setInputShape(content, scaled(store_.state().appearance.flyoutSize, kCardCornerRadius));
+    frame_ = frame;
+    panel_->setPlacedFrame(frame);
+    const FlyoutGeometry::KeptWindow kept = keptWindow(frame);
+    // The content keeps its place on the screen: as far inside the window as the window's edges
+    // were cut off its frame.
+    QLayout* layout = host_ ? host_->layout() : nullptr;
+    const bool moved = layout != nullptr && layout->contentsMargins() != kept.margins;
+    if (moved)
+        layout->setContentsMargins(kept.margins);
+    const bool resized = panel_->size() != kept.window.size();
+    panel_->setGeometry(kept.window);
+    if (moved) {
+        // At once, not on the next turn: the frame drawn next shows the content in its new place,
+        // and the shape and the backdrop are read again with it.
+        layout->activate();
+        panel_->outlinesChanged();
+        panel_->outlinesChangeWithFrame();
+    }
+    if (moved || resized || panel_->inputShape().isNull()) {
+        const QRect content = QRect(QPoint(), kept.window.size()).marginsRemoved(kept.margins);
+        panel_->setInputShape(content, scaled(store_.state().appearance.flyoutSize, kCardCornerRadius));
+    }
 }
 
 void FlyoutController::follow(QPointF point, DockEdge edge, double durationSeconds, const QEasingCurve& timing)
 {
     if (!presented_ || !panel_)
         return;
-    const PanelPlacement placement = placePanel(panel_->size(), FlyoutAnchor{point, edge});
+    const PanelPlacement placement = placePanel(frame_.size(), FlyoutAnchor{point, edge});
     const QRect& frame = placement.frame;
-    if (frame != panel_->geometry()) {
+    if (frame != frame_) {
         if (durationSeconds > 0) {
-            auto* move = new QPropertyAnimation(panel_.data(), "geometry", panel_.data());
+            // The frame moves; the window follows it, kept on the screen at each step.
+            auto* move = new QVariantAnimation(panel_.data());
             move->setDuration(int(std::round(durationSeconds * 1000)));
             move->setEasingCurve(timing);
+            move->setStartValue(frame_);
             move->setEndValue(frame);
+            const QPointer<FlyoutPanel> panel = panel_;
+            connect(move, &QVariantAnimation::valueChanged, this, [this, panel](const QVariant& value) {
+                if (panel && panel == panel_)
+                    applyFrame(value.toRect());
+            });
             move->start(QAbstractAnimation::DeleteWhenStopped);
         } else {
-            panel_->setGeometry(frame);
+            applyFrame(frame);
         }
     }
     // The bubble draws a new arrow offset at once; there is nothing to animate.

@@ -30,8 +30,10 @@ class AppStore;
 // which passes clicks through to the windows below. The panel stands on the side of the anchor
 // away from the dock with the content's near edge on the anchor, its content (not its margins)
 // kept inside the primary screen's available geometry, the arrow moved to still point at the
-// anchor. While shown, Esc in the flyout, a press in another of the program's windows (the dock
-// excepted: it toggles flyouts itself) and a left or right press in another application's
+// anchor. The window keeps to that geometry too: where a margin would leave it, the window is
+// cut and the content drawn at the same place on the screen inside it. While shown, Esc in
+// the flyout, a press in another of the program's windows (the dock excepted: it toggles
+// flyouts itself) and a left or right press in another application's
 // window or on the desktop dismiss it; the exit runs 0.18 s, then the panel is hidden and
 // dropped, and 0.5 s later its content is deleted. The empty window is kept for the next flyout
 // of any controller to open in (one at most; others are deleted then), for half a minute: kept
@@ -113,7 +115,9 @@ private:
     void orderOut();
     // A press that the X server gave another program's window, or none.
     void pressedElsewhere(int press);
-    void applyFrame(const QRect& frame, double arrowOffset);
+    // Places the panel's frame (the content and its whole margins): the window kept on the
+    // screen, the content at the frame's place inside it.
+    void applyFrame(const QRect& frame);
 
     AppStore& store_;
     ContentBuilder content_;
@@ -128,6 +132,8 @@ private:
     std::function<FlyoutAnchor()> anchor_;
     std::function<QWidget*()> ownerWindow_;
     std::function<double()> dockScale_;
+    // The frame last placed; the window is this frame kept on the screen.
+    QRect frame_;
 };
 
 } // namespace pellorin

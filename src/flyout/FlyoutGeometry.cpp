@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cmath>
 
 namespace pellorin::FlyoutGeometry {
 
@@ -68,6 +69,38 @@ Placement place(QSizeF size, const FlyoutAnchor& anchor, std::optional<QRectF> a
     Placement placement = placeInScreenSpace(size, space.fromQt(anchor.point), anchor.edge, visibleFrame);
     placement.frame = space.toQt(placement.frame);
     return placement;
+}
+
+namespace {
+
+// The shallowest cut of at least `needed` and at most `room` points that is a whole number
+// of device pixels; `needed` itself when there is none.
+int wholeDeviceCut(int needed, int room, double devicePixelRatio)
+{
+    if (needed <= 0)
+        return 0;
+    for (int cut = needed; cut <= room; ++cut) {
+        const double device = cut * devicePixelRatio;
+        if (std::abs(device - std::round(device)) < 1e-6)
+            return cut;
+    }
+    return std::min(needed, room);
+}
+
+} // namespace
+
+KeptWindow keepOnScreen(const QRect& frame, int room, std::optional<QRect> available, double devicePixelRatio)
+{
+    if (!available || available->isEmpty())
+        return {frame, QMargins(room, room, room, room)};
+    const QRect& a = *available;
+    const auto cut = [&](int needed) { return wholeDeviceCut(std::min(needed, room), room, devicePixelRatio); };
+    const int left = cut(a.x() - frame.x());
+    const int top = cut(a.y() - frame.y());
+    const int right = cut(frame.x() + frame.width() - (a.x() + a.width()));
+    const int bottom = cut(frame.y() + frame.height() - (a.y() + a.height()));
+    return {frame.adjusted(left, top, -right, -bottom),
+            QMargins(room - left, room - top, room - right, room - bottom)};
 }
 
 double clampedArrowOffset(double offset, double sideLength, double cornerRadius, double arrowHeight)

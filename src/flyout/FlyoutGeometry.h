@@ -2,7 +2,9 @@
 
 #include "store/model/DockEdge.h"
 
+#include <QMargins>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -67,6 +69,22 @@ private:
 // coordinates, the frame returned in Qt's coordinates.
 Placement place(QSizeF size, const FlyoutAnchor& anchor, std::optional<QRectF> availableGeometry,
                 const QRectF& primaryGeometry);
+
+// The window a panel placed at `frame` (its content `room` inside it on every side) is
+// given: the frame cut where its margins would leave `available`, never into the content.
+// Each cut is a whole number of device pixels at `devicePixelRatio` (a cut of an odd number of
+// points at 1.5 goes one point deeper), so that the content, drawn `margins` inside the
+// window, lands on the same device pixels as in the uncut frame. Window managers keep a
+// managed window to the screen in their own ways; one asked for a place wholly on the screen
+// stands there.
+struct KeptWindow {
+    QRect window;
+    // The content's distance from each side of the window.
+    QMargins margins;
+
+    bool operator==(const KeptWindow&) const = default;
+};
+KeptWindow keepOnScreen(const QRect& frame, int room, std::optional<QRect> available, double devicePixelRatio = 1);
 
 // The arrow's offset from the middle of a bubble side `sideLength` long, kept where the arrow
 // and its shoulders still fit beside the rounded corners: at most `limit` either way, where

@@ -193,7 +193,7 @@ void DockPointerEndToEndChild::TestBody()
     ASSERT_FALSE(flyout.isEmpty());
     expectInputShapesHonoured("the habits flyout");
     if (const std::optional<quint32> window = windowAt(flyout)) {
-        const QRect content = QRect(QPoint(), flyout.size()).adjusted(80, 80, -80, -80);
+        const QRect content = QRect(QPoint(), flyout.size()).marginsRemoved(loggedFlyoutMargins());
         EXPECT_TRUE((QRegion(content) - takesThePointer(*window)).isEmpty());
     } else {
         ADD_FAILURE() << "no flyout window at its frame";

@@ -165,10 +165,11 @@ void HydrationEndToEndChild::TestBody()
     ASSERT_FALSE(openFlyout(QStringLiteral("habits")).isEmpty());
     // "Back to today" is a link in the accent colour at the foot of the flyout, right-aligned.
     const auto linkShown = [&] {
-        const std::optional<QRect> window = flyoutWindow();
-        if (!window)
+        const std::optional<QRectF> found = flyoutContent();
+        if (!found)
             return false;
-        const QRect foot(window->x() + window->width() / 2, window->bottom() - 80 - 45, window->width() / 2 - 80, 40);
+        const QRect content = found->toRect();
+        const QRect foot(content.center().x(), content.bottom() - 45, content.width() / 2, 40);
         const QImage image = shot(foot);
         int accent = 0;
         for (int y = 0; y < image.height(); ++y) {

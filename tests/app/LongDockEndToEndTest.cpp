@@ -67,12 +67,11 @@ protected:
         return loggedRect(QStringLiteral("dock card %1 at=").arg(kind)).value_or(QRectF());
     }
 
-    // Where the arrow of the flyout in `panel` points, the dock being on the left: the middle
-    // of the rows where the bubble reaches out to its content's edge nearest the dock, read off
-    // the screen. None when no arrow shows there.
-    static std::optional<double> arrowTip(const QRect& panel)
+    // Where the arrow of the flyout whose content stands at `content` points, the dock being on
+    // the left: the middle of the rows where the bubble reaches out to its content's edge nearest
+    // the dock, read off the screen. None when no arrow shows there.
+    static std::optional<double> arrowTip(const QRect& content)
     {
-        const QRect content = panel.adjusted(80, 80, -80, -80);
         const QRect column(content.left() + 3, content.top(), 1, content.height());
         const QImage picture = shot(column).convertToFormat(QImage::Format_RGB32);
         int first = -1;
@@ -116,8 +115,10 @@ protected:
     {
         const QRect panel = flyoutAtRest();
         ASSERT_FALSE(panel.isEmpty());
+        const QRect content = panel.marginsRemoved(loggedFlyoutMargins());
         std::optional<double> tip;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (tip = arrowTip(panel)) && std::abs(*tip - y) <= 3; }, kProgramTimeoutMs))
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return (tip = arrowTip(content)) && std::abs(*tip - y) <= 3; }, kProgramTimeoutMs))
             << "the arrow points at " << (tip ? *tip : -1) << ", the card's middle is at " << y;
     }
 

@@ -328,7 +328,7 @@ protected:
             return entrance;
         }
         entrance.panel = loggedFlyoutPanel().value_or(QRect());
-        entrance.content = QRect(QPoint(), entrance.panel.size()).adjusted(80, 80, -80, -80);
+        entrance.content = QRect(QPoint(), entrance.panel.size()).marginsRemoved(loggedFlyoutMargins());
         const QRect inside = alwaysInTheBubble(entrance.content);
         QElapsedTimer clock;
         clock.start();

@@ -150,13 +150,9 @@ void PrivacyEndToEndChild::TestBody()
     // The flyout: "Screen off" stored, then the switch gives a black cover over the dock too.
     sendHook(QStringLiteral("PellorinOpenFlyout"), QStringLiteral("privacy"));
     ASSERT_TRUE(logged(QStringLiteral("flyout show frame="))) << debugLog().toStdString();
-    const QRegularExpression frame(QStringLiteral("flyout show frame=\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
-    const QRegularExpressionMatch shown = frame.match(debugLog());
-    ASSERT_TRUE(shown.hasMatch());
-    const QRect content = QRectF(shown.captured(1).toDouble(), shown.captured(2).toDouble(),
-                                 shown.captured(3).toDouble(), shown.captured(4).toDouble())
-                              .adjusted(80, 80, -80, -80)
-                              .toRect();
+    const std::optional<QRectF> shown = lastFlyout();
+    ASSERT_TRUE(shown);
+    const QRect content = shown->toRect();
     // The chosen "Blur" chip is the accent's in the upper half; "Screen off" stands right of it.
     std::optional<QPoint> chip;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (chip = lowestAccent(content.adjusted(0, 0, 0, -content.height() / 2))).has_value(); },

@@ -226,6 +226,32 @@ protected:
         return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
     }
 
+    // The line a flyout last logged its place with: shown or laid out.
+    QString lastFlyoutLine() const
+    {
+        const QString log = debugLog();
+        const qsizetype shown = log.lastIndexOf(QStringLiteral("flyout show frame="));
+        const qsizetype laidOut = log.lastIndexOf(QStringLiteral("flyout relayout frame="));
+        return laidOut > shown ? QStringLiteral("flyout relayout frame=") : QStringLiteral("flyout show frame=");
+    }
+
+    // The "content=(x, y, w, h)" of the last flyout line that begins with `prefix` and its frame.
+    std::optional<QRectF> loggedContent(const QString& prefix) const
+    {
+        const QString number = QStringLiteral("([-0-9.]+)");
+        const QString rect = QStringLiteral("\\(%1, %1, %1, %1\\)").arg(number);
+        const QRegularExpression pattern(QRegularExpression::escape(prefix) + QStringLiteral("\\([^)]*\\) content=")
+                                         + rect);
+        std::optional<QRectF> last;
+        auto matches = pattern.globalMatch(debugLog());
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch found = matches.next();
+            last = QRectF(found.captured(1).toDouble(), found.captured(2).toDouble(), found.captured(3).toDouble(),
+                          found.captured(4).toDouble());
+        }
+        return last;
+    }
+
     // The rectangle of the last debug log line that holds `prefix` followed by "(x, y, w, h)".
     std::optional<QRectF> loggedRect(const QString& prefix) const
     {
@@ -241,23 +267,24 @@ protected:
         return last;
     }
 
-    // The panel of the flyout shown or laid out last, as the debug log gives it.
+    // The panel of the flyout shown or laid out last, as the debug log gives it: its window,
+    // which keeps to the screen.
     std::optional<QRect> loggedFlyoutPanel() const
     {
-        const QString log = debugLog();
-        const qsizetype shown = log.lastIndexOf(QStringLiteral("flyout show frame="));
-        const qsizetype laidOut = log.lastIndexOf(QStringLiteral("flyout relayout frame="));
-        const std::optional<QRectF> frame = loggedRect(laidOut > shown ? QStringLiteral("flyout relayout frame=")
-                                                                       : QStringLiteral("flyout show frame="));
+        const std::optional<QRectF> frame = loggedRect(lastFlyoutLine());
         return frame ? std::optional<QRect>(frame->toRect()) : std::nullopt;
     }
 
-    // The content of the flyout shown last, from the debug log: the panel less its margins.
-    std::optional<QRectF> lastFlyout() const
+    // The content of the flyout shown or laid out last (the bubble's box inside the panel's
+    // transparent margins, on the screen), as the debug log gives it.
+    std::optional<QRect> loggedFlyoutContent() const
     {
-        const std::optional<QRectF> shown = loggedRect(QStringLiteral("flyout show frame="));
-        return shown ? std::optional<QRectF>(shown->adjusted(80, 80, -80, -80)) : std::nullopt;
+        const std::optional<QRectF> content = loggedContent(lastFlyoutLine());
+        return content ? std::optional<QRect>(content->toRect()) : std::nullopt;
     }
+
+    // The content of the flyout shown last, from the debug log.
+    std::optional<QRectF> lastFlyout() const { return loggedContent(QStringLiteral("flyout show frame=")); }
 
     // Whether one of the program's windows that the window manager has taken in (or that it
     // leaves alone: an override-redirect panel) stands at `frame` on the screen: it has come to
@@ -416,13 +443,25 @@ protected:
         return largest;
     }
 
-    // The flyout's content: its window without the transparent margin.
+    // The flyout's content: its window without the transparent margin, whose part on each side
+    // the program logged (less than 80 where the window keeps to the screen).
     std::optional<QRectF> flyoutContent() const
     {
         const std::optional<QRect> window = flyoutWindow();
         if (!window)
             return std::nullopt;
-        return QRectF(*window).adjusted(80, 80, -80, -80);
+        return QRectF(window->marginsRemoved(loggedFlyoutMargins()));
+    }
+
+    // The transparent margin the flyout shown or laid out last has on each side of its window.
+    QMargins loggedFlyoutMargins() const
+    {
+        const std::optional<QRect> panel = loggedFlyoutPanel();
+        const std::optional<QRect> content = loggedFlyoutContent();
+        if (!panel || !content)
+            return {80, 80, 80, 80};
+        return {content->left() - panel->left(), content->top() - panel->top(), panel->right() - content->right(),
+                panel->bottom() - content->bottom()};
     }
 
     // Whether the window manager has taken one of the program's windows in (it lists it in its

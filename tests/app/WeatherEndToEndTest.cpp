@@ -75,7 +75,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(start());
         const QRect panel = openFlyout(QStringLiteral("weather"));
         ASSERT_FALSE(panel.isEmpty());
-        flyout = QRectF(panel).adjusted(80, 80, -80, -80);
+        flyout = QRectF(panel.marginsRemoved(loggedFlyoutMargins()));
     }
 
     // Clicks the middle of the flyout's widget `name` as the program placed it.
@@ -93,7 +93,7 @@ protected:
         for (const QString& id : visibleWindows()) {
             const std::optional<QRect> frame = X11Window::geometryOnScreen(id.toUInt());
             if (frame && (!tallest || frame->height() > tallest->height() + 160))
-                tallest = frame->adjusted(80, 80, -80, -80);
+                tallest = frame->marginsRemoved(loggedFlyoutMargins());
         }
         return tallest;
     }

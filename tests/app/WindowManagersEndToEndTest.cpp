@@ -3,7 +3,7 @@
 // callout stand exactly where the program asked, at the size it asked (a tiling window manager
 // neither stretches them into bars nor reserves space for them), a window opened afterwards
 // gets the same area of the screen as before the program ran, and a flyout opened from a card
-// stands where it was asked, its arrow level with the card's middle.
+// stands where it was asked, wholly on the screen, its arrow level with the card's middle.
 //
 // A window manager that is not installed is skipped.
 
@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -143,10 +144,14 @@ void WindowManagersEndToEndChild::TestBody()
 void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea)
 {
     // The clock and hydration cards, the reminder overdue: its callout stands beside the dock.
+    // Four more cards make the dock tall enough that the clock's flyout, beside the first card,
+    // would reach above the screen with its transparent margin.
     AppState state;
     state.appearance.hiddenCards.clear();
+    const std::set<DockCard> shown{DockCard::clock,    DockCard::hydration, DockCard::notes, DockCard::habits,
+                                   DockCard::stickies, DockCard::assets,    DockCard::expenses};
     for (const DockCard card : allCases<DockCard>()) {
-        if (card != DockCard::clock && card != DockCard::hydration && card != DockCard::notes)
+        if (!shown.contains(card))
             state.appearance.hiddenCards.insert(card);
     }
     state.appearance.dockEdge = edge;
@@ -197,6 +202,19 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     ASSERT_FALSE(panel.isEmpty()) << debugLog().toStdString();
     const std::optional<quint32> flyout = windowStandingAt(panel);
     ASSERT_TRUE(flyout);
+    // Its window, and the window manager's frame around it, lie wholly on the screen: where the
+    // bubble's transparent margin would leave it, the window is cut instead.
+    // The window was cut: it keeps less of its margin above the bubble than the 80 points the
+    // bubble has below.
+    const QMargins margins = loggedFlyoutMargins();
+    EXPECT_LT(margins.top(), margins.bottom()) << debugLog().toStdString();
+    const QRect screen(QPoint(), kScreen);
+    for (const quint32 window : {*flyout, X11Window::rootChildOf(*flyout)}) {
+        const std::optional<QRect> frame = X11Window::geometryOnScreen(window);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(screen.contains(*frame)) << "the flyout's window stands at (" << frame->x() << ", " << frame->y()
+                                             << ", " << frame->width() << ", " << frame->height() << ")";
+    }
     const QRegion shape = X11Window::serverShape(*flyout, X11Window::ShapeKind::bounding);
     // How far each row reaches towards the dock.
     const bool left = edge == DockEdge::left;

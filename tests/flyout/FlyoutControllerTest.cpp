@@ -58,6 +58,15 @@ private:
     QSize size_;
 };
 
+// Where a flyout's content (its chrome host, the bubble's box) stands on the screen.
+QRect contentOnScreen(const FlyoutPanel* panel)
+{
+    const auto* host = panel->findChild<FlyoutChromeHost*>();
+    if (host == nullptr)
+        return {};
+    return {panel->geometry().topLeft() + host->mapTo(panel, QPoint(0, 0)), host->size()};
+}
+
 class FlyoutControllerTest : public ::testing::Test {
 protected:
     FlyoutControllerTest()
@@ -229,13 +238,17 @@ TEST_F(FlyoutControllerTest, ClampsTheContentIntoTheScreenAndMovesTheArrow)
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     anchor = {QPointF(available.left() + 100, available.top() + 50), DockEdge::left};
     controller.show();
-    // 200 high content centred on a point 50 below the top would stand 50 above it.
-    EXPECT_EQ(controller.panel()->geometry().top() + 80, available.top());
+    // 200 high content centred on a point 50 below the top would stand 50 above it. The margin
+    // above it would leave the screen: the window begins at the screen's top.
+    EXPECT_EQ(contentOnScreen(controller.panel()).top(), available.top());
+    EXPECT_EQ(controller.panel()->geometry().top(), available.top());
     EXPECT_EQ(controller.chrome().arrowOffset(), -50);
 
-    // Following a new anchor keeps the size, moves at once for no duration and re-aims.
+    // Following a new anchor keeps the size, moves at once for no duration and re-aims; the
+    // margin is whole again.
     controller.follow(QPointF(available.left() + 100, available.top() + 300), DockEdge::left, 0, QEasingCurve());
-    EXPECT_EQ(controller.panel()->geometry().top(), available.top() + 300 - 180);
+    EXPECT_EQ(controller.panel()->geometry(), QRect(available.left() + 20, available.top() + 300 - 180, 460, 360));
+    EXPECT_EQ(contentOnScreen(controller.panel()), QRect(available.left() + 100, available.top() + 200, 300, 200));
     EXPECT_EQ(controller.chrome().arrowOffset(), 0);
 }
 
@@ -398,17 +411,112 @@ struct CardFlyout {
               return card;
           })
     {
-        controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 300), DockEdge::left}; });
+        controller.setAnchor([this] { return anchor; });
     }
     ~CardFlyout() { controller.dismiss(QStringLiteral("programmatic")); }
 
     AppStore store;
     FlyoutController controller;
+    FlyoutAnchor anchor{QPointF(150, 300), DockEdge::left};
     QPointer<Swatch> swatch;
     QPointer<FlyoutCard> card;
 };
 
+// Shows the flyout, steps its entrance to its end and lets the shadow of the resting bubble
+// be drawn; the picture of its window.
+QImage restingPicture(CardFlyout& flyout)
+{
+    AnimationClock::setStandingStill(true);
+    const auto still = qScopeGuard([] { AnimationClock::setStandingStill(false); });
+    flyout.controller.show();
+    FlyoutPanel* panel = flyout.controller.panel();
+    if (panel == nullptr)
+        return {};
+    auto* host = panel->findChild<FlyoutChromeHost*>();
+    if (host == nullptr || !QTest::qWaitFor([&] { return host->entrance().moving(); }))
+        return {};
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            AnimationClock::advance(16);
+            return !host->entrance().moving() && !host->entrance().covering();
+        },
+        20000);
+    if (!ended)
+        return {};
+    // The shadow is taken on a later turn, queued before this.
+    bool turned = false;
+    QTimer::singleShot(0, [&] { turned = true; });
+    if (!QTest::qWaitFor([&] { return turned; }))
+        return {};
+    return panel->grab().toImage();
+}
+
 } // namespace
+
+// Near each edge and corner of the screen the flyout's window is cut where its margins would
+// leave the screen, and what it shows there is what the whole window shows away from the edge:
+// the bubble, its arrow and the shadow on the same pixels around the anchor, at dock scales 1
+// and 1.5. The reference flyout stands 100 points further from the edge, its margins whole
+// on that side (a corner's other side is cut alike in both).
+TEST(FlyoutOnScreen, AWindowCutAtTheScreensEdgeDrawsTheBubbleOnTheSamePixels)
+{
+    const QRect a = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint middle = a.center();
+    struct Case {
+        const char* name;
+        FlyoutAnchor anchor;
+        QPoint away; // from the edge
+    };
+    const Case cases[] = {
+        {"left", {QPointF(a.left() + 20, middle.y()), DockEdge::left}, QPoint(100, 0)},
+        {"right", {QPointF(a.right() + 1 - 20, middle.y()), DockEdge::right}, QPoint(-100, 0)},
+        {"top", {QPointF(middle.x(), a.top() + 20), DockEdge::top}, QPoint(0, 100)},
+        {"bottom", {QPointF(middle.x(), a.bottom() + 1 - 20), DockEdge::bottom}, QPoint(0, -100)},
+        {"top left", {QPointF(a.left() + 20, a.top() + 30), DockEdge::left}, QPoint(100, 0)},
+        {"bottom right", {QPointF(a.right() + 1 - 20, a.bottom() + 1 - 30), DockEdge::right}, QPoint(-100, 0)},
+        {"top right", {QPointF(a.right() + 1 - 30, a.top() + 20), DockEdge::top}, QPoint(0, 100)},
+        {"bottom left", {QPointF(a.left() + 30, a.bottom() + 1 - 20), DockEdge::bottom}, QPoint(0, -100)},
+    };
+    for (const double scale : {1.0, 1.5}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(scale));
+            CardFlyout cut(120);
+            cut.anchor = c.anchor;
+            cut.controller.setDockScale([scale] { return scale; });
+            const QImage cutPicture = restingPicture(cut);
+            ASSERT_FALSE(cutPicture.isNull());
+            const QRect cutWindow = cut.controller.panel()->geometry();
+            const QRect cutContent = contentOnScreen(cut.controller.panel());
+            const double cutArrow = cut.controller.chrome().arrowOffset();
+            cut.controller.dismiss(QStringLiteral("programmatic"));
+
+            CardFlyout whole(120);
+            whole.anchor = {c.anchor.point + QPointF(c.away), c.anchor.edge};
+            whole.controller.setDockScale([scale] { return scale; });
+            const QImage wholePicture = restingPicture(whole);
+            ASSERT_FALSE(wholePicture.isNull());
+            const QRect wholeWindow = whole.controller.panel()->geometry();
+            const QRect wholeContent = contentOnScreen(whole.controller.panel());
+
+            // The cut window lies on the screen and the content where the whole one's stands.
+            EXPECT_TRUE(a.contains(cutWindow)) << cutWindow.x() << ", " << cutWindow.y() << " " << cutWindow.width()
+                                               << " x " << cutWindow.height();
+            EXPECT_LT(cutWindow.width() * cutWindow.height(), wholeWindow.width() * wholeWindow.height());
+            EXPECT_EQ(cutContent.translated(c.away), wholeContent);
+            EXPECT_EQ(cutArrow, whole.controller.chrome().arrowOffset());
+
+            // Every pixel of the cut window is the whole window's at the same place beside the
+            // anchor.
+            const QPoint shift = cutWindow.topLeft() + c.away - wholeWindow.topLeft();
+            ASSERT_TRUE(QRect(QPoint(), wholePicture.size()).contains(QRect(shift, cutPicture.size())));
+            const QImage same = wholePicture.copy(QRect(shift, cutPicture.size()));
+            EXPECT_EQ(test::differingPixels(cutPicture.convertToFormat(same.format()), same), 0);
+            // And the swatch inside the bubble shows whole.
+            EXPECT_GT(swatchPixels(cutPicture), 0);
+            EXPECT_EQ(swatchPixels(cutPicture), swatchPixels(wholePicture));
+        }
+    }
+}
 
 // The flyout comes in with its content: while the bubble still grows the content already
 // shows, and the frame on which the entrance ends is the live flyout that follows it.
@@ -474,9 +582,10 @@ TEST(FlyoutHeight, ATallFlyoutIsCappedAtTheAvailableHeightAndScrolls)
     flyout.controller.show();
     FlyoutPanel* panel = flyout.controller.panel();
     ASSERT_NE(panel, nullptr);
-    const QRect content = panel->geometry().adjusted(80, 80, -80, -80);
+    const QRect content = contentOnScreen(panel);
     EXPECT_EQ(content.height(), available.height());
     EXPECT_TRUE(available.contains(content));
+    EXPECT_TRUE(available.contains(panel->geometry()));
     ASSERT_NE(flyout.card->scroller(), nullptr);
     EXPECT_TRUE(flyout.card->scroller()->isAncestorOf(flyout.swatch));
 }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 using namespace pellorin;
@@ -101,6 +102,64 @@ TEST(FlyoutGeometry, ArrowOffsetStopsWhereTheShouldersClearTheCorners)
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(FlyoutGeometry::clampedArrowOffset(c.offset, c.side, c.radius, c.arrowHeight), c.expected)
             << c.offset << " on " << c.side;
+}
+
+// The window a placed frame is given: its margins cut where they leave the available area,
+// never its content, and the content drawn as far inside the window as the window's edge moved,
+// so that it stays on the same device pixels (at 1.5 an odd cut of points goes one deeper).
+TEST(FlyoutGeometry, KeepsTheWindowOnTheScreenAndTheContentInItsPlace)
+{
+    const QRect available = kAvailable.toRect();
+    struct Case {
+        const char* name;
+        QRect frame; // 460 x 360: a 300 x 200 content with its 80-point margins
+        double ratio;
+        QRect window;
+        QMargins margins;
+    };
+    const Case cases[] = {
+        {"inside", QRect(500, 300, 460, 360), 1, QRect(500, 300, 460, 360), QMargins(80, 80, 80, 80)},
+        {"inside at 1.5", QRect(501, 301, 460, 360), 1.5, QRect(501, 301, 460, 360), QMargins(80, 80, 80, 80)},
+        {"left", QRect(-72, 300, 460, 360), 1, QRect(0, 300, 388, 360), QMargins(8, 80, 80, 80)},
+        {"left at 1.5", QRect(-71, 300, 460, 360), 1.5, QRect(1, 300, 388, 360), QMargins(8, 80, 80, 80)},
+        {"right", QRect(1490, 300, 460, 360), 1, QRect(1490, 300, 430, 360), QMargins(80, 80, 50, 80)},
+        {"right at 1.5", QRect(1491, 300, 460, 360), 1.5, QRect(1491, 300, 428, 360), QMargins(80, 80, 48, 80)},
+        // Under the bar along the top of the screen.
+        {"top", QRect(700, -25, 460, 360), 1, QRect(700, 25, 460, 310), QMargins(80, 30, 80, 80)},
+        {"top at 1.5", QRect(700, -26, 460, 360), 1.5, QRect(700, 26, 460, 308), QMargins(80, 28, 80, 80)},
+        {"bottom", QRect(700, 760, 460, 360), 1, QRect(700, 760, 460, 320), QMargins(80, 80, 80, 40)},
+        {"bottom at 1.5", QRect(700, 761, 460, 360), 1.5, QRect(700, 761, 460, 318), QMargins(80, 80, 80, 38)},
+        {"top left", QRect(-72, -55, 460, 360), 1, QRect(0, 25, 388, 280), QMargins(8, 0, 80, 80)},
+        {"top left at 1.5", QRect(-71, -55, 460, 360), 1.5, QRect(1, 25, 388, 280), QMargins(8, 0, 80, 80)},
+        {"top right", QRect(1530, -40, 460, 360), 1, QRect(1530, 25, 390, 295), QMargins(80, 15, 10, 80)},
+        {"top right at 1.5", QRect(1530, -41, 460, 360), 1.5, QRect(1530, 25, 390, 294), QMargins(80, 14, 10, 80)},
+        {"bottom left", QRect(-10, 780, 460, 360), 1, QRect(0, 780, 450, 300), QMargins(70, 80, 80, 20)},
+        {"bottom left at 1.5", QRect(-11, 781, 460, 360), 1.5, QRect(1, 781, 448, 298), QMargins(68, 80, 80, 18)},
+        {"bottom right", QRect(1540, 800, 460, 360), 1, QRect(1540, 800, 380, 280), QMargins(80, 80, 0, 0)},
+        {"bottom right at 1.5", QRect(1539, 799, 460, 360), 1.5, QRect(1539, 799, 380, 280), QMargins(80, 80, 0, 0)},
+        // A content larger than the screen keeps its size: only the margins go.
+        {"taller than the screen", QRect(20, -115, 460, 1360), 1, QRect(20, -35, 460, 1200), QMargins(80, 0, 80, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const FlyoutGeometry::KeptWindow kept = FlyoutGeometry::keepOnScreen(c.frame, 80, available, c.ratio);
+        EXPECT_EQ(kept.window, c.window);
+        EXPECT_EQ(kept.margins, c.margins);
+        // The content stands where it stood in the frame, the window on the screen where the
+        // content does.
+        const QRect content = c.frame.adjusted(80, 80, -80, -80);
+        EXPECT_EQ(kept.window.marginsRemoved(kept.margins), content);
+        if (available.contains(content)) {
+            EXPECT_TRUE(available.contains(kept.window));
+        }
+        // The window's edge moved by whole device pixels.
+        const QPoint moved = kept.window.topLeft() - c.frame.topLeft();
+        for (const double device : {moved.x() * c.ratio, moved.y() * c.ratio})
+            EXPECT_DOUBLE_EQ(device, std::round(device));
+    }
+    // Without a screen the frame is the window.
+    EXPECT_EQ(FlyoutGeometry::keepOnScreen(QRect(-72, -55, 460, 360), 80, std::nullopt),
+              (FlyoutGeometry::KeptWindow{QRect(-72, -55, 460, 360), QMargins(80, 80, 80, 80)}));
 }
 
 TEST(FlyoutGeometry, LogsNumbersAndRects)

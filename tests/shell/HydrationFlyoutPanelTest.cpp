@@ -21,13 +21,14 @@ TEST(HydrationFlyoutPanel, OpeningTheHistoryWidensThePanel)
     controller.setAnchor([] { return FlyoutAnchor{QPointF(150, 500), DockEdge::left}; });
     controller.show();
     ASSERT_TRUE(controller.panel());
-    const int closed = controller.panel()->width();
+    // The panel's whole frame: its window may be cut at the screen's edge.
+    const auto width = [&] { return controller.panel()->placedFrame().width(); };
+    const int closed = width();
     store.setHydrationHistoryOpen(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed + 617 - 380; }, kTryTimeoutMs))
-        << closed << " then " << controller.panel()->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width() == closed + 617 - 380; }, kTryTimeoutMs))
+        << closed << " then " << width();
     store.setHydrationHistoryOpen(false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return controller.panel()->width() == closed; }, kTryTimeoutMs))
-        << controller.panel()->width();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return width() == closed; }, kTryTimeoutMs)) << width();
     controller.dismiss(QStringLiteral("programmatic"));
 }
 

@@ -4,6 +4,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/FloatingPanel.h"
+#include "dock/FlyoutPanel.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutCard.h"
@@ -242,7 +243,14 @@ void ClipboardPreview::show(const Clip& clip, QWidget* owner, std::optional<doub
     hideFor_.reset();
 
     QWidget* ownerWindow = owner->window();
-    const QRectF ownerFrame = ownerWindow->frameGeometry();
+    QRectF ownerFrame = ownerWindow->frameGeometry();
+    // A flyout's window keeps to the screen, cutting its margin: the preview stands beside the
+    // flyout's whole frame, the anchor measured from its top.
+    if (const auto* flyout = qobject_cast<const FlyoutPanel*>(ownerWindow); flyout && !flyout->placedFrame().isNull()) {
+        if (anchorY)
+            *anchorY += ownerFrame.top() - flyout->placedFrame().top();
+        ownerFrame = QRectF(flyout->placedFrame());
+    }
     QScreen* screen = ownerWindow->screen() != nullptr ? ownerWindow->screen() : QGuiApplication::primaryScreen();
     const QRectF visible = screen != nullptr ? QRectF(screen->availableGeometry()) : ownerFrame;
     const FlyoutSize size = store_.state().appearance.flyoutSize;
