@@ -20,6 +20,13 @@
 
 namespace pellorin {
 
+namespace {
+
+// The most rows of the window's pixels a frame paints at once.
+constexpr int kFrameSliceRows = 32;
+
+} // namespace
+
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -262,13 +269,25 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
     QPaintEngine* engine = pixels->paintEngine();
     if (!engine)
         return false;
-    engine->setSystemClip(region);
-    // One painter for every frame: begun and ended at each, it keeps its private part.
-    painter_.begin(pixels);
-    painter_.translate(at);
-    paintFrame(painter_, area.boundingRect(), part);
-    painter_.end();
-    paintOver(*pixels, region, standing);
+    // A few rows at a time: Qt's raster engine hands a fill of about a hundred spans and more to
+    // its thread pool, waking its threads (a ring's frame round the card is such a fill, two
+    // spans a row); a slice of kFrameSliceRows rows stays on this thread.
+    const QRect bounds = area.boundingRect();
+    for (const QRect& rect : region) {
+        for (int row = rect.top(); row <= rect.bottom(); row += kFrameSliceRows) {
+            const QRect slice(rect.left(), row, rect.width(), std::min(kFrameSliceRows, rect.bottom() + 1 - row));
+            // What the slice repaints, in the card's coordinates.
+            const QRect repainted =
+                QRectF(QPointF(slice.topLeft()) / key_.ratio, QSizeF(slice.size()) / key_.ratio).toAlignedRect();
+            engine->setSystemClip(QRegion(slice));
+            // One painter for every frame: begun and ended at each, it keeps its private part.
+            painter_.begin(pixels);
+            painter_.translate(at);
+            paintFrame(painter_, repainted.translated(-standing.card) & bounds, part);
+            painter_.end();
+            paintOver(*pixels, QRegion(slice), standing);
+        }
+    }
     engine->setSystemClip(QRegion());
     // Sent from a copy of the part's pixels as the window holds them, at their place in the part:
     // the server may read the copy a moment after the next frame wrote it (see PutBuffer). Each
