@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTransform>
 #include <QVarLengthArray>
 #include <QWindow>
 
@@ -18,6 +19,13 @@
 #include <cstring>
 
 namespace pellorin {
+
+namespace {
+
+// The most rows of the window's pixels a frame paints at once.
+constexpr int kFrameSliceRows = 32;
+
+} // namespace
 
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
@@ -150,7 +158,8 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
         if (widget->graphicsEffect())
             outermostEffect = levels.size() - 1;
     }
-    standing = {widget, at.topLeft() - part.topLeft()};
+    standing.window = widget;
+    standing.card = at.topLeft() - part.topLeft();
     // Without an effect on the way there is nowhere to stand outside it.
     if (outermostEffect < 0) {
         hide();
@@ -171,13 +180,22 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
             QObject* sibling = siblings.at(i);
             if (!sibling->isWidgetType())
                 continue;
-            const auto* over = static_cast<const QWidget*>(sibling);
+            auto* over = static_cast<QWidget*>(sibling);
             // Most stand elsewhere: their rectangle tells before their mask is looked at.
             if (over == this || over->isWindow() || !over->isVisible() || !over->geometry().intersects(inParent))
                 continue;
             const QRegion mask = over->mask();
-            if (mask.isEmpty() || mask.intersects(inParent.translated(-over->pos())))
-                return false;
+            if (!mask.isEmpty() && !mask.intersects(inParent.translated(-over->pos())))
+                continue;
+            // One that paints itself into the frame, as the window paints it.
+            const QObjectList& within = over->children();
+            if (dynamic_cast<DrawnOver*>(over)
+                && std::none_of(within.begin(), within.end(), [](const QObject* o) { return o->isWidgetType(); })
+                && !(over->graphicsEffect() && over->graphicsEffect()->isEnabled())) {
+                standing.over.append(over);
+                continue;
+            }
+            return false;
         }
     }
     const Key key = keyAt(at, widget);
@@ -205,9 +223,11 @@ bool CardPartLayer::frame(const QRegion& area)
         return true;
     }
     framing_ = true;
+    over_ = standing.over;
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     repaint(moved.translated(-part.topLeft()));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
+    over_.clear();
     framing_ = false;
     return true;
 }
@@ -249,34 +269,79 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
     QPaintEngine* engine = pixels->paintEngine();
     if (!engine)
         return false;
-    engine->setSystemClip(region);
-    // One painter for every frame: begun and ended at each, it keeps its private part.
-    painter_.begin(pixels);
-    painter_.translate(at);
-    paintFrame(painter_, area.boundingRect(), part);
-    painter_.end();
+    // A few rows at a time: Qt's raster engine hands a fill of about a hundred spans and more to
+    // its thread pool, waking its threads (a ring's frame round the card is such a fill, two
+    // spans a row); a slice of kFrameSliceRows rows stays on this thread.
+    const QRect bounds = area.boundingRect();
+    for (const QRect& rect : region) {
+        for (int row = rect.top(); row <= rect.bottom(); row += kFrameSliceRows) {
+            const QRect slice(rect.left(), row, rect.width(), std::min(kFrameSliceRows, rect.bottom() + 1 - row));
+            // What the slice repaints, in the card's coordinates.
+            const QRect repainted =
+                QRectF(QPointF(slice.topLeft()) / key_.ratio, QSizeF(slice.size()) / key_.ratio).toAlignedRect();
+            engine->setSystemClip(QRegion(slice));
+            // One painter for every frame: begun and ended at each, it keeps its private part.
+            painter_.begin(pixels);
+            painter_.translate(at);
+            paintFrame(painter_, repainted.translated(-standing.card) & bounds, part);
+            painter_.end();
+            paintOver(*pixels, QRegion(slice), standing);
+        }
+    }
     engine->setSystemClip(QRegion());
     // Sent from a copy of the part's pixels as the window holds them, at their place in the part:
-    // the server may read the copy a moment after the next frame wrote it (see PutBuffer).
-    const QRect moved = region.boundingRect();
+    // the server may read the copy a moment after the next frame wrote it (see PutBuffer). Each
+    // rectangle of what moved on its own: the frame of a ring round the part leaves its middle
+    // as it was.
     const QPoint origin = key_.pixels.topLeft();
-    const QRect source = moved.translated(-origin);
     QImage* copy = put_.pixels(window, key_.pixels.size(), pixels->format());
-    if (copy) {
+    bool sent = copy != nullptr;
+    int puts = 0;
+    for (const QRect& moved : region) {
+        if (!sent)
+            break;
+        const QRect source = moved.translated(-origin);
         const auto line = static_cast<std::size_t>(moved.width()) * 4;
         for (int y = 0; y < moved.height(); ++y)
             std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
                         pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
+        sent = put_.put(source, moved.topLeft(), X11Window::Send::withNextRequests);
+        puts += sent ? 1 : 0;
     }
     // The frames of one wake-up of the frame clock go to the server in one write, after its last
     // step: each write wakes the server. A frame outside one goes at once.
-    if (copy && put_.put(source, moved.topLeft(), X11Window::Send::withNextRequests)) {
+    if (puts > 0)
         FrameClock::afterSteps(&X11Window::sendRequests);
+    if (sent)
         ++framesPut_;
-    } else
+    else
         // Not in a form the window takes at once: Qt sends it.
         store->flush(area.translated(standing.card), window);
     return true;
+}
+
+void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Standing& standing)
+{
+    QPaintEngine* engine = pixels.paintEngine();
+    for (QWidget* over : standing.over) {
+        // Where it draws in the window: its rectangle, held to its mask.
+        const QPoint at = over->mapTo(standing.window, QPoint());
+        QRegion drawn = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask() & over->rect();
+        drawn.translate(at);
+        // In device pixels the way Qt scales a widget's paint region for its system clip.
+        if (key_.ratio != 1)
+            drawn = QTransform::fromScale(key_.ratio, key_.ratio).map(drawn);
+        const QRegion clip = drawn & region;
+        if (clip.isEmpty())
+            continue;
+        const QRect exposed =
+            QTransform::fromScale(1 / key_.ratio, 1 / key_.ratio).mapRect(QRectF(clip.boundingRect())).toAlignedRect();
+        engine->setSystemClip(clip);
+        painter_.begin(&pixels);
+        painter_.translate(at);
+        dynamic_cast<DrawnOver*>(over)->paintOver(painter_, exposed.translated(-at) & over->rect());
+        painter_.end();
+    }
 }
 
 void CardPartLayer::paintEvent(QPaintEvent* event)
@@ -287,6 +352,20 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
     const QRect part = part_.rect();
     QPainter painter(this);
     paintFrame(painter, event->rect().translated(part.topLeft()), part);
+    painter.end();
+    // Qt repaints the layer alone: the widgets drawn over it paint themselves over it here, in
+    // their coordinates and held to their masks.
+    for (QWidget* over : std::as_const(over_)) {
+        const QPoint at = over->mapTo(window(), QPoint()) - mapTo(window(), QPoint());
+        QRegion drawn = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask() & over->rect();
+        drawn = drawn.translated(at) & event->region();
+        if (drawn.isEmpty())
+            continue;
+        QPainter overPainter(this);
+        overPainter.setClipRegion(drawn);
+        overPainter.translate(at);
+        dynamic_cast<DrawnOver*>(over)->paintOver(overPainter, drawn.boundingRect().translated(-at));
+    }
     ++framesAlone_;
 }
 

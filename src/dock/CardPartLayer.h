@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QRect>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <functional>
@@ -43,8 +44,10 @@ class DockCardView;
 // Qt paints a widget on its own only when it is opaque, drawn through no graphics effect and
 // with nothing over it: the layer is a child of the nearest ancestor of the card outside every
 // widget with an effect (the card has one of its own), stacked over the rest, and opaque for its
-// frames only. Anything but the card's overlay drawn over the part, or an effect in use on the
-// way, and the card repaints the part itself. Main thread only.
+// frames only. A widget drawn over the part that paints itself into a frame (DrawnOver, the
+// dock's rim) is painted over it there, where its mask lets it draw, as the window's repaint
+// paints it; anything else drawn over the part but the card's overlay, or an effect in use on
+// the way, and the card repaints the part itself. Main thread only.
 class CardPartLayer final : public QWidget {
     Q_OBJECT
 
@@ -57,6 +60,18 @@ public:
         std::function<void(QPainter&, const QRect&)> paint;
         // Whether the card draws nothing over the part but its overlay now.
         std::function<bool()> apart;
+    };
+
+    // A widget drawn over cards that a frame paints over the part itself, where the widget's
+    // mask lets it draw: it paints as its own paint event would, with `painter` set up in its
+    // coordinates as Qt sets one up for it and `exposed` the rectangle (its coordinates) that
+    // is repainted. It has no children and draws through no effect.
+    class DrawnOver {
+    public:
+        virtual void paintOver(QPainter& painter, const QRect& exposed) = 0;
+
+    protected:
+        virtual ~DrawnOver() = default;
     };
 
     CardPartLayer(DockCardView* card, Part part);
@@ -90,10 +105,12 @@ private:
         std::pair<int, bool> look;
         bool operator==(const Key&) const = default;
     };
-    // Where the card stands for a frame: its window and its place there.
+    // Where the card stands for a frame: its window and its place there, and the widgets drawn
+    // over the part that paint themselves into it, from the lowest.
     struct Standing {
         QWidget* window = nullptr;
         QPoint card;
+        QVarLengthArray<QWidget*, 2> over;
     };
     // The key for the part (its rectangle `part`) as it stands now; an empty one when it has
     // no exact device pixels.
@@ -114,6 +131,9 @@ private:
     // The device pixels of `area` (card coordinates) in the window, inside the part's; the
     // card stands at `card` in the window.
     QRegion devicePixels(const QRegion& area, QPoint card) const;
+    // Paints the widgets drawn over the part into the window's pixels `region` (device pixels),
+    // each as the window's repaint paints it there.
+    void paintOver(QImage& pixels, const QRegion& region, const Standing& standing);
     // Paints a frame of `area` into the window's backing store and sends it (on X); whether it
     // painted one.
     bool putFrame(const QRegion& area, const QRect& part, const Standing& standing);
@@ -137,6 +157,8 @@ private:
     };
     OverlayReach overlay_;
     bool framing_ = false;
+    // While Qt repaints a frame: the widgets drawn over the part that paint themselves into it.
+    QVarLengthArray<QWidget*, 2> over_;
     int picturesMade_ = 0;
     int framesAlone_ = 0;
     int framesPut_ = 0;

@@ -3,6 +3,7 @@
 #include "dock/AnimatedValue.h"
 #include "dock/CachedEnvironment.h"
 #include "dock/CardEffect.h"
+#include "dock/CardPartLayer.h"
 #include "dock/CardStackGeometry.h"
 #include "dock/ContinuousShape.h"
 #include "dock/DockDropState.h"
@@ -32,8 +33,8 @@ constexpr double kMinimumRimWidth = 0.5;
 constexpr double kHandleWidth = CardStackGeometry::cardWidth;
 
 // A layer of the column that draws and takes no input: the look's wash under the cards, the
-// rim over them.
-class ColumnLayer : public QWidget {
+// rim over them. A moving part of a card under the rim paints the rim over its frames itself.
+class ColumnLayer : public QWidget, public CardPartLayer::DrawnOver {
 public:
     // `paint` is given the rectangle the paint event asks for.
     using Paint = std::function<void(QPainter&, const DockPalette&, const QRect&)>;
@@ -48,8 +49,14 @@ protected:
     void paintEvent(QPaintEvent* event) override
     {
         QPainter painter(this);
+        paintOver(painter, event->rect());
+    }
+
+public:
+    void paintOver(QPainter& painter, const QRect& exposed) override
+    {
         painter.setRenderHint(QPainter::Antialiasing);
-        paint_(painter, DockPalette(environment_->values().dockTheme), event->rect());
+        paint_(painter, DockPalette(environment_->values().dockTheme), exposed);
     }
 
 private:

@@ -55,6 +55,8 @@ public:
 
     DockCardStack& stack() const { return *stack_; }
     QWidget* settingsHandle() const { return handle_; }
+    // The rim lining the column, drawn over the cards.
+    QWidget* rim() const { return rim_; }
     // The veil laid over the cards while an update is required; null takes it away.
     void setVeil(QWidget* veil);
     QWidget* veil() const { return veil_; }

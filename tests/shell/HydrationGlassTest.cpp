@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -38,7 +39,8 @@ using test::PaintRecorder;
 // alert ring), the pointer away from it.
 class HydrationGlassTest : public ::testing::Test {
 protected:
-    HydrationGlassTest() : harness(state()), settings(*harness.store), dock(*harness.store, settings)
+    HydrationGlassTest() : HydrationGlassTest(state()) {}
+    explicit HydrationGlassTest(AppState s) : harness(std::move(s)), settings(*harness.store), dock(*harness.store, settings)
     {
         AnimationClock::install();
         dock.setPointerSource([] { return QPointF(-500, -500); });
@@ -392,6 +394,68 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
         // The card's outermost pixels, where the outline's smoothed clip meets the frame's
         // region, may come out up to three levels apart.
         expectTheWindowPaintedWholeAlike(3);
+    }
+}
+
+// The hydration card first in the column: the dock's rim is drawn over its outermost pixels.
+class HydrationUnderTheRimTest : public HydrationGlassTest {
+protected:
+    HydrationUnderTheRimTest() : HydrationGlassTest(firstInTheColumn()) {}
+
+    static AppState firstInTheColumn()
+    {
+        AppState s = state();
+        std::vector<DockCard>& order = s.appearance.cardOrder;
+        order.erase(std::find(order.begin(), order.end(), DockCard::hydration));
+        order.insert(order.begin(), DockCard::hydration);
+        return s;
+    }
+};
+
+// While urgent the ring round the card is part of its layer, and the rim lies over the ring's
+// outer pixels: a frame of the pulse is still the layer's own, the rim painted over it where its
+// band crosses the frame, nothing below repainted, and the card it leaves is the card painted
+// whole.
+TEST_F(HydrationUnderTheRimTest, APulseFrameUnderTheRimIsTheLayersOwnAndTheWindowPaintedWhole)
+{
+    struct Case {
+        const char* what;
+        double seconds; // after the start, the drink due at 2400
+    };
+    const Case cases[] = {{"in the last 15 %", 2400 - 200}, {"overdue", 2400 + 60}};
+    QWidget* rim = dock.rootView().dockView().rim();
+    double at = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        harness.clock.advance(c.seconds - at);
+        at = c.seconds;
+        store().tick();
+        ASSERT_TRUE(test::animationsAtRest());
+        ASSERT_GT(card()->urgency(), 0);
+        ASSERT_TRUE(card()->isPulsing());
+        const int first = card()->pulseFrames();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() >= first + 2 && layer().hasPicture(); }, 10000));
+        const QRect part(layer().mapTo(rim->window(), QPoint()) - rim->mapTo(rim->window(), QPoint()), layer().size());
+        ASSERT_TRUE(rim->mask().intersects(part)) << "the rim lies clear of the card";
+        // The window painted whole until it paints alike: on this platform its smoothed edges
+        // settle over a few paints (see HydrationGlassWindowTest).
+        ASSERT_FALSE(test::paintedUntilAlike([&] { dock.panel().repaint(); }, [&] { return shown(); }).isNull());
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const int pulses = card()->pulseFrames();
+            const int alone = layer().framesAlone();
+            {
+                const test::PaintsBesides others(dock.panel(), &layer(), {rim});
+                harness.clock.advance(0.1);
+                at += 0.1;
+                ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() > pulses; }, 10000));
+                EXPECT_GT(layer().framesAlone(), alone) << "the pulse's frame was not the layer's own";
+                EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the pulse";
+            }
+            // The card's outermost pixels, where the outline's smoothed clip meets the frame's
+            // region, may come out up to three levels apart.
+            expectTheWindowPaintedWholeAlike(3);
+        }
     }
 }
 

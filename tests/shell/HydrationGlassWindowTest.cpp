@@ -16,6 +16,7 @@
 #include "shell/DockWindowController.h"
 #include "support/AnimationRest.h"
 #include "support/ImageDifference.h"
+#include "support/PaintRecorder.h"
 #include "support/PrivateDisplay.h"
 #include "support/StoreFixtures.h"
 
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 namespace pellorin {
 namespace {
@@ -134,6 +137,98 @@ void HydrationGlassWindowChild::TestBody()
     {
         SCOPED_TRACE("with a compositor");
         framesMatch();
+    }
+}
+
+constexpr auto kPulseChildVariable = "PELLORIN_HYDRATION_PULSE_WINDOW_CHILD";
+
+// In the last 15 % and overdue the countdown and the alert ring round the card pulse. At the
+// column's ends the dock's rim is drawn over the card's outermost pixels: a frame of the pulse
+// is still put in the card's layer, with the rim painted over it there, and nothing else of the
+// window is painted; what the server shows after it is what the window painted whole shows at
+// that moment.
+TEST(HydrationGlassWindow, PulseFramesUnderTheRimArePutAloneAndShowTheWindowPaintedWhole)
+{
+    if (const QString missing = missingProgram(); !missing.isEmpty())
+        GTEST_SKIP() << missing.toStdString() << " is not installed";
+    runInPrivateDisplay(kPulseChildVariable, "HydrationPulseWindowChild");
+}
+
+class HydrationPulseWindowChild : public test::WindowManagedTest {
+public:
+    void TestBody() override;
+};
+
+const bool pulseChildRegistered = registerChildTest<HydrationPulseWindowChild>(
+    kPulseChildVariable, "HydrationPulseWindowChild", __FILE__, __LINE__);
+
+void HydrationPulseWindowChild::TestBody()
+{
+    AnimationClock::install();
+    struct Case {
+        const char* what;
+        std::vector<DockCard> order;
+        double seconds; // after the start, the drink due at 2400
+    };
+    const Case cases[] = {
+        {"first, in the last 15 %", {DockCard::hydration, DockCard::clock, DockCard::notes}, 2400 - 200},
+        {"first, overdue", {DockCard::hydration, DockCard::clock, DockCard::notes}, 2400 + 60},
+        {"last, overdue", {DockCard::clock, DockCard::notes, DockCard::hydration}, 2400 + 60},
+        {"alone, in the last 15 %", {DockCard::hydration}, 2400 - 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AppState state = glassDock();
+        state.appearance.hiddenCards.clear();
+        for (const DockCard kind : allCases<DockCard>())
+            if (std::find(c.order.begin(), c.order.end(), kind) == c.order.end())
+                state.appearance.hiddenCards.insert(kind);
+        // The case's cards first, in its order; the rest after them.
+        std::vector<DockCard> order = c.order;
+        for (const DockCard kind : state.appearance.cardOrder)
+            if (std::find(c.order.begin(), c.order.end(), kind) == c.order.end())
+                order.push_back(kind);
+        state.appearance.cardOrder = order;
+        test::StoreHarness harness(state);
+        SettingsWindowController settings(*harness.store);
+        DockWindowController dock(*harness.store, settings);
+        dock.setPointerSource([] { return QPointF(-500, -500); });
+        dock.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock.panel()));
+        harness.clock.advance(c.seconds);
+        harness.store->tick();
+        ASSERT_TRUE(test::animationsAtRest());
+        const DockView& view = dock.rootView().dockView();
+        auto* card = static_cast<HydrationWidget*>(view.stack().cardView(DockCard::hydration));
+        ASSERT_GT(card->urgency(), 0);
+        ASSERT_TRUE(card->isPulsing());
+        CardPartLayer& layer = card->waterLayer();
+        // The first frames after the ring came take the picture below.
+        const int first = card->pulseFrames();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return card->pulseFrames() >= first + 2 && layer.hasPicture(); }, 10000));
+        // The rim is drawn over the card's part here.
+        const QWidget* rim = view.rim();
+        const QRect part(layer.mapTo(rim->window(), QPoint()) - rim->mapTo(rim->window(), QPoint()), layer.size());
+        ASSERT_TRUE(rim->mask().intersects(part)) << "the rim lies clear of the card";
+
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const int pulses = card->pulseFrames();
+            const int put = layer.framesPut();
+            {
+                const test::PaintsBesides others(dock.panel(), &layer);
+                harness.clock.advance(0.1);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return card->pulseFrames() > pulses; }, 10000));
+                EXPECT_GT(layer.framesPut(), put) << "the pulse's frame was not put";
+                EXPECT_EQ(others.painted(), std::vector<std::string>{}) << "painted during the pulse";
+            }
+            // The time stands still between the two: the window painted whole paints the same
+            // moment of the pulse.
+            const QImage framed = test::shownOnScreen(*card);
+            dock.panel().repaint();
+            EXPECT_EQ(test::differingPixels(framed, test::shownOnScreen(*card)), 0)
+                << "the window painted whole differs";
+        }
     }
 }
 

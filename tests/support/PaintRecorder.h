@@ -8,6 +8,7 @@
 #include <QRegion>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,15 +51,16 @@ private:
     std::vector<QRegion> regions_;
 };
 
-// Records the paints of a window and of every widget in it but one part that moves on its own,
-// for checks that a step of that part paints nothing else.
+// Records the paints of a window and of every widget in it but one part that moves on its own
+// (and the widgets `alsoPainted` that a step of it may paint too), for checks that a step of that
+// part paints nothing else.
 class PaintsBesides {
 public:
-    PaintsBesides(QWidget& window, const QWidget* part)
+    PaintsBesides(QWidget& window, const QWidget* part, const std::vector<const QWidget*>& alsoPainted = {})
     {
         std::vector<QWidget*> watched{&window};
         for (QWidget* widget : window.findChildren<QWidget*>())
-            if (widget != part)
+            if (widget != part && std::find(alsoPainted.begin(), alsoPainted.end(), widget) == alsoPainted.end())
                 watched.push_back(widget);
         for (QWidget* widget : watched)
             recorders_.emplace_back(widget, std::make_unique<PaintRecorder>(widget));

@@ -740,11 +740,12 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     // The ring over both, as the last pulse left it.
     if (shownUrgency_ > 0 && ringArea().intersects(area)) {
         ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, area);
-        paintRing(painter, card, shownUrgency_, shownPulse_);
+        paintRing(painter, card, shownUrgency_, shownPulse_, area);
     }
 }
 
-void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse) const
+void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse,
+                                const QRect& area) const
 {
     const double scale = environment().dockScale;
     const QColor red = alertRedColor();
@@ -757,7 +758,18 @@ void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double ur
         blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, red, devicePixelRatioF());
     painter.save();
     painter.setOpacity(std::clamp(glow, 0.0, 1.0));
-    painter.drawImage(card.topLeft() + halo.origin, halo.image);
+    const QPointF at = card.topLeft() + halo.origin;
+    const double ratio = halo.image.devicePixelRatio();
+    if (area.isNull()) {
+        painter.drawImage(at, halo.image);
+    } else {
+        // Only the glow's rows that `area` reaches, at their place in it: Qt's raster engine
+        // hands the blend of a large image to its thread pool, however little of it is shown.
+        const int first = std::max(0, static_cast<int>(std::floor((area.top() - at.y()) * ratio)));
+        const int last = std::min(halo.image.height(), static_cast<int>(std::ceil((area.bottom() + 1 - at.y()) * ratio)));
+        if (last > first)
+            painter.drawImage(at + QPointF(0, first / ratio), halo.image, QRectF(0, first, halo.image.width(), last - first));
+    }
     painter.restore();
     QColor stroke = red;
     stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));

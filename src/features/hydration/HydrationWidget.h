@@ -119,7 +119,9 @@ private:
     // Whether the water can move now: not while the glass stands empty and no fill runs.
     bool waterMoves() const;
     // Paints the alert ring at `urgent` and `pulse` over the card `card`.
-    void paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse) const;
+    // With `area` (card coordinates) only as much of its glow as reaches into it is drawn.
+    void paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse,
+                   const QRect& area = QRect()) const;
     // Asks for the glass's next frame after the one painted of `water` (with framedWaves_).
     void askNextFrame(const LiquidView& water);
     // Asks the clock for the glass's next frame at `pace`, after this moment.
