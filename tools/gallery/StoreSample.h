@@ -32,13 +32,21 @@ inline std::unique_ptr<AppStore> sampleStore(Date now, const std::function<void(
     return store;
 }
 
+// Deletes the widget's own child widgets, one at a time: deleting one may delete another (a
+// card takes its part layer with it), so a list taken beforehand would go stale.
+inline void deleteChildWidgets(QWidget* parent)
+{
+    while (QWidget* child = parent->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        delete child;
+}
+
 // A sample whose views read a store of its own. The store takes the look of the canvas the
 // sample is shown on, and outlives the views: they go first. A sample that keeps more the
 // views read (a monitor, a service) deletes its views in its own destructor.
 class StoreSample : public QWidget {
 public:
     explicit StoreSample(std::unique_ptr<AppStore> store) : store_(std::move(store)) {}
-    ~StoreSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~StoreSample() override { deleteChildWidgets(this); }
 
     AppStore& store() { return *store_; }
 

@@ -79,7 +79,7 @@ public:
     }
     ~AssetsCardSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
     }
 
 private:

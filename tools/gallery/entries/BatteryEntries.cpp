@@ -105,7 +105,7 @@ public:
         state.battery.showsPercentage = showsPercentage;
         store().setState(state);
     }
-    ~BatterySample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~BatterySample() override { gallery::deleteChildWidgets(this); }
 
 protected:
     std::unique_ptr<BatteryMonitor> monitor_;
@@ -124,7 +124,7 @@ public:
     }
     ~BatteryCardSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
     }
 
 private:

@@ -103,7 +103,7 @@ public:
     }
     ~CalendarSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
         service_.reset();
     }
 

@@ -50,7 +50,7 @@ public:
     }
     ~ClipboardCardSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
     }
 
 private:
@@ -105,7 +105,7 @@ public:
         if (copied && watcher_.clips().size() > 1)
             flyout_->copyBack(watcher_.clips()[1].id());
     }
-    ~ClipboardFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~ClipboardFlyoutSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     Date now_ = kClipboardNow;
@@ -123,7 +123,7 @@ public:
         column->setContentsMargins(0, 0, 0, 0);
         ViewEnvironment::setWidgetPreview(this, true);
     }
-    ~ClipboardPreviewSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~ClipboardPreviewSample() override { gallery::deleteChildWidgets(this); }
 
 protected:
     bool event(QEvent* event) override

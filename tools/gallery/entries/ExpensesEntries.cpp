@@ -105,7 +105,7 @@ public:
     }
     ~ExpensesCardSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
     }
 
 private:

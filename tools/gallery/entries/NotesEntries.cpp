@@ -78,7 +78,7 @@ public:
         for (QPlainTextEdit* field : findChildren<QPlainTextEdit*>())
             field->setFocusPolicy(Qt::ClickFocus);
     }
-    ~NotesFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~NotesFlyoutSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     std::unique_ptr<AppStore> store_;

@@ -62,7 +62,7 @@ public:
     }
     ~PrivacySample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
         blur_->dismiss(QStringLiteral("set off"));
     }
 

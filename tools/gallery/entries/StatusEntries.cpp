@@ -92,7 +92,7 @@ public:
         card->setGeometry(QRect(QPoint(12, 12), card->sizeHint()));
         setFixedSize(card->sizeHint() + QSize(24, 24));
     }
-    ~StatusCardSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~StatusCardSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     std::unique_ptr<BatteryMonitor> battery_;
@@ -127,7 +127,7 @@ public:
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(new WiFiFlyout(store(), *battery_, *wifi_, nullptr, this));
     }
-    ~StatusFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~StatusFlyoutSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     std::unique_ptr<BatteryMonitor> battery_;

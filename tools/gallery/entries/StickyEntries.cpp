@@ -95,7 +95,7 @@ public:
         for (QPlainTextEdit* field : findChildren<QPlainTextEdit*>())
             field->setFocusPolicy(Qt::ClickFocus);
     }
-    ~StickyFlyoutSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~StickyFlyoutSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     std::unique_ptr<AppStore> store_;

@@ -87,7 +87,7 @@ public:
     }
     ~SystemFlyoutSample() override
     {
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
         monitor_.stop();
     }
 

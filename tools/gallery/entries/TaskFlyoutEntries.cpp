@@ -93,7 +93,7 @@ public:
     ~TaskFlyoutSample() override
     {
         // The views go before the store they read.
-        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        gallery::deleteChildWidgets(this);
     }
 
 private:

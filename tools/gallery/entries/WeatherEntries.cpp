@@ -81,7 +81,7 @@ public:
                 field->setFocusPolicy(Qt::ClickFocus);
         }
     }
-    ~WeatherSample() override { qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly)); }
+    ~WeatherSample() override { gallery::deleteChildWidgets(this); }
 
 private:
     std::unique_ptr<WeatherService> service_;
