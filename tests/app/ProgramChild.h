@@ -240,23 +240,20 @@ protected:
     {
         const QString number = QStringLiteral("([-0-9.]+)");
         const QString rect = QStringLiteral("\\(%1, %1, %1, %1\\)").arg(number);
-        const QRegularExpression pattern(QRegularExpression::escape(prefix) + QStringLiteral("\\([^)]*\\) content=")
-                                         + rect);
-        std::optional<QRectF> last;
-        auto matches = pattern.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch found = matches.next();
-            last = QRectF(found.captured(1).toDouble(), found.captured(2).toDouble(), found.captured(3).toDouble(),
-                          found.captured(4).toDouble());
-        }
-        return last;
+        return lastLoggedRect(QRegularExpression(QRegularExpression::escape(prefix)
+                                                 + QStringLiteral("\\([^)]*\\) content=") + rect));
     }
 
     // The rectangle of the last debug log line that holds `prefix` followed by "(x, y, w, h)".
     std::optional<QRectF> loggedRect(const QString& prefix) const
     {
-        const QRegularExpression pattern(QRegularExpression::escape(prefix)
-                                         + QStringLiteral("\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)"));
+        return lastLoggedRect(QRegularExpression(QRegularExpression::escape(prefix)
+                                                 + QStringLiteral("\\(([-0-9.]+), ([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\\)")));
+    }
+
+    // The rectangle in the first four captures of the last debug log line `pattern` matches.
+    std::optional<QRectF> lastLoggedRect(const QRegularExpression& pattern) const
+    {
         std::optional<QRectF> last;
         auto matches = pattern.globalMatch(debugLog());
         while (matches.hasNext()) {

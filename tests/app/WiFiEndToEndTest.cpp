@@ -49,18 +49,7 @@ public:
 
 protected:
     // The window-relative box of the last placement line matching `pattern` (four captures).
-    std::optional<QRectF> lastPlaced(const QString& pattern) const
-    {
-        const QRegularExpression placed(pattern);
-        std::optional<QRectF> last;
-        auto matches = placed.globalMatch(debugLog());
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            last = QRectF(match.captured(1).toDouble(), match.captured(2).toDouble(), match.captured(3).toDouble(),
-                          match.captured(4).toDouble());
-        }
-        return last;
-    }
+    std::optional<QRectF> lastPlaced(const QString& pattern) const { return lastLoggedRect(QRegularExpression(pattern)); }
 
     // The button of the row of the network of `kind` in its window, from the last line the row
     // logged.
