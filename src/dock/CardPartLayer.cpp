@@ -25,6 +25,12 @@ namespace {
 // The most rows of the window's pixels a frame paints at once.
 constexpr int kFrameSliceRows = 32;
 
+// Where a widget drawn over a part paints, in its own coordinates: its rectangle, held to its mask.
+QRegion drawnRegion(const QWidget& over)
+{
+    return over.mask().isEmpty() ? QRegion(over.rect()) : over.mask() & over.rect();
+}
+
 } // namespace
 
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
@@ -324,10 +330,9 @@ void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Stand
 {
     QPaintEngine* engine = pixels.paintEngine();
     for (QWidget* over : standing.over) {
-        // Where it draws in the window: its rectangle, held to its mask.
+        // Where it draws in the window.
         const QPoint at = over->mapTo(standing.window, QPoint());
-        QRegion drawn = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask() & over->rect();
-        drawn.translate(at);
+        QRegion drawn = drawnRegion(*over).translated(at);
         // In device pixels the way Qt scales a widget's paint region for its system clip.
         if (key_.ratio != 1)
             drawn = QTransform::fromScale(key_.ratio, key_.ratio).map(drawn);
@@ -357,8 +362,7 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
     // their coordinates and held to their masks.
     for (QWidget* over : std::as_const(over_)) {
         const QPoint at = over->mapTo(window(), QPoint()) - mapTo(window(), QPoint());
-        QRegion drawn = over->mask().isEmpty() ? QRegion(over->rect()) : over->mask() & over->rect();
-        drawn = drawn.translated(at) & event->region();
+        const QRegion drawn = drawnRegion(*over).translated(at) & event->region();
         if (drawn.isEmpty())
             continue;
         QPainter overPainter(this);
