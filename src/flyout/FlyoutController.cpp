@@ -37,11 +37,10 @@ QString boolText(bool value)
 }
 
 // Where a panel of `size` stands beside `anchor` on the primary screen, in whole pixels: its
-// frame (the content and its margins, which may reach off the screen) and the window it is
-// given, kept on the screen.
+// frame (the content and its margins, which may reach off the screen; keptWindow() gives the
+// window it has there) and its arrow's offset.
 struct PanelPlacement {
     QRect frame;
-    FlyoutGeometry::KeptWindow kept;
     double arrowOffset;
 };
 
@@ -65,7 +64,7 @@ PanelPlacement placePanel(QSize size, const FlyoutAnchor& anchor)
     }
     const FlyoutGeometry::Placement placement = FlyoutGeometry::place(QSizeF(size), anchor, available, primary);
     const QRect frame(QPoint(int(std::round(placement.frame.x())), int(std::round(placement.frame.y()))), size);
-    return {frame, keptWindow(frame), placement.arrowOffset};
+    return {frame, placement.arrowOffset};
 }
 
 // The window of the last flyout to close, hidden and empty, kept for the next flyout of any kind
@@ -316,23 +315,22 @@ void FlyoutController::relayout()
     const QSize size = host_->sizeHint().shrunkBy(host_->layout()->contentsMargins()).grownBy(
         QMargins(kMargin, kMargin, kMargin, kMargin));
     const PanelPlacement placement = placePanel(size, anchor_());
-    const QRect window = placement.kept.window;
+    const FlyoutGeometry::KeptWindow kept = keptWindow(placement.frame);
     debugLog(QStringLiteral("flyout relayout frame=%1 content=%2")
-                 .arg(FlyoutGeometry::logRect(QRectF(window)),
-                      FlyoutGeometry::logRect(QRectF(window.marginsRemoved(placement.kept.margins)))));
-    const bool same = frame_ == placement.frame && panel_->geometry() == window
-                      && host_->layout()->contentsMargins() == placement.kept.margins;
+                 .arg(FlyoutGeometry::logRect(QRectF(kept.window)),
+                      FlyoutGeometry::logRect(QRectF(kept.window.marginsRemoved(kept.margins)))));
+    const bool same = frame_ == placement.frame && panel_->geometry() == kept.window
+                      && host_->layout()->contentsMargins() == kept.margins;
     if (same && chrome_.arrowOffset() == placement.arrowOffset)
         return;
     chrome_.setArrowOffset(placement.arrowOffset);
-    applyFrame(placement.frame);
+    applyFrame(placement.frame, kept);
 }
 
-void FlyoutController::applyFrame(const QRect& frame)
+void FlyoutController::applyFrame(const QRect& frame, const FlyoutGeometry::KeptWindow& kept)
 {
     frame_ = frame;
     panel_->setPlacedFrame(frame);
-    const FlyoutGeometry::KeptWindow kept = keptWindow(frame);
     // The content keeps its place on the screen: as far inside the window as the window's edges
     // were cut off its frame.
     QLayout* layout = host_ ? host_->layout() : nullptr;
@@ -370,12 +368,14 @@ void FlyoutController::follow(QPointF point, DockEdge edge, double durationSecon
             move->setEndValue(frame);
             const QPointer<FlyoutPanel> panel = panel_;
             connect(move, &QVariantAnimation::valueChanged, this, [this, panel](const QVariant& value) {
-                if (panel && panel == panel_)
-                    applyFrame(value.toRect());
+                if (panel && panel == panel_) {
+                    const QRect step = value.toRect();
+                    applyFrame(step, keptWindow(step));
+                }
             });
             move->start(QAbstractAnimation::DeleteWhenStopped);
         } else {
-            applyFrame(frame);
+            applyFrame(frame, keptWindow(frame));
         }
     }
     // The bubble draws a new arrow offset at once; there is nothing to animate.

@@ -115,9 +115,9 @@ private:
     void orderOut();
     // A press that the X server gave another program's window, or none.
     void pressedElsewhere(int press);
-    // Places the panel's frame (the content and its whole margins): the window kept on the
-    // screen, the content at the frame's place inside it.
-    void applyFrame(const QRect& frame);
+    // Places the panel's frame (the content and its whole margins) in `kept`, the window that
+    // frame is given on the screen: the content at the frame's place inside it.
+    void applyFrame(const QRect& frame, const FlyoutGeometry::KeptWindow& kept);
 
     AppStore& store_;
     ContentBuilder content_;
