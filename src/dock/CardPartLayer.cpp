@@ -195,10 +195,10 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
                 continue;
             // One that paints itself into the frame, as the window paints it.
             const QObjectList& within = over->children();
-            if (dynamic_cast<DrawnOver*>(over)
-                && std::none_of(within.begin(), within.end(), [](const QObject* o) { return o->isWidgetType(); })
+            auto* drawn = dynamic_cast<DrawnOver*>(over);
+            if (drawn && std::none_of(within.begin(), within.end(), [](const QObject* o) { return o->isWidgetType(); })
                 && !(over->graphicsEffect() && over->graphicsEffect()->isEnabled())) {
-                standing.over.append(over);
+                standing.over.append({over, drawn});
                 continue;
             }
             return false;
@@ -329,10 +329,10 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
 void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Standing& standing)
 {
     QPaintEngine* engine = pixels.paintEngine();
-    for (QWidget* over : standing.over) {
+    for (const Over& over : standing.over) {
         // Where it draws in the window.
-        const QPoint at = over->mapTo(standing.window, QPoint());
-        QRegion drawn = drawnRegion(*over).translated(at);
+        const QPoint at = over.widget->mapTo(standing.window, QPoint());
+        QRegion drawn = drawnRegion(*over.widget).translated(at);
         // In device pixels the way Qt scales a widget's paint region for its system clip.
         if (key_.ratio != 1)
             drawn = QTransform::fromScale(key_.ratio, key_.ratio).map(drawn);
@@ -344,7 +344,7 @@ void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Stand
         engine->setSystemClip(clip);
         painter_.begin(&pixels);
         painter_.translate(at);
-        dynamic_cast<DrawnOver*>(over)->paintOver(painter_, exposed.translated(-at) & over->rect());
+        over.drawn->paintOver(painter_, exposed.translated(-at) & over.widget->rect());
         painter_.end();
     }
 }
@@ -360,15 +360,15 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
     painter.end();
     // Qt repaints the layer alone: the widgets drawn over it paint themselves over it here, in
     // their coordinates and held to their masks.
-    for (QWidget* over : std::as_const(over_)) {
-        const QPoint at = over->mapTo(window(), QPoint()) - mapTo(window(), QPoint());
-        const QRegion drawn = drawnRegion(*over).translated(at) & event->region();
+    for (const Over& over : std::as_const(over_)) {
+        const QPoint at = over.widget->mapTo(window(), QPoint()) - mapTo(window(), QPoint());
+        const QRegion drawn = drawnRegion(*over.widget).translated(at) & event->region();
         if (drawn.isEmpty())
             continue;
         QPainter overPainter(this);
         overPainter.setClipRegion(drawn);
         overPainter.translate(at);
-        dynamic_cast<DrawnOver*>(over)->paintOver(overPainter, drawn.boundingRect().translated(-at));
+        over.drawn->paintOver(overPainter, drawn.boundingRect().translated(-at));
     }
     ++framesAlone_;
 }

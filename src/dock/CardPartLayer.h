@@ -105,12 +105,17 @@ private:
         std::pair<int, bool> look;
         bool operator==(const Key&) const = default;
     };
+    // A widget drawn over the part that paints itself into it, and its painting side.
+    struct Over {
+        QWidget* widget;
+        DrawnOver* drawn;
+    };
     // Where the card stands for a frame: its window and its place there, and the widgets drawn
     // over the part that paint themselves into it, from the lowest.
     struct Standing {
         QWidget* window = nullptr;
         QPoint card;
-        QVarLengthArray<QWidget*, 2> over;
+        QVarLengthArray<Over, 2> over;
     };
     // The key for the part (its rectangle `part`) as it stands now; an empty one when it has
     // no exact device pixels.
@@ -158,7 +163,7 @@ private:
     OverlayReach overlay_;
     bool framing_ = false;
     // While Qt repaints a frame: the widgets drawn over the part that paint themselves into it.
-    QVarLengthArray<QWidget*, 2> over_;
+    QVarLengthArray<Over, 2> over_;
     int picturesMade_ = 0;
     int framesAlone_ = 0;
     int framesPut_ = 0;
