@@ -1,41 +1,25 @@
 #include "platform/SystemTrayColors.h"
 
 #include "platform/X11Connection.h"
+#include "platform/X11WindowShared.h"
 
 #include <QByteArray>
 
 #include <array>
-#include <cstdlib>
 #include <cstring>
 
 namespace pellorin {
 
 using X11Window::Reply;
 
-namespace {
-
-xcb_atom_t existingAtom(xcb_connection_t* c, const QByteArray& name)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
-} // namespace
-
 std::optional<QColor> systemTrayForeground()
 {
     xcb_connection_t* c = X11Window::connection();
     if (c == nullptr)
         return std::nullopt;
-    char* host = nullptr;
-    int display = 0;
-    int screen = 0;
-    if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
-        screen = 0;
-    std::free(host);
-    const xcb_atom_t selection = existingAtom(c, "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen));
-    const xcb_atom_t colors = existingAtom(c, "_NET_SYSTEM_TRAY_COLORS");
+    const QByteArray screen = QByteArray::number(X11Window::defaultScreenNumber());
+    const xcb_atom_t selection = X11Window::atom(c, "_NET_SYSTEM_TRAY_S" + screen, true);
+    const xcb_atom_t colors = X11Window::atom(c, "_NET_SYSTEM_TRAY_COLORS", true);
     if (selection == XCB_ATOM_NONE || colors == XCB_ATOM_NONE)
         return std::nullopt;
     const Reply<xcb_get_selection_owner_reply_t> owner(

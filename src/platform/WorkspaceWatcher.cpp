@@ -1,43 +1,23 @@
 #include "platform/WorkspaceWatcher.h"
 
+#include "platform/X11Connection.h"
+#include "platform/X11WindowShared.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 namespace pellorin {
 
-namespace {
-
-xcb_connection_t* connection()
-{
-    if (!qGuiApp || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-xcb_atom_t internAtom(xcb_connection_t* c, const QByteArray& name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        c, xcb_intern_atom(c, false, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-    const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    std::free(reply);
-    return value;
-}
-
-} // namespace
-
 WorkspaceWatcher::WorkspaceWatcher(QObject* parent) : QObject(parent)
 {
-    xcb_connection_t* c = connection();
+    xcb_connection_t* c = X11Window::connection();
     if (!c)
         return;
-    currentDesktopAtom_ = internAtom(c, QByteArrayLiteral("_NET_CURRENT_DESKTOP"));
+    currentDesktopAtom_ = X11Window::atom(c, QByteArrayLiteral("_NET_CURRENT_DESKTOP"));
     if (currentDesktopAtom_ == XCB_ATOM_NONE)
         return;
     // Qt already asks every root window for its property changes (it follows the work area

@@ -2,6 +2,7 @@
 
 #include "platform/ClipboardPasteboard.h"
 #include "platform/X11Connection.h"
+#include "platform/X11WindowShared.h"
 
 #include <QDeadlineTimer>
 #include <QLoggingCategory>
@@ -179,12 +180,10 @@ private:
             qCWarning(selectionReaderLog) << "clipboard reader: cannot connect to the X display" << display_;
             return false;
         }
-        xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screenNumber && screens.rem > 0; ++i)
-            xcb_screen_next(&screens);
-        if (screens.rem == 0)
+        const xcb_screen_t* screen = X11Window::screenAt(c_, screenNumber);
+        if (!screen)
             return false;
-        root_ = screens.data->root;
+        root_ = screen->root;
 
         const xcb_query_extension_reply_t* xfixes = xcb_get_extension_data(c_, &xcb_xfixes_id);
         if (!xfixes || !xfixes->present) {
@@ -197,10 +196,10 @@ private:
         if (!version)
             return false;
 
-        clipboard_ = intern("CLIPBOARD");
-        targets_ = intern("TARGETS");
-        incr_ = intern("INCR");
-        property_ = intern("PELLORIN_SELECTION");
+        clipboard_ = X11Window::atom(c_, "CLIPBOARD");
+        targets_ = X11Window::atom(c_, "TARGETS");
+        incr_ = X11Window::atom(c_, "INCR");
+        property_ = X11Window::atom(c_, "PELLORIN_SELECTION");
         if (!clipboard_ || !targets_ || !incr_ || !property_)
             return false;
 
@@ -214,13 +213,6 @@ private:
         // A round trip: the server has taken the selection request in when it answers.
         Reply<xcb_get_input_focus_reply_t> sync(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr));
         return sync != nullptr;
-    }
-
-    xcb_atom_t intern(const char* name)
-    {
-        Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     bool isOwn(xcb_window_t window) const

@@ -3,7 +3,16 @@
 #include <QGuiApplication>
 #include <QWindow>
 
+#include <atomic>
+
 namespace pellorin::X11Window {
+
+namespace {
+
+// The connection connection() last gave, for the other threads to compare theirs with.
+std::atomic<const xcb_connection_t*> applicationConnection{nullptr};
+
+} // namespace
 
 xcb_connection_t* connection()
 {
@@ -18,7 +27,13 @@ xcb_connection_t* connection()
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     keptFor = qGuiApp;
     kept = x11 ? x11->connection() : nullptr;
+    applicationConnection.store(kept);
     return kept;
+}
+
+bool isApplicationConnection(const xcb_connection_t* c)
+{
+    return c != nullptr && c == applicationConnection.load();
 }
 
 xcb_window_t nativeWindow(const QWindow* window)

@@ -25,6 +25,8 @@ using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // The application's connection; null off the xcb platform.
 xcb_connection_t* connection();
+// Whether `c` is the application's connection as connection() last gave it. Any thread.
+bool isApplicationConnection(const xcb_connection_t* c);
 
 // The native window of a QWindow that already has one; never creates it.
 xcb_window_t nativeWindow(const QWindow* window);

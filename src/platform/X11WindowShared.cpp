@@ -1,6 +1,7 @@
 #include "platform/X11WindowShared.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QTransform>
 #include <QWindow>
 
@@ -8,17 +9,48 @@
 
 namespace pellorin::X11Window {
 
+namespace {
+
+// The atoms the application's connection was given. An atom keeps its number for as long as
+// the X server runs; another connection may be to another server, and once closed its address
+// may come back for a new one, so its atoms are asked for each time (rarely: once per
+// connection).
+struct KeptAtoms {
+    QMutex mutex;
+    const xcb_connection_t* connection = nullptr;
+    QHash<QByteArray, xcb_atom_t> atoms;
+};
+
+KeptAtoms& keptAtoms()
+{
+    static KeptAtoms kept;
+    return kept;
+}
+
+} // namespace
+
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists)
 {
-    // An atom keeps its number for as long as the X server runs.
-    static QHash<QByteArray, xcb_atom_t> cache;
-    if (const auto found = cache.constFind(name); found != cache.constEnd())
-        return *found;
+    const bool keep = isApplicationConnection(c);
+    KeptAtoms& kept = keptAtoms();
+    if (keep) {
+        const QMutexLocker lock(&kept.mutex);
+        if (kept.connection == c) {
+            if (const auto found = kept.atoms.constFind(name); found != kept.atoms.constEnd())
+                return *found;
+        }
+    }
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, onlyIfExists, static_cast<uint16_t>(name.size()), name.constData()), nullptr));
     const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    if (value != XCB_ATOM_NONE)
-        cache.insert(name, value);
+    if (keep && value != XCB_ATOM_NONE) {
+        const QMutexLocker lock(&kept.mutex);
+        if (kept.connection != c) {
+            kept.atoms.clear();
+            kept.connection = c;
+        }
+        kept.atoms.insert(name, value);
+    }
     return value;
 }
 

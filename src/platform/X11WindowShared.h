@@ -1,6 +1,6 @@
 #pragma once
 
-// The small helpers the X11Window functions share: atoms, the default screen and its root
+// The small helpers the X11 code of this folder shares: atoms, the default screen and its root
 // window, property reads, client messages to the window manager and device pixels. Internal to
 // platform/.
 
@@ -19,7 +19,8 @@ class QWindow;
 
 namespace pellorin::X11Window {
 
-// The atom named `name`; none where `onlyIfExists` and the server knows no such atom yet.
+// The atom named `name` on `c`; none where `onlyIfExists` and the server knows no such atom
+// yet. Any thread, on any connection: the application's keeps the numbers it was given.
 xcb_atom_t atom(xcb_connection_t* c, const QByteArray& name, bool onlyIfExists = false);
 // The name of the atom `value` (empty where the server does not answer).
 QByteArray atomName(xcb_connection_t* c, xcb_atom_t value);
