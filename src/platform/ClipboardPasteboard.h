@@ -52,6 +52,7 @@ public:
 
     // The reader of other programs' copies; null while not following or without an X display.
     const X11ClipboardReader* reader() const { return reader_; }
+    X11ClipboardReader* reader() { return reader_; }
 
     // Whether a "text/uri-list" body names only local files.
     static bool onlyLocalFiles(const QByteArray& uriList);

@@ -75,6 +75,9 @@ int textRank(const QString& atomName)
 
 class X11ClipboardReader::Worker {
 public:
+    // Set on the main thread, taken by the reader's thread at the start of each change.
+    std::atomic<int> deadlineMs{defaultDeadlineMs};
+
     Worker(X11ClipboardReader* reader, QByteArray display, qsizetype maxTextBytes, std::optional<Client> own)
         : reader_(reader)
         , display_(std::move(display))
@@ -270,7 +273,8 @@ private:
             post({});
             return;
         }
-        const QDeadlineTimer deadline(deadlineMs);
+        readDeadlineMs_ = deadlineMs.load();
+        const QDeadlineTimer deadline(readDeadlineMs_);
         const RequestorWindow requestor(c_, root_);
         const auto fetch = [&](xcb_atom_t target, qsizetype cap) {
             return convert(requestor.id(), target, change.time, cap, deadline);
@@ -478,7 +482,7 @@ private:
     {
         switch (outcome) {
         case Outcome::timedOut:
-            skip(QStringLiteral("the owner did not hand over its %1 within %2 ms").arg(what).arg(deadlineMs));
+            skip(QStringLiteral("the owner did not hand over its %1 within %2 ms").arg(what).arg(readDeadlineMs_));
             break;
         case Outcome::tooLong:
             skip(QStringLiteral("its %1 is over %2 bytes").arg(what).arg(maxTextBytes_));
@@ -516,6 +520,7 @@ private:
     std::optional<Client> own_;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_{false};
+    int readDeadlineMs_ = defaultDeadlineMs; // the deadline of the change being read
     xcb_connection_t* c_ = nullptr;
     xcb_window_t root_ = XCB_WINDOW_NONE;
     uint8_t xfixesEvent_ = 0;
@@ -533,6 +538,16 @@ X11ClipboardReader::X11ClipboardReader(const QByteArray& display, qsizetype maxT
     , worker_(std::make_unique<Worker>(this, display, maxTextBytes, own))
 {
     thread_ = std::thread([worker = worker_.get()] { worker->run(); });
+}
+
+int X11ClipboardReader::deadlineMs() const
+{
+    return worker_->deadlineMs.load();
+}
+
+void X11ClipboardReader::setDeadlineMs(int ms)
+{
+    worker_->deadlineMs.store(ms);
 }
 
 X11ClipboardReader::~X11ClipboardReader()

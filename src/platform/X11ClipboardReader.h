@@ -25,7 +25,7 @@ struct ClipboardCopy {
 //
 // The reader learns of every change of the selection's owner through XFixes and asks the new
 // owner for its targets, the password manager's hint, a "text/uri-list" when it must tell local
-// files apart, and its text. One change gets `deadlineMs` for all of that; a text longer than
+// files apart, and its text. One change gets `deadlineMs()` for all of that; a text longer than
 // `maxTextBytes` is refused by its announced length (a property's length or an INCR transfer's
 // announced size) before it is transferred, and an INCR transfer that grows past it is dropped.
 // A change that cannot be read is skipped with a log line. A change arriving during a read ends
@@ -37,7 +37,7 @@ class X11ClipboardReader final : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int deadlineMs = 1500;
+    static constexpr int defaultDeadlineMs = 1500;
 
     // The X client whose windows are the program's own (its resource-id base and mask): a copy
     // it owns is never read back through the server.
@@ -53,6 +53,10 @@ public:
 
     // Whether the reader follows the selection's owner (set once `watching` has come).
     bool isWatching() const { return watching_; }
+
+    // How long one change may take to be read, from the next change on.
+    int deadlineMs() const;
+    void setDeadlineMs(int ms);
 
 signals:
     // The reader now follows the selection; changes from here on are read.

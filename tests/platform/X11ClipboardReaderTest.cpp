@@ -253,7 +253,12 @@ protected:
         ASSERT_NE(pasteboard_->reader(), nullptr);
         QSignalSpy watching(pasteboard_->reader(), &X11ClipboardReader::watching);
         ASSERT_TRUE(pasteboard_->reader()->isWatching() || watching.wait(30000));
+        // How a change ends (read, or skipped for its size) must not depend on how busy the
+        // machine is: only the cases of owners that never finish run at the real deadline.
+        pasteboard_->reader()->setDeadlineMs(patientDeadlineMs);
     }
+
+    static constexpr int patientDeadlineMs = 20000;
 
     // Another program copies `offer` and holds it from now on (the one before lets go once
     // it no longer owns the selection, which changes nothing); returns once it has been read.
@@ -267,7 +272,7 @@ protected:
         };
         heartbeat ? heartbeat->besides(connect) : connect();
         ASSERT_TRUE(owner_->owns());
-        ASSERT_TRUE(changed.wait(30000)) << "the copy was not read";
+        ASSERT_TRUE(changed.wait(3 * patientDeadlineMs)) << "the copy was not read";
         EXPECT_EQ(pasteboard_->changeCount(), before + 1);
     }
 
@@ -309,28 +314,35 @@ TEST_F(X11ClipboardReaderTest, ReadsTextAndHonoursThePasswordHint)
 TEST_F(X11ClipboardReaderTest, HostileOwnersLeaveTheMainThreadFreeAndTheNextCopyIsRead)
 {
     constexpr quint64 hundredMegabytes = 100ull * 1024 * 1024;
+    const int realDeadlineMs = X11ClipboardReader::defaultDeadlineMs;
     const struct {
         const char* name;
         Offer offer;
         const char* reason;
+        int deadlineMs;
     } cases[] = {
-        {"never answers", {Hand::never, "x", {}}, "did not hand over its targets"},
-        {"stalls in INCR", {Hand::stalling, "stalled text", {}}, "did not hand over its text"},
-        {"announces 100 MB", {Hand::incrementally, {}, {}, hundredMegabytes, hundredMegabytes}, "text is over"},
-        {"sends 100 MB after announcing 16 bytes", {Hand::incrementally, {}, {}, 16, hundredMegabytes}, "text is over"},
-        {"puts 4 MB at once", {Hand::directly, QByteArray(4 * 1024 * 1024, 'b'), {}}, "text is over"},
+        {"never answers", {Hand::never, "x", {}}, "did not hand over its targets", realDeadlineMs},
+        {"stalls in INCR", {Hand::stalling, "stalled text", {}}, "did not hand over its text", realDeadlineMs},
+        {"announces 100 MB", {Hand::incrementally, {}, {}, hundredMegabytes, hundredMegabytes}, "text is over",
+         patientDeadlineMs},
+        {"sends 100 MB after announcing 16 bytes", {Hand::incrementally, {}, {}, 16, hundredMegabytes},
+         "text is over", patientDeadlineMs},
+        {"puts 4 MB at once", {Hand::directly, QByteArray(4 * 1024 * 1024, 'b'), {}}, "text is over",
+         patientDeadlineMs},
     };
     for (const auto& hostile : cases) {
         SCOPED_TRACE(hostile.name);
         QSignalSpy skipped(pasteboard_.get(), &ClipboardPasteboard::changeSkipped);
         const qint64 before = pasteboard_->changeCount();
+        pasteboard_->reader()->setDeadlineMs(hostile.deadlineMs);
         owner_ = std::make_unique<SelectionOwner>(display_, hostile.offer);
         Heartbeat heartbeat;
         ASSERT_TRUE(owner_->owns());
-        ASSERT_TRUE(skipped.wait(30000)) << "the change was not skipped";
+        ASSERT_TRUE(skipped.wait(3 * patientDeadlineMs)) << "the change was not skipped";
         EXPECT_TRUE(skipped.front().front().toString().contains(QLatin1String(hostile.reason)))
             << skipped.front().front().toString().toStdString();
         EXPECT_EQ(pasteboard_->changeCount(), before);
+        pasteboard_->reader()->setDeadlineMs(patientDeadlineMs);
         // The hostile owner still holds on when the next copy comes.
         const QString good = QStringLiteral("next copy after ") + QLatin1String(hostile.name);
         ASSERT_NO_FATAL_FAILURE(copyAndRead({Hand::directly, good.toUtf8(), {}}, &heartbeat));

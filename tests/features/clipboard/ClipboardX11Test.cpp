@@ -105,6 +105,10 @@ void ClipboardX11Child::TestBody()
     // Other programs' copies are read once the reader follows the selection.
     ASSERT_NE(pasteboard.reader(), nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(pasteboard.reader()->isWatching(), 30000);
+    // Every copy here must be read, however busy the machine: an owner slowed past the real
+    // deadline would have its change skipped.
+    constexpr int patientDeadlineMs = 20000;
+    pasteboard.reader()->setDeadlineMs(patientDeadlineMs);
 
     const std::pair<const char*, bool> cases[] = {
         {"text", true}, {"hint", false}, {"image", false}, {"files", false}, {"primary", false},
@@ -116,7 +120,7 @@ void ClipboardX11Child::TestBody()
         QProcess owner;
         ASSERT_NO_FATAL_FAILURE(startOwner(owner, which));
         if (which != QStringLiteral("primary"))
-            QTRY_VERIFY(pasteboard.changeCount() != count);
+            QTRY_VERIFY_WITH_TIMEOUT(pasteboard.changeCount() != count, 3 * patientDeadlineMs);
         watcher.tick();
         EXPECT_EQ(watcher.clips().size(), before + (kept ? 1 : 0)) << name;
 
