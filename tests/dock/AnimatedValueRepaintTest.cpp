@@ -173,8 +173,8 @@ TEST(AnimatedValue, PacedASlowValueStepsInTheWakeUpsOfAPartMovingBesideIt)
 // Paced steps that come early (the frame clock wakes every 5 ms here, as if the water moved
 // beside them, each wake-up also stepping the value as the water's frames step the countdown):
 // each draws the value at the moment it was aimed at, a whole step from the last, ahead of the
-// curve's value by the clock; nothing stepped in between goes back from it; it ends on its
-// target.
+// curve's value by the clock; a step that comes late (a busy machine) draws the curve's value
+// at its own moment; nothing stepped in between goes back from it; it ends on its target.
 TEST(AnimatedValue, PacedAStepServedEarlyDrawsTheValueItWasAimedAtAndNothingGoesBack)
 {
     QWidget widget;
@@ -183,10 +183,12 @@ TEST(AnimatedValue, PacedAStepServedEarlyDrawsTheValueItWasAimedAtAndNothingGoes
     constexpr double kStep = 0.1;
     qint64 startMs = 0;
     std::vector<double> painted;
+    std::vector<double> curveWhenPainted; // the linear curve's value at each repaint's moment
     int ahead = 0;
     value.setRepaint([&] {
         painted.push_back(value.value());
         const double now = static_cast<double>(AnimationClock::now() - startMs) / kLength;
+        curveWhenPainted.push_back(now);
         ahead += value.value() != 1.0 && value.value() > now ? 1 : 0;
     });
     value.setRepaintStep([] { return kStep; });
@@ -210,10 +212,17 @@ TEST(AnimatedValue, PacedAStepServedEarlyDrawsTheValueItWasAimedAtAndNothingGoes
     // A step from the last repaint each time, but at the end (within half a step of its target).
     for (std::size_t i = 1; i + 1 < painted.size(); ++i)
         EXPECT_GE(painted[i] - painted[i - 1], kStep - 1e-9) << "repaint " << i;
-    // A step aimed at the moment the curve has gone a step draws that step's value (give or
-    // take a late wake-up's share).
-    for (std::size_t i = 0; i + 1 < painted.size(); ++i)
-        EXPECT_NEAR(painted[i], kStep * std::round(painted[i] / kStep), kStep / 3) << "repaint " << i;
+    // A step drawn ahead of the curve draws the value it was aimed at: a whole step from the
+    // last repaint (the moment is rounded up to the clock's whole milliseconds); one drawn late
+    // draws the curve at its own moment, however late.
+    constexpr double oneMillisecond = 1.0 / kLength;
+    for (std::size_t i = 0; i + 1 < painted.size(); ++i) {
+        const double last = i == 0 ? 0.0 : painted[i - 1];
+        if (painted[i] > curveWhenPainted[i] + oneMillisecond)
+            EXPECT_LE(painted[i] - last, kStep + 2 * oneMillisecond) << "repaint " << i << " early";
+        else
+            EXPECT_NEAR(painted[i], curveWhenPainted[i], oneMillisecond + 1e-9) << "repaint " << i << " late";
+    }
     EXPECT_GE(ahead, 1) << "no step drew the value it was aimed at before the curve reached it";
     EXPECT_FALSE(wentBack);
 }
