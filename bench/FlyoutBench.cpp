@@ -129,16 +129,27 @@ struct EntranceStage {
 };
 
 // The entrance's start, as each opening and closing of a flyout pays it: the pictures of the
-// bubble and its content and the shadow of the bubble (the same flyout opened again).
+// bubble and its content and the shadow of the bubble. `shape:0`: the same flyout opened again;
+// `shape:1`: the flyout a little taller or shorter each time (a list that grew or shrank), so
+// that its shadow is made afresh.
 void BM_FlyoutEntranceStart(benchmark::State& run)
 {
     EntranceStage scene;
+    const QSize size = scene.flyout->size();
+    int step = 0;
     for (auto _ : run) {
+        if (run.range(0) != 0) {
+            run.PauseTiming();
+            step = (step + 1) % 64;
+            scene.flyout->resize(size.width(), size.height() - 32 + step);
+            QCoreApplication::processEvents();
+            run.ResumeTiming();
+        }
         FlyoutEntrance entrance(scene.flyout, &scene.stage, false, DockEdge::left);
         entrance.setShown(true, DockEdge::left);
     }
 }
-BENCHMARK(BM_FlyoutEntranceStart)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlyoutEntranceStart)->ArgName("shape")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // One frame of the entrance a quarter of the way in (the pictures drawn moved, scaled, faded
 // and blurred), as every frame of every opening draws it.

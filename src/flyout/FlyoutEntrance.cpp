@@ -6,12 +6,12 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/BlurLevels.h"
+#include "flyout/BubbleShadow.h"
 #include "flyout/FlyoutBubble.h"
 #include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QAbstractAnimation>
-#include <QByteArray>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
@@ -20,8 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <vector>
 
 namespace pellorin {
 
@@ -36,127 +34,19 @@ constexpr double kShadowDropY = 14;
 // Room around a moving widget for what it casts beyond its bounds: a row's rise, a shadow.
 constexpr int kMovingRoom = 24;
 
-// One pass of a running box average of half-width `r` along `n` alpha values (those beyond
-// either end count as 0), from `in` to `out`: an average of alpha values is one too.
-void boxPass(const std::uint8_t* in, std::uint8_t* out, int n, int r)
+// `widget` pictured as kit::picture() pictures it, into `picture` where that has the size and
+// pixel ratio already and nothing else holds it (painting over it takes no fresh memory, the
+// most of a picture's cost in some builds), else into a new one.
+void retake(QPixmap& picture, QWidget* widget)
 {
-    const int window = 2 * r + 1;
-    int sum = 0;
-    for (int i = 0; i <= r && i < n; ++i)
-        sum += in[i];
-    for (int i = 0; i < n; ++i) {
-        out[i] = std::uint8_t(sum / window);
-        if (i - r >= 0)
-            sum -= in[i - r];
-        if (i + r + 1 < n)
-            sum += in[i + r + 1];
+    const qreal dpr = widget->devicePixelRatioF();
+    if (picture.isNull() || !picture.isDetached() || picture.devicePixelRatio() != dpr
+        || picture.size() != widget->size() * dpr) {
+        picture = kit::picture(widget);
+        return;
     }
-}
-
-// The same pass down every column of a `w` by `h` grid at once, a row at a time, so that the
-// grid is read in order.
-void boxPassDown(const std::uint8_t* in, std::uint8_t* out, int w, int h, int r, std::vector<int>& sums)
-{
-    const int window = 2 * r + 1;
-    sums.assign(std::size_t(w), 0);
-    int* sum = sums.data();
-    for (int y = 0; y <= r && y < h; ++y) {
-        const std::uint8_t* row = in + std::ptrdiff_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            sum[x] += row[x];
-    }
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* line = out + std::ptrdiff_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = std::uint8_t(sum[x] / window);
-        if (y - r >= 0) {
-            const std::uint8_t* row = in + std::ptrdiff_t(y - r) * w;
-            for (int x = 0; x < w; ++x)
-                sum[x] -= row[x];
-        }
-        if (y + r + 1 < h) {
-            const std::uint8_t* row = in + std::ptrdiff_t(y + r + 1) * w;
-            for (int x = 0; x < w; ++x)
-                sum[x] += row[x];
-        }
-    }
-}
-
-// The black shadow of `picture`'s opaque parts, blurred by three box passes of half-width
-// `r` device pixels (close to a Gaussian) along the rows, then three down the columns, on a
-// canvas grown by 3r on every side.
-QImage shadowOf(const QImage& picture, int r)
-{
-    const int pad = 3 * r;
-    const int w = picture.width() + 2 * pad;
-    const int h = picture.height() + 2 * pad;
-    std::vector<std::uint8_t> alpha(std::size_t(w) * std::size_t(h), 0);
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        std::uint8_t* row = alpha.data() + std::ptrdiff_t(y + pad) * w + pad;
-        for (int x = 0; x < source.width(); ++x)
-            row[x] = std::uint8_t(qAlpha(line[x]));
-    }
-    if (r > 0) {
-        std::vector<std::uint8_t> scratch(alpha.size());
-        for (int y = 0; y < h; ++y) {
-            std::uint8_t* row = alpha.data() + std::ptrdiff_t(y) * w;
-            std::uint8_t* other = scratch.data() + std::ptrdiff_t(y) * w;
-            boxPass(row, other, w, r);
-            boxPass(other, row, w, r);
-            boxPass(row, other, w, r);
-        }
-        std::vector<int> sums;
-        boxPassDown(scratch.data(), alpha.data(), w, h, r, sums);
-        boxPassDown(alpha.data(), scratch.data(), w, h, r, sums);
-        boxPassDown(scratch.data(), alpha.data(), w, h, r, sums);
-    }
-    QImage shadow(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(shadow.scanLine(y));
-        const std::uint8_t* row = alpha.data() + std::ptrdiff_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgba(0, 0, 0, row[x]);
-    }
-    shadow.setDevicePixelRatio(picture.devicePixelRatio());
-    return shadow;
-}
-
-// shadowOf() for the pictures of the last few flyouts: a flyout's picture keeps its shape from
-// the opening to its rest and its closing, and from one opening to the next, so the blur is
-// made once per shape. Keyed by the picture's alpha channel (all the shadow reads of it).
-QImage cachedShadowOf(const QImage& picture, int r)
-{
-    struct Entry {
-        QSize size;
-        double ratio;
-        int radius;
-        QByteArray alpha;
-        QImage shadow;
-    };
-    static std::vector<Entry> cache;
-    constexpr std::size_t kKept = 2;
-    const QImage source = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QByteArray alpha(qsizetype(source.width()) * source.height(), Qt::Uninitialized);
-    char* out = alpha.data();
-    for (int y = 0; y < source.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y));
-        for (int x = 0; x < source.width(); ++x)
-            *out++ = char(qAlpha(line[x]));
-    }
-    for (auto entry = cache.begin(); entry != cache.end(); ++entry) {
-        if (entry->size == source.size() && entry->ratio == source.devicePixelRatio() && entry->radius == r &&
-            entry->alpha == alpha) {
-            std::rotate(cache.begin(), entry, entry + 1);
-            return cache.front().shadow;
-        }
-    }
-    QImage shadow = shadowOf(source, r);
-    cache.insert(cache.begin(), {source.size(), source.devicePixelRatio(), r, std::move(alpha), shadow});
-    if (cache.size() > kKept)
-        cache.pop_back();
-    return shadow;
+    picture.fill(Qt::transparent);
+    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 } // namespace
@@ -321,21 +211,29 @@ void FlyoutEntrance::takeSnapshot(bool withContent)
         hide->setOpacity(0);
         content->setGraphicsEffect(hide);
     }
-    snapshot_.setPicture(kit::picture(target_));
+    // Into the picture taken before, let go of first, where it fits.
+    QPixmap bubble = snapshot_.picture();
+    snapshot_.setPicture(QPixmap());
+    retake(bubble, target_);
+    snapshot_.setPicture(bubble);
     if (content)
         content->setGraphicsEffect(nullptr);
-    contentSnapshot_.setPicture(content && withContent ? kit::picture(content) : QPixmap());
+    if (content && withContent)
+        refreshContentPicture(content, QRegion(content->rect()));
+    else
+        contentSnapshot_.setPicture(QPixmap());
     staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
         effect->setOpacity(0);
         target_->setGraphicsEffect(effect);
     }
-    const double dpr = snapshot_.picture().devicePixelRatio();
+    const double dpr = bubble.devicePixelRatio();
     const double radius = scaled(ViewEnvironment::of(this).flyoutSize, kShadowRadius);
     const int boxRadius = std::max(1, int(std::lround(radius / 2 * dpr)));
-    shadow_ = cachedShadowOf(snapshot_.picture().toImage(), boxRadius);
-    shadowOrigin_ = QPointF(-3 * boxRadius / dpr, -3 * boxRadius / dpr);
+    const BubbleShadow shadow = BubbleShadow::of(bubble.toImage(), boxRadius);
+    shadow_ = shadow.image;
+    shadowOrigin_ = shadow.origin;
 }
 
 QRegion FlyoutEntrance::movingParts() const
@@ -376,13 +274,13 @@ QRegion FlyoutEntrance::movingParts() const
 
 void FlyoutEntrance::refreshContentPicture(QWidget* content, const QRegion& parts)
 {
+    // Drawn over in place: the levels let go of the picture first, so that it is not copied.
     QPixmap picture = contentSnapshot_.picture();
-    if (picture.isNull() || picture.deviceIndependentSize().toSize() != content->size()) {
-        contentSnapshot_.setPicture(kit::picture(content));
-        return;
-    }
+    contentSnapshot_.setPicture(QPixmap());
     const QRect area = parts.boundingRect().intersected(content->rect());
-    {
+    if (picture.isNull() || picture.deviceIndependentSize().toSize() != content->size() || area == content->rect()) {
+        retake(picture, content);
+    } else {
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(area, Qt::transparent);
@@ -512,7 +410,11 @@ void FlyoutEntrance::paintEvent(QPaintEvent*)
     // The shadow of the whole picture, under it.
     painter.save();
     painter.setOpacity(painter.opacity() * kShadowOpacity * opacity);
-    painter.drawImage(targetRect.topLeft() + shadowOrigin_ + QPointF(0, kShadowDropY), shadow_);
+    // At its logical size (the painter draws an image as it is, pixel for pixel, where it only
+    // moves it, whatever its pixel ratio), scaled smoothly.
+    painter.drawImage(
+        QRectF(targetRect.topLeft() + shadowOrigin_ + QPointF(0, kShadowDropY), shadow_.deviceIndependentSize()),
+        shadow_);
     painter.restore();
 
     if (atRest)

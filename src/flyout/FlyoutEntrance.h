@@ -86,7 +86,8 @@ private:
     void takeSnapshot(bool withContent = true);
     // Where something inside the content moves now, in the content's coordinates.
     QRegion movingParts() const;
-    // Draws `parts` of the content's picture again from the live content.
+    // Draws `parts` of the content's picture again from the live content (all of it anew where
+    // `parts` is all of it or the picture does not fit the content).
     void refreshContentPicture(QWidget* content, const QRegion& parts);
     // The hand-over once the content has come to rest too.
     void settleWithContent();
