@@ -23,7 +23,7 @@ namespace pellorin {
 namespace {
 
 // The most rows of the window's pixels a frame paints at once.
-constexpr int kFrameSliceRows = 32;
+constexpr int kFrameSliceRows = 16;
 
 // Where a widget drawn over a part paints, in its own coordinates: its rectangle, held to its mask.
 QRegion drawnRegion(const QWidget& over)
@@ -277,7 +277,9 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
         return false;
     // A few rows at a time: Qt's raster engine hands a fill of about a hundred spans and more to
     // its thread pool, waking its threads (a ring's frame round the card is such a fill, two
-    // spans a row); a slice of kFrameSliceRows rows stays on this thread. A slice takes every
+    // spans a row, and a smoothed clip along the card's corners adds more); a slice of
+    // kFrameSliceRows rows stays on this thread (at 32, overdue, the threads woke six times as
+    // often as the main thread). A slice takes every
     // rectangle of the region in its rows at once: the band of a ring round the part is many
     // narrow rectangles along the corners, and each paint of the frame draws the whole part
     // clipped, whatever little of it the clip lets through.
