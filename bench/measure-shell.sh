@@ -43,7 +43,7 @@
 # It also times the start to the dock mapped over state files of 0 and 10,000 open tasks,
 # written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
 #
-# Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, g++ and Qt's DBus
+# Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, xev, g++ and Qt's DBus
 # development files (for the stand-in tray host); conky (Debian: conky-std) and plank for the
 # figures beside it.
 set -euo pipefail
@@ -61,7 +61,7 @@ if [[ -z "${PELLORIN_BENCH_INSIDE:-}" ]]; then
         export PELLORIN_PROGRAM="$build/src/pellorin"
         export PELLORIN_STATE_MAKER="${PELLORIN_STATE_MAKER:-$build/bench/make_state_file}"
     fi
-    for tool in xvfb-run openbox dbus-run-session dbus-monitor xprop g++ pkg-config; do
+    for tool in xvfb-run openbox dbus-run-session dbus-monitor xprop xev stdbuf g++ pkg-config; do
         command -v "$tool" >/dev/null || { echo "measure-shell: $tool is missing" >&2; exit 1; }
     done
     export PELLORIN_BENCH_INSIDE=1
@@ -167,6 +167,11 @@ children+=($!)
 # Every change of the window manager's list of managed windows, stamped as it arrives.
 xprop -spy -root _NET_CLIENT_LIST 2>/dev/null > >(while read -r line; do echo "$EPOCHREALTIME $line"; done >"$work/windows.log") &
 children+=($!)
+# Every window mapped on the root, stamped as it arrives: the dock and its callouts keep out of
+# the window manager's hands and never enter its list.
+stdbuf -oL xev -root -event substructure 2>/dev/null \
+    > >(while read -r line; do [[ "$line" == MapNotify* ]] && echo "$EPOCHREALTIME $line"; done >"$work/maps.log") &
+children+=($!)
 sleep 1
 
 # The time at which `name` (a prefix) was taken, after `since`, or nothing.
@@ -190,9 +195,11 @@ registered_at() {
         }' "$work/bus.log"
 }
 
-# The time at which the window manager first listed a window, after `since`, or nothing.
+# The time at which a window was first mapped on the root or listed by the window manager,
+# after `since`, or nothing.
 mapped_at() {
-    awk -v since="$1" '$1 + 0 > since + 0 && /0x/ { print $1; exit }' "$work/windows.log"
+    awk -v since="$1" '$1 + 0 > since + 0 && /0x|MapNotify/ { if (first == "" || $1 + 0 < first + 0) first = $1 }
+        END { if (first != "") print first }' "$work/windows.log" "$work/maps.log"
 }
 
 milliseconds() { awk -v from="$1" -v to="$2" 'BEGIN { printf "%.0f", (to - from) * 1000 }'; }

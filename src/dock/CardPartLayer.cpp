@@ -23,7 +23,7 @@ namespace pellorin {
 namespace {
 
 // The most rows of the window's pixels a frame paints at once.
-constexpr int kFrameSliceRows = 32;
+constexpr int kFrameSliceRows = 16;
 
 // Where a widget drawn over a part paints, in its own coordinates: its rectangle, held to its mask.
 QRegion drawnRegion(const QWidget& over)
@@ -277,22 +277,30 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
         return false;
     // A few rows at a time: Qt's raster engine hands a fill of about a hundred spans and more to
     // its thread pool, waking its threads (a ring's frame round the card is such a fill, two
-    // spans a row); a slice of kFrameSliceRows rows stays on this thread.
+    // spans a row, and a smoothed clip along the card's corners adds more); a slice of
+    // kFrameSliceRows rows stays on this thread (at 32, overdue, the threads woke six times as
+    // often as the main thread). A slice takes every
+    // rectangle of the region in its rows at once: the band of a ring round the part is many
+    // narrow rectangles along the corners, and each paint of the frame draws the whole part
+    // clipped, whatever little of it the clip lets through.
     const QRect bounds = area.boundingRect();
-    for (const QRect& rect : region) {
-        for (int row = rect.top(); row <= rect.bottom(); row += kFrameSliceRows) {
-            const QRect slice(rect.left(), row, rect.width(), std::min(kFrameSliceRows, rect.bottom() + 1 - row));
-            // What the slice repaints, in the card's coordinates.
-            const QRect repainted =
-                QRectF(QPointF(slice.topLeft()) / key_.ratio, QSizeF(slice.size()) / key_.ratio).toAlignedRect();
-            engine->setSystemClip(QRegion(slice));
-            // One painter for every frame: begun and ended at each, it keeps its private part.
-            painter_.begin(pixels);
-            painter_.translate(at);
-            paintFrame(painter_, repainted.translated(-standing.card) & bounds, part);
-            painter_.end();
-            paintOver(*pixels, QRegion(slice), standing);
-        }
+    const QRect extent = region.boundingRect();
+    for (int row = extent.top(); row <= extent.bottom(); row += kFrameSliceRows) {
+        const QRegion slice =
+            region & QRect(extent.left(), row, extent.width(), std::min(kFrameSliceRows, extent.bottom() + 1 - row));
+        if (slice.isEmpty())
+            continue;
+        const QRect sliced = slice.boundingRect();
+        // What the slice repaints, in the card's coordinates.
+        const QRect repainted =
+            QRectF(QPointF(sliced.topLeft()) / key_.ratio, QSizeF(sliced.size()) / key_.ratio).toAlignedRect();
+        engine->setSystemClip(slice);
+        // One painter for every frame: begun and ended at each, it keeps its private part.
+        painter_.begin(pixels);
+        painter_.translate(at);
+        paintFrame(painter_, repainted.translated(-standing.card) & bounds, part);
+        painter_.end();
+        paintOver(*pixels, slice, standing);
     }
     engine->setSystemClip(QRegion());
     // Sent from a copy of the part's pixels as the window holds them, at their place in the part:

@@ -23,6 +23,8 @@ struct Clock final : QObject {
     std::vector<Frame*> serving;
     // While frames are served the timer is set once, after the last step.
     bool waking = false;
+    // The moment the wake-up under way began (clock time).
+    qint64 wokeAt = -1;
     // What runs once after the last step of this wake-up, in the order first asked.
     std::vector<void (*)()> afterSteps;
 
@@ -77,6 +79,7 @@ protected:
         // served before it sees it coming in this wake-up. One stopped, deleted or asked for
         // later by an earlier step is passed over.
         const qint64 at = steady.elapsed();
+        wokeAt = at;
         serving.clear();
         for (Frame* frame : asked)
             if (frame->earliestMs_ <= at)
@@ -166,6 +169,18 @@ void Frame::startAt(qint64 dueMs, int slackMs, int earlyMs)
     earliestMs_ = dueMs - std::max(0, earlyMs);
     latestMs_ = dueMs + std::max(0, slackMs);
     c.arm();
+}
+
+qint64 Frame::startOnBeat(int periodMs, int slackMs, int earlyMs)
+{
+    const qint64 period = std::max(1, periodMs);
+    // Counted from the wake-up's moment, however long the steps before took: every frame
+    // served in it that steps at this rate asks for the same beat.
+    const Clock& c = theClock();
+    const qint64 from = std::max(c.waking ? c.wokeAt : now(), beatMs_);
+    beatMs_ = (from / period + 1) * period;
+    startAt(beatMs_, slackMs, earlyMs);
+    return beatMs_;
 }
 
 void Frame::stop()

@@ -33,6 +33,10 @@ public:
     void startAt(qint64 dueMs, int slackMs, int earlyMs = 0);
     // The same, `milliseconds` from now.
     void start(int milliseconds, int slackMs, int earlyMs = 0) { startAt(now() + milliseconds, slackMs, earlyMs); }
+    // The same, at the clock's next beat of `periodMs` (its moments that are whole multiples of
+    // it) after the one this frame was last aimed at: views that step at the same rate thus
+    // wake the program once for all of them. Returns the moment aimed at.
+    qint64 startOnBeat(int periodMs, int slackMs, int earlyMs = 0);
     void stop();
     bool isActive() const { return dueMs_ >= 0; }
     // When the frame asked for is due (clock time); -1 when none is.
@@ -44,6 +48,8 @@ private:
     qint64 dueMs_ = -1;
     qint64 earliestMs_ = -1;
     qint64 latestMs_ = -1;
+    // The beat the frame was last asked for on (a frame come early runs before it).
+    qint64 beatMs_ = -1;
 };
 
 // Runs `done` once the clock has served every frame of the wake-up under way, before the program

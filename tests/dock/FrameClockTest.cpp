@@ -39,6 +39,51 @@ TEST(FrameClockTest, FramesDueWithinTheirSlackShareOneWakeUp)
     }
 }
 
+// Frames stepping on the same beat come in the same wake-ups, each asking for the next beat in
+// the step of the other's wake-up; a frame served early asks next for the beat after the one it
+// was aimed at, not for that beat again.
+TEST(FrameClockTest, FramesOnTheSameBeatShareTheirWakeUpsAndAnEarlyOneMovesOnABeat)
+{
+    constexpr int beat = 50;
+    std::vector<qint64> aimed[2];
+    int steps[2] = {0, 0};
+    std::unique_ptr<FrameClock::Frame> frames[2];
+    for (int i = 0; i < 2; ++i) {
+        frames[i] = std::make_unique<FrameClock::Frame>([&, i] {
+            ++steps[i];
+            if (steps[i] < 6)
+                aimed[i].push_back(frames[i]->startOnBeat(beat, 5, 20));
+        });
+    }
+    const qint64 wakeUps = FrameClock::wakeUps();
+    for (int i = 0; i < 2; ++i)
+        aimed[i].push_back(frames[i]->startOnBeat(beat, 5, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return steps[0] >= 6 && steps[1] >= 6; }, 10000));
+    EXPECT_EQ(FrameClock::wakeUps() - wakeUps, 6) << "the two woke the program apart";
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        for (std::size_t k = 0; k < aimed[i].size(); ++k) {
+            EXPECT_EQ(aimed[i][k] % beat, 0);
+            if (k > 0) {
+                EXPECT_GT(aimed[i][k], aimed[i][k - 1]) << "asked for the beat it was served on again";
+            }
+        }
+    }
+
+    // Served early, in the wake-up of a frame due just before its beat.
+    std::vector<qint64> asked;
+    FrameClock::Frame onBeat([&] {
+        if (asked.size() < 2)
+            asked.push_back(onBeat.startOnBeat(beat, 5, 20));
+    });
+    bool nudged = false;
+    FrameClock::Frame nudge([&] { nudged = true; });
+    asked.push_back(onBeat.startOnBeat(beat, 5, 20));
+    nudge.startAt(asked[0] - 10, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return nudged && asked.size() >= 2; }, 10000));
+    EXPECT_EQ(asked[1], asked[0] + beat);
+}
+
 // A frame may come early, but only in a wake-up of another frame: the clock wakes at the
 // earliest of the frames' latest moments and serves there every frame whose earliest moment has
 // come, and no other.

@@ -2,7 +2,10 @@
 #include "dock/DockCardStack.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
+#include "dock/CalloutPanel.h"
 #include "dock/DockView.h"
+#include "dock/FrameClock.h"
+#include "features/hydration/HydrationCallout.h"
 #include "features/hydration/HydrationWidget.h"
 #include "dock/CardPartLayer.h"
 #include "settings/SettingsWindowController.h"
@@ -395,6 +398,32 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
         // region, may come out up to three levels apart.
         expectTheWindowPaintedWholeAlike(3);
     }
+}
+
+// Overdue the card's pulse and the drink callout's beacon both step ten times a second: they come
+// in the same wake-ups of the frame clock, not in one each.
+TEST_F(HydrationGlassTest, OverdueThePulseAndTheBeaconShareTheirWakeUps)
+{
+    harness.clock.advance(2400 + 60);
+    store().tick();
+    ASSERT_TRUE(test::animationsAtRest());
+    ASSERT_TRUE(card()->isPulsing());
+    // The glass stands empty and still: nothing else of the card asks for frames.
+    ASSERT_FALSE(card()->isGlassRunning());
+    HydrationCallout* callout = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            callout = dock.hydrationCallout() ? dock.hydrationCallout()->findChild<HydrationCallout*>() : nullptr;
+            return callout && callout->isAnimating() && callout->beaconFrames() >= 2;
+        },
+        10000));
+    const int pulses = card()->pulseFrames();
+    const int beacons = callout->beaconFrames();
+    const qint64 wakeUps = FrameClock::wakeUps();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() >= pulses + 10; }, 30000));
+    const int pulsed = card()->pulseFrames() - pulses;
+    EXPECT_GE(callout->beaconFrames() - beacons, pulsed - 1) << "the beacon fell behind the pulse";
+    EXPECT_LE(FrameClock::wakeUps() - wakeUps, pulsed + 1) << "the pulse and the beacon woke the program apart";
 }
 
 // The hydration card first in the column: the dock's rim is drawn over its outermost pixels.

@@ -41,12 +41,14 @@ constexpr double kBeaconPeriod = 1.4;
 // The disc's and the mark's largest sizes, times their resting size.
 constexpr double kDiscLargest = 1.9;
 constexpr double kMarkLargest = 1.1;
-// The beacon is drawn in 17 steps of its period (about twelve a second), each a
-// picture made once and kept: a frame draws a picture, no shape (the raster
-// engine hands a shape of many spans to its threads). Twelve frames a second
-// carry the beacon's slow swell and fade; each may come 20 ms early or late to
-// share a wake-up with the card's pulse, the water or the store's tick.
-constexpr int kBeaconSteps = 17;
+// The beacon is drawn in 14 steps of its period (ten a second), each a picture
+// made once and kept: a frame draws a picture, no shape (the raster engine hands
+// a shape of many spans to its threads). Ten frames a second carry the beacon's
+// slow swell and fade. They come on the frame clock's beat of a step, where the
+// overdue card's pulse steps too (one wake-up for both), and may come 20 ms early
+// or late to share a wake-up with the water or the store's tick.
+constexpr int kBeaconStepMs = 100;
+constexpr int kBeaconSteps = static_cast<int>(kBeaconPeriod * 1000 / kBeaconStepMs + 0.5);
 constexpr int kFrameGiveMs = 20;
 
 double easeOut(double u)
@@ -75,7 +77,6 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setAccessibleName(tr("Time to drink water"));
-    clock_.start();
     // The bubble's shadow, in points whatever the dock's scale: the host's margin
     // gives it room. It is kept while the bubble's size and look stay, so that a
     // frame of the beacon repaints the beacon alone.
@@ -180,16 +181,25 @@ QPointF HydrationCallout::wordsOrigin() const
 
 QRect HydrationCallout::beaconArea() const
 {
+    // Asked at every frame of the beacon and every paint: kept while the size,
+    // scale and fonts stay (measuring the words lays their text out).
+    const double scale = ViewEnvironment::of(this).dockScale;
+    const QFont words = wordsFont();
+    const QFont markFace = markFont();
+    if (beaconAreaKey_.size == size() && beaconAreaKey_.scale == scale && beaconAreaKey_.words == words
+        && beaconAreaKey_.mark == markFace)
+        return beaconArea_;
     // The disc at its largest, and the mark's box at its largest; two pixels to
     // spare for the smoothing of their edges.
-    const double scale = ViewEnvironment::of(this).dockScale;
-    const QFontMetricsF mark(markFont());
+    const QFontMetricsF mark(markFace);
     const double half
         = std::max({kDisc * scale * kDiscLargest / 2, kMarkLargest * mark.horizontalAdvance(QStringLiteral("!")) / 2,
               kMarkLargest * (mark.ascent() + mark.descent()) / 2})
         + 2;
     const QPointF centre = beaconRect().center();
-    return QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect() & rect();
+    beaconAreaKey_ = {size(), scale, words, markFace};
+    beaconArea_ = QRectF(centre.x() - half, centre.y() - half, 2 * half, 2 * half).toAlignedRect() & rect();
+    return beaconArea_;
 }
 
 void HydrationCallout::paintBubble(QPainter& painter, const QRectF& frame) const
@@ -225,20 +235,14 @@ const QImage& HydrationCallout::bubbleImage(double ratio)
 
 void HydrationCallout::askFrame()
 {
-    // At the next step's start (a step served up to its give early draws that
-    // step).
-    const double seconds = clock_.elapsed() / 1000.0;
-    const double stepSeconds = kBeaconPeriod / kBeaconSteps;
-    const double next = (std::floor(seconds / stepSeconds + 0.5) + 1) * stepSeconds;
-    frame_.start(std::max(1, static_cast<int>(std::ceil((next - seconds) * 1000))), kFrameGiveMs, kFrameGiveMs);
-    aimedAt_ = next;
+    // At the next step's start on the frame clock (a step served up to its give
+    // early draws that step).
+    aimedAt_ = frame_.startOnBeat(kBeaconStepMs, kFrameGiveMs, kFrameGiveMs);
 }
 
-int HydrationCallout::beaconStep(double seconds)
+int HydrationCallout::beaconStep(qint64 milliseconds)
 {
-    // A step's start, come to by adding steps up, lies in that step.
-    const double steps = std::fmod(seconds, kBeaconPeriod) / kBeaconPeriod * kBeaconSteps + 1e-6;
-    return static_cast<int>(std::floor(steps)) % kBeaconSteps;
+    return static_cast<int>((milliseconds / kBeaconStepMs) % kBeaconSteps);
 }
 
 const QImage& HydrationCallout::beaconImage(int step, double ratio)
@@ -307,7 +311,7 @@ void HydrationCallout::paintEvent(QPaintEvent* event)
     const bool running = !ViewEnvironment::of(this).widgetPreview;
     const QRect area = beaconArea();
     if (event->rect().intersects(area)) {
-        const int step = running ? beaconStep(std::max(clock_.elapsed() / 1000.0, shownAt_)) : 0;
+        const int step = running ? beaconStep(std::max(FrameClock::now(), shownAt_)) : 0;
         painter.drawImage(area.topLeft(), beaconImage(step, devicePixelRatioF()));
     }
 

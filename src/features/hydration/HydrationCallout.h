@@ -3,7 +3,7 @@
 #include "dock/FrameClock.h"
 #include "store/model/DockEdge.h"
 
-#include <QElapsedTimer>
+#include <QFont>
 #include <QImage>
 #include <QWidget>
 
@@ -15,8 +15,8 @@ namespace pellorin {
 // beacon with an exclamation mark and the words "Drink water", its tail
 // pointing at the dock. It takes no clicks. Lengths are card points times the
 // dock scale; the look comes from the view environment (the host sets it). The
-// beacon runs while the callout is on screen and not a preview, twelve frames a
-// second on the FrameClock; a frame repaints the beacon's square alone, from
+// beacon runs while the callout is on screen and not a preview, ten frames a
+// second on the FrameClock's beat; a frame repaints the beacon's square alone, from
 // pictures kept while the size and look stay: the bubble's, the shadow's
 // (KeptShadow) and the beacon's at each of its steps.
 class KeptShadow;
@@ -60,21 +60,20 @@ private:
     void paintBubble(QPainter& painter, const QRectF& frame) const;
     // The bubble's picture for the current size, scale, look and pixel ratio.
     const QImage& bubbleImage(double ratio);
-    // The step of the beacon's period at `seconds`, and its picture over
-    // beaconArea().
-    static int beaconStep(double seconds);
+    // The step of the beacon's period at `milliseconds` on the frame clock, and
+    // its picture over beaconArea().
+    static int beaconStep(qint64 milliseconds);
     // Asks for the frame at the next step's start.
     void askFrame();
     const QImage& beaconImage(int step, double ratio);
 
     DockEdge edge_;
-    QElapsedTimer clock_;
     FrameClock::Frame frame_;
     int beaconFrames_ = 0;
-    // The start of the step the frame asked for was aimed at (seconds on clock_).
-    double aimedAt_ = 0;
+    // The start of the step the frame asked for was aimed at (frame clock time).
+    qint64 aimedAt_ = 0;
     // The step's start the last frame drew (a frame may come before it).
-    double shownAt_ = 0;
+    qint64 shownAt_ = 0;
     KeptShadow* shadow_ = nullptr;
     QImage bubble_;
     // What the bubble's picture was made for.
@@ -88,6 +87,15 @@ private:
     BubbleKey bubbleKey_;
     std::vector<QImage> beacon_;
     BubbleKey beaconKey_;
+    // The beacon's square, for the size, scale and fonts it was found for.
+    struct BeaconAreaKey {
+        QSize size;
+        double scale = 0;
+        QFont words;
+        QFont mark;
+    };
+    mutable BeaconAreaKey beaconAreaKey_;
+    mutable QRect beaconArea_;
 };
 
 } // namespace pellorin

@@ -65,13 +65,10 @@ double pulse(double urgency, Date now, Date dueDate)
     return (std::sin(2 * std::numbers::pi * x / period) + 1) / 2;
 }
 
-int pulseFrameMs(Date now, Date dueDate)
+int pulseStepMs(Date now, Date dueDate)
 {
-    const double x = now.secondsSince(dueDate);
-    const double period = x >= 0 ? kOverduePeriod : kComingPeriod;
-    const double step = std::min(period / kPulseFramesPerBreath, kLongestPulseStep);
-    const double next = (std::floor(x / step) + 1) * step;
-    return std::max(1, static_cast<int>(std::ceil((next - x) * 1000)));
+    const double period = now.secondsSince(dueDate) >= 0 ? kOverduePeriod : kComingPeriod;
+    return static_cast<int>(std::lround(std::min(period / kPulseFramesPerBreath, kLongestPulseStep) * 1000));
 }
 
 QString countdownText(Date now, Date dueDate)

@@ -22,10 +22,9 @@ double urgency(double level);
 // How the countdown and the ring breathe at `now`: 0 without urgency; otherwise a sine
 // between 0 and 1, with a period of 3.2 s before the due moment and 0.8 s from it on.
 double pulse(double urgency, Date now, Date dueDate);
-// How long after `now` (milliseconds, at least 1) the pulse's next frame is due: a breath in
-// eight frames, never further apart than a quarter second, at whole steps counted from the due
-// moment, so that every breath shows the same frames.
-int pulseFrameMs(Date now, Date dueDate);
+// How far apart the pulse's frames are at `now` (milliseconds): a breath in eight frames, never
+// further apart than a quarter second.
+int pulseStepMs(Date now, Date dueDate);
 // "MM:SS" of the time left until `dueDate`, 00:00 once due, never above 99:59.
 QString countdownText(Date now, Date dueDate);
 // The countdown's colour: the base (white on dark looks, light ink on light ones) moved

@@ -335,11 +335,12 @@ bool HydrationWidget::waterMoves() const
 
 void HydrationWidget::askPulseFrame()
 {
-    const int dueMs = HydrationReadings::pulseFrameMs(store_.clock()(), store_.state().hydrationTimer.dueDate);
-    // A little early or late, to share a wake-up with the water's frames, the countdown's roll or
-    // the store's tick.
-    const int give = std::min(dueMs / 4, 20);
-    pulseFrame_.start(dueMs, give, give);
+    const int stepMs = HydrationReadings::pulseStepMs(store_.clock()(), store_.state().hydrationTimer.dueDate);
+    // On the frame clock's beat of its step, as the drink callout's beacon steps overdue: one
+    // wake-up serves both. A little early or late, to share one with the water's frames, the
+    // countdown's roll or the store's tick.
+    const int give = std::min(stepMs / 4, 20);
+    pulseFrame_.startOnBeat(stepMs, give, give);
 }
 
 void HydrationWidget::pulse()
@@ -744,36 +745,59 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
     }
 }
 
+const HydrationWidget::RingPictures& HydrationWidget::ringPictures() const
+{
+    const QRectF card = cardRect();
+    const double scale = environment().dockScale;
+    const double ratio = devicePixelRatioF();
+    RingPictures& kept = ringPictures_;
+    if (kept.size == card.size() && kept.scale == scale && kept.ratio == ratio && !kept.stroke.isNull())
+        return kept;
+    const double width = kHydrationWidgetRingWidth * scale;
+    // The ring's glow: the stroked ring blurred, made once per size and scale.
+    const BlurredShape& halo =
+        blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, alertRedColor(), ratio);
+    QImage stroke(std::max(1, static_cast<int>(std::ceil(card.width() * ratio))),
+                  std::max(1, static_cast<int>(std::ceil(card.height() * ratio))), QImage::Format_ARGB32_Premultiplied);
+    stroke.setDevicePixelRatio(ratio);
+    stroke.fill(Qt::transparent);
+    {
+        QPainter painter(&stroke);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF at(QPointF(), card.size());
+        painter.strokePath(
+            continuousRoundedRect(at.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale),
+            QPen(alertRedColor(), width));
+    }
+    kept = {card.size(), scale, ratio, halo.image, halo.origin, stroke};
+    return kept;
+}
+
 void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double urgent, double pulse,
                                 const QRect& area) const
 {
-    const double scale = environment().dockScale;
-    const QColor red = alertRedColor();
-    const double width = kHydrationWidgetRingWidth * scale;
-    const QPainterPath ring =
-        continuousRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), kRingRadius * scale);
-    const double glow = urgent * (0.2 + 0.5 * pulse);
-    // The ring's glow: the stroked ring blurred, made once per size and scale.
-    const BlurredShape& halo =
-        blurredShape(card.size(), kRingRadius * scale, width, kRingGlowRadius * scale, red, devicePixelRatioF());
-    painter.save();
-    painter.setOpacity(std::clamp(glow, 0.0, 1.0));
-    const QPointF at = card.topLeft() + halo.origin;
-    const double ratio = halo.image.devicePixelRatio();
-    if (area.isNull()) {
-        painter.drawImage(at, halo.image);
-    } else {
-        // Only the glow's rows that `area` reaches, at their place in it: Qt's raster engine
+    // Both layers are pictures kept for the card's size, drawn at the breath's opacities: a frame
+    // of the pulse draws two pictures and strokes no shape (a smoothed stroke of this length is
+    // a fill of more spans than Qt's raster engine keeps on this thread).
+    const RingPictures& ring = ringPictures();
+    const auto draw = [&](const QImage& image, const QPointF& at, double opacity) {
+        painter.setOpacity(std::clamp(opacity, 0.0, 1.0));
+        const double ratio = image.devicePixelRatio();
+        if (area.isNull()) {
+            painter.drawImage(at, image);
+            return;
+        }
+        // Only the picture's rows that `area` reaches, at their place in it: Qt's raster engine
         // hands the blend of a large image to its thread pool, however little of it is shown.
         const int first = std::max(0, static_cast<int>(std::floor((area.top() - at.y()) * ratio)));
-        const int last = std::min(halo.image.height(), static_cast<int>(std::ceil((area.bottom() + 1 - at.y()) * ratio)));
+        const int last = std::min(image.height(), static_cast<int>(std::ceil((area.bottom() + 1 - at.y()) * ratio)));
         if (last > first)
-            painter.drawImage(at + QPointF(0, first / ratio), halo.image, QRectF(0, first, halo.image.width(), last - first));
-    }
+            painter.drawImage(at + QPointF(0, first / ratio), image, QRectF(0, first, image.width(), last - first));
+    };
+    painter.save();
+    draw(ring.glow, card.topLeft() + ring.glowOrigin, urgent * (0.2 + 0.5 * pulse));
+    draw(ring.stroke, card.topLeft(), urgent * (0.25 + 0.6 * pulse));
     painter.restore();
-    QColor stroke = red;
-    stroke.setAlphaF(static_cast<float>(std::clamp(urgent * (0.25 + 0.6 * pulse), 0.0, 1.0)));
-    painter.strokePath(ring, QPen(stroke, width));
 }
 
 void HydrationWidget::paintCountdown(QPainter& painter)

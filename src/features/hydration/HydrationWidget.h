@@ -9,6 +9,7 @@
 #include "store/model/DockFont.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -35,9 +36,10 @@ class WindowOnScreen;
 // Its timers only repaint: the glass on the FrameClock, at rest as often as its waves move half
 // a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and still)
 // and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, eight frames a
-// breath and at least four a second (HydrationReadings::pulseFrameMs); all stop while the card is
-// hidden, a preview, or its window stands off the screens. The countdown's figures roll on the FrameClock too, a step at each
-// device pixel of their travel: a step that finds the water's frame due is a frame of the glass
+// breath and at least four a second (HydrationReadings::pulseStepMs), on the frame clock's beat
+// of that step; all stop while the card is hidden, a preview, or its window stands off the
+// screens. The countdown's figures roll on the FrameClock too, a step at each device pixel of
+// their travel: a step that finds the water's frame due is a frame of the glass
 // as well (one wake and one paint for both), any other repaints the countdown's row alone, the
 // water there as last shown; the glass's own frames may come early enough to ride the wake-ups
 // of other views' frames. The glass and the countdown's row are a layer of their own
@@ -214,6 +216,19 @@ private:
         QRegion area;
     };
     mutable RingReach ringReach_;
+    // The ring's glow and its stroke at full strength, for the card's size, scale and pixel
+    // ratio they were made for: a paint of the ring draws them at the breath's opacities.
+    struct RingPictures {
+        QSizeF size;
+        double scale = 0;
+        double ratio = 0;
+        QImage glow;
+        // Where the glow's top left lies relative to the card's.
+        QPointF glowOrigin;
+        QImage stroke;
+    };
+    const RingPictures& ringPictures() const;
+    mutable RingPictures ringPictures_;
     mutable CountdownFace countdownFace_;
     // The water a frame is painting and its waves, made once for the rows it repaints and the
     // paint; the waves of every other paint of the water (a repaint of the card can come in
