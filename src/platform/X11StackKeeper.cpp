@@ -6,6 +6,7 @@
 #include "platform/X11WindowShared.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QTimer>
 #include <QWindow>
@@ -266,8 +267,12 @@ void StackKeeper::followTurns(bool follow)
         activeAtom_ = 0;
         if (presses_)
             presses_->stop();
+        if (qGuiApp)
+            qGuiApp->removeEventFilter(this);
         return;
     }
+    // Presses in the program's own windows never reach the watch below.
+    qGuiApp->installEventFilter(this);
     if (!presses_) {
         presses_ = new pellorin::ScreenInputWatch(pellorin::ScreenInputWatch::Scope::buttons);
         connect(presses_, &pellorin::ScreenInputWatch::pressed, this, &StackKeeper::pressedElsewhere);
@@ -278,6 +283,25 @@ void StackKeeper::followTurns(bool follow)
     activeAtom_ = atom(c, "_NET_ACTIVE_WINDOW");
     const std::vector<uint32_t> active = cardinalsOrAtoms(c, rootOf(c), activeAtom_, XCB_ATOM_WINDOW);
     active_ = active.empty() ? 0 : active.front();
+}
+
+bool StackKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    // A press in one of the program's own managed top-level windows (not a panel, a menu or a
+    // tooltip), as Qt hands it to the window before its widgets.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() && !normal_.isEmpty()) {
+        const auto* window = static_cast<QWindow*>(watched);
+        const Qt::WindowType type = window->type();
+        if (window->parent() == nullptr && (type == Qt::Window || type == Qt::Dialog)
+            && !window->flags().testFlag(Qt::BypassWindowManagerHint) && nativeWindow(window) != XCB_WINDOW_NONE) {
+            if (const quint32 frame = rootChildOf(nativeWindow(window)); frame != XCB_WINDOW_NONE) {
+                raised_.removeAll(frame);
+                raised_.append(frame);
+                queueCheck();
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void StackKeeper::pressedElsewhere(int press)

@@ -32,7 +32,8 @@ namespace pellorin::X11Window {
 // its windows. So they do when the user turns to another program's window without its being
 // raised (a tiling window manager restacks nothing when a tiled window is clicked or focused):
 // a button press in it, or its becoming the active window (_NET_ACTIVE_WINDOW); desktop and
-// dock-type windows excepted.
+// dock-type windows excepted. A press in one of the program's own managed top-level windows (the
+// Settings window; not a panel) counts as well.
 //
 // A managed window is a root child that is mapped and not override-redirect, or an
 // override-redirect one that holds a window of the window manager's client list (i3 makes its
@@ -58,6 +59,9 @@ public:
     // shown window stands (`always`), or only where a managed window stands above it; on top
     // where the window manager manages no window.
     void raiseAboveManaged(QWindow* window, bool always);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     StackKeeper();
