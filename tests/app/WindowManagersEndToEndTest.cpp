@@ -314,7 +314,16 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     EXPECT_EQ(content->toRect(), whole->toRect().adjusted(50, 50, -50, -50)) << debugLog().toStdString();
     EXPECT_FALSE(screen.contains(whole->toRect())) << debugLog().toStdString();
     const std::optional<quint32> preview = windowStandingAt(window->toRect());
-    ASSERT_TRUE(preview) << debugLog().toStdString();
+    ASSERT_TRUE(preview) << [&] {
+        // Where the program's windows stand instead.
+        std::string standing;
+        for (const QString& id : visibleWindows()) {
+            if (const std::optional<QRect> at = X11Window::geometryOnScreen(id.toUInt()))
+                standing += id.toStdString() + " at (" + std::to_string(at->x()) + ", " + std::to_string(at->y()) + ", "
+                       + std::to_string(at->width()) + ", " + std::to_string(at->height()) + ")\n";
+        }
+        return standing;
+    }() << debugLog().toStdString();
     for (const quint32 id : {*preview, X11Window::rootChildOf(*preview)}) {
         const std::optional<QRect> frame = X11Window::geometryOnScreen(id);
         ASSERT_TRUE(frame);
