@@ -8,6 +8,10 @@
 
 class QWindow;
 
+namespace pellorin {
+class ScreenInputWatch;
+}
+
 namespace pellorin::X11Window {
 
 // Keeps the program's override-redirect windows (the dock and its callouts) at their level
@@ -25,7 +29,15 @@ namespace pellorin::X11Window {
 // Windows kept at the normal level may be covered: when the window manager maps a managed
 // window or restacks one onto another sibling (a raise; not one sent to the very bottom), those
 // of them above it go right below it, as they would if the window manager stacked them among
-// its windows.
+// its windows. So they do when the user turns to another program's window without its being
+// raised (a tiling window manager restacks nothing when a tiled window is clicked or focused):
+// a button press in it, or its becoming the active window (_NET_ACTIVE_WINDOW); desktop and
+// dock-type windows excepted. A press in one of the program's own managed top-level windows (the
+// Settings window; not a panel) counts as well.
+//
+// A managed window is a root child that is mapped and not override-redirect, or an
+// override-redirect one that holds a window of the window manager's client list (i3 makes its
+// frames override-redirect); the program's own override-redirect windows never count.
 //
 // Off the xcb platform nothing happens.
 class StackKeeper final : public QObject {
@@ -48,6 +60,9 @@ public:
     // where the window manager manages no window.
     void raiseAboveManaged(QWindow* window, bool always);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     StackKeeper();
     class Filter;
@@ -59,6 +74,14 @@ private:
     // A managed window mapped or configured: `sibling` is the window now right under it,
     // `frame` where it stands.
     void managedRestacked(quint32 window, quint32 sibling, const QRect& frame, bool mapped);
+    // Follows presses in other programs' windows and the active window while windows are kept
+    // at the normal level.
+    void followTurns(bool follow);
+    void pressedElsewhere(int press);
+    void queueActiveCheck();
+    void checkActive();
+    // The user turned to `client`, another program's window: it comes over the normal ones.
+    void turnedTo(quint32 client);
 
     QList<QPointer<QWindow>> kept_;
     QList<QPointer<QWindow>> normal_;
@@ -72,6 +95,12 @@ private:
     // Managed windows raised since the last check, oldest first.
     QList<quint32> raised_;
     QList<QPointer<QWindow>> leftAbove_;
+    pellorin::ScreenInputWatch* presses_ = nullptr;
+    // The atom _NET_ACTIVE_WINDOW while turns are followed, and the last active window of
+    // another program's.
+    quint32 activeAtom_ = 0;
+    quint32 active_ = 0;
+    bool activeCheckQueued_ = false;
     Filter* filter_ = nullptr;
     bool watchingRoot_ = false;
     bool checkQueued_ = false;

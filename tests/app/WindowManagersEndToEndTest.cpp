@@ -3,7 +3,10 @@
 // callout stand exactly where the program asked, at the size it asked (a tiling window manager
 // neither stretches them into bars nor reserves space for them), a window opened afterwards
 // gets the same area of the screen as before the program ran, and a flyout opened from a card
-// stands where it was asked, wholly on the screen, its arrow level with the card's middle.
+// stands where it was asked, wholly on the screen, its arrow level with the card's middle. At the
+// normal level (the setting's default) a press in the user's window brings it over the dock, a
+// tiling window manager's tiled window too. The clipboard's preview, beside its flyout near the
+// screen's edge, keeps its window on the screen and its card where it was asked.
 //
 // A window manager that is not installed is skipped.
 
@@ -12,8 +15,10 @@
 #include "platform/X11Window.h"
 #include "store/model/DockEdge.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -124,6 +129,16 @@ protected:
 
     void checkEdge(DockEdge edge, const QRect& userArea);
 
+    // Whether the window `over` (or the window manager's frame around it) stands above `under`
+    // in the X server's stack.
+    static bool stackedOver(quint32 over, quint32 under)
+    {
+        const QList<quint32> stack = X11Window::rootChildren();
+        const qsizetype overAt = stack.indexOf(X11Window::rootChildOf(over));
+        const qsizetype underAt = stack.indexOf(X11Window::rootChildOf(under));
+        return overAt >= 0 && underAt >= 0 && overAt > underAt;
+    }
+
 };
 
 const bool windowManagersChildRegistered = registerChildTest<WindowManagersEndToEndChild>(
@@ -144,12 +159,17 @@ void WindowManagersEndToEndChild::TestBody()
 void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea)
 {
     // The clock and hydration cards, the reminder overdue: its callout stands beside the dock.
-    // Four more cards make the dock tall enough that the clock's flyout, beside the first card,
-    // would reach above the screen with its transparent margin.
+    // Four more cards make the dock tall, though not too tall to be moved along the edge; it is
+    // moved as far up as it goes, so that the clock's flyout, beside the second card, would reach
+    // above the screen with its transparent margin. The clipboard's card comes first: the
+    // preview beside its flyout would too.
     AppState state;
     state.appearance.hiddenCards.clear();
-    const std::set<DockCard> shown{DockCard::clock,    DockCard::hydration, DockCard::notes, DockCard::habits,
-                                   DockCard::stickies, DockCard::assets,    DockCard::expenses};
+    const std::set<DockCard> shown{DockCard::clipboard, DockCard::clock,  DockCard::hydration,
+                                   DockCard::notes,     DockCard::habits, DockCard::expenses};
+    std::erase(state.appearance.cardOrder, DockCard::clipboard);
+    state.appearance.cardOrder.insert(state.appearance.cardOrder.begin(), DockCard::clipboard);
+    state.appearance.dockOffset = 1000;
     for (const DockCard card : allCases<DockCard>()) {
         if (!shown.contains(card))
             state.appearance.hiddenCards.insert(card);
@@ -160,6 +180,16 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     QFile::remove(home.path() + QStringLiteral("/state/Pellorin/debug.log"));
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
+
+    // The user's window is up before the program: i3 tiles it over the whole screen, the others
+    // leave it in the middle.
+    QWidget work;
+    work.setWindowTitle(QStringLiteral("the user's window"));
+    work.setGeometry(400, 200, 500, 300);
+    work.show();
+    const quint32 workId = idOf(work);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return X11Window::stackingOrder().contains(workId) && X11Window::viewable(workId); }, kProgramTimeoutMs));
     ASSERT_NO_FATAL_FAILURE(start());
 
     // The dock at the place and size asked.
@@ -181,6 +211,23 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     EXPECT_TRUE(windowStandingAt(callout->toRect()))
         << "the callout was asked for (" << callout->x() << ", " << callout->y() << ", " << callout->width() << ", "
         << callout->height() << ")";
+
+    // At the normal level the dock, shown after the user's window, stands over it as a window
+    // newly shown does; a press in that window brings it over the dock, under i3 as well, which
+    // restacks nothing when a tiled window is pressed.
+    ASSERT_TRUE(dock);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedOver(*dock, workId); }, kProgramTimeoutMs))
+        << "the dock stands under the window shown before it";
+    const std::optional<QRect> workFrame = X11Window::geometryOnScreen(workId);
+    ASSERT_TRUE(workFrame);
+    // Near its top: fluxbox may show a message of its own in the middle of the screen.
+    const QPoint press(workFrame->center().x(), workFrame->top() + 20);
+    click(QPointF(press));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedOver(workId, *dock); }, kProgramTimeoutMs))
+        << "a press at (" << press.x() << ", " << press.y() << ") in the user's window left the dock over it\n"
+        << debugLog().toStdString();
+    work.hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(workId); }, kProgramTimeoutMs));
 
     // A window opened now gets what it got before: the panels reserve nothing.
     const std::optional<QRect> area = maximizedWindowArea();
@@ -243,6 +290,46 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
     ASSERT_TRUE(top && bottom) << "no arrow beside the flyout's bubble";
     const double arrowMiddle = panel.y() + (*top + *bottom + 1) / 2.0;
     EXPECT_NEAR(arrowMiddle, card.y(), kArrowTolerance) << debugLog().toStdString();
+
+    // The clipboard's preview beside its flyout, at the screen's top: where its transparent
+    // inset would leave the screen its window is cut, and the card stands where it was asked.
+    ASSERT_NO_FATAL_FAILURE(key(QStringLiteral("Escape")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("clipboard watching")); },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    QGuiApplication::clipboard()->setText(QStringLiteral("ptarmigan"), QClipboard::Clipboard);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("clipboard clips=1")); },
+                                kProgramTimeoutMs))
+        << debugLog().toStdString();
+    ASSERT_FALSE(openFlyout(QStringLiteral("clipboard")).isEmpty()) << debugLog().toStdString();
+    ASSERT_NO_FATAL_FAILURE(postNotification(QStringLiteral("PellorinClipboardPreview")));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return debugLog().contains(QStringLiteral("clipboard preview show frame=")); }, kProgramTimeoutMs))
+        << debugLog().toStdString();
+    const std::optional<QRectF> whole = loggedRect(QStringLiteral("preview show "));
+    const std::optional<QRectF> window = loggedRect(QStringLiteral("clipboard preview show frame="));
+    const std::optional<QRectF> content = loggedContent(QStringLiteral("clipboard preview show frame="));
+    ASSERT_TRUE(whole && window && content) << debugLog().toStdString();
+    // The card 50 points inside the whole frame, which reaches off the screen.
+    EXPECT_EQ(content->toRect(), whole->toRect().adjusted(50, 50, -50, -50)) << debugLog().toStdString();
+    EXPECT_FALSE(screen.contains(whole->toRect())) << debugLog().toStdString();
+    const std::optional<quint32> preview = windowStandingAt(window->toRect());
+    ASSERT_TRUE(preview) << [&] {
+        // Where the program's windows stand instead.
+        std::string standing;
+        for (const QString& id : visibleWindows()) {
+            if (const std::optional<QRect> at = X11Window::geometryOnScreen(id.toUInt()))
+                standing += id.toStdString() + " at (" + std::to_string(at->x()) + ", " + std::to_string(at->y()) + ", "
+                       + std::to_string(at->width()) + ", " + std::to_string(at->height()) + ")\n";
+        }
+        return standing;
+    }() << debugLog().toStdString();
+    for (const quint32 id : {*preview, X11Window::rootChildOf(*preview)}) {
+        const std::optional<QRect> frame = X11Window::geometryOnScreen(id);
+        ASSERT_TRUE(frame);
+        EXPECT_TRUE(screen.contains(*frame)) << "the preview's window stands at (" << frame->x() << ", " << frame->y()
+                                             << ", " << frame->width() << ", " << frame->height() << ")";
+    }
 
     // Ends this run.
     QProcess quit;

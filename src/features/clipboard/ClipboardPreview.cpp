@@ -279,7 +279,21 @@ void ClipboardPreview::show(const Clip& clip, QWidget* owner, std::optional<doub
     root_->layout()->addWidget(host_);
     host_->show();
     chrome_ = chrome;
-    panel_->setGeometry(placement.frame.toAlignedRect());
+    // The window keeps to the screen: where the transparent inset would leave it, the window is
+    // cut there and the card drawn as far inside it as the window's edge moved, on the same
+    // pixels as in the whole frame.
+    const QRect frame = placement.frame.toAlignedRect();
+    const FlyoutGeometry::KeptWindow kept =
+        screen != nullptr
+            ? FlyoutGeometry::keepOnScreen(frame, kPanelInset, screen->availableGeometry(), screen->devicePixelRatio())
+            : FlyoutGeometry::keepOnScreen(frame, kPanelInset, std::nullopt);
+    const bool moved = root_->layout()->contentsMargins() != kept.margins;
+    root_->layout()->setContentsMargins(kept.margins);
+    panel_->setGeometry(kept.window);
+    // At once: the next frame shows the card in its place, and the shape is read with it.
+    root_->layout()->activate();
+    if (moved)
+        panel_->outlinesChanged();
     if (appearing) {
         panel_->winId();
         if (QWindow* parentWindow = ownerWindow->windowHandle())
@@ -297,6 +311,8 @@ void ClipboardPreview::show(const Clip& clip, QWidget* owner, std::optional<doub
              + FlyoutGeometry::logNumber(panel_->windowOpacity()) + QStringLiteral(" appearing=")
              + (appearing ? QStringLiteral("true") : QStringLiteral("false")));
     debugLog(QStringLiteral("clipboard preview show frame=") + FlyoutGeometry::logRect(panel_->geometry())
+             + QStringLiteral(" content=")
+             + FlyoutGeometry::logRect(QRectF(kept.window.marginsRemoved(kept.margins)))
              + QStringLiteral(" child=") + QString::number(childWindowCount(ownerWindow)) + QStringLiteral(" kind=")
              + QString::fromLatin1(label(clip.kind())) + QStringLiteral(" characters=")
              + QString::number(clip.characterCount()));

@@ -1,7 +1,10 @@
 #include "features/clipboard/ClipboardPreview.h"
 
+#include "flyout/FlyoutChromeHost.h"
 #include "support/StoreFixtures.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -106,4 +109,49 @@ TEST(ClipboardPreview, LatestRequestWins)
     const int generation = h.preview.generation();
     h.preview.fadeOut();
     EXPECT_EQ(h.preview.generation(), generation) << "nothing on show";
+}
+
+TEST(ClipboardPreview, KeepsItsWindowOnTheScreenAndTheCardWhereAsked)
+{
+    // Flyouts (the owners, as whole frames) beside which the preview's frame reaches off the
+    // screen with its 50-point transparent inset, on each side and at two corners.
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint origin = available.topLeft();
+    const int right = available.right() + 1;
+    const int bottom = available.bottom() + 1;
+    struct Case {
+        const char* name;
+        QRect owner;
+        std::optional<double> anchorY;
+    };
+    const Case cases[] = {
+        {"a row at the top", QRect(origin + QPoint(100, -100), QSize(300, 300)), 30},
+        {"a row at the bottom", QRect(QPoint(origin.x() + 100, bottom - 200), QSize(300, 300)), 280},
+        {"on the left, the flyout too wide for it on the right",
+         QRect(origin + QPoint(220, 100), QSize(available.width() - 200, 300)), std::nullopt},
+        {"on the right, close to the edge", QRect(QPoint(right - 540, origin.y() + 100), QSize(300, 300)),
+         std::nullopt},
+        {"at the top left corner", QRect(origin + QPoint(220, -100), QSize(available.width() - 200, 300)), 30},
+        {"at the bottom right corner", QRect(QPoint(right - 540, bottom - 200), QSize(300, 300)), 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClipboardPreviewHarness h;
+        h.owner.setGeometry(c.owner);
+        h.preview.show(h.clip(QStringLiteral("ptarmigan")), &h.owner, c.anchorY);
+        ASSERT_NE(h.preview.panel(), nullptr);
+        const QRect whole =
+            ClipboardPreview::place(QRectF(h.owner.frameGeometry()), QRectF(available), c.anchorY, FlyoutSize::regular)
+                .frame.toAlignedRect();
+        ASSERT_FALSE(available.contains(whole)) << "the case does not reach off the screen";
+        const QRect window = h.preview.panel()->geometry();
+        EXPECT_TRUE(available.contains(window))
+            << window.x() << ", " << window.y() << ", " << window.width() << ", " << window.height();
+        // Cut only where the frame leaves the screen.
+        EXPECT_EQ(window, whole & available);
+        // The card and its arrow stand where the whole frame puts them.
+        const auto* card = h.preview.panel()->findChild<FlyoutChromeHost*>();
+        ASSERT_NE(card, nullptr);
+        EXPECT_EQ(QRect(card->mapToGlobal(QPoint(0, 0)), card->size()), whole.adjusted(50, 50, -50, -50));
+    }
 }
