@@ -353,7 +353,7 @@ void NetworkManagerWifi::finishRound(const std::shared_ptr<Round>& round)
                           return;
                       }
                       asyncDBusCall(bus_, nmGetAll(accessPoint, kNMAccessPoint), -1, this,
-                                    [this, round, device, state, reading, lastScan,
+                                    [round, device, state, reading, lastScan,
                                      publish](const QDBusMessage& point) mutable {
                                         const QVariantMap values = replyMap(point);
                                         if (values.contains(QStringLiteral("Strength")))

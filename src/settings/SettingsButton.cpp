@@ -20,7 +20,7 @@ namespace {
 constexpr double labelSize = 12;
 constexpr double padX = 11;
 constexpr double padY = 5;
-constexpr double radius = 7;
+constexpr double kCornerRadius = 7;
 constexpr double disabledOpacity = 0.55;
 
 } // namespace
@@ -107,7 +107,7 @@ void SettingsButton::paintEvent(QPaintEvent*)
     fill = kit::mix(fill, palette.rowSelected, press_->value());
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
-    shape.addRoundedRect(box, radius, radius);
+    shape.addRoundedRect(box, kCornerRadius, kCornerRadius);
     painter.fillPath(shape, fill);
     painter.setPen(QPen(palette.buttonEdge, 1));
     painter.drawPath(shape);

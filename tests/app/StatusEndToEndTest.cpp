@@ -43,14 +43,15 @@ void StatusEndToEndChild::TestBody()
 {
     UPowerMock power(QStringLiteral("status end to end"));
     ASSERT_TRUE(power.isRunning() && power.serviceRunning()) << "the mock power service did not start";
-    power.setDaemonProperty(QStringLiteral("OnBattery"), true);
+    ASSERT_TRUE(power.setDaemonProperty(QStringLiteral("OnBattery"), true));
     const QString battery = power.addDischargingBattery(55, 3900);
     const auto now = static_cast<qint64>(Date::now().secondsSinceEpoch());
     // Newest first, as the service answers; all on battery.
-    power.addHistory(battery, QStringLiteral("[(%1, 58.0, 2), (%2, 64.0, 2), (%3, 70.0, 2)]")
-                                  .arg(now - 1800)
-                                  .arg(now - 3600)
-                                  .arg(now - 7200));
+    ASSERT_TRUE(power.addHistory(battery,
+                                 QStringLiteral("[(%1, 58.0, 2), (%2, 64.0, 2), (%3, 70.0, 2)]")
+                                     .arg(now - 1800)
+                                     .arg(now - 3600)
+                                     .arg(now - 7200)));
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), power.address());
 
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
@@ -98,7 +99,7 @@ void StatusEndToEndChild::TestBody()
     ASSERT_TRUE(QTest::qWaitFor(off, kProgramTimeoutMs)) << debugLog().toStdString();
 
     // The battery starts charging: the card says so.
-    power.setDeviceProperties(battery, {{QStringLiteral("State"), QVariant::fromValue(uint(1))}});
+    ASSERT_TRUE(power.setDeviceProperties(battery, {{QStringLiteral("State"), QVariant::fromValue(uint(1))}}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return logged(QStringLiteral("battery card Battery 55 per cent, Charging")); },
                                 kProgramTimeoutMs))
         << debugLog().toStdString();

@@ -99,7 +99,8 @@ TEST(ExposedArea, ClipAndFillPaintWhatTheShapePaints)
         {"wash", DockPalette(DockTheme::light).wash()},
         {"bounding", diagonal},
     };
-    for (const auto& [name, brush] : brushes) {
+    for (const auto& [name, namedBrush] : brushes) {
+        const QBrush& brush = namedBrush; // a lambda below reads it
         for (const QRect& exposed : {QRect(30, 40, 60, 50), QRect(0, 0, 40, 40), QRect(100, 150, 60, 40)}) {
             const auto paint = [&](bool quick) {
                 QImage image(160, 190, QImage::Format_ARGB32_Premultiplied);

@@ -350,8 +350,10 @@ void PanelWindowChild::TestBody()
     ASSERT_TRUE(xdotool({QStringLiteral("set_desktop"), QStringLiteral("2")}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !X11Window::viewable(idOf(*below)); }, kTryTimeoutMs));
     const std::pair<const char*, QWidget*> panels[] = {{"dock", &dock}, {"flyout", &flyout}, {"callout", &callout}};
-    for (const auto& [name, panel] : panels)
-        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(*panel)); }, kTryTimeoutMs)) << name;
+    for (const auto& [name, panel] : panels) {
+        QWidget* const shown = panel; // a lambda below reads it
+        EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::viewable(idOf(*shown)); }, kTryTimeoutMs)) << name;
+    }
 }
 
 } // namespace

@@ -53,10 +53,11 @@ public:
         const QDBusMessage reply = mock.call(kNMPath, DBusMock::kMockInterface, QStringLiteral("AddWiFiDevice"),
                                              {QStringLiteral("wlan0"), QStringLiteral("wlan0"), state});
         device = reply.arguments().value(0).toString();
-        mock.addProperties(kWireless,
-                           {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
-                            {QStringLiteral("LastScan"), qint64(1000)}},
-                           device);
+        EXPECT_TRUE(
+            mock.addProperties(kWireless,
+                               {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
+                                {QStringLiteral("LastScan"), qint64(1000)}},
+                               device));
         return device;
     }
 
@@ -71,9 +72,10 @@ public:
 
     void connectTo(const QString& accessPoint)
     {
-        mock.updateProperties(kWireless, {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath(accessPoint))}},
-                              device);
-        mock.updateProperties(kDevice, {{QStringLiteral("State"), 100u}}, device);
+        EXPECT_TRUE(mock.updateProperties(
+            kWireless, {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath(accessPoint))}},
+            device));
+        EXPECT_TRUE(mock.updateProperties(kDevice, {{QStringLiteral("State"), 100u}}, device));
     }
 
     // AddAndActivateConnection answers with a scripted profile and reports the device failing
@@ -124,7 +126,7 @@ std::vector<WifiAccessPoint> listAll(NetworkManagerWifi& wifi, NetworkManagerMoc
     const qsizetype scans = nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size();
     wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>& points) { found = points; });
     [&] { QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), scans + 1); }();
-    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000 + scans)}}, nm.device);
+    EXPECT_TRUE(nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000 + scans)}}, nm.device));
     [&] { QTRY_VERIFY(found.has_value()); }();
     return found.value_or(std::vector<WifiAccessPoint>{});
 }
@@ -196,7 +198,7 @@ TEST(NetworkManagerWifi, AbsentOffOnAndConnected)
     QTRY_VERIFY(wifi.reading().present);
     EXPECT_FALSE(wifi.reading().poweredOn);
 
-    nm.mock.updateProperties(kNMInterface, {{QStringLiteral("WirelessEnabled"), true}}, kNMPath);
+    EXPECT_TRUE(nm.mock.updateProperties(kNMInterface, {{QStringLiteral("WirelessEnabled"), true}}, kNMPath));
     QTRY_VERIFY(wifi.reading().poweredOn);
     EXPECT_FALSE(wifi.reading().connected);
 
@@ -225,7 +227,7 @@ TEST(NetworkManagerWifi, ScanWaitsForLastScanAndListsTheAccessPoints)
     });
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
     EXPECT_FALSE(found.has_value()); // until LastScan moves
-    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    EXPECT_TRUE(nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device));
     QTRY_VERIFY(found.has_value());
     ASSERT_EQ(found->size(), 2u);
     EXPECT_EQ((*found)[0], (WifiAccessPoint{QStringLiteral("Home"), -55, true, "Home"}));
@@ -270,9 +272,9 @@ TEST(NetworkManagerWifi, SwitchedOnItScansOnceTheDeviceIsUsable)
     wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>& points) { found = points; });
     test::waitPast(200);
     EXPECT_TRUE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).isEmpty());
-    nm.mock.updateProperties(kDevice, {{QStringLiteral("State"), 30u}}, nm.device);
+    EXPECT_TRUE(nm.mock.updateProperties(kDevice, {{QStringLiteral("State"), 30u}}, nm.device));
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
-    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    EXPECT_TRUE(nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device));
     QTRY_VERIFY(found.has_value());
     ASSERT_EQ(found->size(), 1u);
     EXPECT_EQ(found->front().ssid, QStringLiteral("Home"));
@@ -291,7 +293,7 @@ TEST(NetworkManagerWifi, JoinsSavedOpenAndSecuredNetworks)
     bool listed = false;
     wifi.scan(std::nullopt, [&](const WifiOutcome&, const std::vector<WifiAccessPoint>&) { listed = true; });
     QTRY_COMPARE(nm.mock.callsOf(QStringLiteral("RequestScan"), nm.device).size(), 1);
-    nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device);
+    EXPECT_TRUE(nm.mock.updateProperties(kWireless, {{QStringLiteral("LastScan"), qint64(2000)}}, nm.device));
     QTRY_VERIFY(listed);
 
     // Secured without a saved profile: an authentication failure, and nothing activated.

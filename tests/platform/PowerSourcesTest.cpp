@@ -128,7 +128,7 @@ TEST(LinuxPowerSources, FollowsABatteryOnUPower)
     UPowerMock mock(QStringLiteral("power-follow"));
     if (!mock.isRunning() || !mock.serviceRunning())
         GTEST_SKIP() << "no dbus-daemon or python-dbusmock";
-    mock.setDaemonProperty(QStringLiteral("OnBattery"), true);
+    ASSERT_TRUE(mock.setDaemonProperty(QStringLiteral("OnBattery"), true));
 
     LinuxPowerSources sources(mock.connection(), QStringLiteral("/nonexistent"));
     QTRY_VERIFY_WITH_TIMEOUT(sources.hasRead(), 10000);
@@ -145,16 +145,17 @@ TEST(LinuxPowerSources, FollowsABatteryOnUPower)
 
     // Changes: three properties in one burst give one change.
     QSignalSpy changes(&sources, &PowerSources::changed);
-    mock.setDeviceProperties(path, {{"State", QVariant::fromValue(uint(1))},
-                                    {"Percentage", 56.0},
-                                    {"TimeToEmpty", QVariant::fromValue(qlonglong(0))}});
+    ASSERT_TRUE(mock.setDeviceProperties(path,
+                                         {{"State", QVariant::fromValue(uint(1))},
+                                          {"Percentage", 56.0},
+                                          {"TimeToEmpty", QVariant::fromValue(qlonglong(0))}}));
     QTRY_COMPARE_WITH_TIMEOUT(sources.battery()->state, PowerSupplyReading::charging, 10000);
     EXPECT_DOUBLE_EQ(sources.battery()->percentage, 56);
     EXPECT_EQ(sources.battery()->timeToEmpty, 0);
     EXPECT_EQ(changes.count(), 1);
 
     // The history, newest first as the service gives it.
-    mock.addHistory(path, QStringLiteral("[(1772373900, 56.0, 1), (1772373600, 55.0, 2)]"));
+    ASSERT_TRUE(mock.addHistory(path, QStringLiteral("[(1772373900, 56.0, 1), (1772373600, 55.0, 2)]")));
     std::vector<ChargeHistoryPoint> history;
     bool answered = false;
     sources.readHistory(172800, [&](std::vector<ChargeHistoryPoint> points) {
@@ -165,7 +166,7 @@ TEST(LinuxPowerSources, FollowsABatteryOnUPower)
     EXPECT_EQ(history, (std::vector<ChargeHistoryPoint>{{1772373900, 56, 1}, {1772373600, 55, 2}}));
 
     // Goes.
-    mock.removeDevice(path);
+    ASSERT_TRUE(mock.removeDevice(path));
     QTRY_VERIFY_WITH_TIMEOUT(!sources.battery().has_value(), 10000);
 }
 
@@ -183,6 +184,9 @@ TEST(LinuxPowerSources, ImpossibleFiguresAreCheckedWhereTheyComeIn)
     const double inf = std::numeric_limits<double>::infinity();
     const auto seconds = [](double value) { return QVariant::fromValue(qlonglong(value)); };
     const auto cycles = [](int value) { return QVariant::fromValue(value); };
+    // The service's battery has these too; the mock's template leaves them out.
+    ASSERT_TRUE(mock.addDeviceProperties(
+        path, {{"TimeToFull", seconds(0)}, {"EnergyFullDesign", 0.0}, {"ChargeCycles", cycles(-1)}}));
     const struct {
         const char* name;
         QVariantMap set;
@@ -215,7 +219,7 @@ TEST(LinuxPowerSources, ImpossibleFiguresAreCheckedWhereTheyComeIn)
         SCOPED_TRACE(c.name);
         QVariantMap start = sound;
         start.insert("State", QVariant::fromValue(uint(PowerSupplyReading::charging)));
-        mock.setDeviceProperties(path, start);
+        ASSERT_TRUE(mock.setDeviceProperties(path, start));
         QTRY_VERIFY2_WITH_TIMEOUT(sources.battery() && sources.battery()->state == PowerSupplyReading::charging
                                       && sources.battery()->percentage == 50,
                                   sources.battery() ? QByteArray::number(sources.battery()->percentage) + " "
@@ -224,7 +228,7 @@ TEST(LinuxPowerSources, ImpossibleFiguresAreCheckedWhereTheyComeIn)
                                   20000);
         QVariantMap bad = c.set;
         bad.insert("State", QVariant::fromValue(uint(PowerSupplyReading::discharging)));
-        mock.setDeviceProperties(path, bad);
+        ASSERT_TRUE(mock.setDeviceProperties(path, bad));
         if (!c.expected) {
             QTRY_VERIFY_WITH_TIMEOUT(!sources.battery(), 20000);
             continue;
@@ -239,8 +243,9 @@ TEST(LinuxPowerSources, ImpossibleFiguresAreCheckedWhereTheyComeIn)
     }
 
     // The history keeps only points it can show.
-    mock.addHistory(path, QStringLiteral("[(1772373900, 150.0, 1), (1772373800, float('nan'), 2), "
-                                         "(1772373700, -3.0, 77)]"));
+    ASSERT_TRUE(mock.addHistory(path,
+                                QStringLiteral("[(1772373900, 150.0, 1), (1772373800, float('nan'), 2), "
+                                               "(1772373700, -3.0, 77)]")));
     std::optional<std::vector<ChargeHistoryPoint>> history;
     sources.readHistory(172800, [&](std::vector<ChargeHistoryPoint> points) { history = std::move(points); });
     QTRY_VERIFY_WITH_TIMEOUT(history.has_value(), 20000);
@@ -253,7 +258,7 @@ TEST(LinuxPowerSources, HistoryErrorGivesAnEmptyList)
     if (!mock.isRunning() || !mock.serviceRunning())
         GTEST_SKIP() << "no dbus-daemon or python-dbusmock";
     const QString path = mock.addDischargingBattery(40, 600);
-    mock.addHistory(path, QStringLiteral("[(1772373600, 55.0, 2)]"));
+    ASSERT_TRUE(mock.addHistory(path, QStringLiteral("[(1772373600, 55.0, 2)]")));
     LinuxPowerSources sources(mock.connection(), QStringLiteral("/nonexistent"));
     // Asked before the first reading: answered once the battery is known.
     bool early = false;
@@ -263,7 +268,7 @@ TEST(LinuxPowerSources, HistoryErrorGivesAnEmptyList)
     });
     QTRY_VERIFY_WITH_TIMEOUT(early, 10000);
     // The same battery again, now without a history.
-    mock.removeDevice(path);
+    ASSERT_TRUE(mock.removeDevice(path));
     QTRY_VERIFY_WITH_TIMEOUT(!sources.battery(), 10000);
     mock.addDischargingBattery(40, 600);
     QTRY_VERIFY_WITH_TIMEOUT(sources.battery().has_value(), 10000);

@@ -13,6 +13,8 @@
 #include <QProcessEnvironment>
 #include <QThread>
 
+#include <cstdio>
+
 namespace pellorin::test {
 
 class UPowerMock {
@@ -60,13 +62,24 @@ public:
 
     bool serviceRunning() { return connection_.interface()->isServiceRegistered(service); }
 
-    // Calls a method of the mock's control interface on `path`; returns the reply.
+    // Calls a method of the mock's control interface on `path`; returns the reply. An error
+    // reply (a property the device lacks, a wrong type) is printed: the caller checks it.
     QDBusMessage control(const QString& path, const QString& method, const QVariantList& arguments)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service, path, mockInterface, method);
         message.setArguments(arguments);
-        return connection_.call(message, QDBus::Block, 10000);
+        return checked(connection_.call(message, QDBus::Block, 10000));
     }
+
+    static QDBusMessage checked(const QDBusMessage& reply)
+    {
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            std::fprintf(stderr, "upower mock: %s: %s\n", qPrintable(reply.errorName()),
+                         qPrintable(reply.errorMessage()));
+        return reply;
+    }
+
+    static bool succeeded(const QDBusMessage& reply) { return reply.type() == QDBusMessage::ReplyMessage; }
 
     QString addDischargingBattery(double percentage, qint64 secondsToEmpty)
     {
@@ -76,32 +89,41 @@ public:
         return reply.arguments().value(0).toString();
     }
 
-    void setDeviceProperties(const QString& path, const QVariantMap& properties)
+    // Sets properties the device has (the mock refuses the whole call at the first it lacks).
+    [[nodiscard]] bool setDeviceProperties(const QString& path, const QVariantMap& properties)
     {
-        control(daemonPath, QStringLiteral("SetDeviceProperties"),
-                {QVariant::fromValue(QDBusObjectPath(path)), properties});
+        return succeeded(control(daemonPath, QStringLiteral("SetDeviceProperties"),
+                                 {QVariant::fromValue(QDBusObjectPath(path)), properties}));
     }
 
-    void setDaemonProperty(const QString& name, const QVariant& value)
+    // Gives the device properties its template leaves out, with their first values.
+    [[nodiscard]] bool addDeviceProperties(const QString& path, const QVariantMap& properties)
+    {
+        return succeeded(control(path, QStringLiteral("AddProperties"),
+                                 {QStringLiteral("org.freedesktop.UPower.Device"), properties}));
+    }
+
+    [[nodiscard]] bool setDaemonProperty(const QString& name, const QVariant& value)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(service, daemonPath,
                                                               QStringLiteral("org.freedesktop.DBus.Properties"),
                                                               QStringLiteral("Set"));
         message << QStringLiteral("org.freedesktop.UPower") << name << QVariant::fromValue(QDBusVariant(value));
-        connection_.call(message, QDBus::Block, 10000);
+        return succeeded(checked(connection_.call(message, QDBus::Block, 10000)));
     }
 
-    void removeDevice(const QString& path)
+    [[nodiscard]] bool removeDevice(const QString& path)
     {
-        control(daemonPath, QStringLiteral("RemoveDevice"), {QVariant::fromValue(QDBusObjectPath(path))});
+        return succeeded(
+            control(daemonPath, QStringLiteral("RemoveDevice"), {QVariant::fromValue(QDBusObjectPath(path))}));
     }
 
     // Gives the device a GetHistory that answers `python` (a list of (time, value, state)).
-    void addHistory(const QString& path, const QString& python)
+    [[nodiscard]] bool addHistory(const QString& path, const QString& python)
     {
-        control(path, QStringLiteral("AddMethod"),
-                {QStringLiteral("org.freedesktop.UPower.Device"), QStringLiteral("GetHistory"), QStringLiteral("suu"),
-                 QStringLiteral("a(udu)"), QStringLiteral("ret = ") + python});
+        return succeeded(control(path, QStringLiteral("AddMethod"),
+                                 {QStringLiteral("org.freedesktop.UPower.Device"), QStringLiteral("GetHistory"),
+                                  QStringLiteral("suu"), QStringLiteral("a(udu)"), QStringLiteral("ret = ") + python}));
     }
 
 private:

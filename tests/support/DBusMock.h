@@ -59,13 +59,13 @@ public:
     // "timedated", "notification_daemon") and the template's `parameters`, on the bus the
     // template belongs to, and waits until the template's name is on that bus. False, with
     // errorString(), when the name does not come within `timeoutMs`.
-    bool startTemplate(const QString& templateName, const QVariantMap& parameters = {},
-                       int timeoutMs = kStartTimeoutMs);
+    [[nodiscard]] bool startTemplate(const QString& templateName, const QVariantMap& parameters = {},
+                                     int timeoutMs = kStartTimeoutMs);
 
     // Starts dbusmock owning `name` on `bus` with one empty object at `path` whose main
     // interface is `interface`; add to it with addMethod, addProperties and addObject.
-    bool start(MockBus bus, const QString& name, const QString& path, const QString& interface,
-               int timeoutMs = kStartTimeoutMs);
+    [[nodiscard]] bool start(MockBus bus, const QString& name, const QString& path, const QString& interface,
+                             int timeoutMs = kStartTimeoutMs);
 
     // Ends the process (also done by the destructor).
     void stop();
@@ -80,30 +80,31 @@ public:
 
     // The mock's control interface on the object at `path` (the main object when empty). Each
     // returns whether the mock accepted the call; the reason when not is in errorString().
-    bool addMethod(const QString& interface, const QString& method, const QString& inSignature,
-                   const QString& outSignature, const QString& code, const QString& path = {});
-    bool addObject(const QString& path, const QString& interface, const QVariantMap& properties,
-                   const QList<MockMethod>& methods = {});
-    bool addProperties(const QString& interface, const QVariantMap& properties, const QString& path = {});
+    [[nodiscard]] bool addMethod(const QString& interface, const QString& method, const QString& inSignature,
+                                 const QString& outSignature, const QString& code, const QString& path = {});
+    [[nodiscard]] bool addObject(const QString& path, const QString& interface, const QVariantMap& properties,
+                                 const QList<MockMethod>& methods = {});
+    [[nodiscard]] bool addProperties(const QString& interface, const QVariantMap& properties, const QString& path = {});
     // Changes existing properties and emits org.freedesktop.DBus.Properties.PropertiesChanged.
-    bool updateProperties(const QString& interface, const QVariantMap& properties, const QString& path = {});
-    bool emitSignal(const QString& interface, const QString& signal, const QString& signature,
-                    const QVariantList& arguments, const QString& path = {});
+    [[nodiscard]] bool updateProperties(const QString& interface, const QVariantMap& properties,
+                                        const QString& path = {});
+    [[nodiscard]] bool emitSignal(const QString& interface, const QString& signal, const QString& signature,
+                                  const QVariantList& arguments, const QString& path = {});
 
     // The call log of the object at `path`: every call, or the calls of `method` only.
     QList<MockCall> calls(const QString& path = {});
     QList<MockCall> callsOf(const QString& method, const QString& path = {});
-    bool clearCalls(const QString& path = {});
+    [[nodiscard]] bool clearCalls(const QString& path = {});
 
     // Any method of the mock's objects, such as a template's own (upower's
     // AddDischargingBattery on the main object's kMockInterface); the reply or the error.
-    QDBusMessage call(const QString& path, const QString& interface, const QString& method,
-                      const QVariantList& arguments = {});
+    [[nodiscard]] QDBusMessage call(const QString& path, const QString& interface, const QString& method,
+                                    const QVariantList& arguments = {});
 
 private:
-    bool launch(MockBus bus, const QStringList& arguments, int timeoutMs);
-    bool callMock(const QString& path, const QString& method, const QVariantList& arguments,
-                  QDBusMessage* reply = nullptr);
+    [[nodiscard]] bool launch(MockBus bus, const QStringList& arguments, int timeoutMs);
+    [[nodiscard]] bool callMock(const QString& path, const QString& method, const QVariantList& arguments,
+                                QDBusMessage* reply = nullptr);
 
     QProcess process_;
     MockBus bus_ = MockBus::Session;

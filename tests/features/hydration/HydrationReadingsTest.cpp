@@ -57,9 +57,9 @@ TEST(HydrationReadings, CountdownTextAndColour)
     EXPECT_EQ(light.rgb() & 0xFFFFFF, 0x16181Cu);
     EXPECT_NEAR(light.alphaF(), 0.5, 1e-4);
     // Due and at the top of a pulse: the alert red, opaque.
-    const QColor due = countdownColor(true, 1, 1);
-    EXPECT_EQ(due.rgb() & 0xFFFFFF, 0xFF453Au);
-    EXPECT_NEAR(due.alphaF(), 1, 1e-6);
+    const QColor alert = countdownColor(true, 1, 1);
+    EXPECT_EQ(alert.rgb() & 0xFFFFFF, 0xFF453Au);
+    EXPECT_NEAR(alert.alphaF(), 1, 1e-6);
     // Half-way: the channel midpoints, at 0.5 + 0.5 × 0.5 × 0.5.
     const QColor half = countdownColor(true, 0.5, 0.5);
     EXPECT_NEAR(half.redF(), 1, 1e-6);

@@ -567,9 +567,9 @@ TEST(HydrationWidget, TheCountdownRollsAtEachPixelOfItsTravelWhileTheWaterRunsSl
         QTRY_VERIFY(paints.painted().intersects(inLayer(*card, row)));
         // The next step is asked for by the moment of the next pixel (at least 1/60 s on).
         const int next = k + 1 < moments.size() ? moments[k + 1] : springDurationMs(0.42, 0.82);
-        const qint64 due = FrameClock::nextDueMs();
-        ASSERT_GE(due, 0);
-        EXPECT_LE(due - FrameClock::now(), std::max(1000 / 60 + 1, next - at + 2));
+        const qint64 nextDue = FrameClock::nextDueMs();
+        ASSERT_GE(nextDue, 0);
+        EXPECT_LE(nextDue - FrameClock::now(), std::max(1000 / 60 + 1, next - at + 2));
     }
     ASSERT_TRUE(still.settle());
 }

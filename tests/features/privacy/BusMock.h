@@ -44,7 +44,8 @@ public:
     bool isReady() const { return ready_; }
     QDBusConnection& connection() { return connection_; }
 
-    QDBusMessage call(const QString& service, const QString& path, const QString& method, const QVariantList& arguments)
+    [[nodiscard]] QDBusMessage call(const QString& service, const QString& path, const QString& method,
+                                    const QVariantList& arguments)
     {
         QDBusMessage message =
             QDBusMessage::createMethodCall(service, path, QString::fromLatin1(mockInterface), method);
@@ -100,9 +101,11 @@ struct LogindMock {
     {
         if (!mock.isReady())
             return;
-        mock.call(service, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("AddSession"),
-                  {QStringLiteral("auto"), QStringLiteral("seat0"), QVariant::fromValue(quint32(1000)),
-                   QStringLiteral("user"), true});
+        EXPECT_EQ(mock.call(service, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("AddSession"),
+                            {QStringLiteral("auto"), QStringLiteral("seat0"), QVariant::fromValue(quint32(1000)),
+                             QStringLiteral("user"), true})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
     }
 
     bool isReady() const { return mock.isReady(); }
@@ -110,8 +113,10 @@ struct LogindMock {
     // Replaces or adds a method of the session running python `code`.
     void sessionMethod(const QString& name, const QString& inSignature, const QString& code)
     {
-        mock.call(service, session, QStringLiteral("AddMethod"),
-                  {sessionInterface, name, inSignature, QString(), code});
+        EXPECT_EQ(mock.call(service, session, QStringLiteral("AddMethod"),
+                            {sessionInterface, name, inSignature, QString(), code})
+                      .type(),
+                  QDBusMessage::ReplyMessage);
     }
 
     QList<QVariantList> sessionCalls(const QString& name) { return mock.calls(service, session, name); }

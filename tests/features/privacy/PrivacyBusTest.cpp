@@ -141,11 +141,18 @@ TEST(PrivacyBusTest, WithoutLogindTheScreensaverLocks)
     BusMock saver(sessionBus, QStringLiteral("saver-mock-client"), service,
                   {QStringLiteral("--session"), service, QStringLiteral("/ScreenSaver"), service});
     ASSERT_TRUE(saver.isReady());
-    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-               {QString(), QStringLiteral("Lock"), QString(), QString(),
-                QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")});
-    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-               {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"), QStringLiteral("ret = False")});
+    ASSERT_EQ(saver
+                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+                        {QString(), QStringLiteral("Lock"), QString(), QString(),
+                         QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_EQ(saver
+                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+                        {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"),
+                         QStringLiteral("ret = False")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
     ScreenLock lock({system.connect(QStringLiteral("no-logind")), saver.connection()});
     QSignalSpy locked(&lock, &ScreenLock::locked);
     lock.lock();
@@ -162,11 +169,18 @@ TEST(PrivacyBusTest, ALockLogindAcceptsButNoLockerConfirmsGoesToTheScreensaver)
     BusMock saver(sessionBus, QStringLiteral("saver-mock-client"), service,
                   {QStringLiteral("--session"), service, QStringLiteral("/ScreenSaver"), service});
     ASSERT_TRUE(saver.isReady());
-    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-               {QString(), QStringLiteral("Lock"), QString(), QString(),
-                QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")});
-    saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-               {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"), QStringLiteral("ret = False")});
+    ASSERT_EQ(saver
+                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+                        {QString(), QStringLiteral("Lock"), QString(), QString(),
+                         QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
+    ASSERT_EQ(saver
+                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
+                        {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"),
+                         QStringLiteral("ret = False")})
+                  .type(),
+              QDBusMessage::ReplyMessage);
     ScreenLock lock({logind.mock.connection(), saver.connection()});
     QSignalSpy locked(&lock, &ScreenLock::locked);
     QSignalSpy failed(&lock, &ScreenLock::failed);
