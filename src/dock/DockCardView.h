@@ -120,10 +120,12 @@ private:
 
     DockCard kind_;
     Surface surface_;
-    CardEffect* effect_;
-    CachedEnvironment* environment_;
+    // Set before the effect and the environment are made: making them, as children, sends the
+    // card a ChildAdded event, which reads the overlay.
     CardInteraction* interaction_ = nullptr;
     QWidget* overlay_ = nullptr;
+    CardEffect* effect_;
+    CachedEnvironment* environment_;
     QRect exposed_;
     QRegion exposedRegion_;
     std::function<void()> onTap_;

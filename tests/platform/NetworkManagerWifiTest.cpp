@@ -57,7 +57,8 @@ public:
             mock.addProperties(kWireless,
                                {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath("/"))},
                                 {QStringLiteral("LastScan"), qint64(1000)}},
-                               device));
+                               device))
+            << mock.errorString().toStdString();
         return device;
     }
 
@@ -72,10 +73,15 @@ public:
 
     void connectTo(const QString& accessPoint)
     {
-        EXPECT_TRUE(mock.updateProperties(
-            kWireless, {{QStringLiteral("ActiveAccessPoint"), QVariant::fromValue(QDBusObjectPath(accessPoint))}},
-            device));
-        EXPECT_TRUE(mock.updateProperties(kDevice, {{QStringLiteral("State"), 100u}}, device));
+        // The mock's UpdateProperties cannot put an object path into its change signal (it
+        // sets the value and then refuses); the standard Set sets it and signals the change.
+        const QDBusMessage set = mock.call(
+            device, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Set"),
+            {kWireless, QStringLiteral("ActiveAccessPoint"),
+             QVariant::fromValue(QDBusVariant(QVariant::fromValue(QDBusObjectPath(accessPoint))))});
+        EXPECT_EQ(set.type(), QDBusMessage::ReplyMessage) << set.errorMessage().toStdString();
+        EXPECT_TRUE(mock.updateProperties(kDevice, {{QStringLiteral("State"), 100u}}, device))
+            << mock.errorString().toStdString();
     }
 
     // AddAndActivateConnection answers with a scripted profile and reports the device failing
