@@ -7,6 +7,7 @@
 #include "dock/FlyoutPanel.h"
 #include "features/focus/TaskListFlyout.h"
 #include "features/notes/NotesFlyout.h"
+#include "flyout/FlyoutCard.h"
 #include "flyout/FlyoutChromeHost.h"
 #include "flyout/FlyoutController.h"
 #include "flyout/FlyoutEntrance.h"
@@ -168,6 +169,38 @@ void BM_FlyoutEntranceFrame(benchmark::State& run)
     run.counters["progress"] = entrance.progress();
 }
 BENCHMARK(BM_FlyoutEntranceFrame)->Unit(benchmark::kMillisecond);
+
+// The first frame of an entrance that shows the content (a moment after the bubble starts to
+// come in): it pictures the content, which the start leaves to it, and draws the frame. The
+// entrance's start and the stepping up to that frame are left out.
+void BM_FlyoutEntranceContentFrame(benchmark::State& run)
+{
+    AnimationClock::setStandingStill(true);
+    EntranceStage scene;
+    const auto* card = scene.flyout->findChild<FlyoutCard*>();
+    if (card == nullptr) {
+        AnimationClock::setStandingStill(false);
+        run.SkipWithError("the flyout has no card");
+        return;
+    }
+    QImage image(scene.stage.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : run) {
+        run.PauseTiming();
+        auto entrance = std::make_unique<FlyoutEntrance>(scene.flyout, &scene.stage, false, DockEdge::left);
+        entrance->setShown(true, DockEdge::left);
+        for (int step = 0; step < 100 && (step == 0 || card->contentAppearance() <= 0); ++step)
+            AnimationClock::advance(16);
+        image.fill(Qt::transparent);
+        run.ResumeTiming();
+        entrance->render(&image);
+        run.PauseTiming();
+        entrance.reset();
+        QCoreApplication::processEvents();
+        run.ResumeTiming();
+    }
+    AnimationClock::setStandingStill(false);
+}
+BENCHMARK(BM_FlyoutEntranceContentFrame)->Unit(benchmark::kMillisecond);
 
 // Counts the paints a widget gets.
 class PaintCounter : public QObject {

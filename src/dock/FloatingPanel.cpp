@@ -369,8 +369,7 @@ QRegion FloatingPanel::readShape(bool painting)
             QWidget* widget = outline->widget();
             if (!widget->isVisibleTo(this))
                 continue;
-            const QPainterPath path = outline->outline().translated(QPointF(widget->mapTo(this, QPoint(0, 0))));
-            const QRegion pixels = pixelsInside(path);
+            const QRegion pixels = outline->pixelsAt(widget->mapTo(this, QPoint(0, 0)));
             if (pixels.isEmpty())
                 continue;
             bodies.push_back({pixels, DockPalette(ViewEnvironment::of(widget).dockTheme).opaqueBackdrop()});

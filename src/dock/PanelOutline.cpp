@@ -69,6 +69,14 @@ QPainterPath PanelOutline::outline() const
     return outline_ ? outline_() : QPainterPath();
 }
 
+QRegion PanelOutline::pixelsAt(const QPoint& offset) const
+{
+    QPainterPath path = outline();
+    if (!pixels_ || pixels_->offset != offset || pixels_->outline != path)
+        pixels_ = Pixels{path, offset, pixelsInside(path.translated(QPointF(offset)))};
+    return pixels_->pixels;
+}
+
 void PanelOutline::changed(QWidget* widget)
 {
     if (!widget)

@@ -5,6 +5,7 @@
 #include <QRegion>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -51,6 +52,10 @@ public:
 
     QWidget* widget() const;
     QPainterPath outline() const;
+    // pixelsInside() of the outline moved by `offset`; the last answer is kept and given again
+    // while the outline and the offset stay the same (a panel reads its outlines at every paint
+    // of the widgets that declare them, most often unchanged).
+    QRegion pixelsAt(const QPoint& offset) const;
 
     // Asks the panel or window shape (WindowShape) holding `widget` (if any) to read its
     // outlines again, soon.
@@ -64,6 +69,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct Pixels {
+        QPainterPath outline;
+        QPoint offset;
+        QRegion pixels;
+    };
+    mutable std::optional<Pixels> pixels_;
     Source outline_;
     Follow follow_;
 };

@@ -48,7 +48,7 @@ void WindowShape::reshape()
         for (const PanelOutline* outline : outlines) {
             QWidget* widget = outline->widget();
             if (widget->isVisibleTo(window_))
-                shape += pixelsInside(outline->outline().translated(QPointF(widget->mapTo(window_, QPoint(0, 0)))));
+                shape += outline->pixelsAt(widget->mapTo(window_, QPoint(0, 0)));
         }
         // Outlines that cover nothing show nothing (an empty shape would show everything).
         if (shape.isEmpty() && !outlines.isEmpty())

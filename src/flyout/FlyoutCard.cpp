@@ -68,14 +68,20 @@ FlyoutCard::FlyoutCard(double width, QWidget* content, QWidget* parent)
     setContent(content);
     // The bubble with its arrow, its outline stroke included, is what the panel shows; while
     // the entrance draws the flyout, what it draws.
+    // Made again only when the card's size, look or stroke changed: the panel reads it at every
+    // paint of the card.
     new PanelOutline(this, [this] {
         if (const FlyoutChromeHost* host = hostOf(this); host != nullptr && host->covered())
             return QPainterPath();
-        QPainterPath outline = bubble().path(QRectF(rect()));
-        QPainterPathStroker stroke;
-        stroke.setWidth(kit::scaled(this, 1));
-        outline.addPath(stroke.createStroke(outline));
-        return outline;
+        const OutlineKey key{size(), bubble(), kit::scaled(this, 1)};
+        if (!outline_ || !(outline_->key == key)) {
+            QPainterPath outline = key.bubble.path(QRectF(QPointF(), key.size));
+            QPainterPathStroker stroke;
+            stroke.setWidth(key.stroke);
+            outline.addPath(stroke.createStroke(outline));
+            outline_ = Outline{key, outline};
+        }
+        return outline_->path;
     });
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "flyout/FlyoutBubble.h"
 #include "store/model/DockEdge.h"
 
 #include <QMarginsF>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QWidget>
@@ -91,6 +93,18 @@ private:
     AnimatedValue* appearance_;
     std::optional<int> heightLimit_;
     QPointer<QScrollArea> scroller_;
+    // The bubble's outline with its stroke, for the size, look and stroke it was made for.
+    struct OutlineKey {
+        QSize size;
+        FlyoutBubble bubble;
+        double stroke = 0;
+        bool operator==(const OutlineKey&) const = default;
+    };
+    struct Outline {
+        OutlineKey key;
+        QPainterPath path;
+    };
+    std::optional<Outline> outline_;
 };
 
 } // namespace pellorin

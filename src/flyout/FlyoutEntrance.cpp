@@ -218,11 +218,12 @@ void FlyoutEntrance::takeSnapshot(bool withContent)
     snapshot_.setPicture(bubble);
     if (content)
         content->setGraphicsEffect(nullptr);
-    if (content && withContent)
-        refreshContentPicture(content, QRegion(content->rect()));
-    else
+    // The content's picture is taken by the first frame that shows the content (it comes in a
+    // moment after the bubble), a turn of its own rather than the one that starts the move; the
+    // picture taken before, if any, is drawn over then.
+    staleParts_ = content && withContent ? QRegion(content->rect()) : QRegion();
+    if (!content || !withContent)
         contentSnapshot_.setPicture(QPixmap());
-    staleParts_ = QRegion();
     if (covered) {
         auto* effect = new QGraphicsOpacityEffect;
         effect->setOpacity(0);

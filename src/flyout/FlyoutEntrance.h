@@ -27,8 +27,9 @@ class FlyoutCard;
 //
 // Qt cannot scale, blur or fade live widgets, so the entrance is a layer over the `target`
 // (the flyout's chrome host) in the `stage` around it (the panel's margins, where the
-// shadow and the slide have room). While it moves, the layer draws two pictures taken when the
-// move began, the bubble without its content and the content, and the target itself is hidden
+// shadow and the slide have room). While it moves, the layer draws two pictures, the bubble
+// without its content (taken when the move began) and the content (taken by the first frame that
+// shows it, a turn of its own), and the target itself is hidden
 // (made fully transparent; it stays visible to Qt, so focus and layout are untouched). The
 // bubble grows and fades as one; the content inside it comes in on its own (FlyoutCard's
 // contentAppearance: it fades and slides in from a moment after the flyout comes up), drawn
@@ -82,7 +83,8 @@ private:
     void finish();
     // Hides the live target behind the layer, or hands over to it.
     void coverTarget(bool cover);
-    // Takes the bubble's picture (and the shadow made from it) and, `withContent`, the content's.
+    // Takes the bubble's picture (and the shadow made from it) and, `withContent`, marks the whole
+    // content to be pictured by the next frame that shows it (else lets go of its picture).
     void takeSnapshot(bool withContent = true);
     // Where something inside the content moves now, in the content's coordinates.
     QRegion movingParts() const;

@@ -30,7 +30,9 @@ constexpr int kFloodTurns = 250; // 50 a second for 5 s
 // the thread no core shows the same, for a second or two at worst). The sanitizer build runs the
 // program's own code many times slower (a listing of 2,000 networks, some 7 ms in the benchmark's
 // release build, takes 100 to 250 ms of CPU there, and signals that piled up while the machine gave
-// the thread no core up to some 450 ms when they come in): it gets five times the time.
+// the thread no core up to some 450 ms when they come in). Its largest single run was 143 ms of
+// CPU on a quiet machine and up to 292 ms beside other builds and tests (its allocator's pages
+// and quarantine cost the most there): it gets a cap several times the quiet figure.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kFloodLongestRunMs = 500;
 #else

@@ -6,8 +6,11 @@
 #include <QPainterPath>
 #include <QPainterPathStroker>
 #include <QRegion>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using pellorin::pixelsInside;
 
@@ -62,3 +65,31 @@ TEST(PixelsInside, KeepsNoHalfCoveredPixelsBesideARoundedBubble)
 }
 
 } // namespace
+
+// A panel reads each outline's pixels at every paint of its widget and is given the kept answer
+// while nothing changed: each read, in turn, is the pixels of the outline as it stands then at
+// the offset asked, whether the outline, the offset, both or neither changed since the last.
+TEST(PixelsInside, AnOutlinesKeptPixelsFollowItsChangesAndItsPlace)
+{
+    QWidget widget;
+    QPainterPath current = rectangle(QRectF(0, 0, 40, 20));
+    pellorin::PanelOutline outline(&widget, [&current] { return current; });
+    struct Read {
+        const char* what;
+        QPainterPath path;
+        QPoint offset;
+    };
+    const std::vector<Read> reads{
+        {"first", rectangle(QRectF(0, 0, 40, 20)), QPoint(0, 0)},
+        {"nothing changed", rectangle(QRectF(0, 0, 40, 20)), QPoint(0, 0)},
+        {"moved", rectangle(QRectF(0, 0, 40, 20)), QPoint(7, -3)},
+        {"grew", rectangle(QRectF(0, 0, 40, 36)), QPoint(7, -3)},
+        {"a stroke added", withStroke(rectangle(QRectF(0, 0, 40, 36))), QPoint(7, -3)},
+        {"back where it was", rectangle(QRectF(0, 0, 40, 20)), QPoint(0, 0)},
+        {"emptied", QPainterPath(), QPoint(0, 0)},
+    };
+    for (const Read& read : reads) {
+        current = read.path;
+        EXPECT_EQ(outline.pixelsAt(read.offset), pixelsInside(read.path.translated(QPointF(read.offset)))) << read.what;
+    }
+}

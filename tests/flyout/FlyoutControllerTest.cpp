@@ -704,8 +704,9 @@ struct ListFlyout {
 } // namespace
 
 // A scroll thumb that fades in while the flyout comes in is drawn fading in the entrance's
-// frames, each of which draws again only the thumb; the frame the entrance ends on is the live
-// flyout.
+// frames. The content is pictured once, by the first frame that shows it (none before draws
+// it); each frame after that draws again only the thumb; the frame the entrance ends on is the
+// live flyout.
 TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyTheThumbInTheFrames)
 {
     AnimationClock::setStandingStill(true);
@@ -716,7 +717,31 @@ TEST(FlyoutEntrance, AThumbFadingInDuringTheEntranceRedrawsOnlyTheThumbInTheFram
     FlyoutEntrance& entrance = panel->findChild<FlyoutChromeHost*>()->entrance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return entrance.moving(); }));
     ASSERT_TRUE(flyout.rows && flyout.list);
-    panel->grab();
+    const auto* card = panel->findChild<FlyoutCard*>();
+    ASSERT_NE(card, nullptr);
+    // What a picture of the content draws of the rows.
+    QWidget* content = card->shownContent();
+    ASSERT_NE(content, nullptr);
+    QRegion shownRows;
+    {
+        test::PaintRecorder picture(flyout.rows);
+        kit::picture(content);
+        shownRows = picture.painted();
+    }
+    ASSERT_FALSE(shownRows.isEmpty());
+    bool pictured = false;
+    for (int step = 0; step < 1000 && !pictured && entrance.covering(); ++step) {
+        pictured = card->contentAppearance() > 0;
+        test::PaintRecorder frame(flyout.rows);
+        panel->grab();
+        if (pictured)
+            EXPECT_EQ(shownRows - frame.painted(), QRegion()) << "the first frame that shows the content pictures it";
+        else
+            EXPECT_EQ(frame.painted(), QRegion()) << "a frame before the content shows draws it";
+        if (!pictured)
+            AnimationClock::advance(16);
+    }
+    ASSERT_TRUE(pictured) << "the content shows during the entrance";
     test::PaintRecorder painted(flyout.rows);
     const QRect thumb = flyout.list->thumbRect().toAlignedRect().adjusted(-1, -1, 1, 1);
     const QRegion around(thumb.translated(-flyout.rows->mapTo(flyout.list, QPoint(0, 0))));
