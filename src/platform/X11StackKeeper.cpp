@@ -21,12 +21,6 @@ namespace pellorin::X11Window {
 
 namespace {
 
-xcb_window_t rootOf(xcb_connection_t* c)
-{
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    return screen ? screen->root : xcb_window_t(XCB_WINDOW_NONE);
-}
-
 // Whether this program's connection made `window` (its resource id carries the connection's
 // base): the program's own override-redirect windows (panels, stand-ins, menus, tooltips).
 bool madeHere(xcb_connection_t* c, xcb_window_t window)
@@ -54,7 +48,7 @@ struct RootStack {
 RootStack readRootStack(xcb_connection_t* c, const std::vector<xcb_window_t>& exempt)
 {
     RootStack stack;
-    const xcb_window_t root = rootOf(c);
+    const xcb_window_t root = defaultRoot(c);
     stack.tree.reset(xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr));
     if (!stack.tree)
         return stack;
@@ -205,7 +199,7 @@ public:
         }
         case XCB_PROPERTY_NOTIFY: {
             const auto* property = static_cast<const xcb_property_notify_event_t*>(message);
-            if (keeper_.activeAtom_ != 0 && property->atom == keeper_.activeAtom_ && property->window == rootOf(c))
+            if (keeper_.activeAtom_ != 0 && property->atom == keeper_.activeAtom_ && property->window == defaultRoot(c))
                 keeper_.queueActiveCheck();
             break;
         }
@@ -281,7 +275,7 @@ void StackKeeper::followTurns(bool follow)
     // The root's property changes reach the program anyway (Qt asks for them); the window active
     // now is no turn.
     activeAtom_ = atom(c, "_NET_ACTIVE_WINDOW");
-    const std::vector<uint32_t> active = cardinalsOrAtoms(c, rootOf(c), activeAtom_, XCB_ATOM_WINDOW);
+    const std::vector<uint32_t> active = cardinalsOrAtoms(c, defaultRoot(c), activeAtom_, XCB_ATOM_WINDOW);
     active_ = active.empty() ? 0 : active.front();
 }
 
@@ -310,8 +304,8 @@ void StackKeeper::pressedElsewhere(int press)
     if (!c || press == pellorin::ScreenInputWatch::scroll)
         return;
     // The client window under the pointer, followed down through the frames around it.
-    const std::vector<uint32_t> clients = cardinalsOrAtoms(c, rootOf(c), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    xcb_window_t window = rootOf(c);
+    const std::vector<uint32_t> clients = cardinalsOrAtoms(c, defaultRoot(c), atom(c, "_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
+    xcb_window_t window = defaultRoot(c);
     for (int depth = 0; depth < 8; ++depth) {
         const Reply<xcb_query_pointer_reply_t> pointer(
             xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
@@ -341,7 +335,7 @@ void StackKeeper::checkActive()
     xcb_connection_t* c = connection();
     if (!c || activeAtom_ == 0)
         return;
-    const std::vector<uint32_t> active = cardinalsOrAtoms(c, rootOf(c), activeAtom_, XCB_ATOM_WINDOW);
+    const std::vector<uint32_t> active = cardinalsOrAtoms(c, defaultRoot(c), activeAtom_, XCB_ATOM_WINDOW);
     const xcb_window_t window = active.empty() ? xcb_window_t(XCB_WINDOW_NONE) : active.front();
     // The focus coming back to the window that had it before one of the program's (a flyout
     // closing) is no turn.

@@ -16,6 +16,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -474,14 +475,25 @@ protected:
     }
 
     // The ids of the program's visible windows whose name matches `namePattern` (all of them
-    // when it is empty).
+    // when it is empty). xdotool walks the whole tree of windows and ends at a BadWindow error,
+    // its list unprinted, when a window (of any client) is destroyed under it: such a search is
+    // made again, since its empty answer would say that the program shows no window.
     QStringList visibleWindows(const QString& namePattern = QString()) const
     {
-        return runTool(QStringLiteral("xdotool"),
-                       {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
-                        namePattern})
-            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QElapsedTimer searching;
+        searching.start();
+        do {
+            QProcess search;
+            search.start(QStringLiteral("xdotool"),
+                         {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                          QStringLiteral("--pid"), QString::number(pellorin.processId()), QStringLiteral("--name"),
+                          namePattern});
+            if (!search.waitForFinished(10000))
+                return {};
+            if (!search.readAllStandardError().contains("BadWindow"))
+                return QString::fromUtf8(search.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        } while (searching.elapsed() < kProgramTimeoutMs);
+        return {};
     }
 
     // The program that launch() starts.

@@ -106,25 +106,21 @@ protected:
         return area;
     }
 
-    // The program's mapped window standing at `frame`, read the same twice in a row there.
+    // The program's mapped window standing at `frame`: the same window found there on two
+    // readings in a row, as those readings found it. A search of its own afterwards could list
+    // nothing: xdotool ends with a BadWindow error, its list unprinted, when a window it walks
+    // past is destroyed under it.
     std::optional<quint32> windowStandingAt(const QRect& frame)
     {
-        const std::optional<QRect> found = settled(
-            [&]() -> std::optional<QRect> {
+        return settled(
+            [&]() -> std::optional<quint32> {
                 for (const QString& id : visibleWindows()) {
                     if (X11Window::geometryOnScreen(id.toUInt()) == frame)
-                        return frame;
+                        return id.toUInt();
                 }
                 return std::nullopt;
             },
-            [](const QRect&) { return true; });
-        if (!found)
-            return std::nullopt;
-        for (const QString& id : visibleWindows()) {
-            if (X11Window::geometryOnScreen(id.toUInt()) == frame)
-                return id.toUInt();
-        }
-        return std::nullopt;
+            [](quint32) { return true; });
     }
 
     void checkEdge(DockEdge edge, const QRect& userArea);
