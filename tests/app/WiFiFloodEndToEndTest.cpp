@@ -33,7 +33,12 @@ constexpr int kFloodTurns = 250; // 50 a second for 5 s
 // the thread no core up to some 450 ms when they come in). Its largest single run was 143 ms of
 // CPU on a quiet machine and up to 292 ms beside other builds and tests (its allocator's pages
 // and quarantine cost the most there): it gets a cap several times the quiet figure.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLORIN_FLOOD_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(PELLORIN_FLOOD_SANITIZED)
 constexpr qint64 kFloodLongestRunMs = 500;
 #else
 constexpr qint64 kFloodLongestRunMs = 100;
