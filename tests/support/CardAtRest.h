@@ -2,7 +2,9 @@
 
 #include "support/AnimationRest.h"
 #include "support/PaintRecorder.h"
-#include "support/TestPrelude.h"
+// kTryTimeoutMs and the QTRY checks come from TestPrelude.h, which every test program
+// includes first through its precompiled header (included again here, from another checkout's
+// cached header, it would be a second copy).
 
 #include <QCoreApplication>
 #include <QEvent>
