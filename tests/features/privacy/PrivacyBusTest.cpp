@@ -133,6 +133,23 @@ TEST(PrivacyBusTest, NoServiceAtAllFails)
     EXPECT_EQ(failed.size(), 1);
 }
 
+// The screensaver's two methods: Lock reports the screen locked, GetActive says it is not yet.
+::testing::AssertionResult addLockingScreensaver(BusMock& saver, const QString& service)
+{
+    const QVariantList methods[] = {
+        {QString(), QStringLiteral("Lock"), QString(), QString(),
+         QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")},
+        {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"), QStringLiteral("ret = False")},
+    };
+    for (const QVariantList& method : methods) {
+        const QDBusMessage reply =
+            saver.call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"), method);
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return ::testing::AssertionFailure() << reply.errorMessage().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 TEST(PrivacyBusTest, WithoutLogindTheScreensaverLocks)
 {
     test::PrivateBus system;
@@ -141,18 +158,7 @@ TEST(PrivacyBusTest, WithoutLogindTheScreensaverLocks)
     BusMock saver(sessionBus, QStringLiteral("saver-mock-client"), service,
                   {QStringLiteral("--session"), service, QStringLiteral("/ScreenSaver"), service});
     ASSERT_TRUE(saver.isReady());
-    ASSERT_EQ(saver
-                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-                        {QString(), QStringLiteral("Lock"), QString(), QString(),
-                         QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")})
-                  .type(),
-              QDBusMessage::ReplyMessage);
-    ASSERT_EQ(saver
-                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-                        {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"),
-                         QStringLiteral("ret = False")})
-                  .type(),
-              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(addLockingScreensaver(saver, service));
     ScreenLock lock({system.connect(QStringLiteral("no-logind")), saver.connection()});
     QSignalSpy locked(&lock, &ScreenLock::locked);
     lock.lock();
@@ -169,18 +175,7 @@ TEST(PrivacyBusTest, ALockLogindAcceptsButNoLockerConfirmsGoesToTheScreensaver)
     BusMock saver(sessionBus, QStringLiteral("saver-mock-client"), service,
                   {QStringLiteral("--session"), service, QStringLiteral("/ScreenSaver"), service});
     ASSERT_TRUE(saver.isReady());
-    ASSERT_EQ(saver
-                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-                        {QString(), QStringLiteral("Lock"), QString(), QString(),
-                         QStringLiteral("self.EmitSignal('', 'ActiveChanged', 'b', [True])")})
-                  .type(),
-              QDBusMessage::ReplyMessage);
-    ASSERT_EQ(saver
-                  .call(service, QStringLiteral("/ScreenSaver"), QStringLiteral("AddMethod"),
-                        {QString(), QStringLiteral("GetActive"), QString(), QStringLiteral("b"),
-                         QStringLiteral("ret = False")})
-                  .type(),
-              QDBusMessage::ReplyMessage);
+    ASSERT_TRUE(addLockingScreensaver(saver, service));
     ScreenLock lock({logind.mock.connection(), saver.connection()});
     QSignalSpy locked(&lock, &ScreenLock::locked);
     QSignalSpy failed(&lock, &ScreenLock::failed);
