@@ -34,21 +34,6 @@ constexpr double kShadowDropY = 14;
 // Room around a moving widget for what it casts beyond its bounds: a row's rise, a shadow.
 constexpr int kMovingRoom = 24;
 
-// `widget` pictured as kit::picture() pictures it, into `picture` where that has the size and
-// pixel ratio already and nothing else holds it (painting over it takes no fresh memory, the
-// most of a picture's cost in some builds), else into a new one.
-void retake(QPixmap& picture, QWidget* widget)
-{
-    const qreal dpr = widget->devicePixelRatioF();
-    if (picture.isNull() || !picture.isDetached() || picture.devicePixelRatio() != dpr
-        || picture.size() != widget->size() * dpr) {
-        picture = kit::picture(widget);
-        return;
-    }
-    picture.fill(Qt::transparent);
-    widget->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
-}
-
 } // namespace
 
 FlyoutEntrance::FlyoutEntrance(QWidget* target, QWidget* stage, bool shown, DockEdge edge)
@@ -214,7 +199,7 @@ void FlyoutEntrance::takeSnapshot(bool withContent)
     // Into the picture taken before, let go of first, where it fits.
     QPixmap bubble = snapshot_.picture();
     snapshot_.setPicture(QPixmap());
-    retake(bubble, target_);
+    kit::picture(bubble, target_);
     snapshot_.setPicture(bubble);
     if (content)
         content->setGraphicsEffect(nullptr);
@@ -280,7 +265,7 @@ void FlyoutEntrance::refreshContentPicture(QWidget* content, const QRegion& part
     contentSnapshot_.setPicture(QPixmap());
     const QRect area = parts.boundingRect().intersected(content->rect());
     if (picture.isNull() || picture.deviceIndependentSize().toSize() != content->size() || area == content->rect()) {
-        retake(picture, content);
+        kit::picture(picture, content);
     } else {
         QPainter painter(&picture);
         painter.setCompositionMode(QPainter::CompositionMode_Source);

@@ -146,12 +146,21 @@ EnvironmentTurn followEnvironment(QWidget* flyout, SeenEnvironment& seen)
 
 QPixmap picture(QWidget* widget)
 {
-    const qreal dpr = widget->devicePixelRatioF();
-    QPixmap result(widget->size() * dpr);
-    result.setDevicePixelRatio(dpr);
-    result.fill(Qt::transparent);
-    widget->render(&result, QPoint(), QRegion(), QWidget::DrawChildren);
+    QPixmap result;
+    picture(result, widget);
     return result;
+}
+
+void picture(QPixmap& into, QWidget* widget)
+{
+    const qreal dpr = widget->devicePixelRatioF();
+    if (into.isNull() || !into.isDetached() || into.devicePixelRatio() != dpr
+        || into.size() != widget->size() * dpr) {
+        into = QPixmap(widget->size() * dpr);
+        into.setDevicePixelRatio(dpr);
+    }
+    into.fill(Qt::transparent);
+    widget->render(&into, QPoint(), QRegion(), QWidget::DrawChildren);
 }
 
 } // namespace pellorin::kit

@@ -76,6 +76,10 @@ EnvironmentTurn followEnvironment(QWidget* flyout, SeenEnvironment& seen);
 // unlike QWidget::grab, nothing of the palette's window colour is laid under what is not
 // painted (a bubble's rounded corners, the margins around it).
 QPixmap picture(QWidget* widget);
+// The same picture taken into `into` where that has the size and pixel ratio already and
+// nothing else holds it (painting over it takes no fresh memory, the most of a picture's cost
+// in some builds), else into a new one.
+void picture(QPixmap& into, QWidget* widget);
 
 // The muted text of captions: white at 68 % (74 % on the glass looks) on dark looks, light
 // ink at 66 % on light ones.
