@@ -174,7 +174,6 @@ void DockWindowController::logPlacement() const
     // Mid-move the panel stands where no one will find it: the move's end says where it is.
     if (!debugLogEnabled() || panelMoving())
         return;
-    debugLog(QStringLiteral("dock placed frame=") + FlyoutGeometry::logRect(QRectF(panel_->geometry())));
     const QRectF dock = dockRect();
     const double scale = dockScale();
     const std::vector<DockCard> cards = visibleCards();
@@ -187,6 +186,8 @@ void DockWindowController::logPlacement() const
         debugLog(QStringLiteral("dock card %1 at=%2")
                      .arg(QString::fromLatin1(rawValue(card).data()), FlyoutGeometry::logRect(frame)));
     }
+    // Written last: whoever reads this line finds the cards' places of this placement above it.
+    debugLog(QStringLiteral("dock placed frame=") + FlyoutGeometry::logRect(QRectF(panel_->geometry())));
 }
 
 void DockWindowController::applyWindowLevel()

@@ -129,10 +129,9 @@ void HydrationEndToEndChild::TestBody()
         const std::optional<AppState> now = savedState();
         return now && now->drinks.count(today) && now->drinks.at(today) == 1;
     };
-    const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
-    const std::optional<QRectF> drink = loggedRect(QStringLiteral("drink button placed at="));
-    ASSERT_TRUE(dock && drink) << debugLog().toStdString();
-    const QPointF button = drink->translated(dock->topLeft()).center();
+    const std::optional<QRectF> drink = placedOnCard(QStringLiteral("drink button"), QStringLiteral("hydration"));
+    ASSERT_TRUE(drink) << debugLog().toStdString();
+    const QPointF button = drink->center();
     moveTo(button);
     ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("drink button shown=true")); },
                                 kProgramTimeoutMs))

@@ -153,7 +153,7 @@ protected:
     // What the program has written to its output and error since the last call.
     std::string output()
     {
-        const QByteArray more = pellorin.readAll();
+        const QByteArray more = pellorin.isOpen() ? pellorin.readAll() : QByteArray();
         everything_ += more;
         return QString::fromUtf8(more).toStdString();
     }
@@ -336,12 +336,11 @@ protected:
     // is not on the dock).
     QRectF startFocusFromBadge()
     {
-        const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
-        const std::optional<QRectF> badge = loggedRect(QStringLiteral("bolt badge placed at="));
-        EXPECT_TRUE(dock && badge) << debugLog().toStdString();
-        if (!dock || !badge)
+        const std::optional<QRectF> badge = placedOnCard(QStringLiteral("bolt badge"), QStringLiteral("focus"));
+        EXPECT_TRUE(badge) << debugLog().toStdString();
+        if (!badge)
             return {};
-        const QRectF onScreen = badge->translated(dock->topLeft());
+        const QRectF onScreen = *badge;
         click(onScreen.center());
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
@@ -351,6 +350,28 @@ protected:
             kProgramTimeoutMs))
             << output();
         return onScreen;
+    }
+
+    // Where on the screen the widget `name` of the card `kind` stands once the dock is at rest
+    // and the widget's place, which it writes a turn after it is shown or moved, lies on the
+    // card as the dock placed it (nothing when it never does).
+    std::optional<QRectF> placedOnCard(const QString& name, const QString& kind)
+    {
+        waitForDockAtRest();
+        const QString prefix = name + QStringLiteral(" placed at=");
+        std::optional<QRectF> onScreen;
+        const bool placed = QTest::qWaitFor(
+            [&] {
+                const std::optional<QRectF> dock = loggedRect(QStringLiteral("dock placed frame="));
+                const std::optional<QRectF> card = loggedRect(QStringLiteral("dock card %1 at=").arg(kind));
+                const std::optional<QRectF> widget = loggedRect(prefix);
+                if (!dock || !card || !widget)
+                    return false;
+                onScreen = widget->translated(dock->topLeft());
+                return card->adjusted(-1, -1, 1, 1).contains(onScreen->center());
+            },
+            kProgramTimeoutMs);
+        return placed ? onScreen : std::nullopt;
     }
 
     // Clicks the card `kind` and waits until its flyout stands at rest, managed where the
