@@ -44,18 +44,12 @@ CardPartLayer::~CardPartLayer() = default;
 
 CardPartLayer::Key CardPartLayer::keyNow(const QRect& part) const
 {
-    const QWidget* window = card_->window();
-    return keyAt(QRect(card_->mapTo(window, part.topLeft()), part.size()), window);
+    return WindowPartPixels::keyOf(*card_, part, card_->pictureLook());
 }
 
 CardPartLayer::Key CardPartLayer::keyAt(const QRect& inWindow, const QWidget* window) const
 {
-    const double ratio = window->devicePixelRatioF();
-    const QRectF exact(QPointF(inWindow.topLeft()) * ratio, QSizeF(inWindow.size()) * ratio);
-    const QRect pixels = exact.toAlignedRect();
-    if (QRectF(pixels) != exact)
-        return {};
-    return {pixels, ratio, card_->pictureLook()};
+    return WindowPartPixels::keyAt(inWindow, *window, card_->pictureLook());
 }
 
 void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
@@ -66,53 +60,15 @@ void CardPartLayer::keepBelow(const QPainter& painter, const QRegion& painted)
     const QRegion fresh = painted & part;
     if (fresh.isEmpty())
         return;
-    // Painted into anything but the window itself (a grab, an effect's picture), the window's
-    // pixels stay as they were.
-    QBackingStore* store = card_->window()->backingStore();
-    const QPaintEngine* engine = painter.paintEngine();
-    QPaintDevice* device = engine ? engine->paintDevice() : nullptr;
-    if (!store || !device || device != store->paintDevice())
-        return;
-    const Key key = keyNow(part);
-    const QTransform toDevice = painter.deviceTransform();
-    const bool exact = !key.pixels.isEmpty() && device->devType() == QInternal::Image
-        && toDevice.type() <= QTransform::TxScale && toDevice.m11() == key.ratio && toDevice.m22() == key.ratio
-        && toDevice.mapRect(QRectF(part)) == QRectF(key.pixels);
-    const QImage* below = exact ? static_cast<const QImage*>(device) : nullptr;
-    if (!below || !below->rect().contains(key.pixels)) {
-        picture_ = QImage();
-        return;
-    }
-    if (fresh == QRegion(part)) {
-        picture_ = below->copy(key.pixels);
-        picture_.setDevicePixelRatio(key.ratio);
-        key_ = key;
-        ++picturesMade_;
-        return;
-    }
-    // A part of it repainted: the picture takes that part, if it stands for the same place.
-    if (picture_.isNull() || !(key == key_)) {
-        picture_ = QImage();
-        return;
-    }
-    picture_.setDevicePixelRatio(1);
-    {
-        QPainter keeper(&picture_);
-        keeper.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& rect : fresh) {
-            const QRect pixels = toDevice.mapRect(QRectF(rect)).toAlignedRect() & key.pixels;
-            keeper.drawImage(pixels.topLeft() - key.pixels.topLeft(), *below, pixels);
-        }
-    }
-    picture_.setDevicePixelRatio(key.ratio);
+    kept_.keep(painter, *card_, part, fresh, keyNow(part));
 }
 
 double CardPartLayer::frameRatio() const
 {
     // The ratio the picture was taken at: a frame at another ratio is not painted on its own
     // (alone() compares the keys), so while frames run it is the window's.
-    if (!picture_.isNull())
-        return key_.ratio;
+    if (kept_.hasPicture())
+        return kept_.key().ratio;
     return card_ ? card_->devicePixelRatioF() : devicePixelRatioF();
 }
 
@@ -205,7 +161,7 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
         }
     }
     const Key key = keyAt(at, widget);
-    return !picture_.isNull() && !key.pixels.isEmpty() && key == key_;
+    return kept_.hasPicture() && !key.pixels.isEmpty() && key == kept_.key();
 }
 
 bool CardPartLayer::frame(const QRegion& area)
@@ -240,31 +196,24 @@ bool CardPartLayer::frame(const QRegion& area)
 
 QRegion CardPartLayer::devicePixels(const QRegion& area, QPoint card) const
 {
+    const Key& key = kept_.key();
     QRegion pixels;
     for (const QRect& rect : area) {
-        const QRectF exact(QPointF(rect.topLeft() + card) * key_.ratio, QSizeF(rect.size()) * key_.ratio);
-        pixels += exact.toAlignedRect() & key_.pixels;
+        const QRectF exact(QPointF(rect.topLeft() + card) * key.ratio, QSizeF(rect.size()) * key.ratio);
+        pixels += exact.toAlignedRect() & key.pixels;
     }
     return pixels;
 }
 
 bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Standing& standing)
 {
-    QWidget* top = standing.window;
-    QWindow* window = top->windowHandle();
-    QBackingStore* store = top->backingStore();
-    if (!window || !store || !X11Window::available())
-        return false;
     // The frame is painted where Qt's own repaint would paint it, into the window's pixels
     // that Qt's backing store holds: at the same device pixels, as the card and the window
     // painted whole paint them, and with the window's pixels there as they are shown.
-    QPaintDevice* device = store->paintDevice();
-    if (!device || device->devType() != QInternal::Image)
+    QImage* pixels = kept_.framePixels(*standing.window);
+    if (!pixels)
         return false;
-    auto* pixels = static_cast<QImage*>(device);
-    if (pixels->devicePixelRatio() != key_.ratio || !pixels->rect().contains(key_.pixels)
-        || pixels->format() != picture_.format())
-        return false;
+    const double ratio = kept_.key().ratio;
     // The layer stands over the part.
     const QPoint at = standing.card + part.topLeft();
     const QRegion region = devicePixels(area, standing.card);
@@ -293,7 +242,7 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
         const QRect sliced = slice.boundingRect();
         // What the slice repaints, in the card's coordinates.
         const QRect repainted =
-            QRectF(QPointF(sliced.topLeft()) / key_.ratio, QSizeF(sliced.size()) / key_.ratio).toAlignedRect();
+            QRectF(QPointF(sliced.topLeft()) / ratio, QSizeF(sliced.size()) / ratio).toAlignedRect();
         engine->setSystemClip(slice);
         // One painter for every frame: begun and ended at each, it keeps its private part.
         painter_.begin(pixels);
@@ -303,34 +252,8 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
         paintOver(*pixels, slice, standing);
     }
     engine->setSystemClip(QRegion());
-    // Sent from a copy of the part's pixels as the window holds them, at their place in the part:
-    // the server may read the copy a moment after the next frame wrote it (see PutBuffer). Each
-    // rectangle of what moved on its own: the frame of a ring round the part leaves its middle
-    // as it was.
-    const QPoint origin = key_.pixels.topLeft();
-    QImage* copy = put_.pixels(window, key_.pixels.size(), pixels->format());
-    bool sent = copy != nullptr;
-    int puts = 0;
-    for (const QRect& moved : region) {
-        if (!sent)
-            break;
-        const QRect source = moved.translated(-origin);
-        const auto line = static_cast<std::size_t>(moved.width()) * 4;
-        for (int y = 0; y < moved.height(); ++y)
-            std::memcpy(copy->scanLine(source.top() + y) + source.left() * 4,
-                        pixels->constScanLine(moved.top() + y) + moved.left() * 4, line);
-        sent = put_.put(source, moved.topLeft(), X11Window::Send::withNextRequests);
-        puts += sent ? 1 : 0;
-    }
-    // The frames of one wake-up of the frame clock go to the server in one write, after its last
-    // step: each write wakes the server. A frame outside one goes at once.
-    if (puts > 0)
-        FrameClock::afterSteps(&X11Window::sendRequests);
-    if (sent)
+    if (kept_.send(*standing.window, *pixels, region, area.translated(standing.card)))
         ++framesPut_;
-    else
-        // Not in a form the window takes at once: Qt sends it.
-        store->flush(area.translated(standing.card), window);
     return true;
 }
 
@@ -342,13 +265,14 @@ void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Stand
         const QPoint at = over.widget->mapTo(standing.window, QPoint());
         QRegion drawn = drawnRegion(*over.widget).translated(at);
         // In device pixels the way Qt scales a widget's paint region for its system clip.
-        if (key_.ratio != 1)
-            drawn = QTransform::fromScale(key_.ratio, key_.ratio).map(drawn);
+        const double ratio = kept_.key().ratio;
+        if (ratio != 1)
+            drawn = QTransform::fromScale(ratio, ratio).map(drawn);
         const QRegion clip = drawn & region;
         if (clip.isEmpty())
             continue;
         const QRect exposed =
-            QTransform::fromScale(1 / key_.ratio, 1 / key_.ratio).mapRect(QRectF(clip.boundingRect())).toAlignedRect();
+            QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(clip.boundingRect())).toAlignedRect();
         engine->setSystemClip(clip);
         painter_.begin(&pixels);
         painter_.translate(at);
@@ -360,7 +284,7 @@ void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Stand
 void CardPartLayer::paintEvent(QPaintEvent* event)
 {
     // In the window's own paint the card paints the part itself.
-    if (!framing_ || !card_ || picture_.isNull())
+    if (!framing_ || !card_ || !kept_.hasPicture())
         return;
     const QRect part = part_.rect();
     QPainter painter(this);
@@ -384,7 +308,7 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
 void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect& part)
 {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(), picture_);
+    painter.drawImage(QPoint(), kept_.picture());
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     painter.translate(-QPointF(part.topLeft()));
     // The card's overlay lies over the part where the frame paints and it shows: then it is
@@ -405,16 +329,17 @@ bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)
         return true;
     const QRectF card = card_->cardRect();
     // QRectF's own == is fuzzy: the reach stands only for the very same card.
-    if (!overlay_.known || !(overlay_.key == key_) || overlay_.part != part || card.x() != overlay_.card.x()
+    const Key& key = kept_.key();
+    if (!overlay_.known || !(overlay_.key == key) || overlay_.part != part || card.x() != overlay_.card.x()
         || card.y() != overlay_.card.y() || card.width() != overlay_.card.width()
         || card.height() != overlay_.card.height()) {
         // Painted once over the whole part into a clear picture at the frame's density, whole
         // device pixels away from where a frame paints it: its pixels that are not clear.
-        QImage scratch(key_.pixels.size(), QImage::Format_ARGB32_Premultiplied);
+        QImage scratch(key.pixels.size(), QImage::Format_ARGB32_Premultiplied);
         if (scratch.isNull())
             return true;
         scratch.fill(Qt::transparent);
-        scratch.setDevicePixelRatio(key_.ratio);
+        scratch.setDevicePixelRatio(key.ratio);
         {
             QPainter painter(&scratch);
             painter.translate(-QPointF(part.topLeft()));
@@ -435,10 +360,10 @@ bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)
             }
             if (right < 0)
                 continue;
-            const QRectF pixels(QPointF(left, y) / key_.ratio, QSizeF(right - left + 1, 1) / key_.ratio);
+            const QRectF pixels(QPointF(left, y) / key.ratio, QSizeF(right - left + 1, 1) / key.ratio);
             reach += pixels.translated(part.topLeft()).toAlignedRect().adjusted(-1, -1, 1, 1);
         }
-        overlay_ = {key_, part, card, reach, true};
+        overlay_ = {key, part, card, reach, true};
     }
     return overlay_.reach.intersects(area);
 }

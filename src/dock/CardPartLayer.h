@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/X11PutBuffer.h"
+#include "dock/WindowPartPixels.h"
 
 #include <QImage>
 #include <QPainter>
@@ -87,11 +87,11 @@ public:
     bool frame(const QRegion& area = QRegion());
 
     // How many pictures of what lies below have been made, and frames painted on their own.
-    int picturesMade() const { return picturesMade_; }
+    int picturesMade() const { return kept_.picturesMade(); }
     int framesAlone() const { return framesAlone_; }
     // Of those, the frames sent to the window itself, past Qt's flush.
     int framesPut() const { return framesPut_; }
-    bool hasPicture() const { return !picture_.isNull(); }
+    bool hasPicture() const { return kept_.hasPicture(); }
     // The device pixel ratio its frames paint at: the picture's, without one the card's.
     double frameRatio() const;
 
@@ -99,12 +99,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Key {
-        QRect pixels; // the part in the window's device pixels
-        double ratio = 1;
-        std::pair<int, bool> look;
-        bool operator==(const Key&) const = default;
-    };
+    using Key = WindowPartPixels::Key;
     // A widget drawn over the part that paints itself into it, and its painting side.
     struct Over {
         QWidget* widget;
@@ -145,11 +140,9 @@ private:
 
     QPointer<DockCardView> card_;
     Part part_;
-    QImage picture_;
-    // The part's pixels as the window holds them, sent to the window.
-    X11Window::PutBuffer put_;
+    // What lies below the part, and its frames sent to the window.
+    WindowPartPixels kept_;
     QPainter painter_;
-    Key key_;
     // Where the overlay without its tint paints anything over the part, row by row (card
     // coordinates, a pixel to spare), for the key, part and card it was found for: most frames
     // repaint rows it does not reach.
@@ -164,7 +157,6 @@ private:
     bool framing_ = false;
     // While Qt repaints a frame: the widgets drawn over the part that paint themselves into it.
     QVarLengthArray<Over, 2> over_;
-    int picturesMade_ = 0;
     int framesAlone_ = 0;
     int framesPut_ = 0;
 };

@@ -9,8 +9,11 @@
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
 #include "dock/DockView.h"
-#include "features/hydration/HydrationWidget.h"
+#include "dock/FrameClock.h"
+#include "dock/CalloutPanel.h"
 #include "dock/CardPartLayer.h"
+#include "features/hydration/HydrationCallout.h"
+#include "features/hydration/HydrationWidget.h"
 #include "platform/X11Window.h"
 #include "settings/SettingsWindowController.h"
 #include "shell/DockWindowController.h"
@@ -146,7 +149,8 @@ constexpr auto kPulseChildVariable = "PELLORIN_HYDRATION_PULSE_WINDOW_CHILD";
 // column's ends the dock's rim is drawn over the card's outermost pixels: a frame of the pulse
 // is still put in the card's layer, with the rim painted over it there, and nothing else of the
 // window is painted; what the server shows after it is what the window painted whole shows at
-// that moment.
+// that moment. Overdue the drink callout's beacon steps with the pulse: its frames are put into
+// the callout's window alike, and show what that window painted whole shows.
 TEST(HydrationGlassWindow, PulseFramesUnderTheRimArePutAloneAndShowTheWindowPaintedWhole)
 {
     if (const QString missing = missingProgram(); !missing.isEmpty())
@@ -210,11 +214,25 @@ void HydrationPulseWindowChild::TestBody()
         const QWidget* rim = view.rim();
         const QRect part(layer.mapTo(rim->window(), QPoint()) - rim->mapTo(rim->window(), QPoint()), layer.size());
         ASSERT_TRUE(rim->mask().intersects(part)) << "the rim lies clear of the card";
+        // Overdue, the callout's beacon: its first frames take the pixels below it.
+        HydrationCallout* callout = nullptr;
+        if (c.seconds > 2400) {
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    callout =
+                        dock.hydrationCallout() ? dock.hydrationCallout()->findChild<HydrationCallout*>() : nullptr;
+                    return callout && callout->beaconFramesPut() >= 1;
+                },
+                10000))
+                << "no beacon frame put";
+        }
 
         for (int frame = 0; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
             const int pulses = card->pulseFrames();
             const int put = layer.framesPut();
+            const int beacons = callout ? callout->beaconFramesPut() : 0;
+            const QImage beaconBefore = callout ? test::shownOnScreen(*callout) : QImage();
             {
                 const test::PaintsBesides others(dock.panel(), &layer);
                 harness.clock.advance(0.1);
@@ -228,6 +246,31 @@ void HydrationPulseWindowChild::TestBody()
             dock.panel().repaint();
             EXPECT_EQ(test::differingPixels(framed, test::shownOnScreen(*card)), 0)
                 << "the window painted whole differs";
+            if (!callout)
+                continue;
+            ASSERT_TRUE(QTest::qWaitFor([&] { return callout->beaconFramesPut() > beacons; }, 10000))
+                << "the beacon's frame was not put";
+            EXPECT_NE(test::differingPixels(test::shownOnScreen(*callout), beaconBefore), 0)
+                << "the beacon did not move";
+            // The beacon steps on the frame clock's own time (a step a tenth of a second), which the
+            // test does not hold: a frame is compared with the window painted whole when no frame
+            // came and no step began between the two readings.
+            bool compared = false;
+            for (int tries = 0; tries < 20 && !compared; ++tries) {
+                const int framesPut = callout->beaconFramesPut();
+                ASSERT_TRUE(QTest::qWaitFor([&] { return callout->beaconFramesPut() > framesPut; }, 10000))
+                    << "the beacon's frame was not put";
+                const qint64 from = FrameClock::now();
+                const int frames = callout->beaconFrames();
+                const QImage beacon = test::shownOnScreen(*callout);
+                callout->window()->repaint();
+                const QImage whole = test::shownOnScreen(*callout);
+                if (callout->beaconFrames() != frames || FrameClock::now() / 100 != from / 100)
+                    continue;
+                compared = true;
+                EXPECT_EQ(test::differingPixels(beacon, whole), 0) << "the callout's window painted whole differs";
+            }
+            EXPECT_TRUE(compared) << "no frame of the beacon stood still long enough to be compared";
         }
     }
 }

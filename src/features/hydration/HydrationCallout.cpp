@@ -8,7 +8,10 @@
 #include "features/hydration/KeptShadow.h"
 #include "flyout/FlyoutKit.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QGraphicsEffect>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -71,7 +74,8 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
         shownAt_ = aimedAt_;
         askFrame();
         ++beaconFrames_;
-        update(beaconArea());
+        if (!putBeacon())
+            update(beaconArea());
     })
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -297,9 +301,99 @@ const QImage& HydrationCallout::beaconImage(int step, double ratio)
     return image;
 }
 
+int HydrationCallout::shownStep() const
+{
+    // Still in a preview: the disc at its resting size, the mark at rest.
+    if (ViewEnvironment::of(this).widgetPreview)
+        return 0;
+    return beaconStep(std::max(FrameClock::now(), shownAt_));
+}
+
+std::pair<int, bool> HydrationCallout::belowLook() const
+{
+    return {static_cast<int>(ViewEnvironment::of(this).dockTheme), false};
+}
+
+void HydrationCallout::paintBeacon(QPainter& painter, const QRect& exposed)
+{
+    const QRect area = beaconArea();
+    if (exposed.intersects(area))
+        painter.drawImage(area.topLeft(), beaconImage(shownStep(), devicePixelRatioF()));
+
+    // The words, where the repaint reaches them.
+    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
+    const QFont words = wordsFont();
+    const QFontMetricsF metrics(words);
+    const QPointF origin = wordsOrigin();
+    const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text()),
+        metrics.ascent() + metrics.descent());
+    if (exposed.intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        painter.setFont(words);
+        painter.setPen(palette.ink());
+        painter.drawText(origin, text());
+    }
+}
+
+bool HydrationCallout::putBeacon()
+{
+    if (!below_.hasPicture() || !isVisible())
+        return false;
+    QWidget* top = window();
+    // Repaints asked for before the frame go first, the window's own way: the
+    // pixels below then stand as the window shows them.
+    QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+    const QRect area = beaconArea();
+    if (!below_.hasPicture() || !(WindowPartPixels::keyOf(*this, area, belowLook()) == below_.key()))
+        return false;
+    // Nothing over the square and no effect on the way but the callout's own
+    // shadow (in the pixels below): else the window paints it.
+    QRect at = area;
+    for (QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
+        if (widget != this && widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
+            return false;
+        at.translate(widget->pos());
+        const QObjectList& siblings = widget->parentWidget()->children();
+        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
+            const QObject* sibling = siblings.at(i);
+            if (!sibling->isWidgetType())
+                continue;
+            const auto* over = static_cast<const QWidget*>(sibling);
+            if (!over->isWindow() && over->isVisible() && over->geometry().intersects(at))
+                return false;
+        }
+    }
+    for (const QObject* child : children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow()
+            && static_cast<const QWidget*>(child)->isVisible())
+            return false;
+    QImage* pixels = below_.framePixels(*top);
+    if (!pixels)
+        return false;
+    // Painted as the window's repaint of the square paints it: the pixels below,
+    // then the beacon and the words, held to the square by the engine's clip.
+    const QRegion region(below_.key().pixels);
+    QPaintEngine* engine = pixels->paintEngine();
+    if (!engine)
+        return false;
+    engine->setSystemClip(region);
+    {
+        QPainter painter(pixels);
+        painter.translate(at.topLeft() - area.topLeft());
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(area.topLeft(), below_.picture());
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintBeacon(painter, area);
+    }
+    engine->setSystemClip(QRegion());
+    if (below_.send(*top, *pixels, region, QRegion(at)))
+        ++beaconFramesPut_;
+    return true;
+}
+
 void HydrationCallout::paintEvent(QPaintEvent* event)
 {
-    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -307,25 +401,11 @@ void HydrationCallout::paintEvent(QPaintEvent* event)
     // The bubble, from its picture.
     painter.drawImage(QPointF(0, 0), bubbleImage(devicePixelRatioF()));
 
-    // Still in a preview: the disc at its resting size, the mark at rest.
-    const bool running = !ViewEnvironment::of(this).widgetPreview;
+    // What lies below the beacon's square, for its frames.
     const QRect area = beaconArea();
-    if (event->rect().intersects(area)) {
-        const int step = running ? beaconStep(std::max(FrameClock::now(), shownAt_)) : 0;
-        painter.drawImage(area.topLeft(), beaconImage(step, devicePixelRatioF()));
-    }
-
-    // The words, where the repaint reaches them.
-    const QFont words = wordsFont();
-    const QFontMetricsF metrics(words);
-    const QPointF origin = wordsOrigin();
-    const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text()),
-        metrics.ascent() + metrics.descent());
-    if (event->rect().intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
-        painter.setFont(words);
-        painter.setPen(palette.ink());
-        painter.drawText(origin, text());
-    }
+    if (!ViewEnvironment::of(this).widgetPreview)
+        below_.keep(painter, *this, area, event->region() & area, WindowPartPixels::keyOf(*this, area, belowLook()));
+    paintBeacon(painter, event->rect());
 }
 
 } // namespace pellorin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/FrameClock.h"
+#include "dock/WindowPartPixels.h"
 #include "store/model/DockEdge.h"
 
 #include <QFont>
@@ -18,7 +19,10 @@ namespace pellorin {
 // beacon runs while the callout is on screen and not a preview, ten frames a
 // second on the FrameClock's beat; a frame repaints the beacon's square alone, from
 // pictures kept while the size and look stay: the bubble's, the shadow's
-// (KeptShadow) and the beacon's at each of its steps.
+// (KeptShadow) and the beacon's at each of its steps. Where it can, a frame is
+// painted over the window's pixels below the square, kept from the last repaint
+// that reached it, and put into the window itself (WindowPartPixels) without a
+// repaint of the window; otherwise the square is repainted.
 class KeptShadow;
 
 class HydrationCallout final : public QWidget {
@@ -37,8 +41,10 @@ public:
     // What a frame of the beacon repaints: the square its disc and mark may
     // paint.
     QRect beaconArea() const;
-    // How many frames of the beacon have come.
+    // How many frames of the beacon have come, and of those the ones put into the
+    // window itself.
     int beaconFrames() const { return beaconFrames_; }
+    int beaconFramesPut() const { return beaconFramesPut_; }
     KeptShadow* shadow() const { return shadow_; }
 
 protected:
@@ -66,10 +72,22 @@ private:
     // Asks for the frame at the next step's start.
     void askFrame();
     const QImage& beaconImage(int step, double ratio);
+    // The step the beacon shows now.
+    int shownStep() const;
+    // Paints the beacon and the words where `exposed` reaches, over the bubble.
+    void paintBeacon(QPainter& painter, const QRect& exposed);
+    // The look the pixels below the beacon were painted in.
+    std::pair<int, bool> belowLook() const;
+    // Paints a frame of the beacon over the kept pixels below it and puts it into
+    // the window; whether it did (false: the square is to be repainted).
+    bool putBeacon();
 
     DockEdge edge_;
     FrameClock::Frame frame_;
     int beaconFrames_ = 0;
+    int beaconFramesPut_ = 0;
+    // The window's pixels below the beacon's square.
+    WindowPartPixels below_;
     // The start of the step the frame asked for was aimed at (frame clock time).
     qint64 aimedAt_ = 0;
     // The step's start the last frame drew (a frame may come before it).
