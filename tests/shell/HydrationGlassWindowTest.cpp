@@ -232,7 +232,6 @@ void HydrationPulseWindowChild::TestBody()
             const int pulses = card->pulseFrames();
             const int put = layer.framesPut();
             const int beacons = callout ? callout->beaconFramesPut() : 0;
-            const QImage beaconBefore = callout ? test::shownOnScreen(*callout) : QImage();
             {
                 const test::PaintsBesides others(dock.panel(), &layer);
                 harness.clock.advance(0.1);
@@ -248,29 +247,35 @@ void HydrationPulseWindowChild::TestBody()
                 << "the window painted whole differs";
             if (!callout)
                 continue;
-            ASSERT_TRUE(QTest::qWaitFor([&] { return callout->beaconFramesPut() > beacons; }, 10000))
-                << "the beacon's frame was not put";
-            EXPECT_NE(test::differingPixels(test::shownOnScreen(*callout), beaconBefore), 0)
-                << "the beacon did not move";
-            // The beacon steps on the frame clock's own time (a step a tenth of a second), which the
-            // test does not hold: a frame is compared with the window painted whole when no frame
-            // came and no step began between the two readings.
-            bool compared = false;
-            for (int tries = 0; tries < 20 && !compared; ++tries) {
-                const int framesPut = callout->beaconFramesPut();
-                ASSERT_TRUE(QTest::qWaitFor([&] { return callout->beaconFramesPut() > framesPut; }, 10000))
-                    << "the beacon's frame was not put";
-                const qint64 from = FrameClock::now();
-                const int frames = callout->beaconFrames();
-                const QImage beacon = test::shownOnScreen(*callout);
-                callout->window()->repaint();
-                const QImage whole = test::shownOnScreen(*callout);
-                if (callout->beaconFrames() != frames || FrameClock::now() / 100 != from / 100)
-                    continue;
-                compared = true;
-                EXPECT_EQ(test::differingPixels(beacon, whole), 0) << "the callout's window painted whole differs";
-            }
-            EXPECT_TRUE(compared) << "no frame of the beacon stood still long enough to be compared";
+            // The beacon steps on the frame clock's own time (a step a tenth of a second), which
+            // the test does not hold. A frame draws the step it was aimed at (a later one when
+            // it came late), and the window painted whole the step of its own moment, or the
+            // frame's when that is later: the two are compared when the whole paint came while
+            // the frame's step lasted. A frame put when the test could not look in time is
+            // passed over; every one compared must match.
+            const auto comparedFrame = [&](int after) -> std::optional<std::pair<QImage, qint64>> {
+                for (int looked = 0; looked < 20; ++looked) {
+                    if (!QTest::qWaitFor([&] { return callout->beaconFramesPut() > after; }, 10000))
+                        return std::nullopt;
+                    after = callout->beaconFramesPut();
+                    const int frames = callout->beaconFrames();
+                    const qint64 step = callout->beaconAimedAt() / 100;
+                    const QImage beacon = test::shownOnScreen(*callout);
+                    callout->window()->repaint();
+                    const QImage whole = test::shownOnScreen(*callout);
+                    if (callout->beaconFrames() != frames || FrameClock::now() / 100 > step)
+                        continue;
+                    EXPECT_EQ(test::differingPixels(beacon, whole), 0) << "the callout's window painted whole differs";
+                    return std::pair(beacon, step);
+                }
+                return std::nullopt;
+            };
+            const auto earlier = comparedFrame(beacons);
+            ASSERT_TRUE(earlier) << "no frame of the beacon was put while its step lasted";
+            const auto next = comparedFrame(callout->beaconFramesPut());
+            ASSERT_TRUE(next) << "no frame of the beacon was put while its step lasted";
+            ASSERT_NE(next->second, earlier->second);
+            EXPECT_NE(test::differingPixels(next->first, earlier->first), 0) << "the beacon did not move";
         }
     }
 }

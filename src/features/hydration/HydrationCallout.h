@@ -45,6 +45,9 @@ public:
     // window itself.
     int beaconFrames() const { return beaconFrames_; }
     int beaconFramesPut() const { return beaconFramesPut_; }
+    // The frame clock's moment the last frame was aimed at: it drew that moment's step, or a
+    // later one when it came late.
+    qint64 beaconAimedAt() const { return shownAt_; }
     KeptShadow* shadow() const { return shadow_; }
 
 protected:
