@@ -339,10 +339,10 @@ protected:
             entrance.frames.emplace_back(farEdge(frame, entrance.content), lightnessSpread(frame, inside));
             entrance.lastFrame = std::move(frame);
         }
-        // Once at rest where the program put it, two pictures in a row with the bubble's edge at
-        // one place and the same content: without a compositor the last frame of the entrance
-        // may still be reaching the screen. (A clock in it may tick between two pictures, which
-        // moves neither.)
+        // Once at rest where the program put it, two pictures in a row that show the bubble, its
+        // edge at one place and the same content: without a compositor the last frame of the
+        // entrance may still be reaching the screen, and a busy compositor may not have shown
+        // the window yet. (A clock in it may tick between two pictures, which moves neither.)
         if (flyoutAtRest() != entrance.panel) {
             ADD_FAILURE() << "the " << kind.toStdString() << " flyout did not come to rest where it showed";
             return entrance;
@@ -356,12 +356,13 @@ protected:
         const bool still = QTest::qWaitFor(
             [&] {
                 QImage now = panelShot(entrance.panel);
-                const bool same = !last.isNull() && alike(now, last);
+                const bool same = !last.isNull() && farEdge(now, entrance.content) >= 0 && alike(now, last);
                 last = std::move(now);
                 return same;
             },
             kProgramTimeoutMs);
-        EXPECT_TRUE(still) << "the " << kind.toStdString() << " flyout kept changing at rest";
+        EXPECT_TRUE(still) << "the " << kind.toStdString()
+                           << " flyout did not stand still at rest with its bubble shown";
         entrance.live = std::move(last);
         return entrance;
     }
