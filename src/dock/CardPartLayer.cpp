@@ -1,11 +1,7 @@
 #include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
-#include "dock/FrameClock.h"
-#include "platform/X11PutBuffer.h"
-#include "platform/X11Window.h"
 
-#include <QBackingStore>
 #include <QCoreApplication>
 #include <QGraphicsEffect>
 #include <QPaintEngine>
@@ -13,10 +9,8 @@
 #include <QPainter>
 #include <QTransform>
 #include <QVarLengthArray>
-#include <QWindow>
 
 #include <algorithm>
-#include <cstring>
 
 namespace pellorin {
 

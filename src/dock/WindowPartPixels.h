@@ -47,7 +47,6 @@ public:
     // being the part and `key` its key now. A paint into anything but the window itself (a grab, an
     // effect's picture) leaves the picture as it was; one at other device pixels drops it.
     void keep(const QPainter& painter, const QWidget& widget, const QRect& part, const QRegion& fresh, const Key& key);
-    void drop() { picture_ = QImage(); }
 
     bool hasPicture() const { return !picture_.isNull(); }
     const QImage& picture() const { return picture_; }

@@ -340,8 +340,7 @@ protected:
         EXPECT_TRUE(badge) << debugLog().toStdString();
         if (!badge)
             return {};
-        const QRectF onScreen = *badge;
-        click(onScreen.center());
+        click(badge->center());
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const std::optional<AppState> now = savedState();
@@ -349,7 +348,7 @@ protected:
             },
             kProgramTimeoutMs))
             << output();
-        return onScreen;
+        return *badge;
     }
 
     // Where on the screen the widget `name` of the card `kind` stands once the dock is at rest
