@@ -175,9 +175,12 @@ void FlyoutController::buildPanel()
     auto* chromeHost = new FlyoutChromeHost(chrome_, content, root);
     layout->addWidget(chromeHost);
     // Until its entrance ends the flyout's controls are still on their way to their places.
-    connect(&chromeHost->entrance(), &FlyoutEntrance::settled, this, [](bool shown) {
+    // Their last places are written a turn after the last step moved them (logPlacement): the
+    // line that says the entrance has ended comes after those, so that a reader who has found
+    // it finds the controls' final places above it.
+    connect(&chromeHost->entrance(), &FlyoutEntrance::settled, this, [this](bool shown) {
         if (shown)
-            debugLog(QStringLiteral("flyout settled"));
+            QTimer::singleShot(0, this, [] { debugLog(QStringLiteral("flyout settled")); });
     });
     // The content was made before it had a place: the views deep inside that keep something
     // of the look (a text field's colours) read the panel's look and size now.

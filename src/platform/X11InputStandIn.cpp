@@ -113,7 +113,12 @@ private:
 
 InputStandIn::InputStandIn(QWindow* window) : QObject(window), window_(window)
 {
-    connect(window, &QWindow::visibleChanged, this, &InputStandIn::queueSync);
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible)
+            queueSync();
+        else
+            unmap();
+    });
 }
 
 InputStandIn::~InputStandIn()
@@ -145,31 +150,35 @@ void InputStandIn::setRegion(const QRegion& region)
     xcb_connection_t* c = connection();
     if (!c || !window_)
         return;
-    if (!region_.isEmpty()) {
-        if (id_ == 0) {
-            id_ = xcb_generate_id(c);
-            const uint32_t overrideRedirect = 1;
-            xcb_create_window(c, XCB_COPY_FROM_PARENT, id_, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root,
-                              -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
-                              XCB_CW_OVERRIDE_REDIRECT, &overrideRedirect);
-            selectPointerEvents(c, id_);
-            standIns().insert(id_, this);
-            filter_ = new Filter(*this);
-            qGuiApp->installNativeEventFilter(filter_);
-        }
-        const qreal ratio = window_->devicePixelRatio();
-        // Whom it stands in for, for anyone who looks (WM_TRANSIENT_FOR, as menus carry it).
-        const xcb_window_t owner = nativeWindow(window_);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
-        std::vector<xcb_rectangle_t> rectangles;
-        for (const QRect& rect : QTransform::fromScale(ratio, ratio).map(region_)) {
-            rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
-                                  static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
-        }
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id_, 0, 0,
-                             static_cast<uint32_t>(rectangles.size()), rectangles.data());
-        xcb_flush(c);
+    if (region_.isEmpty()) {
+        // Gone for the pointer at once: a click that comes while the program is busy must not
+        // reach a stand-in that a queued step would have taken away.
+        unmap();
+        return;
     }
+    if (id_ == 0) {
+        id_ = xcb_generate_id(c);
+        const uint32_t overrideRedirect = 1;
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, id_, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root, -1, -1,
+                          1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                          &overrideRedirect);
+        selectPointerEvents(c, id_);
+        standIns().insert(id_, this);
+        filter_ = new Filter(*this);
+        qGuiApp->installNativeEventFilter(filter_);
+    }
+    const qreal ratio = window_->devicePixelRatio();
+    // Whom it stands in for, for anyone who looks (WM_TRANSIENT_FOR, as menus carry it).
+    const xcb_window_t owner = nativeWindow(window_);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, id_, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+    std::vector<xcb_rectangle_t> rectangles;
+    for (const QRect& rect : QTransform::fromScale(ratio, ratio).map(region_)) {
+        rectangles.push_back({static_cast<int16_t>(rect.x()), static_cast<int16_t>(rect.y()),
+                              static_cast<uint16_t>(rect.width()), static_cast<uint16_t>(rect.height())});
+    }
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_UNSORTED, id_, 0, 0,
+                         static_cast<uint32_t>(rectangles.size()), rectangles.data());
+    xcb_flush(c);
     queueSync();
 }
 

@@ -15,15 +15,18 @@
 #include "support/PrivateDisplay.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTest>
+#include <QThread>
 #include <QToolTip>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using pellorin::CalloutPanel;
@@ -118,6 +121,20 @@ bool tooltipShows(const QString& text)
         return X11Window::viewable(window)
             && X11Window::typeNames(window).contains(QStringLiteral("_NET_WM_WINDOW_TYPE_TOOLTIP"));
     });
+}
+
+// Whether `holds` (a question to the X server) comes true within the test's cap, asked again
+// without running the program's events, so that nothing the program has queued runs between.
+bool serverBecomes(const std::function<bool()>& holds)
+{
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!holds()) {
+        if (waiting.elapsed() > kTryTimeoutMs)
+            return false;
+        QThread::msleep(2);
+    }
+    return true;
 }
 
 void moveTo(QPoint at)
@@ -232,10 +249,30 @@ void PanelInputWindowChild::TestBody()
         const qsizetype pressed = content.frame->presses.size();
         ASSERT_TRUE(click(moved.topLeft() + kFrame.topLeft() + QPoint(6, 74)));
         EXPECT_TRUE(QTest::qWaitFor([&] { return content.frame->presses.size() > pressed; }, kTryTimeoutMs)) << "moved";
-        panel->hide();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return X11Window::inputStandInsOf(idOf(*panel)).isEmpty(); }, kTryTimeoutMs));
+
+        // Told to let the pointer through (a flyout fading out), or hidden, it does so at once,
+        // before the program's events run again: a busy program's queued steps are not waited
+        // for. Only the window manager's part (its frame following the panel's input shape, or
+        // the frame unmapped) is waited for, without running the events.
+        const QPoint inTheFrame = moved.topLeft() + kFrame.topLeft() + QPoint(6, 74);
+        panel->setIgnoresMouseEvents(true);
+        EXPECT_TRUE(X11Window::inputStandInsOf(idOf(*panel)).isEmpty()) << "the stand-in stays";
+        ASSERT_TRUE(serverBecomes([&] {
+            return X11Window::serverShape(X11Window::rootChildOf(idOf(*panel)), X11Window::ShapeKind::input).isEmpty();
+        })) << "the window manager's frame keeps taking the pointer";
         before = below.presses.size();
-        ASSERT_TRUE(click(moved.topLeft() + kFrame.topLeft() + QPoint(6, 74)));
+        ASSERT_TRUE(click(inTheFrame));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, kTryTimeoutMs)) << "ignoring";
+        panel->setIgnoresMouseEvents(false);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return X11Window::inputStandInsOf(idOf(*panel)).size() == 1; }, kTryTimeoutMs));
+
+        const quint32 topLevel = X11Window::rootChildOf(idOf(*panel));
+        panel->hide();
+        EXPECT_TRUE(X11Window::inputStandInsOf(idOf(*panel)).isEmpty()) << "the stand-in stays";
+        ASSERT_TRUE(serverBecomes([&] { return !X11Window::viewable(topLevel); }));
+        before = below.presses.size();
+        ASSERT_TRUE(click(inTheFrame));
         EXPECT_TRUE(QTest::qWaitFor([&] { return below.presses.size() > before; }, kTryTimeoutMs)) << "hidden";
     }
 }
