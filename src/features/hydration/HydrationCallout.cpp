@@ -104,6 +104,27 @@ QFont HydrationCallout::wordsFont() const
     return kit::systemFont(kWordsSize * ViewEnvironment::of(this).dockScale);
 }
 
+const HydrationCallout::Words& HydrationCallout::words() const
+{
+    const QFont font = wordsFont();
+    const QString words = text();
+    if (words_.layout && words_.font == font && words_.text == words)
+        return words_;
+    const QFontMetricsF metrics(font);
+    words_.font = font;
+    words_.text = words;
+    words_.advance = metrics.horizontalAdvance(words);
+    words_.ascent = metrics.ascent();
+    words_.descent = metrics.descent();
+    words_.layout = std::make_unique<QTextLayout>(words, font, this);
+    words_.layout->beginLayout();
+    QTextLine line = words_.layout->createLine();
+    if (line.isValid())
+        line.setPosition(QPointF(0, 0));
+    words_.layout->endLayout();
+    return words_;
+}
+
 QFont HydrationCallout::markFont() const
 {
     return kit::systemFont(kMarkSize * ViewEnvironment::of(this).dockScale, QFont::Black);
@@ -127,8 +148,7 @@ QMarginsF HydrationCallout::padding() const
 QSizeF HydrationCallout::contentSize() const
 {
     const double scale = ViewEnvironment::of(this).dockScale;
-    const double words = QFontMetricsF(wordsFont()).horizontalAdvance(text());
-    return {(kBeaconWidth + kHydrationCalloutSpacing) * scale + words, kBeaconHeight * scale};
+    return {(kBeaconWidth + kHydrationCalloutSpacing) * scale + words().advance, kBeaconHeight * scale};
 }
 
 QSize HydrationCallout::sizeHint() const
@@ -178,9 +198,9 @@ QRectF HydrationCallout::beaconRect() const
 QPointF HydrationCallout::wordsOrigin() const
 {
     const QRectF beacon = beaconRect();
-    const QFontMetricsF metrics(wordsFont());
+    const Words& laid = words();
     return {beacon.right() + kHydrationCalloutSpacing * ViewEnvironment::of(this).dockScale,
-        beacon.center().y() - (metrics.ascent() + metrics.descent()) / 2 + metrics.ascent()};
+            beacon.center().y() - (laid.ascent + laid.descent) / 2 + laid.ascent};
 }
 
 QRect HydrationCallout::beaconArea() const
@@ -320,17 +340,15 @@ void HydrationCallout::paintBeacon(QPainter& painter, const QRect& exposed)
     if (exposed.intersects(area))
         painter.drawImage(area.topLeft(), beaconImage(shownStep(), devicePixelRatioF()));
 
-    // The words, where the repaint reaches them.
-    const DockPalette palette(ViewEnvironment::of(this).dockTheme);
-    const QFont words = wordsFont();
-    const QFontMetricsF metrics(words);
+    // The words, where the repaint reaches them, from their kept layout (laying
+    // them out again at each frame of the beacon was a good part of its cost).
+    const Words& laid = words();
     const QPointF origin = wordsOrigin();
-    const QRectF wordsBox(origin.x(), origin.y() - metrics.ascent(), metrics.horizontalAdvance(text()),
-        metrics.ascent() + metrics.descent());
-    if (exposed.intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
-        painter.setFont(words);
-        painter.setPen(palette.ink());
-        painter.drawText(origin, text());
+    const QRectF wordsBox(origin.x(), origin.y() - laid.ascent, laid.advance, laid.ascent + laid.descent);
+    if (laid.layout->lineCount() > 0 && exposed.intersects(wordsBox.toAlignedRect().adjusted(-2, -2, 2, 2))) {
+        const QTextLine line = laid.layout->lineAt(0);
+        painter.setPen(DockPalette(ViewEnvironment::of(this).dockTheme).ink());
+        laid.layout->draw(&painter, QPointF(origin.x(), origin.y() - line.ascent()));
     }
 }
 

@@ -6,8 +6,10 @@
 
 #include <QFont>
 #include <QImage>
+#include <QTextLayout>
 #include <QWidget>
 
+#include <memory>
 #include <vector>
 
 namespace pellorin {
@@ -61,6 +63,17 @@ private:
     QMarginsF padding() const;
     QSizeF contentSize() const;
     QFont wordsFont() const;
+    // The words laid out in their font, kept while the font and the text stay: a
+    // frame of the beacon draws them where its square reaches them.
+    struct Words {
+        QFont font;
+        QString text;
+        double advance = 0;
+        double ascent = 0;
+        double descent = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    const Words& words() const;
     QFont markFont() const;
     // The beacon's box and the words' origin on their baseline.
     QRectF beaconRect() const;
@@ -117,6 +130,7 @@ private:
     };
     mutable BeaconAreaKey beaconAreaKey_;
     mutable QRect beaconArea_;
+    mutable Words words_;
 };
 
 } // namespace pellorin

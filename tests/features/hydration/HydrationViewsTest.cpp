@@ -432,6 +432,45 @@ TEST(HydrationCallout, ABeaconFrameRepaintsTheBeaconAloneOverTheKeptShadowAndBub
     EXPECT_EQ(callout->shadow()->shadowsMade(), remade);
 }
 
+TEST(HydrationCallout, AfterANewScaleOrLookTheWordsStandAsInACalloutMadeForIt)
+{
+    HydrationWorld world;
+    // Previews hold the beacon at rest, so that two pictures differ only by what was drawn.
+    QWidget host;
+    ViewEnvironment::setWidgetPreview(&host, true);
+    ViewEnvironment::setDockScale(&host, 0.5);
+    auto* callout = new HydrationCallout(DockEdge::left, &host);
+    const auto picture = [](HydrationCallout& view) {
+        view.resize(view.sizeHint());
+        QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        view.render(&image);
+        return image;
+    };
+    picture(*callout);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"a larger scale", [&] { ViewEnvironment::setDockScale(&host, 0.75); }},
+        {"a light look", [&] { ViewEnvironment::setDockTheme(&host, DockTheme::light); }},
+        {"a smaller scale", [&] { ViewEnvironment::setDockScale(&host, 0.4); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        change.make();
+        QWidget fresh;
+        ViewEnvironment::setWidgetPreview(&fresh, true);
+        ViewEnvironment::setDockScale(&fresh, ViewEnvironment::of(callout).dockScale);
+        ViewEnvironment::setDockTheme(&fresh, ViewEnvironment::of(callout).dockTheme);
+        HydrationCallout built(DockEdge::left, &fresh);
+        const QImage now = picture(*callout);
+        ASSERT_EQ(now.size(), picture(built).size());
+        EXPECT_EQ(test::differingPixels(now, picture(built)), 0);
+    }
+}
+
 namespace {
 
 // `area` of the card in the coordinates of its water layer.
