@@ -181,7 +181,10 @@ private:
     // Lets the reply go: its handlers at once, then, from the event loop (never inside one of the
     // reply's own signals, where Qt may still report on it), the transfer when still running and
     // the reply itself. Only the request's own connections are cut: Qt carries the abort to the
-    // connection it reads from through other signals of the reply.
+    // connection it reads from through other signals of the reply. The request counts as let go
+    // once the reply is destroyed: until then Qt's network thread may still report on it, and
+    // ending that thread meanwhile (the client does once no request runs) reports a second
+    // error to a reply that has one already.
     void release()
     {
         QNetworkReply* reply = reply_.data();
@@ -190,13 +193,13 @@ private:
         reply_ = nullptr;
         for (const QMetaObject::Connection& connection : connections_)
             QObject::disconnect(connection);
+        if (auto released = std::move(released_))
+            QObject::connect(reply, &QObject::destroyed, [released = std::move(released)] { released(); });
         QMetaObject::invokeMethod(
             reply,
-            [reply, released = std::move(released_)] {
+            [reply] {
                 endRunning(*reply);
                 reply->deleteLater();
-                if (released)
-                    released();
             },
             Qt::QueuedConnection);
     }
@@ -236,16 +239,24 @@ public:
         return std::make_unique<QtWebRequest>(*network_, request, std::move(handlers), [this] { released(); });
     }
 
+    ~QtWebClient() override
+    {
+        // The manager deletes the replies it still holds, each of which counts itself let go.
+        closing_ = true;
+        network_.reset();
+    }
+
 private:
     // Once no request runs, no connection is kept: Qt may have opened one for a request that was
     // ended before it was sent (the connection then idles, open, until Qt's cache lets it go
     // minutes later). Clearing the cache ends Qt's network thread too, so only when idle.
     void released()
     {
-        if (--running_ == 0 && network_)
+        if (--running_ == 0 && network_ && !closing_)
             network_->clearConnectionCache();
     }
 
+    bool closing_ = false;
     std::unique_ptr<QNetworkAccessManager> network_;
     int running_ = 0; // requests whose reply has not been let go
 };
