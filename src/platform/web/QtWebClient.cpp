@@ -241,8 +241,8 @@ public:
 
     ~QtWebClient() override
     {
-        // The manager deletes the replies it still holds, each of which counts itself let go.
-        closing_ = true;
+        // The manager deletes the replies it still holds, each of which counts itself let go:
+        // reset() empties network_ before it deletes the manager, so none of them clears its cache.
         network_.reset();
     }
 
@@ -252,11 +252,10 @@ private:
     // minutes later). Clearing the cache ends Qt's network thread too, so only when idle.
     void released()
     {
-        if (--running_ == 0 && network_ && !closing_)
+        if (--running_ == 0 && network_)
             network_->clearConnectionCache();
     }
 
-    bool closing_ = false;
     std::unique_ptr<QNetworkAccessManager> network_;
     int running_ = 0; // requests whose reply has not been let go
 };
