@@ -171,11 +171,11 @@ void StatusMenu::setShown(bool shown)
 {
     if (shown && !QSystemTrayIcon::isSystemTrayAvailable())
         qCInfo(menuLog, "No tray on this desktop: the tray item cannot show; launching Pellorin again opens Settings");
-    tray_->setVisible(shown);
-    // Qt's D-Bus tray item often fails to register with the tray when it was given its menu
-    // before it was first shown, so the menu is handed over only after that.
+    // The menu is handed over before the item is first shown: showing it tells the tray about
+    // it at once, and a tray that asks for the menu right then must find it.
     if (shown && !tray_->contextMenu())
         tray_->setContextMenu(menu_.get());
+    tray_->setVisible(shown);
     if (shown)
         followXEmbedItem();
     scheduleReading();
