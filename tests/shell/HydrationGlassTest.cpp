@@ -400,7 +400,7 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
     }
 }
 
-// Overdue the card's pulse and the drink callout's beacon both step ten times a second: they come
+// Overdue the card's pulse and the drink callout's beacon step on the same beat: they come
 // in the same wake-ups of the frame clock, not in one each.
 TEST_F(HydrationGlassTest, OverdueThePulseAndTheBeaconShareTheirWakeUps)
 {

@@ -19,10 +19,11 @@ constexpr double kReferenceEpoch = 978307200;
 constexpr double kUrgentShare = 0.15;
 constexpr double kOverduePeriod = 0.8;
 constexpr double kComingPeriod = 3.2;
-// The soft glow of the ring and the countdown's shade need no more: a step of the fast breath
-// changes the ring's opacity by at most a quarter, and the slow one moves on four times a second.
-constexpr double kPulseFramesPerBreath = 8;
-constexpr double kLongestPulseStep = 0.25;
+// The soft glow of the ring and the countdown's shade need no more than a few frames a second:
+// the fast breath steps every 140 ms (between five and six steps a breath, on the beat of the
+// drink callout's beacon, so that one wake-up serves both), the slow one four times a second.
+constexpr double kOverduePulseStep = 0.14;
+constexpr double kComingPulseStep = 0.25;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLightInk = 0x16181C;
@@ -67,8 +68,8 @@ double pulse(double urgency, Date now, Date dueDate)
 
 int pulseStepMs(Date now, Date dueDate)
 {
-    const double period = now.secondsSince(dueDate) >= 0 ? kOverduePeriod : kComingPeriod;
-    return static_cast<int>(std::lround(std::min(period / kPulseFramesPerBreath, kLongestPulseStep) * 1000));
+    const double step = now.secondsSince(dueDate) >= 0 ? kOverduePulseStep : kComingPulseStep;
+    return static_cast<int>(std::lround(step * 1000));
 }
 
 QString countdownText(Date now, Date dueDate)

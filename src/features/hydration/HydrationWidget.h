@@ -33,10 +33,10 @@ class WindowOnScreen;
 // its click logs a drink (the card's own click does not run) and the water rises with a fill
 // animation. A click elsewhere, or a right click, runs `onOpen`.
 //
-// Its timers only repaint: the glass on the FrameClock, at rest as often as its waves move half
-// a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and still)
-// and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, eight frames a
-// breath and at least four a second (HydrationReadings::pulseStepMs), on the frame clock's beat
+// Its timers only repaint: the glass on the FrameClock, at rest about as often as its waves move
+// most of a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and
+// still) and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, every
+// 140 ms overdue and four times a second before (HydrationReadings::pulseStepMs), on the frame clock's beat
 // of that step; all stop while the card is hidden, a preview, or its window stands off the
 // screens. The countdown's figures roll on the FrameClock too, a step at each device pixel of
 // their travel: a step that finds the water's frame due is a frame of the glass

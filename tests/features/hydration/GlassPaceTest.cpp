@@ -37,11 +37,11 @@ double movedPixels(const LiquidView& water, const LiquidView::Waves& before, con
 
 } // namespace
 
-// At rest the water asks for its next frame once its surfaces can have moved 0.6 of a device
-// pixel and is due from the 0.3-pixel point, never sooner than 1/24 s nor later than a quarter
+// At rest the water asks for its next frame once its surfaces can have moved 0.8 of a device
+// pixel and is due from the 0.4-pixel point, never sooner than 1/24 s nor later than a quarter
 // second. Checked against the waves themselves moved on over the intervals asked, at many
 // moments of their cycle: no point ever moves further than the pace allows, and where the pace
-// is not cut short by its limits some point has moved more than 0.3 of a pixel by the latest
+// is not cut short by its limits some point has moved more than 0.4 of a pixel by the latest
 // moment (the frames are not asked for needlessly often).
 TEST(GlassPace, TheWaterAtRestAsksForAFrameBeforeItsSurfacesCanHaveMovedAPixel)
 {
@@ -106,7 +106,7 @@ TEST(GlassPace, TheWaterAtRestAsksForAFrameBeforeItsSurfacesCanHaveMovedAPixel)
             }
             if (pace.latestMs > 1000 / 24 + 1000 / 24 / 4 && pace.latestMs < GlassPace::kLongestMs) {
                 ++unlimited;
-                EXPECT_GT(most, 0.3) << "latest at " << pace.latestMs;
+                EXPECT_GT(most, GlassPace::kDuePixels) << "latest at " << pace.latestMs;
             }
         }
         if (c.level == 0) {
