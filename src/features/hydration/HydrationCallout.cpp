@@ -117,6 +117,8 @@ const HydrationCallout::Words& HydrationCallout::words() const
     words_.ascent = metrics.ascent();
     words_.descent = metrics.descent();
     words_.layout = std::make_unique<QTextLayout>(words, font, this);
+    // Its glyphs are kept past the layout too: without, each draw shapes the words again.
+    words_.layout->setCacheEnabled(true);
     words_.layout->beginLayout();
     QTextLine line = words_.layout->createLine();
     if (line.isValid())
