@@ -1,8 +1,8 @@
 #include "dock/BackdropMonitor.h"
 
 #include "platform/DesktopPicture.h"
+#include "support/MainThreadHeartbeat.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <ctime>
 #include <vector>
 
 using namespace pellorin;
@@ -348,49 +347,6 @@ TEST(BackdropMonitorAsking, DropsStaleAnswersAndAsksAgainWhenTheSettingChanges)
 
 } // namespace
 
-namespace {
-
-// The main thread's CPU time.
-std::chrono::nanoseconds threadCpu()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
-// Notes the longest the main thread went without turning its event loop, by wall time and by
-// the CPU time it spent meanwhile (the part that is the program's, not the machine's).
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] { beat(); });
-        wall_.start();
-        cpu_ = threadCpu();
-        timer_.start();
-    }
-    qint64 longestWallMs() const { return longestWallMs_; }
-    qint64 longestCpuMs() const { return longestCpuMs_; }
-
-private:
-    void beat()
-    {
-        longestWallMs_ = std::max(longestWallMs_, wall_.restart());
-        const std::chrono::nanoseconds now = threadCpu();
-        longestCpuMs_ = std::max<qint64>(longestCpuMs_, std::chrono::duration_cast<std::chrono::milliseconds>(now - cpu_).count());
-        cpu_ = now;
-    }
-
-    QTimer timer_;
-    QElapsedTimer wall_;
-    std::chrono::nanoseconds cpu_{};
-    qint64 longestWallMs_ = 0;
-    qint64 longestCpuMs_ = 0;
-};
-
-} // namespace
-
 TEST(BackdropMonitorLargePicture, DecodesOffTheMainThreadOnceForABurstOfChanges)
 {
     // A 7500 × 7500 picture, white above and black below, stretched over the screen.
@@ -415,7 +371,7 @@ TEST(BackdropMonitorLargePicture, DecodesOffTheMainThreadOnceForABurstOfChanges)
             BackdropMonitor::decodeOffThread(picture, context, std::move(done));
         });
 
-    Heartbeat heartbeat;
+    test::MainThreadHeartbeat heartbeat(10);
     // One card over the white half, one over the black.
     monitor.updatePlacements({{DockCard::battery, Placement{{20, 100, 72, 40}, 0}},
                               {DockCard::status, Placement{{20, 600, 72, 40}, 0}}},

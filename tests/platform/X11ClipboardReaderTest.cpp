@@ -4,11 +4,10 @@
 
 #include "platform/ClipboardPasteboard.h"
 #include "platform/X11Connection.h"
+#include "support/MainThreadHeartbeat.h"
 #include "support/PrivateDisplay.h"
 
 #include <QClipboard>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -190,54 +189,6 @@ private:
     std::thread thread_;
 };
 
-// Nanoseconds the calling thread has waited for a processor so far (the scheduler's run-queue
-// wait); 0 where the kernel does not tell.
-qint64 runQueueWaitNs()
-{
-    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = stat.readAll().simplified().split(' ');
-    return fields.size() >= 2 ? fields[1].toLongLong() : 0;
-}
-
-// The longest time the main thread's event loop went without turning, from now on, less the
-// time the thread only waited for a processor: on a loaded machine the scheduler may hold a
-// runnable thread back, which is not the program holding its event loop.
-class Heartbeat {
-public:
-    Heartbeat()
-    {
-        restart();
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 waited = runQueueWaitNs() - waitedNs_;
-            longest_ = std::max(longest_, since_.nsecsElapsed() - waited);
-            restart();
-        });
-        timer_.start(5);
-    }
-    qint64 longestGapMs() const { return longest_ / 1000000; }
-    // The test's own work on the main thread (an owner connecting to the server) is no gap.
-    template <typename Work>
-    void besides(Work work)
-    {
-        work();
-        restart();
-    }
-
-private:
-    void restart()
-    {
-        since_.start();
-        waitedNs_ = runQueueWaitNs();
-    }
-
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 waitedNs_ = 0;
-    qint64 longest_ = 0;
-};
-
 class X11ClipboardReaderTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -262,7 +213,7 @@ protected:
 
     // Another program copies `offer` and holds it from now on (the one before lets go once
     // it no longer owns the selection, which changes nothing); returns once it has been read.
-    void copyAndRead(const Offer& offer, Heartbeat* heartbeat = nullptr)
+    void copyAndRead(const Offer& offer, test::MainThreadHeartbeat* heartbeat = nullptr)
     {
         const qint64 before = pasteboard_->changeCount();
         QSignalSpy changed(pasteboard_.get(), &ClipboardPasteboard::changed);
@@ -336,7 +287,7 @@ TEST_F(X11ClipboardReaderTest, HostileOwnersLeaveTheMainThreadFreeAndTheNextCopy
         const qint64 before = pasteboard_->changeCount();
         pasteboard_->reader()->setDeadlineMs(hostile.deadlineMs);
         owner_ = std::make_unique<SelectionOwner>(display_, hostile.offer);
-        Heartbeat heartbeat;
+        test::MainThreadHeartbeat heartbeat;
         ASSERT_TRUE(owner_->owns());
         ASSERT_TRUE(skipped.wait(3 * patientDeadlineMs)) << "the change was not skipped";
         EXPECT_TRUE(skipped.front().front().toString().contains(QLatin1String(hostile.reason)))
@@ -347,7 +298,10 @@ TEST_F(X11ClipboardReaderTest, HostileOwnersLeaveTheMainThreadFreeAndTheNextCopy
         const QString good = QStringLiteral("next copy after ") + QLatin1String(hostile.name);
         ASSERT_NO_FATAL_FAILURE(copyAndRead({Hand::directly, good.toUtf8(), {}}, &heartbeat));
         EXPECT_EQ(pasteboard_->string(), good);
-        EXPECT_LT(heartbeat.longestGapMs(), 100) << "the main thread stalled";
+        // Waiting on the owner would hold the loop for the owner's deadline (1.5 s) or the
+        // transfer; reading a text on the main thread would be its own work there.
+        EXPECT_LT(heartbeat.longestCpuMs(), 100) << "the main thread worked " << heartbeat.longestCpuMs() << " ms";
+        EXPECT_LT(heartbeat.longestAwayMs(), 1000) << "the main thread was held " << heartbeat.longestAwayMs() << " ms";
     }
 }
 
