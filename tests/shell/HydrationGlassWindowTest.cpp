@@ -247,7 +247,7 @@ void HydrationPulseWindowChild::TestBody()
                 << "the window painted whole differs";
             if (!callout)
                 continue;
-            // The beacon steps on the frame clock's own time (a step a tenth of a second), which
+            // The beacon steps on the frame clock's own time (a step every kBeaconStepMs), which
             // the test does not hold. A frame draws the step it was aimed at (a later one when
             // it came late), and the window painted whole the step of its own moment, or the
             // frame's when that is later: the two are compared when the whole paint came while
@@ -259,11 +259,11 @@ void HydrationPulseWindowChild::TestBody()
                         return std::nullopt;
                     after = callout->beaconFramesPut();
                     const int frames = callout->beaconFrames();
-                    const qint64 step = callout->beaconAimedAt() / 100;
+                    const qint64 step = callout->beaconAimedAt() / HydrationCallout::kBeaconStepMs;
                     const QImage beacon = test::shownOnScreen(*callout);
                     callout->window()->repaint();
                     const QImage whole = test::shownOnScreen(*callout);
-                    if (callout->beaconFrames() != frames || FrameClock::now() / 100 > step)
+                    if (callout->beaconFrames() != frames || FrameClock::now() / HydrationCallout::kBeaconStepMs > step)
                         continue;
                     EXPECT_EQ(test::differingPixels(beacon, whole), 0) << "the callout's window painted whole differs";
                     return std::pair(beacon, step);

@@ -50,8 +50,7 @@ constexpr double kMarkLargest = 1.1;
 // slow swell and fade. They come on the frame clock's beat of a step, where the
 // overdue card's pulse steps too (one wake-up for both), and may come 20 ms early
 // or late to share a wake-up with the water or the store's tick.
-constexpr int kBeaconStepMs = 140;
-constexpr int kBeaconSteps = static_cast<int>(kBeaconPeriod * 1000 / kBeaconStepMs + 0.5);
+constexpr int kBeaconSteps = static_cast<int>(kBeaconPeriod * 1000 / HydrationCallout::kBeaconStepMs + 0.5);
 constexpr int kFrameGiveMs = 20;
 
 double easeOut(double u)

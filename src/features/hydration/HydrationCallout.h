@@ -33,6 +33,8 @@ class HydrationCallout final : public QWidget {
 public:
     static constexpr double sideHeight = 116.599;
     static constexpr double acrossHeight = 157.309;
+    // The beacon steps on the frame clock's beat of this many milliseconds.
+    static constexpr int kBeaconStepMs = 140;
 
     explicit HydrationCallout(DockEdge edge, QWidget* parent = nullptr);
 
