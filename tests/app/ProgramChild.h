@@ -42,9 +42,13 @@ namespace pellorin::test {
 inline const QString kProgram = builtProgramPath();
 
 // Qt's default message pattern, with a mark at the end of each warning that names its category.
-inline constexpr char kMarkedMessagePattern[]
-    = "%{if-category}%{category}: %{endif}%{message}%{if-warning} <qt-warning %{category}>%{endif}"
-      "%{if-critical} <qt-critical %{category}>%{endif}%{if-fatal} <qt-fatal %{category}>%{endif}";
+// Before its mark, a warning also carries the calls that raised it, so that one met once in many
+// runs can be traced from the failed run's output alone.
+inline constexpr char kMarkedMessagePattern[] =
+    "%{if-category}%{category}: %{endif}%{message}"
+    "%{if-warning} [raised at %{backtrace depth=24 separator=\" < \"}] <qt-warning %{category}>%{endif}"
+    "%{if-critical} [raised at %{backtrace depth=24 separator=\" < \"}] <qt-critical %{category}>%{endif}"
+    "%{if-fatal} <qt-fatal %{category}>%{endif}";
 
 // The lines of `output` (written under kMarkedMessagePattern) that end a warning of Qt's or of
 // code that names no category (a message of several lines ends at its mark); the program's own

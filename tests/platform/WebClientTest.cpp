@@ -1,8 +1,10 @@
 #include "platform/WebClient.h"
 
+#include "support/ReplyErrorWatch.h"
 #include "support/TestHttpServer.h"
 
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <utility>
 
 using namespace pellorin;
+using pellorin::test::ReplyErrorWatch;
 using pellorin::test::TestHttpServer;
 
 namespace {
@@ -254,6 +257,7 @@ TEST(WebClient, AnEndedRequestEndsItsTransfer)
              .finished = [&](const WebEnd& ending) {
                  finished = ending;
                  sentAtEnd = server.bytesSent();
+                 request.reset(); // as a handler may
              }});
         QTRY_VERIFY_WITH_TIMEOUT(sentAtEnd >= 0, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
@@ -267,4 +271,34 @@ TEST(WebClient, AnEndedRequestEndsItsTransfer)
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty());
+}
+
+// A request refused at its status while the rest of its answer is coming ends without Qt's reply
+// being given a second error: the answer's end and error may be on their way from Qt's network
+// thread when the request is dropped. The test holds its own thread right after the refusal
+// while the server's thread sends the body, which Qt's network thread then reads and reports.
+TEST(WebClient, ARefusalWhileTheAnswerEndsEndsItOnce)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.serve("/busy", {.status = 503, .body = "busy", .bodyLaterMs = 20});
+    const ReplyErrorWatch replyErrors;
+    for (int round = 0; round < 3; ++round) {
+        std::unique_ptr<WebRequest> request;
+        bool refused = false;
+        bool finished = false;
+        request = webClient().get({.url = server.url("/busy")},
+                                  {.headers =
+                                       [&](int status, qint64) {
+                                           refused = status == 503;
+                                           request.reset();
+                                           QThread::msleep(200);
+                                       },
+                                   .data = {},
+                                   .finished = [&](const WebEnd&) { finished = true; }});
+        QTRY_VERIFY_WITH_TIMEOUT(refused, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+        EXPECT_FALSE(finished) << "round " << round;
+    }
+    EXPECT_EQ(replyErrors.secondErrors(), 0);
 }

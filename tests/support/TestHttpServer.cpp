@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 
 #include <cerrno>
 #include <poll.h>
@@ -241,6 +242,11 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             return;
         }
         send(socket, head);
+        if (response.bodyLaterMs > 0 && scheme_ == Scheme::Http) {
+            sendLater(socket, response.body, response.bodyLaterMs);
+            answered(socket, false); // the thread's copy of the connection keeps it open
+            return;
+        }
         if (response.endless) {
             sendEndlessly(socket, !response.sendLength);
             return;
@@ -336,6 +342,22 @@ void TestHttpServer::flood(QTcpSocket* socket, const QByteArray& head, bool chun
                 break;
             *sent += written;
             pending.remove(0, written);
+        }
+        ::close(descriptor);
+    });
+}
+
+void TestHttpServer::sendLater(QTcpSocket* socket, const QByteArray& bytes, int delayMs)
+{
+    const int descriptor = ::dup(static_cast<int>(socket->socketDescriptor()));
+    if (descriptor < 0)
+        return;
+    floods_.emplace_back([descriptor, bytes, delayMs, sent = floodedBytes_, stop = stopFloods_] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        if (!*stop) {
+            const ssize_t written =
+                ::send(descriptor, bytes.constData(), static_cast<size_t>(bytes.size()), MSG_NOSIGNAL);
+            *sent += std::max<ssize_t>(written, 0);
         }
         ::close(descriptor);
     });

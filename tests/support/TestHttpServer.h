@@ -51,6 +51,9 @@ public:
         qint64 truncateAfter = -1; // sends only this many bytes of the body and closes
         bool drop = false;         // closes the connection without an answer
         int trickleMs = 0;         // sends the body one byte at a time, this many ms apart
+        // Over HTTP, sends the head at once and the body this many ms later from a thread of its
+        // own, whatever the test's thread is doing meanwhile.
+        int bodyLaterMs = 0;
         bool sendLength = true;    // false: no Content-Length, the body ends when the connection does
         // A body of 'x' that never ends, sent as fast as the client reads it: announced as a
         // terabyte long, or without sendLength chunked. Over HTTP a thread of its own writes it,
@@ -122,6 +125,7 @@ private:
     void send(QTcpSocket* socket, const QByteArray& bytes);
     void sendEndlessly(QTcpSocket* socket, bool chunked);
     void flood(QTcpSocket* socket, const QByteArray& head, bool chunked);
+    void sendLater(QTcpSocket* socket, const QByteArray& bytes, int delayMs);
     const Response* responseFor(const Request& request) const;
 
     Scheme scheme_;

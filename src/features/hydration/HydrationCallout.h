@@ -2,6 +2,7 @@
 
 #include "dock/FrameClock.h"
 #include "dock/WindowPartPixels.h"
+#include "features/hydration/HydrationReadings.h"
 #include "store/model/DockEdge.h"
 
 #include <QFont>
@@ -33,8 +34,8 @@ class HydrationCallout final : public QWidget {
 public:
     static constexpr double sideHeight = 116.599;
     static constexpr double acrossHeight = 157.309;
-    // The beacon steps on the frame clock's beat of this many milliseconds.
-    static constexpr int kBeaconStepMs = 140;
+    // The beacon steps on the frame clock's beat of this many milliseconds: the overdue card's.
+    static constexpr int kBeaconStepMs = HydrationReadings::kOverdueBeatMs;
 
     explicit HydrationCallout(DockEdge edge, QWidget* parent = nullptr);
 

@@ -20,10 +20,8 @@ constexpr double kUrgentShare = 0.15;
 constexpr double kOverduePeriod = 0.8;
 constexpr double kComingPeriod = 3.2;
 // The soft glow of the ring and the countdown's shade need no more than a few frames a second:
-// the fast breath steps every 140 ms (between five and six steps a breath, on the beat of the
-// drink callout's beacon, so that one wake-up serves both), the slow one four times a second.
-constexpr double kOverduePulseStep = 0.14;
-constexpr double kComingPulseStep = 0.25;
+// the fast breath steps on the overdue beat, the slow one four times a second.
+constexpr int kComingPulseStepMs = 250;
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLightInk = 0x16181C;
@@ -68,8 +66,7 @@ double pulse(double urgency, Date now, Date dueDate)
 
 int pulseStepMs(Date now, Date dueDate)
 {
-    const double step = now.secondsSince(dueDate) >= 0 ? kOverduePulseStep : kComingPulseStep;
-    return static_cast<int>(std::lround(step * 1000));
+    return now.secondsSince(dueDate) >= 0 ? kOverdueBeatMs : kComingPulseStepMs;
 }
 
 QString countdownText(Date now, Date dueDate)

@@ -22,8 +22,12 @@ double urgency(double level);
 // How the countdown and the ring breathe at `now`: 0 without urgency; otherwise a sine
 // between 0 and 1, with a period of 3.2 s before the due moment and 0.8 s from it on.
 double pulse(double urgency, Date now, Date dueDate);
-// How far apart the pulse's frames are at `now` (milliseconds): a breath in eight frames, never
-// further apart than a quarter second.
+// The overdue beat (milliseconds): the pulse's frames once due are this far apart (five to six
+// a breath), and the drink callout's beacon steps on the same beat, so that one wake-up serves
+// both.
+inline constexpr int kOverdueBeatMs = 140;
+// How far apart the pulse's frames are at `now` (milliseconds): the overdue beat once due, a
+// quarter second before.
 int pulseStepMs(Date now, Date dueDate);
 // "MM:SS" of the time left until `dueDate`, 00:00 once due, never above 99:59.
 QString countdownText(Date now, Date dueDate);

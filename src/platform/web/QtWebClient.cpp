@@ -31,7 +31,7 @@ WebError errorOf(QNetworkReply::NetworkError error, int status)
         return WebError::connectionRefused;
     case QNetworkReply::RemoteHostClosedError:
         return WebError::remoteClosed;
-    // The transfer time-out and the deadline both end a request by cancelling it.
+    // Qt's transfer time-out ends a request by cancelling it.
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError:
         return WebError::timedOut;
@@ -61,12 +61,9 @@ WebError errorOf(QNetworkReply::NetworkError error, int status)
 
 constexpr qint64 kReadAheadBytes = 256 * 1024;
 
-// Ends the reply's transfer when it still runs and has reported no error (one that has is ending
-// on its own).
-void endRunning(QNetworkReply& reply)
+QString webText(const char* text)
 {
-    if (reply.isRunning() && reply.error() == QNetworkReply::NoError)
-        reply.abort();
+    return QCoreApplication::translate("WebClient", text);
 }
 
 class QtWebRequest final : public WebRequest {
@@ -82,8 +79,8 @@ public:
             request.setHeader(QNetworkRequest::UserAgentHeader, get.userAgent);
         // One connection per request, closed by the server after its answer: the program's
         // requests are few and far between, and any may be given up at its deadline. A
-        // connection kept for reuse would outlive the request it served, and an abort ends only
-        // the connection of the request aborted. (Over HTTP/2, where the header has no place, Qt
+        // connection kept for reuse would outlive the request it served, and dropping a request
+        // ends only its own connection. (Over HTTP/2, where the header has no place, Qt
         // leaves it out.)
         request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
         // Each redirect is followed from here, only while the request runs: one its owner has
@@ -98,19 +95,18 @@ public:
         }
         QNetworkReply* reply = network.get(request);
         // Qt's network thread reads no further ahead than this: a fast answer never piles up
-        // in memory, and that thread stays free to hear an abort.
+        // in memory, and that thread stays free to hear that a reply was dropped.
         reply->setReadBufferSize(kReadAheadBytes);
         reply_ = reply;
         if (get.deadlineMs > 0) {
-            // Aborted from its own timer, never inside one of the reply's signals; it then
-            // finishes as cancelled, which reads as the time-out. A reply that has reported an
-            // error is ending already: its finish follows, and an abort would report a second one.
-            auto* deadline = new QTimer(reply);
-            deadline->setSingleShot(true);
-            QObject::connect(deadline, &QTimer::timeout, reply, [reply] { endRunning(*reply); });
-            QObject::connect(reply, &QNetworkReply::errorOccurred, deadline, &QTimer::stop);
-            QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
-            deadline->start(static_cast<int>(std::min<qint64>(get.deadlineMs, std::numeric_limits<int>::max())));
+            deadline_.setSingleShot(true);
+            QObject::connect(&deadline_, &QTimer::timeout, &deadline_, [this] {
+                end({.error = WebError::timedOut,
+                     .description = webText("The answer did not come in time."),
+                     .url = at_,
+                     .status = reply_ ? reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0});
+            });
+            deadline_.start(static_cast<int>(std::min<qint64>(get.deadlineMs, std::numeric_limits<int>::max())));
         }
 
         connections_[0] = QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [this, reply] {
@@ -124,8 +120,10 @@ public:
         });
         connections_[1] = QObject::connect(reply, &QNetworkReply::redirected, reply, [this, reply](const QUrl& target) {
             if (at_.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https")) {
-                lessSafeRedirect_ = true;
-                QMetaObject::invokeMethod(reply, [reply] { endRunning(*reply); }, Qt::QueuedConnection); // finishes it
+                end({.error = WebError::insecureRedirect,
+                     .description = webText("The answer redirected from a secure address to one that is not."),
+                     .url = reply->url(),
+                     .status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()});
                 return;
             }
             at_ = target;
@@ -137,22 +135,15 @@ public:
             if (!deliver())
                 return;
             const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-            WebEnd end{.error = errorOf(reply->error(), status),
-                       .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
-                       .url = reply->url(),
-                       .status = status};
-            if (lessSafeRedirect_) {
-                end.error = WebError::insecureRedirect;
-                end.description = QCoreApplication::translate("WebClient",
-                                                              "The answer redirected from a secure address to one that is not.");
-            } else if (end.error == WebError::none && cutShort(*reply, end.status)) {
-                end.error = WebError::remoteClosed;
-                end.description = QCoreApplication::translate("WebClient",
-                                                              "The connection closed before the whole answer came.");
+            WebEnd ending{.error = errorOf(reply->error(), status),
+                          .description = reply->error() == QNetworkReply::NoError ? QString() : reply->errorString(),
+                          .url = reply->url(),
+                          .status = status};
+            if (ending.error == WebError::none && cutShort(*reply, ending.status)) {
+                ending.error = WebError::remoteClosed;
+                ending.description = webText("The connection closed before the whole answer came.");
             }
-            release();
-            if (auto finished = std::move(handlers_.finished))
-                finished(end);
+            end(ending);
         });
     }
 
@@ -163,6 +154,14 @@ public:
     }
 
 private:
+    // Lets the reply go and tells the end, once.
+    void end(const WebEnd& ending)
+    {
+        release();
+        if (auto finished = std::move(handlers_.finished))
+            finished(ending);
+    }
+
     // Hands over the bytes that have arrived; false when the request was destroyed meanwhile.
     bool deliver()
     {
@@ -178,15 +177,18 @@ private:
         return *alive;
     }
 
-    // Lets the reply go: its handlers at once, then, from the event loop (never inside one of the
-    // reply's own signals, where Qt may still report on it), the transfer when still running and
-    // the reply itself. Only the request's own connections are cut: Qt carries the abort to the
-    // connection it reads from through other signals of the reply. The request counts as let go
-    // once the reply is destroyed: until then Qt's network thread may still report on it, and
-    // ending that thread meanwhile (the client does once no request runs) reports a second
-    // error to a reply that has one already.
+    // Lets the reply go: its handlers at once, the reply itself from the event loop (never
+    // inside one of its own signals). Destroying a reply whose transfer still runs ends that
+    // transfer: Qt's reply asks its network thread to drop the connection. The reply is never
+    // aborted: an abort is an error of its own, and Qt's network thread may have reported the
+    // answer's end and error already, still on their way to this thread, which would then arrive
+    // as a second error. Only the request's own connections are cut. The request counts as let
+    // go once the reply is destroyed: until then Qt's network thread may still report on it, and
+    // ending that thread meanwhile (the client does once no request runs) reports a second error
+    // to a reply that has one already.
     void release()
     {
+        deadline_.stop();
         QNetworkReply* reply = reply_.data();
         if (!reply)
             return;
@@ -195,13 +197,7 @@ private:
             QObject::disconnect(connection);
         if (auto released = std::move(released_))
             QObject::connect(reply, &QObject::destroyed, [released = std::move(released)] { released(); });
-        QMetaObject::invokeMethod(
-            reply,
-            [reply] {
-                endRunning(*reply);
-                reply->deleteLater();
-            },
-            Qt::QueuedConnection);
+        reply->deleteLater();
     }
 
     // Whether a body that ended without an error is shorter than its announced length. Qt ends
@@ -223,8 +219,8 @@ private:
     std::function<void()> released_;
     QPointer<QNetworkReply> reply_;
     std::array<QMetaObject::Connection, 4> connections_; // the request's own connections to the reply
-    QUrl at_;                       // where the request stands, after the redirects followed
-    bool lessSafeRedirect_ = false; // refused: from https to an address that is not
+    QUrl at_;                                            // where the request stands, after the redirects followed
+    QTimer deadline_;
     qint64 received_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

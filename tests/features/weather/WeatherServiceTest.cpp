@@ -3,6 +3,7 @@
 #include "features/weather/WeatherFailure.h"
 #include "platform/SystemEvents.h"
 #include "platform/WebClient.h"
+#include "support/ReplyErrorWatch.h"
 #include "support/StoreFixtures.h"
 #include "support/TestHttpServer.h"
 #include "support/WaitPast.h"
@@ -10,13 +11,6 @@
 
 
 #include <gtest/gtest.h>
-
-#include <array>
-#include <atomic>
-#include <cstring>
-
-#include <dlfcn.h>
-#include <execinfo.h>
 
 namespace pellorin::test {
 namespace {
@@ -40,61 +34,16 @@ public:
     std::vector<std::function<void(std::optional<Fix>)>> pending;
 };
 
-// Whether a call of code outside Qt led to the warning being written: a frame outside Qt's
-// libraries between the warning and the event loop's dispatch (or the bottom of the stack).
-// Qt's network code also writes that an error "must only be called once" from one of its own
-// queued slots, when its connection reports one failure twice; that is no misuse of a reply.
-bool warnedFromOurCode()
-{
-    std::array<void*, 96> frames{};
-    const int count = ::backtrace(frames.data(), static_cast<int>(frames.size()));
-    bool pastWarning = false;
-    for (int i = 0; i < count; ++i) {
-        Dl_info info{};
-        if (::dladdr(frames[i], &info) == 0 || !info.dli_fname)
-            return true; // cannot tell: count it
-        const bool inQt = std::strstr(info.dli_fname, "libQt6") != nullptr;
-        const char* name = info.dli_sname ? info.dli_sname : "";
-        if (!pastWarning) {
-            pastWarning = std::strstr(name, "QMessageLogger7warning") != nullptr;
-            continue;
-        }
-        if (std::strstr(name, "QObject5event") || std::strstr(name, "notifyInternal2"))
-            return false;
-        if (!inQt)
-            return true;
-    }
-    return true;
-}
-
-// Warnings of Qt's network code that mean a reply was misused (aborted inside its own signal).
-std::atomic<int> replyMisuses{0};
-QtMessageHandler earlierHandler = nullptr;
-
-void watchReplyMisuse(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("must only be called once")) && warnedFromOurCode())
-        ++replyMisuses;
-    if (earlierHandler)
-        earlierHandler(type, context, message);
-}
-
 class WeatherServiceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        replyMisuses = 0;
-        earlierHandler = qInstallMessageHandler(watchReplyMisuse);
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         server.serve("/v1/forecast", {.body = forecastAnswer()});
         server.serve("/v1/search", {.body = osloAnswer()});
     }
 
-    void TearDown() override
-    {
-        qInstallMessageHandler(earlierHandler);
-        EXPECT_EQ(replyMisuses, 0) << "a network reply was misused";
-    }
+    void TearDown() override { EXPECT_EQ(replyErrors.secondErrors(), 0) << "a network reply was given a second error"; }
 
     // A store showing the weather card or not, with `place` chosen.
     void makeStore(bool cardShown, std::optional<WeatherPlace> place = kOslo)
@@ -132,6 +81,7 @@ protected:
         return count;
     }
 
+    ReplyErrorWatch replyErrors;
     TestHttpServer server;
     SystemEvents events{noLocaltime()};
     std::unique_ptr<StoreHarness> harness;
