@@ -30,6 +30,21 @@ const QString kPlasmaImagePlugin = QStringLiteral("org.kde.image");
 // Far above any desktop's applet configuration (a few kilobytes).
 constexpr std::int64_t kMaxPlasmaConfigBytes = 16 * 1024 * 1024;
 
+// A tool's process that ends with its owner: one still running then (a tool followed for as
+// long as its owner lives, or one asked that has not answered yet when the program quits) is
+// killed and waited for, which QProcess would otherwise do with a warning on the way out.
+class OwnedTool final : public QProcess {
+public:
+    using QProcess::QProcess;
+    ~OwnedTool() override
+    {
+        if (state() == QProcess::NotRunning)
+            return;
+        kill();
+        waitForFinished(kToolTimeoutMs);
+    }
+};
+
 // The standard output of `tool` run with `arguments`, none when it is not installed, fails
 // or takes too long.
 std::optional<QString> toolOutput(const QString& tool, const QStringList& arguments)
@@ -37,7 +52,7 @@ std::optional<QString> toolOutput(const QString& tool, const QStringList& argume
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return std::nullopt;
-    QProcess process;
+    OwnedTool process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
@@ -72,7 +87,7 @@ void runToolAsync(QObject* owner, const QString& tool, const QStringList& argume
         QTimer::singleShot(0, owner, [finish] { finish(std::nullopt); });
         return;
     }
-    auto* process = new QProcess(owner);
+    auto* process = new OwnedTool(owner);
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());
@@ -100,27 +115,13 @@ void runToolAsync(QObject* owner, const QString& tool, const QStringList& argume
     patience->start(kToolTimeoutMs);
 }
 
-// A tool kept running for as long as its owner lives: it is ended with its owner, which
-// QProcess would otherwise do with a warning on the way out.
-class FollowedTool final : public QProcess {
-public:
-    using QProcess::QProcess;
-    ~FollowedTool() override
-    {
-        if (state() == QProcess::NotRunning)
-            return;
-        kill();
-        waitForFinished(kToolTimeoutMs);
-    }
-};
-
 // A tool that prints a line for every change, kept running; every line calls `changed`.
 void followTool(QObject* owner, const QString& tool, const QStringList& arguments, std::function<void()> changed)
 {
     const QString program = QStandardPaths::findExecutable(tool);
     if (program.isEmpty())
         return;
-    auto* process = new FollowedTool(owner);
+    auto* process = new OwnedTool(owner);
     process->setProgram(program);
     process->setArguments(arguments);
     process->setStandardInputFile(QProcess::nullDevice());

@@ -318,7 +318,7 @@ TEST(DesktopPicture, AsksTheToolsOfTheRunningDesktop)
     QFile::remove(config + "/plasma-org.kde.plasma.desktop-appletsrc");
 }
 
-TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
+TEST(DesktopPicture, EndsItsToolsQuietlyWhenDestroyed)
 {
     QTemporaryDir tools;
     ASSERT_TRUE(tools.isValid());
@@ -326,7 +326,8 @@ TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
     environment.set("PATH", QFile::encodeName(tools.path()));
     environment.set("XDG_CURRENT_DESKTOP", "GNOME");
     const QString path = tools.filePath(QStringLiteral("gsettings"));
-    writeFile(path, "#!/bin/sh\necho \"picture-uri: 'file:///b.png'\"\nexec /bin/sleep 30\n");
+    // Followed, it prints a change and runs on; asked, it never answers.
+    writeFile(path, "#!/bin/sh\n[ \"$1\" = monitor ] && echo \"picture-uri: 'file:///b.png'\"\nexec /bin/sleep 30\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     static QStringList warnings;
@@ -338,6 +339,9 @@ TEST(DesktopPicture, EndsTheFollowedToolQuietlyWhenDestroyed)
         int changes = 0;
         desktop.watch([&] { ++changes; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return changes > 0; }, kTryTimeoutMs));
+        bool answered = false;
+        desktop.requestPicture(QString(), false, [&](const std::optional<Picture>&) { answered = true; });
+        EXPECT_FALSE(answered);
     }
     qInstallMessageHandler(previous);
     for (const QString& warning : warnings)
