@@ -1,3 +1,4 @@
+#include "app/AfterFirstFrame.h"
 #include "app/AppDelegate.h"
 #include "app/AppEvents.h"
 #include "app/LaunchOptions.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 // What this copy trusts for updates comes from the build: the release build's key and feed, or
 // a test program's own key and certificate authority (which no release ever carries).
@@ -123,7 +125,6 @@ int main(int argc, char** argv)
 
     // The tray item follows the stored setting from here on.
     pellorin::MenuBarPresence menuBarPresence(store);
-    pellorin::StatusMenu statusMenu(menuBarPresence, &pellorin::SystemAppearance::shared());
 
     pellorin::SettingsWindowController::Services settingsServices;
     settingsServices.openWhatsNew = [] { emit pellorin::AppEvents::shared().openWhatsNew(); };
@@ -141,6 +142,12 @@ int main(int argc, char** argv)
                      &pellorin::AppDelegate::handleCommandLine);
     delegate.applicationDidFinishLaunching();
     pellorin::StallWatch::launchStepEnded(QStringLiteral("the dock made"));
+    // The tray item (its icon theme looked up, the tray host asked over the bus) is made once
+    // the dock's first frame is on the screen, not on its way there.
+    std::unique_ptr<pellorin::StatusMenu> statusMenu;
+    pellorin::afterFirstFrame(&app, [&] {
+        statusMenu = std::make_unique<pellorin::StatusMenu>(menuBarPresence, &pellorin::SystemAppearance::shared());
+    });
     // A few seconds on, the dock has painted, loaded its plugins and formatted its first texts:
     // the heap's pages that only the start used are given back then.
     QTimer::singleShot(kStartOverMs, &app, [] { pellorin::trimHeap(); });
