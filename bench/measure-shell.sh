@@ -213,10 +213,22 @@ launch() {
     pid=$!
 }
 
-stop() {
-    kill -TERM "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+# Ends the child process `1` and waits for it: a stop signal, then a kill when it has not ended
+# within 10 s (Plank, stopped during its first start, can hang in its shutdown).
+end_process() {
+    local stat
+    kill -TERM "$1" 2>/dev/null || return 0
+    for _ in $(seq 100); do
+        { read -r stat <"/proc/$1/stat"; } 2>/dev/null || break
+        stat="${stat##*) }"
+        [[ "$stat" == Z* ]] && break
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
 }
+
+stop() { end_process "$pid"; }
 
 # Waits up to 20 s for `check` to print something; prints it.
 await() {
@@ -417,8 +429,7 @@ idle() {
     fi
     for peer in "$conky_pid" "$plank_pid"; do
         [[ -n "$peer" ]] || continue
-        kill "$peer" 2>/dev/null || true
-        wait "$peer" 2>/dev/null || true
+        end_process "$peer"
     done
     stop
     awk -v label="$label" -v used="$((after - before))" -v seconds="$idle_seconds" -v hz="$(getconf CLK_TCK)" \
