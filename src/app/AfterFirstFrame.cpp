@@ -27,27 +27,35 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && !finishing_) {
-            finishing_ = true;
-            // After this paint's frame has been flushed to the display.
+        if (event->type() == QEvent::Paint) {
+            // Once: the watch stops at the first paint, and the step waits until this paint's
+            // frame has been flushed to the display.
+            stopWatching();
             QTimer::singleShot(0, this, &FirstFrameWatch::finish);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void finish()
+    void stopWatching()
     {
         QCoreApplication::instance()->removeEventFilter(this);
         latest_.stop();
-        if (step_)
-            std::exchange(step_, nullptr)();
+    }
+
+    // Reached once: either from the first paint, which stops the latest time, or at the latest
+    // time, which no paint came before. The step runs last, from a copy of its own, so that it
+    // may even end the context and this watch with it.
+    void finish()
+    {
+        stopWatching();
         deleteLater();
+        if (const std::function<void()> step = std::move(step_))
+            step();
     }
 
     std::function<void()> step_;
     QTimer latest_;
-    bool finishing_ = false;
 };
 
 } // namespace
