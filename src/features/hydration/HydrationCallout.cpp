@@ -44,9 +44,9 @@ constexpr double kBeaconPeriod = 1.4;
 // The disc's and the mark's largest sizes, times their resting size.
 constexpr double kDiscLargest = 1.9;
 constexpr double kMarkLargest = 1.1;
-// The beacon is drawn in 10 steps of its period (one every 140 ms), each a picture
+// The beacon is drawn in 7 steps of its period (one every 200 ms), each a picture
 // made once and kept: a frame draws a picture, no shape (the raster engine hands
-// a shape of many spans to its threads). Seven frames a second carry the beacon's
+// a shape of many spans to its threads). Five frames a second carry the beacon's
 // slow swell and fade. They come on the frame clock's beat of a step, where the
 // overdue card's pulse steps too (one wake-up for both), and may come 20 ms early
 // or late to share a wake-up with the water or the store's tick.

@@ -303,7 +303,7 @@ void HydrationWidget::updateTimers()
     const bool live = isVisible() && !isPreview() && onScreen_ && onScreen_->onScreen();
     if (!live) {
         glassFrame_.stop();
-        pulseFrame_.stop();
+        stopPulse();
         // Its frames stop: a roll under way ends where it was going.
         countdown_->finish();
         return;
@@ -323,8 +323,14 @@ void HydrationWidget::updateTimers()
         if (!pulseFrame_.isActive())
             askPulseFrame();
     } else {
-        pulseFrame_.stop();
+        stopPulse();
     }
+}
+
+void HydrationWidget::stopPulse()
+{
+    pulseFrame_.stop();
+    pulseShown_ = false;
 }
 
 bool HydrationWidget::waterMoves() const
@@ -340,15 +346,20 @@ void HydrationWidget::askPulseFrame()
     // wake-up serves both. A little early or late, to share one with the water's frames, the
     // countdown's roll or the store's tick.
     const int give = std::min(stepMs / 4, 20);
-    pulseFrame_.startOnBeat(stepMs, give, give);
+    pulseAimedAt_ = pulseFrame_.startOnBeat(stepMs, give, give);
 }
 
 void HydrationWidget::pulse()
 {
     ++pulseFrames_;
+    // The breath as it stands at the moment of its schedule this frame was aimed at, however
+    // early or late the frame clock serves it.
+    const Date aimed = store_.clock()().addingSeconds(static_cast<double>(pulseAimedAt_ - FrameClock::now()) / 1000);
+    const Date due = store_.state().hydrationTimer.dueDate;
     askPulseFrame();
     shownUrgency_ = urgency();
-    shownPulse_ = HydrationReadings::pulse(shownUrgency_, store_.clock()(), store_.state().hydrationTimer.dueDate);
+    shownPulse_ = HydrationReadings::pulse(shownUrgency_, HydrationReadings::pulseMoment(aimed, due), due);
+    pulseShown_ = true;
     if (glassFrame_.isActive()) {
         // The water's frame with it: the glass's rows under the ring show the water as it stands
         // now, as its other moving rows do.
@@ -820,7 +831,12 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     const auto paintsAll = [&](const QRegion& part) { return painted.isEmpty() || (part - painted).isEmpty(); };
     if (paintsAll(ringArea() + countdownArea())) {
         shownUrgency_ = urgency();
-        shownPulse_ = HydrationReadings::pulse(shownUrgency_, now, store_.state().hydrationTimer.dueDate);
+        // While the pulse's frames run the breath stands as their last drew it: they step it on
+        // its schedule.
+        if (!pulseShown_) {
+            const Date due = store_.state().hydrationTimer.dueDate;
+            shownPulse_ = HydrationReadings::pulse(shownUrgency_, HydrationReadings::pulseMoment(now, due), due);
+        }
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);

@@ -36,7 +36,7 @@ class WindowOnScreen;
 // Its timers only repaint: the glass on the FrameClock, at rest about as often as its waves move
 // most of a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and
 // still) and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, every
-// 140 ms overdue and four times a second before (HydrationReadings::pulseStepMs), on the frame clock's beat
+// 200 ms overdue and every 400 ms before (HydrationReadings::pulseStepMs), on the frame clock's beat
 // of that step; all stop while the card is hidden, a preview, or its window stands off the
 // screens. The countdown's figures roll on the FrameClock too, a step at each device pixel of
 // their travel: a step that finds the water's frame due is a frame of the glass
@@ -118,6 +118,8 @@ private:
     // A frame of the pulse: the ring and the countdown breathe.
     void pulse();
     void askPulseFrame();
+    // Stops the pulse's frames; the next paint of the whole card takes the pulse afresh.
+    void stopPulse();
     // Whether the water can move now: not while the glass stands empty and no fill runs.
     bool waterMoves() const;
     // Paints the alert ring at `urgent` and `pulse` over the card `card`.
@@ -198,12 +200,16 @@ private:
     bool filling_ = false;
     int glassFrames_ = 0;
     FrameClock::Frame pulseFrame_;
+    // The frame clock's moment the pulse's frame asked for was aimed at.
+    qint64 pulseAimedAt_ = 0;
+    // Whether a frame of the pulse has drawn it since its frames started.
+    bool pulseShown_ = false;
     int pulseFrames_ = 0;
     // While a frame of the pulse runs.
     bool pulsing_ = false;
     // The urgency and pulse the ring and the countdown show: taken at each frame of the pulse and
-    // each paint of the whole card, so that a frame of the water or of the countdown's roll draws
-    // them as the rest of the ring shows them.
+    // each paint of the whole card (the pulse there only before its first frame), so that a frame of the water or of
+    // the countdown's roll draws them as the rest of the ring shows them.
     double shownUrgency_ = 0;
     double shownPulse_ = 0;
     // The warmth of the water last painted over the whole glass.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace pellorin;
@@ -37,6 +38,47 @@ TEST(HydrationReadings, UrgencyAndPulse)
         SCOPED_TRACE(row.name);
         EXPECT_NEAR(pulse(row.urgency, due.addingSeconds(row.offset), due), row.pulse, 1e-9);
     }
+}
+
+// The pulse is drawn at the moments of a schedule anchored at the due moment, not at whatever
+// phase the frame clock's beat has: frames a step apart show the breath's lowest and highest
+// shades at every phase, where sampling each frame's own moment at a beat half a step off would
+// blink between two middle shades.
+TEST(HydrationReadings, PulseFramesShowTheWholeBreathAtAnyPhase)
+{
+    const struct {
+        const char* name;
+        double from; // seconds after the due moment of the first frame
+        int frames;  // one breath's worth
+    } rows[] = {
+        {"overdue, on the due moment", 0, 4},
+        {"overdue, a quarter step off", 0.05, 4},
+        {"overdue, just under half a step off", 0.099, 4},
+        {"overdue, just over half a step off", 0.101, 4},
+        {"before due, on the schedule", -3.2, 8},
+        {"before due, a little under half a step off", -3.2 + 0.19, 8},
+        {"before due, three quarters of a step off", -3.2 + 0.3, 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const double step = pulseStepMs(due.addingSeconds(row.from), due) / 1000.0;
+        double lowest = 1;
+        double highest = 0;
+        for (int frame = 0; frame < row.frames; ++frame) {
+            const Date at = due.addingSeconds(row.from + frame * step);
+            const double shown = pulse(1, pulseMoment(at, due), due);
+            lowest = std::min(lowest, shown);
+            highest = std::max(highest, shown);
+        }
+        EXPECT_NEAR(lowest, 0, 1e-9);
+        EXPECT_NEAR(highest, 1, 1e-9);
+    }
+
+    // The nearest moment of the schedule, on each side of the due moment.
+    EXPECT_EQ(pulseMoment(due.addingSeconds(0.29), due), due.addingSeconds(0.2));
+    EXPECT_EQ(pulseMoment(due.addingSeconds(0.31), due), due.addingSeconds(0.4));
+    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.19), due), due);
+    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.21), due), due.addingSeconds(-0.4));
 }
 
 TEST(HydrationReadings, CountdownTextAndColour)
