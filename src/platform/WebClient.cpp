@@ -10,6 +10,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <utility>
+
 // The module is built with the program and kept inside it as a resource, so that the program
 // stays one file and always loads the module built with it.
 static void initWebModuleResource()
@@ -47,9 +49,9 @@ public:
     }
 };
 
-// The module's client, or null: its bytes go into an anonymous file, which the dynamic loader
-// then maps like any library (with Qt's network library and what that needs).
-WebClient* loadModule()
+// The module's maker of clients, or null: its bytes go into an anonymous file, which the dynamic
+// loader then maps like any library (with Qt's network library and what that needs).
+PellorinMakeWebClient loadModule()
 {
     initWebModuleResource();
     // Kept uncompressed: its bytes are read where the program holds them, without a copy.
@@ -73,22 +75,33 @@ WebClient* loadModule()
         return nullptr;
     }
     // Kept loaded for the life of the process.
-    const auto make = reinterpret_cast<PellorinMakeWebClient>(::dlsym(module, "pellorin_make_web_client"));
-    return make ? make() : nullptr;
+    return reinterpret_cast<PellorinMakeWebClient>(::dlsym(module, "pellorin_make_web_client"));
 }
 
 bool loaded = false;
+PellorinMakeWebClient maker = nullptr;
+WebClient* client = nullptr;
 
 } // namespace
 
 WebClient& webClient()
 {
-    static WebClient* const client = [] {
-        loaded = true;
-        WebClient* made = loadModule();
-        return made ? made : new UnavailableClient;
-    }();
+    if (!client) {
+        if (!std::exchange(loaded, true))
+            maker = loadModule();
+        client = maker ? maker() : nullptr;
+        if (!client)
+            client = new UnavailableClient;
+        // Qt's network thread must not outlive the application object: past it, an event that
+        // thread still handles would reach an application that is gone.
+        qAddPostRoutine(endWebClient);
+    }
     return *client;
+}
+
+void endWebClient()
+{
+    delete std::exchange(client, nullptr);
 }
 
 bool webClientLoaded()

@@ -74,6 +74,11 @@ public:
 // cannot be, every request finishes with `WebError::unavailable` from the event loop.
 WebClient& webClient();
 
+// Ends the process's client, and with it every transfer still running (its request is never
+// answered) and Qt's network thread; the next webClient() makes a new one. Runs as the
+// application object is destroyed.
+void endWebClient();
+
 // Whether the network module has been loaded (by the first webClient()).
 bool webClientLoaded();
 

@@ -3,6 +3,8 @@
 #include "support/ReplyErrorWatch.h"
 #include "support/TestHttpServer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +41,20 @@ std::unique_ptr<WebRequest> start(const WebGet& get, Told& told)
                                      told.callsAfterEnd += told.end ? 1 : 0;
                                      told.end = end;
                                  }});
+}
+
+// How many of the process's threads are Qt's network threads (named after their manager, cut
+// to the kernel's 15 characters).
+int networkThreads()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(tasks.filePath(task + QStringLiteral("/comm")));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().startsWith("QNetworkAccess"))
+            ++count;
+    }
+    return count;
 }
 
 } // namespace
@@ -301,4 +317,29 @@ TEST(WebClient, ARefusalWhileTheAnswerEndsEndsItOnce)
         EXPECT_FALSE(finished) << "round " << round;
     }
     EXPECT_EQ(replyErrors.secondErrors(), 0);
+}
+
+// Ending the client ends its network work at once, also that of a request dropped while its
+// transfer ran, whose reply waits for the event loop: no network thread is left to outlive the
+// application object. A later request is served by a new client.
+TEST(WebClient, EndingTheClientLeavesNoNetworkThread)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    server.serve("/trickle", {.body = "one byte at a time", .trickleMs = 5});
+
+    Told dropped;
+    auto request = start({.url = server.url("/trickle")}, dropped);
+    QTRY_VERIFY_WITH_TIMEOUT(!dropped.body.isEmpty(), 20000);
+    ASSERT_EQ(networkThreads(), 1);
+    request.reset();
+    endWebClient();
+    EXPECT_EQ(networkThreads(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
+
+    Told told;
+    const auto next = start({.url = server.url("/trickle")}, told);
+    QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
+    EXPECT_EQ(told.body, "one byte at a time");
+    EXPECT_FALSE(dropped.end.has_value());
 }
