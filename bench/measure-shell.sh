@@ -41,7 +41,8 @@
 #                                        machine hardly moves the start-up figures
 #
 # It also times the start to the dock mapped over state files of 0 and 10,000 open tasks,
-# written by bench/make_state_file (PELLORIN_STATE_MAKER names another one).
+# written by bench/make_state_file (PELLORIN_STATE_MAKER names another one), and in the same
+# turns Plank's start and an empty Qt Widgets window's.
 #
 # Needs: xvfb-run, openbox, dbus-run-session, dbus-monitor, xprop, xev, g++ and Qt's DBus
 # development files (for the stand-in tray host); conky (Debian: conky-std) and plank for the
@@ -140,6 +141,37 @@ int main(int argc, char** argv)
 EOF
 # shellcheck disable=SC2046
 g++ -std=c++17 -O1 -fPIC "$work/watcher.cpp" $(pkg-config --cflags --libs Qt6DBus Qt6Core) -o "$work/watcher"
+
+# The least a Qt Widgets program does before its first frame: the application object on the xcb
+# platform, then a frameless window of the dock's shape showing a few words. Timed in turn with
+# the dock and Plank, it is the floor under the dock's start-up on this machine.
+cat >"$work/empty-window.cpp" <<'EOF'
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+
+class Window : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::darkGray);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("12:00"));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    Window window;
+    window.setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    window.resize(80, 600);
+    window.show();
+    return app.exec();
+}
+EOF
+# shellcheck disable=SC2046
+g++ -std=c++17 -O2 -fPIC "$work/empty-window.cpp" $(pkg-config --cflags --libs Qt6Widgets) -o "$work/empty-window"
 
 export HOME="$work/home"
 export XDG_DATA_HOME="$HOME/.local/share" XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
@@ -274,6 +306,7 @@ fi
 # the caches.
 declare -A dock_ms
 plank_ms=""
+empty_ms=""
 plank_program="$(command -v plank || true)"
 maker="${PELLORIN_STATE_MAKER:-}"
 if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" && -n "$maker" && -x "$maker" ]]; then
@@ -294,6 +327,14 @@ if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" && -n
             fi
             stop
         done
+        started=$EPOCHREALTIME
+        "$work/empty-window" >>"$work/empty-window.log" 2>&1 &
+        pid=$!
+        window="$(await mapped_at "$started")"
+        if ((run > 1)) && [[ -n "$window" ]]; then
+            empty_ms+=" $(milliseconds "$started" "$window")"
+        fi
+        stop
         if [[ -n "$plank_program" ]]; then
             started=$EPOCHREALTIME
             HOME="$work/plank-start" XDG_CONFIG_HOME="$work/plank-start/.config" \
@@ -550,6 +591,14 @@ if [[ -n "$plank_ms" ]]; then
     if [[ -n "${dock_ms[0]:-}" ]]; then
         # shellcheck disable=SC2086
         echo "start-up ratio, Pellorin (0 tasks) to Plank: $(awk -v a="$(median ${dock_ms[0]})" -v b="$(median $plank_ms)" 'BEGIN { printf "%.2fx", a / b }')"
+    fi
+fi
+if [[ -n "$empty_ms" ]]; then
+    # shellcheck disable=SC2086
+    echo "an empty Qt Widgets window: exec -> mapped, in turn with the above: $(list $empty_ms)"
+    if [[ -n "$plank_ms" ]]; then
+        # shellcheck disable=SC2086
+        echo "start-up ratio, the empty Qt window to Plank: $(awk -v a="$(median $empty_ms)" -v b="$(median $plank_ms)" 'BEGIN { printf "%.2fx", a / b }')"
     fi
 fi
 echo "load (uptime) at the end: $(uptime | sed 's/.*load average: //')"
