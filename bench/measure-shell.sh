@@ -307,6 +307,18 @@ fi
 declare -A dock_ms
 plank_ms=""
 empty_ms=""
+# Waits for the first window mapped since `started` by the process `pid`, adds its time to the
+# list in the variable named `1` from the second run on (the first only warms the caches), and
+# ends the process.
+take_start() {
+    local -n times="$1"
+    local window
+    window="$(await mapped_at "$started")"
+    if ((run > 1)) && [[ -n "$window" ]]; then
+        times+=" $(milliseconds "$started" "$window")"
+    fi
+    stop
+}
 plank_program="$(command -v plank || true)"
 maker="${PELLORIN_STATE_MAKER:-}"
 if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" && -n "$maker" && -x "$maker" ]]; then
@@ -321,31 +333,19 @@ if [[ -z "${PELLORIN_BENCH_IDLE_ONLY:-}" && -z "${PELLORIN_BENCH_KINDS:-}" && -n
             cp "$work/states/$tasks/state.json" "$XDG_DATA_HOME/Pellorin/state.json"
             rm -f "$XDG_DATA_HOME/Pellorin/state.backup.json"
             launch
-            window="$(await mapped_at "$started")"
-            if ((run > 1)) && [[ -n "$window" ]]; then
-                dock_ms[$tasks]+=" $(milliseconds "$started" "$window")"
-            fi
-            stop
+            take_start "dock_ms[$tasks]"
         done
         started=$EPOCHREALTIME
         "$work/empty-window" >>"$work/empty-window.log" 2>&1 &
         pid=$!
-        window="$(await mapped_at "$started")"
-        if ((run > 1)) && [[ -n "$window" ]]; then
-            empty_ms+=" $(milliseconds "$started" "$window")"
-        fi
-        stop
+        take_start empty_ms
         if [[ -n "$plank_program" ]]; then
             started=$EPOCHREALTIME
             HOME="$work/plank-start" XDG_CONFIG_HOME="$work/plank-start/.config" \
                 XDG_DATA_HOME="$work/plank-start/.local/share" XDG_CACHE_HOME="$work/plank-start/.cache" \
                 "$plank_program" >>"$work/plank.log" 2>&1 &
             pid=$!
-            window="$(await mapped_at "$started")"
-            if ((run > 1)) && [[ -n "$window" ]]; then
-                plank_ms+=" $(milliseconds "$started" "$window")"
-            fi
-            stop
+            take_start plank_ms
         fi
     done
     rm -f "$XDG_DATA_HOME/Pellorin/state.json" "$XDG_DATA_HOME/Pellorin/state.backup.json"
