@@ -208,8 +208,8 @@ private:
     // While a frame of the pulse runs.
     bool pulsing_ = false;
     // The urgency and pulse the ring and the countdown show: taken at each frame of the pulse and
-    // each paint of the whole card (the pulse there only before its first frame), so that a frame of the water or of
-    // the countdown's roll draws them as the rest of the ring shows them.
+    // each paint of the whole card (the pulse there only before its first frame), so that a
+    // frame of the water or of the countdown's roll draws them as the rest of the ring shows them.
     double shownUrgency_ = 0;
     double shownPulse_ = 0;
     // The warmth of the water last painted over the whole glass.
