@@ -142,6 +142,16 @@ double StickyListRow::shadowOffset() const
     return 2 + selection_->value();
 }
 
+double StickyListRow::badgeOpacity() const
+{
+    return pinned_ ? 1 - barOpacity() : 0;
+}
+
+double StickyListRow::barOpacity() const
+{
+    return std::clamp(hover_->value(), 0.0, 1.0);
+}
+
 QSize StickyListRow::sizeHint() const
 {
     const int side = wholePixels(size_);
@@ -248,22 +258,23 @@ void StickyListRow::paintEvent(QPaintEvent*)
     text.document->documentLayout()->draw(&painter, {});
     painter.restore();
 
-    if (showsBadge()) {
+    if (const double badgeShown = badgeOpacity(); badgeShown > 0) {
         const double side = sizes.badgeSymbol;
         const QRectF badge(bounds.right() - sizes.badgeInset - side, bounds.top() + sizes.badgeInset, side, side);
-        const QPixmap pin =
-            symbolPixmap(QStringLiteral("pin.fill"), badge.size(), kit::withOpacity(look.ink, 0.5), devicePixelRatioF(),
-                         SymbolWeight::bold);
+        const QPixmap pin = symbolPixmap(QStringLiteral("pin.fill"), badge.size(), kit::withOpacity(look.ink, 0.5),
+                                         devicePixelRatioF(), SymbolWeight::bold);
+        painter.setOpacity(badgeShown);
         painter.drawPixmap(badge, pin, QRectF(pin.rect()));
+        painter.setOpacity(1);
     }
-    if (hovered_) {
+    if (const double barShown = barOpacity(); barShown > 0) {
         // The bar fades the text out above its buttons.
         const double barHeight = kBarButton + 2 * sizes.barPadding;
         const QRectF bar(bounds.left(), bounds.bottom() - barHeight, bounds.width(), barHeight);
         QLinearGradient fade(bar.topLeft(), bar.bottomLeft());
         fade.setColorAt(0, kit::withOpacity(look.paper, 0));
-        fade.setColorAt(0.5, look.paper);
-        fade.setColorAt(1, look.paper);
+        fade.setColorAt(0.5, kit::withOpacity(look.paper, barShown));
+        fade.setColorAt(1, kit::withOpacity(look.paper, barShown));
         painter.fillRect(bar, fade);
     }
 

@@ -21,10 +21,11 @@ class StickyInkButton;
 // lines; "Empty" for an empty text): a tile of the wall, or a row of the sheet layout's list.
 // The open sticky's tile is drawn full size with a border in the look's ink and a deeper
 // shadow; the others at 97 % (99.5 % while hovered). A pinned tile shows a pin badge at rest;
-// hovering shows a bar along the bottom with pin and delete buttons. A click elsewhere on the
-// tile selects it. Nothing here changes the store. Tiles stand in scrolling lists, whose fades
-// are graphics effects: a tile's shadow is drawn by the StickyTileShelf it stands in, not by an
-// effect of its own (effects do not nest).
+// hovering fades it out and fades in a bar along the bottom with pin and delete buttons, which
+// come in one after the other (HoverReveal). A click elsewhere on the tile selects it. Nothing
+// here changes the store. Tiles stand in scrolling lists, whose fades are graphics effects: a
+// tile's shadow is drawn by the StickyTileShelf it stands in, not by an effect of its own
+// (effects do not nest).
 class StickyListRow final : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +46,10 @@ public:
     bool isHovered() const { return hovered_; }
     // The pin badge shows (pinned and not hovered).
     bool showsBadge() const { return pinned_ && !hovered_; }
+    // How far the pin badge and the hover bar's fade behind its buttons have come in now (0
+    // gone, 1 whole): each fades with the hover's change, over its ease-out curve of 0.15 s.
+    double badgeOpacity() const;
+    double barOpacity() const;
     StickyInkButton* pinButton() const { return pin_; }
     StickyInkButton* deleteButton() const { return delete_; }
     // The scale the tile stands at: 1 selected, 0.995 hovered, 0.97 at rest.

@@ -15,6 +15,7 @@
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
 #include "features/status/WiFiHero.h"
+#include "features/stickies/StickyAddButtons.h"
 #include "features/stickies/StickyInkButton.h"
 #include "features/stickies/StickyListRow.h"
 #include "features/stickies/StickySheet.h"
@@ -254,6 +255,20 @@ TEST(MotionTable, EachChangeMovesOnItsCurveForItsTime)
              return tile;
          },
          springMs(0.3, 0.8), spring(0.3, 0.8)},
+        {"empty sticky sheet", "hovered: it deepens and grows on a spring",
+         [](Stage& stage) -> const QObject* {
+             auto* sheet = stage.show(new StickyEmptySheet);
+             sendEnter(sheet, QPointF(20, 20));
+             return sheet;
+         },
+         springMs(0.3, 0.8), spring(0.3, 0.8)},
+        {"new sticky button", "hovered: the fill and the ink ease out",
+         [](Stage& stage) -> const QObject* {
+             auto* button = stage.show(new StickyNewButton);
+             sendEnter(button, QPointF(10, 10));
+             return button;
+         },
+         150, easeOutCurve()},
         {"battery card", "hovered on the dark look: the stack eases over to light ink",
          [](Stage& stage) -> const QObject* {
              ViewEnvironment::setDockTheme(&stage.world.window, DockTheme::dark);

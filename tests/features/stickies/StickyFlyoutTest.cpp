@@ -15,6 +15,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/ShadowUnder.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "dock/ViewEnvironment.h"
 #include "support/AnimationRest.h"
@@ -29,6 +30,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -318,6 +322,80 @@ TEST(StickyListRow, ShowsItsBadgeOrItsButtons)
     other->pinButton()->click();
     EXPECT_EQ(shown.store().state().pinnedStickyID, shown.idAt(0));
     EXPECT_FALSE(shown.flyout->selectedID());
+}
+
+// A change of hover moves each part the views draw on the curve it is given: part way there
+// the part stands where that curve has come, between rest and hovered, and it ends on the
+// hovered look; leaving brings it back the same way. The dark look's colours.
+TEST(StickyHover, EachPartMovesOnItsCurve)
+{
+    StillAnimations still;
+    QWidget window;
+    ViewEnvironment::setDockTheme(&window, DockTheme::dark);
+    auto* empty = new StickyEmptySheet(&window);
+    auto* button = new StickyNewButton(&window);
+    StickyNote sticky;
+    sticky.id = QUuid::createUuid();
+    auto* tile = new StickyListRow(sticky, false, true, 90, {}, &window);
+    for (QWidget* view : std::initializer_list<QWidget*>{empty, button, tile})
+        view->resize(view->sizeHint());
+    button->move(320, 0);
+    tile->move(320, 60);
+    window.resize(600, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QEasingCurve spring = springCurve(0.3, 0.8);
+    const int springMs = springDurationMs(0.3, 0.8);
+    const struct Row {
+        const char* part;
+        QWidget* view;
+        std::function<double()> drawn;
+        double rest;
+        double hovered;
+        int milliseconds;
+        QEasingCurve curve;
+        // Colours and opacities stop at the hovered look; a scale swings past it with its spring.
+        bool stopsAtHovered;
+    } rows[] = {
+        {"empty sheet: scale", empty, [&] { return empty->currentScale(); }, 1.0, 1.01, springMs, spring, false},
+        {"empty sheet: fill", empty, [&] { return empty->fillOpacity(); }, 0.3, 1.0, springMs, spring, true},
+        {"empty sheet: dashes", empty, [&] { return empty->dashColour().alphaF(); }, 0.1, 0.24, springMs, spring, true},
+        {"empty sheet: plus", empty, [&] { return empty->plusOpacity(); }, 0.4, 0.85, springMs, spring, true},
+        {"new button: fill", button, [&] { return button->fillColour().alphaF(); }, 0.1, 0.14, 150, easeOutCurve(),
+         true},
+        {"new button: ink", button, [&] { return button->inkColour().alphaF(); }, 0.68, 1.0, 150, easeOutCurve(),
+         true},
+        {"tile: pin badge", tile, [&] { return tile->badgeOpacity(); }, 1.0, 0.0, 150, easeOutCurve(), true},
+        {"tile: hover bar", tile, [&] { return tile->barOpacity(); }, 0.0, 1.0, 150, easeOutCurve(), true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.part);
+        const double span = row.hovered - row.rest;
+        const auto progressAt = [&](int milliseconds) {
+            const double progress = row.curve.valueForProgress(double(milliseconds) / row.milliseconds);
+            return row.stopsAtHovered ? std::clamp(progress, 0.0, 1.0) : progress;
+        };
+        EXPECT_NEAR(row.drawn(), row.rest, 1e-4);
+        const int quarter = row.milliseconds / 4;
+        sendEnter(row.view, QPointF(20, 20));
+        still.advance(quarter);
+        const double entering = row.drawn();
+        EXPECT_NEAR(entering, row.rest + span * progressAt(quarter), std::abs(span) * 0.01);
+        EXPECT_GT((entering - row.rest) / span, 0.2);
+        EXPECT_LT((entering - row.rest) / span, 0.9);
+        ASSERT_TRUE(still.settle());
+        EXPECT_NEAR(row.drawn(), row.hovered, 1e-4);
+
+        sendLeave(row.view);
+        still.advance(quarter);
+        const double leaving = row.drawn();
+        EXPECT_NEAR(leaving, row.hovered - span * progressAt(quarter), std::abs(span) * 0.01);
+        EXPECT_GT((leaving - row.rest) / span, 0.1);
+        EXPECT_LT((leaving - row.rest) / span, 0.8);
+        ASSERT_TRUE(still.settle());
+        EXPECT_NEAR(row.drawn(), row.rest, 1e-4);
+    }
 }
 
 // A tile keeps its laid-out text between paints: after a change of the sticky, its size or
