@@ -2,6 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/PanelOutline.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutBubble.h"
@@ -285,7 +286,7 @@ void FlyoutCard::onShownChanged(bool shown)
     if (shown)
         appearance_->animateTo(1, kit::springMilliseconds(0.42, 0.82), kit::springEasing(0.42, 0.82), 60);
     else
-        appearance_->animateTo(0, 100, QEasingCurve::OutQuad);
+        appearance_->animateTo(0, 100, easeOutCurve());
 }
 
 bool FlyoutCard::event(QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/FlyoutButtons.h"
 #include "flyout/FlyoutKit.h"
@@ -61,7 +62,7 @@ void FlyoutRowCard::setSelected(bool selected)
     if (!isVisible())
         selection_->setValue(selected ? 1 : 0);
     else
-        selection_->animateTo(selected ? 1 : 0, 150, QEasingCurve::OutQuad);
+        selection_->animateTo(selected ? 1 : 0, 150, easeOutCurve());
 }
 
 void FlyoutRowCard::setHovered(bool hovered)
@@ -310,7 +311,7 @@ QAbstractAnimation* conceal(QWidget* control)
         control->hide();
         settle(control);
     });
-    return run(group, control, from, Stage{0, from.offset, 0.94}, 0, 140, QEasingCurve::OutQuad);
+    return run(group, control, from, Stage{0, from.offset, 0.94}, 0, 140, easeOutCurve());
 }
 
 } // namespace HoverReveal

@@ -1,6 +1,7 @@
 #include "flyout/FlyoutScrollList.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/EdgeFadeEffect.h"
 #include "flyout/FlyoutKit.h"
@@ -246,7 +247,7 @@ void FlyoutScrollList::refresh()
     sweepFrom_ = thumbOffset_->value();
     thumbShown_->animateTo(now.isScrollable() ? 1 : 0, thumbFadeMs, QEasingCurve::InOutQuad);
     if (now.isScrollable() && wasShown)
-        thumbOffset_->animateTo(now.thumbOffset(), thumbMoveMs, QEasingCurve::OutQuad);
+        thumbOffset_->animateTo(now.thumbOffset(), thumbMoveMs, easeOutCurve());
     else if (now.isScrollable())
         thumbOffset_->setValue(now.thumbOffset());
     thumb_->setGeometry(rect());
@@ -298,14 +299,14 @@ bool FlyoutScrollList::eventFilter(QObject* watched, QEvent* event)
 void FlyoutScrollList::enterEvent(QEnterEvent* event)
 {
     hovered_ = true;
-    hover_->animateTo(1, 160, QEasingCurve::OutQuad);
+    hover_->animateTo(1, 160, easeOutCurve());
     QWidget::enterEvent(event);
 }
 
 void FlyoutScrollList::leaveEvent(QEvent* event)
 {
     hovered_ = false;
-    hover_->animateTo(0, 160, QEasingCurve::OutQuad);
+    hover_->animateTo(0, 160, easeOutCurve());
     QWidget::leaveEvent(event);
 }
 

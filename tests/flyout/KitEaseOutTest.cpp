@@ -1,0 +1,65 @@
+// The kit's changes that ease out move on the program's one ease-out curve, for their time.
+
+#include "dock/Spring.h"
+#include "flyout/FlyoutRows.h"
+#include "flyout/FlyoutScrollList.h"
+#include "support/PointerEvents.h"
+#include "support/RunningMotions.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace pellorin;
+using namespace pellorin::test;
+
+TEST(KitEaseOut, EachChangeEasesOutForItsTime)
+{
+    const struct Row {
+        const char* change;
+        // Makes the change in the shown window and gives the object whose animations tell.
+        std::function<const QObject*(QWidget&)> step;
+        int milliseconds;
+    } rows[] = {
+        {"a row card is selected",
+         [](QWidget& window) -> const QObject* {
+             auto* row = new FlyoutRowCard(&window);
+             row->resize(200, 40);
+             row->show();
+             row->setSelected(true);
+             return row;
+         },
+         150},
+        {"a control revealed on a hovered row leaves",
+         [](QWidget& window) -> const QObject* {
+             auto* control = new QWidget(&window);
+             control->resize(20, 20);
+             control->show();
+             HoverReveal::conceal(control);
+             return control;
+         },
+         140},
+        {"the pointer comes over a scroll list: its thumb lights up",
+         [](QWidget& window) -> const QObject* {
+             auto* content = new QWidget;
+             content->setFixedHeight(900);
+             auto* list = new FlyoutScrollList(300, content, false, &window);
+             list->setGeometry(0, 0, 260, 300);
+             list->show();
+             sendEnter(list, QPointF(20, 20));
+             return list;
+         },
+         160},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        QWidget window;
+        window.resize(300, 320);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const std::vector<Motion> motions = runningMotions(row.step(window));
+        EXPECT_TRUE(hasMotion(motions, row.milliseconds, easeOutCurve())) << motions.size() << " running";
+    }
+}
