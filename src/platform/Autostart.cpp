@@ -1,4 +1,5 @@
 #include "platform/Autostart.h"
+#include "platform/AppIcon.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/RegularFile.h"
 
@@ -133,9 +134,10 @@ std::optional<QString> enable(const QString& path, const QString& program)
     const QByteArray text = QStringLiteral("[Desktop Entry]\n"
                                            "Type=Application\n"
                                            "Name=Pellorin\n"
-                                           "Exec=%1\n"
+                                           "Icon=%1\n"
+                                           "Exec=%2\n"
                                            "X-GNOME-Autostart-enabled=true\n")
-                                .arg(execValue(program))
+                                .arg(QString::fromLatin1(appIconName), execValue(program))
                                 .toUtf8();
     if (file.write(text) != text.size()) {
         const QString error = file.errorString();

@@ -1,4 +1,5 @@
 #include "platform/DesktopNotifications.h"
+#include "platform/AppIcon.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -43,8 +44,8 @@ bool DesktopNotifications::notify(const Notification& notification)
 
     QDBusMessage call = QDBusMessage::createMethodCall(QString::fromLatin1(kDesktopNotificationsService), QString::fromLatin1(kDesktopNotificationsPath),
                                                        QString::fromLatin1(kDesktopNotificationsInterface), QStringLiteral("Notify"));
-    call << QString::fromLatin1(appName) << uint(0) << QString() << notification.summary << notification.body
-         << QStringList() << hints << kServerTimeout;
+    call << QString::fromLatin1(appName) << uint(0) << QString::fromLatin1(appIconName) << notification.summary
+         << notification.body << QStringList() << hints << kServerTimeout;
     // Sent without waiting; the answer (the server's id, or an error when there is no server)
     // is dropped.
     bus.asyncCall(call);

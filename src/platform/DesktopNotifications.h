@@ -27,9 +27,10 @@ public:
     // `connectionName` names a QDBusConnection already made; empty means the session bus.
     explicit DesktopNotifications(QString connectionName = {}, QObject* parent = nullptr);
 
-    // Sends `notification` as a new one (it never replaces an earlier one), at normal urgency,
-    // with no actions, no sound hint (the server's default applies) and the server's own
-    // timeout. False when there is no bus to send it on (logged); true when it went out.
+    // Sends `notification` as a new one (it never replaces an earlier one) under the program's
+    // name and icon (AppIcon.h), at normal urgency, with no actions, no sound hint (the
+    // server's default applies) and the server's own timeout. False when there is no bus to
+    // send it on (logged); true when it went out.
     bool notify(const Notification& notification);
 
 private:

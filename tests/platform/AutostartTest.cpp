@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -48,8 +49,15 @@ TEST(AutostartTest, EnableWritesTheEntryAndDisableRemovesIt)
     const QString path = folder.filePath(QStringLiteral("autostart/app.pellorin.Pellorin.desktop"));
     EXPECT_EQ(Autostart::standing(path), Autostart::Standing::disabled);
     EXPECT_FALSE(Autostart::enable(path, QStringLiteral("/home/al/My Apps/pellorin")).has_value());
-    EXPECT_EQ(read(path), QByteArray("[Desktop Entry]\nType=Application\nName=Pellorin\n"
+    EXPECT_EQ(read(path), QByteArray("[Desktop Entry]\nType=Application\nName=Pellorin\nIcon=pellorin\n"
                                      "Exec=\"/home/al/My Apps/pellorin\"\nX-GNOME-Autostart-enabled=true\n"));
+    // The desktop's own checker takes it as it is (scripts/setup installs it).
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(QStringLiteral("desktop-file-validate"), {path});
+    ASSERT_TRUE(validate.waitForFinished(60000)) << "desktop-file-validate: " << validate.errorString().toStdString();
+    EXPECT_EQ(validate.exitCode(), 0);
+    EXPECT_EQ(validate.readAll(), QByteArray());
     EXPECT_EQ(Autostart::standing(path), Autostart::Standing::enabled);
     EXPECT_FALSE(Autostart::disable(path).has_value());
     EXPECT_FALSE(QFile::exists(path));

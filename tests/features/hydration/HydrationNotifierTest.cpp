@@ -131,6 +131,7 @@ TEST(HydrationNotifier, AStartWhileOverdueNotifiesOnceUntilADrink)
     ASSERT_EQ(arguments.size(), 8);
     EXPECT_EQ(arguments.at(0).toString(), QStringLiteral("Pellorin"));
     EXPECT_EQ(arguments.at(1).toUInt(), 0u);
+    EXPECT_EQ(arguments.at(2).toString(), QStringLiteral("pellorin")) << "the installed application icon";
     EXPECT_EQ(arguments.at(3).toString(), QStringLiteral("Time to drink water"));
     EXPECT_EQ(arguments.at(4).toString(), QStringLiteral("Tap the hydration card in Pellorin once you have."));
     EXPECT_TRUE(arguments.at(5).toStringList().isEmpty());
