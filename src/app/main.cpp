@@ -146,7 +146,7 @@ int main(int argc, char** argv)
     // the dock's first frame is on the screen, not on its way there.
     std::unique_ptr<pellorin::StatusMenu> statusMenu;
     pellorin::afterFirstFrame(&app, [&] {
-        statusMenu = std::make_unique<pellorin::StatusMenu>(menuBarPresence, &pellorin::SystemAppearance::shared());
+        statusMenu = std::make_unique<pellorin::StatusMenu>(menuBarPresence);
     });
     // A few seconds on, the dock has painted, loaded its plugins and formatted its first texts:
     // the heap's pages that only the start used are given back then.

@@ -1,5 +1,6 @@
 #include "dock/SymbolIcon.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QHash>
 #include <QIconEngine>
@@ -152,12 +153,13 @@ QRectF centredSquare(const QSizeF& area)
     return QRectF((area.width() - side) / 2, (area.height() - side) / 2, side, side);
 }
 
-void paintPlaceholder(QPainter& painter, const QSizeF& size, const QColor& color)
+// A ring in `color`, its line `widenedBy` wider than it is drawn alone.
+void paintPlaceholder(QPainter& painter, const QSizeF& size, const QColor& color, qreal widenedBy = 0)
 {
     const QRectF square = centredSquare(size);
     const qreal line = std::max<qreal>(1, square.width() * 0.08);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(color, line));
+    painter.setPen(QPen(color, line + widenedBy));
     painter.setBrush(Qt::NoBrush);
     const qreal inset = square.width() * 0.15 + line / 2;
     painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
@@ -202,15 +204,92 @@ QPixmap renderTinted(const QString& resource, const QSizeF& size, const QColor& 
     return pixmap;
 }
 
-// Draws one SVG resource, tinted, at any size; the placeholder for an empty path.
-class TintedSvgEngine final : public QIconEngine {
+// The tray glyph's two inks: its body, and the edge round every one of its shapes.
+const QColor kTrayGlyphBody(240, 240, 244);
+const QColor kTrayGlyphEdge(32, 32, 36);
+// How far the edge reaches out from the body, in the glyph's units: its artwork is
+// `kTrayGlyphUnits` wide.
+constexpr qreal kTrayGlyphEdgeWidth = 1.25;
+constexpr qreal kTrayGlyphUnits = 22;
+
+// `svg` with every shape also stroked, twice `reach` units wide with round joins: the artwork
+// grown by `reach` on every side, into its holes as well.
+QByteArray grownArtwork(const QByteArray& svg, qreal reach)
+{
+    const qsizetype opening = svg.indexOf("<svg");
+    const qsizetype end = opening < 0 ? -1 : svg.indexOf('>', opening);
+    if (end < 0)
+        return {};
+    const QByteArray style = "<style>path,rect,circle,ellipse,polygon{stroke:#000;stroke-width:"
+        + QByteArray::number(2 * reach) + ";stroke-linejoin:round}</style>";
+    return svg.left(end + 1) + style + svg.mid(end + 1);
+}
+
+// `svg` rendered into `image` (whose size and pixel ratio it fills) in one `color`.
+void paintInOneColor(QImage& image, const QSizeF& size, QSvgRenderer& svg, const QColor& color)
+{
+    QImage layer(image.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    layer.setDevicePixelRatio(image.devicePixelRatio());
+    {
+        QPainter painter(&layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        svg.render(&painter, centredSquare(size));
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(QRectF(QPointF(0, 0), size), color);
+    }
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, 0), layer);
+}
+
+// The tray glyph at `resource`, light inside a dark edge, fitted in `size`; the placeholder
+// ring, edged alike, when the artwork does not load.
+QPixmap renderEdgedGlyph(const QString& resource, const QSizeF& size, qreal devicePixelRatio)
+{
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
+    const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
+    if (pixels.isEmpty())
+        return {};
+    const QString key =
+        QStringLiteral("pellorin-edged|%1|%2x%3|%4").arg(resource).arg(pixels.width()).arg(pixels.height()).arg(ratio);
+    QPixmap cached;
+    if (QPixmapCache::find(key, &cached))
+        return cached;
+
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    image.setDevicePixelRatio(ratio);
+    QFile file(resource);
+    const QByteArray artwork = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    QSvgRenderer body(artwork);
+    QSvgRenderer edge(grownArtwork(artwork, kTrayGlyphEdgeWidth));
+    if (body.isValid() && edge.isValid()) {
+        paintInOneColor(image, size, edge, kTrayGlyphEdge);
+        paintInOneColor(image, size, body, kTrayGlyphBody);
+    } else {
+        QPainter painter(&image);
+        const qreal reach = centredSquare(size).width() / kTrayGlyphUnits * kTrayGlyphEdgeWidth;
+        paintPlaceholder(painter, size, kTrayGlyphEdge, 2 * reach);
+        paintPlaceholder(painter, size, kTrayGlyphBody);
+    }
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
+// Draws one SVG resource at any size: tinted in one colour (the placeholder for an empty path),
+// or as the tray glyph, edged.
+class SvgEngine final : public QIconEngine {
 public:
-    TintedSvgEngine(QString resource, QColor color) : resource_(std::move(resource)), color_(color) {}
+    // One colour, `color`.
+    SvgEngine(QString resource, QColor color) : resource_(std::move(resource)), color_(color) {}
+    // The edged tray glyph.
+    explicit SvgEngine(QString resource) : resource_(std::move(resource)), edged_(true) {}
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode, QIcon::State) override
     {
         const qreal ratio = painter->device() != nullptr ? painter->device()->devicePixelRatioF() : 1;
-        painter->drawPixmap(rect, renderTinted(resource_, rect.size(), color_, ratio));
+        painter->drawPixmap(rect, render(rect.size(), ratio));
     }
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
@@ -222,16 +301,25 @@ public:
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode, QIcon::State, qreal scale) override
     {
         const qreal ratio = scale > 0 ? scale : 1;
-        return renderTinted(resource_, QSizeF(size) / ratio, color_, ratio);
+        return render(QSizeF(size) / ratio, ratio);
     }
 
-    QIconEngine* clone() const override { return new TintedSvgEngine(resource_, color_); }
+    QIconEngine* clone() const override { return new SvgEngine(*this); }
 
-    QString key() const override { return QStringLiteral("pellorin-tinted-svg"); }
+    QString key() const override
+    {
+        return edged_ ? QStringLiteral("pellorin-edged-svg") : QStringLiteral("pellorin-tinted-svg");
+    }
 
 private:
+    QPixmap render(const QSizeF& size, qreal ratio) const
+    {
+        return edged_ ? renderEdgedGlyph(resource_, size, ratio) : renderTinted(resource_, size, color_, ratio);
+    }
+
     QString resource_;
     QColor color_;
+    bool edged_ = false;
 };
 
 } // namespace
@@ -273,7 +361,7 @@ QPixmap symbolPixmap(const QString& name, const QSizeF& size, const QColor& colo
 
 QIcon symbolIcon(const QString& name, const QColor& color)
 {
-    return QIcon(new TintedSvgEngine(resourceOf(name), color));
+    return QIcon(new SvgEngine(resourceOf(name), color));
 }
 
 QString menuBarIconPath()
@@ -281,9 +369,9 @@ QString menuBarIconPath()
     return QStringLiteral(":/images/MenuBarIcon.svg");
 }
 
-QIcon menuBarIcon(const QColor& color)
+QIcon menuBarIcon()
 {
-    return QIcon(new TintedSvgEngine(menuBarIconPath(), color));
+    return QIcon(new SvgEngine(menuBarIconPath()));
 }
 
 } // namespace pellorin

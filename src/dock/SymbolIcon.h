@@ -44,9 +44,11 @@ QPixmap symbolPixmap(const QString& name, const QSizeF& size, const QColor& colo
 // An icon that draws `name` in `color` at whatever size it is asked for, in every mode.
 QIcon symbolIcon(const QString& name, const QColor& color);
 
-// The resource path of the tray image, a monochrome glyph of our own.
+// The resource path of the tray glyph, a one-colour template of our own.
 QString menuBarIconPath();
-// The tray image in `color`.
-QIcon menuBarIcon(const QColor& color);
+// The tray glyph as the program draws it: a light body inside a dark edge round every shape,
+// so that on any background one of the two stands out from it by 3:1 or more: the body on a
+// dark one, the edge on a light one.
+QIcon menuBarIcon();
 
 } // namespace pellorin

@@ -12,7 +12,11 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QSystemTrayIcon>
+
+#include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -90,80 +94,104 @@ TEST(StatusMenu, StartsHiddenWhenTheSettingIsOff)
 
 namespace {
 
-using Glyph = StatusMenu::Glyph;
-
-// A shot of the tray item as an XEmbed tray shows it: the tray's background with the glyph in
-// the middle, in the ink the item had before it looked.
-QImage itemOn(const QColor& background, Glyph drawn)
+// The relative luminance of a colour on the screen, and the contrast ratio of two such
+// (from 1:1 to 21:1), as readability guidelines for text and graphics define them.
+double luminance(const QColor& color)
 {
-    QImage shot(22, 22, QImage::Format_RGB32);
-    shot.fill(background);
-    QPainter painter(&shot);
-    StatusMenu::trayImage(drawn).paint(&painter, shot.rect());
-    return shot;
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(color.redF()) + 0.7152 * linear(color.greenF()) + 0.0722 * linear(color.blueF());
 }
 
-TEST(StatusMenuGlyph, StandsOutFromTheTraysBackground)
+double contrast(const QColor& a, const QColor& b)
 {
-    struct Case {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The glyph's one-colour artwork, `pixels` square, as a template fills it.
+QImage artworkAt(int pixels)
+{
+    QImage image(pixels, pixels, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QSvgRenderer artwork(QStringLiteral(":/images/MenuBarIcon.svg"));
+    EXPECT_TRUE(artwork.isValid());
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    artwork.render(&painter, QRectF(0, 0, pixels, pixels));
+    return image;
+}
+
+bool covered(const QImage& image, int x, int y)
+{
+    return image.rect().contains(x, y) && qAlpha(image.pixel(x, y)) >= 128;
+}
+
+// The image the item gives the tray, laid on the panels, desktops and blends a tray shows it
+// on, with and without a compositor: every pixel of the artwork's outline has, within two
+// pixels (past the one its edge blends into), ink that stands out from the background by 3:1
+// or more, so the shape reads on each.
+TEST(StatusMenuGlyph, ItsOutlineStandsOutFromAnyBackground)
+{
+    StoreHarness harness;
+    MenuBarPresence presence(*harness.store);
+    StatusMenu statusMenu(presence);
+    const QIcon image = statusMenu.trayIcon().icon();
+
+    struct Background {
         const char* name;
-        QColor background;
-        Glyph expected;
+        QColor color;
     };
-    const Case cases[] = {
-        {"black panel", QColor(0, 0, 0), Glyph::light},
-        {"dark grey panel", QColor(34, 34, 34), Glyph::light},
-        {"dark blue panel", QColor(20, 40, 90), Glyph::light},
-        {"mid grey, darker half", QColor(110, 110, 110), Glyph::light},
-        {"mid grey, lighter half", QColor(150, 150, 150), Glyph::dark},
-        {"light grey panel", QColor(220, 220, 220), Glyph::dark},
-        {"white panel", QColor(255, 255, 255), Glyph::dark},
-        {"pale yellow panel", QColor(250, 240, 200), Glyph::dark},
+    const Background backgrounds[] = {
+        {"black panel", QColor(0, 0, 0)},
+        {"dark grey panel", QColor(0x30, 0x30, 0x30)},
+        {"mid grey panel", QColor(0x80, 0x80, 0x80)},
+        {"light grey panel", QColor(0xc0, 0xc0, 0xc0)},
+        {"white panel", QColor(0xff, 0xff, 0xff)},
+        {"blue desktop through a clear panel", QColor(0x24, 0x4a, 0x86)},
+        {"pale yellow panel", QColor(0xfa, 0xf0, 0xc8)},
+        {"orange desktop", QColor(0xe0, 0x78, 0x20)},
+        {"half-clear black over a light desktop", QColor(0x66, 0x66, 0x66)},
     };
-    for (const Case& c : cases) {
-        for (const Glyph drawn : {Glyph::dark, Glyph::light}) {
-            const std::optional<QColor> seen = StatusMenu::backgroundAround(itemOn(c.background, drawn));
-            ASSERT_TRUE(seen.has_value()) << c.name;
-            EXPECT_EQ(seen->rgb(), c.background.rgb()) << c.name << ": the glyph is not the background";
-            for (const bool desktopIsDark : {false, true}) {
-                StatusMenu::TrayReading reading;
-                reading.background = seen;
-                reading.desktopIsDark = desktopIsDark;
-                EXPECT_EQ(StatusMenu::glyphFor(reading), c.expected) << c.name << " desktop dark " << desktopIsDark;
+    for (const int pixels : {16, 22, 24, 32, 44}) {
+        const QImage artwork = artworkAt(pixels);
+        const QImage glyph = image.pixmap(QSize(pixels, pixels)).toImage();
+        ASSERT_EQ(glyph.size(), QSize(pixels, pixels));
+        for (const Background& background : backgrounds) {
+            QImage shot(pixels, pixels, QImage::Format_RGB32);
+            shot.fill(background.color);
+            QPainter(&shot).drawImage(0, 0, glyph);
+            int outline = 0;
+            int unseen = 0;
+            for (int y = 0; y < pixels; ++y) {
+                for (int x = 0; x < pixels; ++x) {
+                    if (!covered(artwork, x, y)
+                        || (covered(artwork, x - 1, y) && covered(artwork, x + 1, y) && covered(artwork, x, y - 1)
+                            && covered(artwork, x, y + 1)))
+                        continue;
+                    ++outline;
+                    bool seen = false;
+                    for (int dy = -2; dy <= 2 && !seen; ++dy) {
+                        for (int dx = -2; dx <= 2 && !seen; ++dx) {
+                            seen = shot.rect().contains(x + dx, y + dy)
+                                && contrast(shot.pixelColor(x + dx, y + dy), background.color) >= 3;
+                        }
+                    }
+                    unseen += seen ? 0 : 1;
+                }
             }
+            EXPECT_GT(outline, pixels) << pixels << " px";
+            EXPECT_EQ(unseen, 0) << background.name << " at " << pixels << " px: " << unseen << " of " << outline
+                                 << " outline pixels without ink of 3:1 beside them";
         }
     }
-    EXPECT_FALSE(StatusMenu::backgroundAround(QImage()).has_value());
 }
 
-TEST(StatusMenuGlyph, TheTraysOwnInkComesFirstAndTheDesktopLast)
-{
-    struct Case {
-        const char* name;
-        std::optional<QColor> foreground;
-        std::optional<QColor> background;
-        bool desktopIsDark;
-        Glyph expected;
-    };
-    const Case cases[] = {
-        {"light ink named", QColor(230, 230, 230), QColor(255, 255, 255), false, Glyph::light},
-        {"dark ink named", QColor(20, 20, 20), QColor(0, 0, 0), true, Glyph::dark},
-        {"no ink, dark background", std::nullopt, QColor(0, 0, 0), false, Glyph::light},
-        {"nothing read, dark desktop", std::nullopt, std::nullopt, true, Glyph::light},
-        {"nothing read, light desktop", std::nullopt, std::nullopt, false, Glyph::dark},
-    };
-    for (const Case& c : cases) {
-        StatusMenu::TrayReading reading;
-        reading.foreground = c.foreground;
-        reading.background = c.background;
-        reading.desktopIsDark = c.desktopIsDark;
-        EXPECT_EQ(StatusMenu::glyphFor(reading), c.expected) << c.name;
-    }
-}
-
-// The drawn glyph takes its ink; the image carries the symbolic icon's name only where the icon
-// theme has it, so that a StatusNotifierItem host never gets a name it cannot find.
-TEST(StatusMenuGlyph, TheImageIsInkedAndNamedOnlyWhenInstalled)
+// The drawn glyph is light inside a dark edge; the image carries the symbolic icon's name only
+// where the icon theme has it, so that a StatusNotifierItem host never gets a name it cannot find.
+TEST(StatusMenuGlyph, TheImageIsEdgedAndNamedOnlyWhenInstalled)
 {
     const QStringList searchPaths = QIcon::themeSearchPaths();
     const QString themeName = QIcon::themeName();
@@ -171,7 +199,7 @@ TEST(StatusMenuGlyph, TheImageIsInkedAndNamedOnlyWhenInstalled)
     ASSERT_TRUE(icons.isValid());
     QIcon::setThemeSearchPaths({icons.path()});
     QIcon::setThemeName(QStringLiteral("hicolor"));
-    EXPECT_TRUE(StatusMenu::trayImage(Glyph::dark).name().isEmpty()) << "not installed";
+    EXPECT_TRUE(StatusMenu::trayImage().name().isEmpty()) << "not installed";
 
     const QString folder = icons.path() + QStringLiteral("/hicolor/symbolic/apps");
     ASSERT_TRUE(QDir().mkpath(folder));
@@ -180,22 +208,33 @@ TEST(StatusMenuGlyph, TheImageIsInkedAndNamedOnlyWhenInstalled)
     index.write("[Icon Theme]\nName=Hicolor\nDirectories=symbolic/apps\n\n"
                 "[symbolic/apps]\nSize=16\nMinSize=8\nMaxSize=512\nType=Scalable\n");
     index.close();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(":/images/MenuBarIcon.svg"), folder + QStringLiteral("/pellorin-tray-symbolic.svg")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/images/MenuBarIcon.svg"),
+                            folder + QStringLiteral("/pellorin-tray-symbolic.svg")));
     QIcon::setThemeSearchPaths({icons.path()});
-    EXPECT_EQ(StatusMenu::trayImage(Glyph::light).name(), QStringLiteral("pellorin-tray-symbolic"));
+    const QIcon named = StatusMenu::trayImage();
+    EXPECT_EQ(named.name(), QStringLiteral("pellorin-tray-symbolic"));
 
-    for (const Glyph glyph : {Glyph::dark, Glyph::light}) {
-        const QImage drawn = StatusMenu::trayImage(glyph).pixmap(QSize(22, 22)).toImage();
-        ASSERT_FALSE(drawn.isNull());
-        // The middle of the frame's left side, and the middle card.
-        for (const QPoint at : {QPoint(6, 11), QPoint(11, 11)}) {
-            const QColor ink = drawn.pixelColor(at);
-            EXPECT_GT(ink.alpha(), 150) << at.x() << "," << at.y();
-            EXPECT_EQ(ink.lightnessF() > 0.5, glyph == Glyph::light) << at.x() << "," << at.y();
-        }
-        EXPECT_EQ(drawn.pixelColor(1, 11).alpha(), 0) << "clear beside the glyph";
-        EXPECT_EQ(drawn.pixelColor(7, 11).alpha(), 0) << "clear between the frame and the cards";
+    const QImage drawn = named.pixmap(QSize(22, 22)).toImage();
+    ASSERT_EQ(drawn.size(), QSize(22, 22));
+    struct Spot {
+        const char* what;
+        QPoint at;
+        bool light;
+    };
+    // Along the middle row: the edge outside the frame, the frame's left side, the edge
+    // between the frame and the cards, the middle card.
+    const Spot spots[] = {
+        {"edge outside the frame", {4, 11}, false},
+        {"frame", {6, 11}, true},
+        {"edge inside the frame", {7, 11}, false},
+        {"middle card", {11, 11}, true},
+    };
+    for (const Spot& spot : spots) {
+        const QColor ink = drawn.pixelColor(spot.at);
+        EXPECT_GT(ink.alpha(), 200) << spot.what;
+        EXPECT_EQ(ink.lightnessF() > 0.5, spot.light) << spot.what;
     }
+    EXPECT_EQ(drawn.pixelColor(2, 11).alpha(), 0) << "clear beside the glyph";
     QIcon::setThemeSearchPaths(searchPaths);
     QIcon::setThemeName(themeName);
 }

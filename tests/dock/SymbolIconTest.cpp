@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace pellorin;
 
 namespace {
@@ -165,9 +167,23 @@ TEST(SymbolIcon, TheTrayImageIsAlwaysThere)
 {
     if (!QFile::exists(menuBarIconPath()))
         GTEST_SKIP() << "the images are not in this program's resources";
-    const QPixmap tray = menuBarIcon(Qt::white).pixmap(QSize(22, 22));
+    const QImage tray = menuBarIcon().pixmap(QSize(22, 22)).toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(tray.size(), QSize(22, 22));
-    const Ink ink = inkOf(tray, Qt::white);
-    EXPECT_GT(ink.visible, 40);
-    EXPECT_TRUE(ink.allOfColor);
+    // Light and dark greys only, each over a good part of it.
+    int light = 0;
+    int dark = 0;
+    for (int y = 0; y < tray.height(); ++y) {
+        for (int x = 0; x < tray.width(); ++x) {
+            const QColor pixel = tray.pixelColor(x, y);
+            if (pixel.alpha() < 128)
+                continue;
+            EXPECT_LE(std::max({pixel.red(), pixel.green(), pixel.blue()})
+                          - std::min({pixel.red(), pixel.green(), pixel.blue()}),
+                      6)
+                << x << "," << y << " has a hue";
+            ++(pixel.lightnessF() > 0.5 ? light : dark);
+        }
+    }
+    EXPECT_GT(light, 40);
+    EXPECT_GT(dark, 40);
 }
