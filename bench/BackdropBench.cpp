@@ -74,7 +74,8 @@ void BM_BackdropLargePictureBurst(benchmark::State& state)
         QObject::connect(&changing, &QTimer::timeout, [&] {
             QFile file(path);
             if (file.open(QIODevice::ReadWrite))
-                file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(changes + 1), QFileDevice::FileModificationTime);
+                file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(changes + 1),
+                                 QFileDevice::FileModificationTime);
             monitor.noteChange();
             if (++changes == 50)
                 changing.stop();
@@ -95,6 +96,11 @@ void BM_BackdropLargePictureBurst(benchmark::State& state)
         state.counters["longest_away_ms"] = longestAwayMs;
     }
 }
-BENCHMARK(BM_BackdropLargePictureBurst)->ArgName("watched")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BackdropLargePictureBurst)
+    ->ArgName("watched")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace

@@ -175,7 +175,8 @@ protected:
     };
     std::vector<Pass> passes() const
     {
-        static const QRegularExpression pass(QStringLiteral("wifi list height \\S+ rows (\\d+) made (\\d+) bound (\\d+)"));
+        static const QRegularExpression pass(
+            QStringLiteral("wifi list height \\S+ rows (\\d+) made (\\d+) bound (\\d+)"));
         std::vector<Pass> found;
         auto matches = pass.globalMatch(debugLog());
         while (matches.hasNext()) {
@@ -191,7 +192,8 @@ protected:
     {
         const std::vector<Pass> all = passes();
         for (std::size_t at = std::max<std::size_t>(from, 1); at < all.size(); ++at) {
-            EXPECT_LE(all[at].made, kRowsInReach) << what << ": pass " << at << " of " << all[at].networks << " networks";
+            EXPECT_LE(all[at].made, kRowsInReach)
+                << what << ": pass " << at << " of " << all[at].networks << " networks";
             EXPECT_LE(all[at].bound - all[at - 1].bound, kRowsInReach)
                 << what << ": pass " << at << " of " << all[at].networks << " networks";
         }

@@ -371,7 +371,8 @@ TEST(BackdropMonitorLargePicture, DecodesOffTheMainThreadOnceForABurstOfChanges)
     bool answeredOnTheMainThread = true;
     BackdropMonitor monitor(
         std::move(fake), [&] { return BackdropMonitor::Screens{{screen}, screen}; }, {},
-        [&](const QString& picture, QObject* context, std::function<void(std::optional<WallpaperSampler::Pixels>)> done) {
+        [&](const QString& picture, QObject* context,
+            std::function<void(std::optional<WallpaperSampler::Pixels>)> done) {
             ++decodes;
             BackdropMonitor::decodeOffThread(picture, context, [&, done = std::move(done)](auto pixels) {
                 ++answers;

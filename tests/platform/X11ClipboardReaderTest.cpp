@@ -288,7 +288,8 @@ protected:
         const std::vector<int> seen = owner_->turnsSeen();
         EXPECT_FALSE(seen.empty()) << "the reader asked the owner nothing";
         for (std::size_t turn = 0; turn < seen.size(); ++turn)
-            EXPECT_EQ(seen[turn], resultsBefore_) << "the main thread turned only after the change's result, at request " << turn;
+            EXPECT_EQ(seen[turn], resultsBefore_)
+                << "the main thread turned only after the change's result, at request " << turn;
     }
 
     // A copy as `copy` makes it; returns once it has been read.
