@@ -1,7 +1,7 @@
 // The status flyout's Wi-Fi list at 20 and 2,000 networks nearby: the flyout opened over the
-// networks the monitor holds, a listing with one network changed, and a change of the store
-// (the battery card's, the one-second tick's) while it is open. Past the first opening a change
-// should cost the same at either length.
+// networks the monitor holds, a listing with one network changed or all of them, and a change of
+// the store (the battery card's, the one-second tick's) while it is open. Past the first opening a
+// change should cost the same at either length.
 
 #include "features/status/BatteryMonitor.h"
 #include "features/status/WiFiFlyout.h"
@@ -105,6 +105,24 @@ void BM_WiFiFlyoutListingChange(benchmark::State& state)
     }
 }
 BENCHMARK(BM_WiFiFlyoutListingChange)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
+
+// A new listing in which every network's strength moved (a scan after a walk to another room):
+// each change of the list applied in the one pass the listing makes.
+void BM_WiFiFlyoutListingAllChanged(benchmark::State& state)
+{
+    Open open(static_cast<int>(state.range(0)));
+    QWidget window;
+    showFlyout(open, window);
+    int step = 0;
+    for (auto _ : state) {
+        ++step;
+        for (std::size_t index = 0; index < open.wifi->points.size(); ++index)
+            open.wifi->points[index].rssi = -40 - int((index + std::size_t(step) * 7) % 50);
+        open.monitor.scan(true);
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_WiFiFlyoutListingAllChanged)->Arg(20)->Arg(2000)->Unit(benchmark::kMillisecond);
 
 // A change of the store with the list as it was (here another card's setting, as a battery
 // reading's record would be).

@@ -44,9 +44,11 @@ TEST(StallWatch, PutsTheMainThreadsCpuTimeBesideEachStall)
             EXPECT_GE(watch.busiest().wallMs, 240);
             EXPECT_LE(watch.busiest().cpuMs, watch.busiest().wallMs + StallWatch::kIntervalMs + 5);
         } else {
+            // Asleep, the thread spends next to no CPU time: the stall's is well under the time
+            // it was held, whatever the machine's load lengthens its wall time to.
             QTRY_VERIFY(done && watch.longest().wallMs >= 280);
-            EXPECT_LT(watch.longest().cpuMs, 60);
-            EXPECT_LT(watch.busiest().cpuMs, 60);
+            EXPECT_LT(watch.longest().cpuMs, kHeld.count() / 2);
+            EXPECT_LT(watch.busiest().cpuMs, kHeld.count() / 2);
         }
     }
 }

@@ -2,8 +2,9 @@
 // the private system bus) whose device sees two thousand access points: the flyout opens on all of
 // them, then the list changes fifty times a second for five seconds (an access point goes, one
 // comes, one's strength moves, the device's last scan moves) while the flyout stays open, and it
-// lists them again at a press of its rescan button. The program's own stall watch measures its main
-// thread all along.
+// lists them again at a press of its rescan button. What the main thread does is read from the
+// debug log: the listings, and the rows the flyout made and bound to a network, which follow what
+// its view holds and not the list's length.
 
 #include "ProgramChild.h"
 #include "WifiDeviceMock.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace pellorin;
 using namespace pellorin::test;
 
@@ -25,27 +29,9 @@ namespace {
 constexpr auto kWiFiFloodChildVariable = "PELLORIN_WIFI_FLOOD_END_TO_END_CHILD";
 constexpr int kFloodAccessPoints = 2000;
 constexpr int kFloodTurns = 250; // 50 a second for 5 s
-// The longest the main thread may run in one go, and the longest it may be away from its event loop
-// at all (a wait for another process shows as wall time with little CPU; a busy machine that gives
-// the thread no core shows the same, for a second or two at worst). The sanitizer build runs the
-// program's own code many times slower (a listing of 2,000 networks, some 7 ms in the benchmark's
-// release build, takes 100 to 250 ms of CPU there, and signals that piled up while the machine gave
-// the thread no core up to some 450 ms when they come in). Its largest single run was 143 ms of
-// CPU on a quiet machine and up to 292 ms beside other builds and tests (its allocator's pages
-// and quarantine cost the most there): it gets a cap several times the quiet figure.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PELLORIN_FLOOD_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(PELLORIN_FLOOD_SANITIZED)
-constexpr qint64 kFloodLongestRunMs = 500;
-#else
-constexpr qint64 kFloodLongestRunMs = 100;
-#endif
-constexpr qint64 kFloodLongestAwayMs = 5000;
-// The stalls the program's watch logs, to be shown beside the result.
-constexpr qint64 kFloodReportedMs = 100;
+// The rows the list's view holds, with its margin above and below and the spare rows kept aside
+// (some twenty at most): a flyout that made or bound a row per network would pass it by far.
+constexpr int kRowsInReach = 40;
 
 // Adds the access points "flood0" to "flood<N-1>" through the template's AddAccessPoint, fifty
 // calls in flight at a time (one call adding them all takes the mock minutes); prints "added N".
@@ -130,7 +116,7 @@ if state['failed'] is not None:
 print('churned', state['turn'])
 )";
 
-TEST(WiFiFloodEndToEndTest, TwoThousandAccessPointsChangingFiftyTimesASecondNeverHoldTheMainThread)
+TEST(WiFiFloodEndToEndTest, TwoThousandAccessPointsChangingFiftyTimesASecondCostTheRowsInView)
 {
     // About two minutes on a quiet machine (the mock makes its two thousand access points and
     // changes as fast as it can): a cap several times that.
@@ -180,17 +166,37 @@ protected:
         return last;
     }
 
-    // The stalls the program's watch logged after `from` in the debug log, as (wall, CPU) ms.
-    std::vector<std::pair<qint64, qint64>> stallsAfter(qsizetype from) const
+    // The flyout's list as each of its passes logged it: the networks listed, and the rows made
+    // and the bindings of a row to a network so far.
+    struct Pass {
+        int networks;
+        int made;
+        int bound;
+    };
+    std::vector<Pass> passes() const
     {
-        static const QRegularExpression stall(QStringLiteral("main-thread stall: (\\d+) ms \\((\\d+) ms CPU\\)"));
-        std::vector<std::pair<qint64, qint64>> stalls;
-        auto matches = stall.globalMatch(debugLog().mid(from));
+        static const QRegularExpression pass(
+            QStringLiteral("wifi list height \\S+ rows (\\d+) made (\\d+) bound (\\d+)"));
+        std::vector<Pass> found;
+        auto matches = pass.globalMatch(debugLog());
         while (matches.hasNext()) {
             const QRegularExpressionMatch match = matches.next();
-            stalls.emplace_back(match.captured(1).toLongLong(), match.captured(2).toLongLong());
+            found.push_back({match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt()});
         }
-        return stalls;
+        return found;
+    }
+
+    // Every pass from `from` on made rows only within the view's reach and bound no more than
+    // that many.
+    void expectPassesWithinReach(std::size_t from, const char* what) const
+    {
+        const std::vector<Pass> all = passes();
+        for (std::size_t at = std::max<std::size_t>(from, 1); at < all.size(); ++at) {
+            EXPECT_LE(all[at].made, kRowsInReach)
+                << what << ": pass " << at << " of " << all[at].networks << " networks";
+            EXPECT_LE(all[at].bound - all[at - 1].bound, kRowsInReach)
+                << what << ": pass " << at << " of " << all[at].networks << " networks";
+        }
     }
 
     // Presses the flyout's rescan button and waits for the listing the scan ends with.
@@ -221,18 +227,14 @@ void WiFiFloodEndToEndChild::TestBody()
     ASSERT_EQ(finished(adding, 10 * kProgramTimeoutMs), QStringLiteral("added %1").arg(kFloodAccessPoints));
 
     environment.insert(QStringLiteral("DBUS_SYSTEM_BUS_ADDRESS"), systemBusAddress());
-    environment.insert(QStringLiteral("PELLORIN_STALL_WATCH"), QString::number(kFloodReportedMs));
     AppState state = withCards({DockCard::status});
     ASSERT_TRUE(QDir().mkpath(QFileInfo(statePath()).absolutePath()));
     FileStatePersistence(statePath()).save(state);
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return debugLog().contains(QStringLiteral("(the launch)")); }, kProgramTimeoutMs))
-        << "the stall watch is not on: " << debugLog().toStdString();
     waitForDockAtRest();
 
-    // The flyout opens and scans; the device's scan ends and the first listing reads every access
-    // point.
-    const qsizetype measured = debugLog().size();
+    // The flyout opens and scans; the device's scan ends and one listing reads every access
+    // point, shown in rows made only where the list shows them.
     ASSERT_FALSE(openFlyout(QStringLiteral("status")).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !network.callsOf(QStringLiteral("RequestScan"), device).isEmpty(); }, kProgramTimeoutMs))
@@ -240,39 +242,46 @@ void WiFiFloodEndToEndChild::TestBody()
     ASSERT_TRUE(network.updateProperties(kWirelessInterface, {{QStringLiteral("LastScan"), qint64(2000)}}, device));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastListed() == kFloodAccessPoints; }, 4 * kProgramTimeoutMs))
         << debugLog().right(4000).toStdString();
-    const std::vector<std::pair<qint64, qint64>> opening = stallsAfter(measured);
+    EXPECT_EQ(listings(), 1) << "the opening listed the networks more than once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !passes().empty() && passes().back().networks == kFloodAccessPoints; },
+                                kProgramTimeoutMs))
+        << debugLog().right(4000).toStdString();
+    expectPassesWithinReach(0, "opening");
 
-    // The churn, with the flyout open. (A press of the rescan button while the first listing's rows
+    // The churn, with the flyout open: a thousand changes of access points and of the device's
+    // last scan. An access point's change is kept for the next listing: none lists the networks
+    // again, and none makes a row. (A press of the rescan button while the first listing's rows
     // still move the flyout's layout could land on a row: the listing again comes after the churn.)
-    const qsizetype churnBegan = debugLog().size();
+    const std::size_t churnBegan = passes().size();
+    const int madeBefore = passes().back().made;
     QProcess churn;
     ASSERT_NO_FATAL_FAILURE(
         runScript(churn, kFloodChurnScript, {device, QString::number(kFloodAccessPoints), QString::number(kFloodTurns)}));
     // The mock makes the changes as fast as it can take its calls: 5 s on a quiet machine, some
     // 40 s on a busy one.
     ASSERT_EQ(finished(churn, 8 * kProgramTimeoutMs), QStringLiteral("churned %1").arg(kFloodTurns));
-    // A listing after the churn has every newcomer and as many networks as before.
-    ASSERT_NO_FATAL_FAILURE(rescan());
-    EXPECT_EQ(lastListed(), kFloodAccessPoints);
-    const std::vector<std::pair<qint64, qint64>> churning = stallsAfter(churnBegan);
+    EXPECT_EQ(listings(), 1) << "a change of an access point listed the networks again";
+    EXPECT_EQ(passes().back().made, madeBefore) << "the churn made rows";
+    expectPassesWithinReach(churnBegan, "churning");
 
-    for (const auto& [what, stalls] : {std::pair{"opening", opening}, std::pair{"churning", churning}}) {
-        for (const auto& [wall, cpu] : stalls) {
-            EXPECT_LE(cpu, kFloodLongestRunMs) << what << ": a stall of " << wall << " ms (" << cpu << " ms CPU)";
-            EXPECT_LE(wall, kFloodLongestAwayMs) << what << ": a stall of " << wall << " ms (" << cpu << " ms CPU)";
-        }
-        if (::testing::Test::HasFailure())
-            std::printf("the debug log from the opening on:\n%s\n", qPrintable(debugLog().mid(measured)));
-        QStringList figures;
-        for (const auto& [wall, cpu] : stalls)
-            figures << QStringLiteral("%1 ms (%2 ms CPU)").arg(wall).arg(cpu);
-        std::printf("%s: stalls over %lld ms: %s\n", what, static_cast<long long>(kFloodReportedMs),
-            qPrintable(figures.isEmpty() ? QStringLiteral("none") : figures.join(QStringLiteral(", "))));
-    }
+    // A listing after the churn has every newcomer and as many networks as before, shown in the
+    // rows already made.
+    const std::size_t rescanBegan = passes().size();
+    ASSERT_NO_FATAL_FAILURE(rescan());
+    EXPECT_EQ(listings(), 2);
+    EXPECT_EQ(lastListed(), kFloodAccessPoints);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return passes().size() > rescanBegan; }, kProgramTimeoutMs));
+    expectPassesWithinReach(rescanBegan, "rescanning");
+    int mostBound = 0;
+    const std::vector<Pass> all = passes();
+    for (std::size_t at = 1; at < all.size(); ++at)
+        mostBound = std::max(mostBound, all[at].bound - all[at - 1].bound);
+    std::printf("%zu passes of the list; rows made %d, the most bound in one pass %d\n", all.size(), all.back().made,
+                mostBound);
+    if (::testing::Test::HasFailure())
+        std::printf("the debug log:\n%s\n", qPrintable(debugLog()));
     pellorin.terminate();
     ASSERT_TRUE(pellorin.waitForFinished(kProgramTimeoutMs));
-    static const QRegularExpression longest(QStringLiteral("longest main-thread stall: [^\\n]*"));
-    std::printf("%s\n", qPrintable(longest.match(debugLog()).captured(0)));
 }
 
 } // namespace

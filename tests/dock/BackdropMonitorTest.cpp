@@ -1,13 +1,16 @@
 #include "dock/BackdropMonitor.h"
 
 #include "platform/DesktopPicture.h"
-#include "support/MainThreadHeartbeat.h"
 
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -361,40 +364,61 @@ TEST(BackdropMonitorLargePicture, DecodesOffTheMainThreadOnceForABurstOfChanges)
     }
     auto fake = std::make_unique<FakeDesktopPicture>();
     fake->answer = DesktopPicture::Picture{path, QStringLiteral("stretched"), std::nullopt};
+    const FakeDesktopPicture* desktop = fake.get();
     const BackdropMonitor::Screen screen{QStringLiteral("main"), QRect(0, 0, 1000, 800)};
     int decodes = 0;
+    int answers = 0;
+    bool answeredOnTheMainThread = true;
     BackdropMonitor monitor(
         std::move(fake), [&] { return BackdropMonitor::Screens{{screen}, screen}; }, {},
-        [&decodes](const QString& picture, QObject* context,
-                   std::function<void(std::optional<WallpaperSampler::Pixels>)> done) {
+        [&](const QString& picture, QObject* context,
+            std::function<void(std::optional<WallpaperSampler::Pixels>)> done) {
             ++decodes;
-            BackdropMonitor::decodeOffThread(picture, context, std::move(done));
+            BackdropMonitor::decodeOffThread(picture, context, [&, done = std::move(done)](auto pixels) {
+                ++answers;
+                answeredOnTheMainThread = answeredOnTheMainThread && QThread::currentThread() == qApp->thread();
+                done(std::move(pixels));
+            });
         });
 
-    test::MainThreadHeartbeat heartbeat(10);
+    // The pool's one thread is held until the changes are in: a decoding on the pool waits for
+    // it, while the main thread turns its loop.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore held;
+    pool.start([&held] { held.acquire(); });
+    const auto release = qScopeGuard([&] {
+        held.release();
+        pool.waitForDone();
+        pool.setMaxThreadCount(threads);
+    });
+
     // One card over the white half, one over the black.
     monitor.updatePlacements({{DockCard::battery, Placement{{20, 100, 72, 40}, 0}},
                               {DockCard::status, Placement{{20, 600, 72, 40}, 0}}},
                              std::optional<QString>(screen.name));
-    // Fifty changes, one every 20 ms: workspace switches, and the file rewritten (a new date).
-    int changes = 0;
-    QTimer changing;
-    changing.setInterval(20);
-    QObject::connect(&changing, &QTimer::timeout, [&] {
+    ASSERT_EQ(decodes, 1);
+    // Fifty changes while the picture is decoded: workspace switches, and the file rewritten (a
+    // new date each time). They are looked at once, when their burst ends; the picture asked for
+    // then is decoded once the one under way is done.
+    const int looks = desktop->calls;
+    for (int change = 0; change < 50; ++change) {
         QFile file(path);
         if (file.open(QIODevice::ReadWrite))
-            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(changes + 1), QFileDevice::FileModificationTime);
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(change + 1), QFileDevice::FileModificationTime);
         monitor.noteChange();
-        if (++changes == 50)
-            changing.stop();
-    });
-    changing.start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return changes == 50 && !monitor.busy(); }, 120000));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop->calls > looks; }, 120000)) << "the burst was not looked at";
+    EXPECT_EQ(answers, 0) << "the picture was decoded without the pool";
+    EXPECT_TRUE(monitor.busy());
 
+    held.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !monitor.busy(); }, 120000));
     EXPECT_EQ(monitor.inks(), (std::map<DockCard, BackdropInk>{{DockCard::battery, BackdropInk::dark},
                                                                 {DockCard::status, BackdropInk::light}}));
-    EXPECT_LT(decodes, 25) << "the changes that came while a decoding ran were not gathered";
-    EXPECT_LT(heartbeat.longestCpuMs(), 100) << "the main thread worked " << heartbeat.longestCpuMs()
-                                             << " ms without turning its loop (" << heartbeat.longestWallMs()
-                                             << " ms wall)";
+    EXPECT_EQ(desktop->calls, looks + 1) << "the burst of changes was not one look";
+    EXPECT_EQ(decodes, 2) << "the first picture, then the one the burst of changes asked for";
+    EXPECT_EQ(answers, decodes);
+    EXPECT_TRUE(answeredOnTheMainThread);
 }

@@ -17,8 +17,13 @@ namespace {
 TEST(RepeatingFrame, ComesInOtherFramesWakeUpsNeverEarlyAndAloneOncePerPeriod)
 {
     constexpr int kPeriodMs = 300;
+    // Each step's moment, and the due moment of the next step it left asked for.
     std::vector<qint64> steps;
-    RepeatingFrame repeat(kPeriodMs, [&] { steps.push_back(FrameClock::now()); });
+    std::vector<qint64> dues;
+    RepeatingFrame repeat(kPeriodMs, [&] {
+        steps.push_back(FrameClock::now());
+        dues.push_back(FrameClock::nextDueMs());
+    });
 
     // A part moving at rest beside it (the water's frames).
     test::PartMovingAtRest moving;
@@ -33,14 +38,24 @@ TEST(RepeatingFrame, ComesInOtherFramesWakeUpsNeverEarlyAndAloneOncePerPeriod)
     for (std::size_t k = 0; k < steps.size(); ++k)
         EXPECT_GE(steps[k] - start, static_cast<qint64>(k + 1) * kPeriodMs) << "step " << k << " came early";
 
-    // Alone: a step each period, each in a wake-up of its own.
+    // Alone: a step each period, each in a wake-up of its own. A step asks for the next period's;
+    // only one that came a whole period after its latest moment (the machine held it) leaves out
+    // the periods already past, never the one still ahead.
     steps.clear();
+    dues.clear();
     const qint64 aloneWakeUps = FrameClock::wakeUps();
     ASSERT_TRUE(QTest::qWaitFor([&] { return steps.size() >= 3; }, 20000));
     EXPECT_EQ(FrameClock::wakeUps() - aloneWakeUps, static_cast<qint64>(steps.size()));
     for (std::size_t k = 1; k < steps.size(); ++k) {
         EXPECT_GE(steps[k] - steps[k - 1], kPeriodMs / 2) << "step " << k;
-        EXPECT_LT(steps[k] - steps[k - 1], 2 * kPeriodMs) << "step " << k << " skipped a period";
+        const qint64 served = dues[k - 1];
+        EXPECT_GE(steps[k], served) << "step " << k << " came early";
+        if (steps[k] < served + 2 * kPeriodMs) {
+            EXPECT_EQ(dues[k], served + kPeriodMs) << "step " << k << " skipped a period";
+        } else {
+            EXPECT_EQ((dues[k] - served) % kPeriodMs, 0) << "step " << k;
+            EXPECT_LE(dues[k], steps[k]) << "step " << k << " skipped a period still ahead";
+        }
     }
 
     repeat.stop();

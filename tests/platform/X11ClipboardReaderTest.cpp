@@ -1,10 +1,11 @@
 // Other programs' copies read off the main thread, against selection owners written here: each
 // owns CLIPBOARD on an X server of the test's own through a connection and a thread of its own,
-// and answers (or does not) as its case asks.
+// and answers (or does not) as its case asks. Before each answer an owner has the test's main
+// thread turn its event loop and waits for it: a reader that waited for the owner on the main
+// thread could not let it, and the copy would end at the reader's deadline instead.
 
 #include "platform/ClipboardPasteboard.h"
 #include "platform/X11Connection.h"
-#include "support/MainThreadHeartbeat.h"
 #include "support/PrivateDisplay.h"
 
 #include <QClipboard>
@@ -19,8 +20,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -48,13 +53,26 @@ struct Offer {
     quint64 generated = 0;    // INCR only: sends this many bytes of 'a' instead of `text`
 };
 
-// Owns CLIPBOARD from construction until destruction and answers requests per `offer`.
+// The turns of the main thread's event loop an owner asked for and waited on: what
+// `results` (read on the main thread) was at each.
+struct MainThreadTurns {
+    std::mutex mutex;
+    std::condition_variable turned;
+    std::function<int()> results;
+    std::vector<int> seen;
+    bool stopping = false;
+};
+
+// Owns CLIPBOARD from construction until destruction and answers requests per `offer`, each
+// once the main thread has turned its event loop.
 class SelectionOwner {
 public:
-    SelectionOwner(const QByteArray& display, Offer offer)
+    SelectionOwner(const QByteArray& display, Offer offer, std::function<int()> results)
         : offer_(std::move(offer))
         , c_(xcb_connect(display.constData(), nullptr))
+        , turns_(std::make_shared<MainThreadTurns>())
     {
+        turns_->results = std::move(results);
         if (xcb_connection_has_error(c_))
             return;
         xcb_get_maximum_request_length(c_); // turns BIG-REQUESTS on for a large property
@@ -74,6 +92,11 @@ public:
 
     ~SelectionOwner()
     {
+        {
+            const std::lock_guard lock(turns_->mutex);
+            turns_->stopping = true;
+        }
+        turns_->turned.notify_all();
         if (thread_.joinable()) {
             const char byte = 1;
             [[maybe_unused]] const ssize_t written = write(stop_[1], &byte, 1);
@@ -88,6 +111,13 @@ public:
     SelectionOwner& operator=(const SelectionOwner&) = delete;
 
     bool owns() const { return owns_; }
+
+    // What the main thread's results were at each turn the owner waited on.
+    std::vector<int> turnsSeen() const
+    {
+        const std::lock_guard lock(turns_->mutex);
+        return turns_->seen;
+    }
 
 private:
     struct Transfer {
@@ -110,7 +140,7 @@ private:
             while (xcb_generic_event_t* raw = xcb_poll_for_event(c_)) {
                 const Reply<xcb_generic_event_t> event(raw);
                 const uint8_t type = event->response_type & 0x7f;
-                if (type == XCB_SELECTION_REQUEST && offer_.hand != Hand::never)
+                if (type == XCB_SELECTION_REQUEST && waitForMainThread() && offer_.hand != Hand::never)
                     answer(*reinterpret_cast<const xcb_selection_request_event_t*>(event.get()));
                 else if (type == XCB_PROPERTY_NOTIFY)
                     continueTransfer(*reinterpret_cast<const xcb_property_notify_event_t*>(event.get()));
@@ -120,6 +150,29 @@ private:
             if (poll(fds, 2, -1) < 0 || fds[1].revents || (fds[0].revents & (POLLERR | POLLHUP)))
                 return;
         }
+    }
+
+    // Has the main thread run a call queued to it, and waits for that (or for the owner's end);
+    // false when the owner is ending.
+    bool waitForMainThread()
+    {
+        std::unique_lock lock(turns_->mutex);
+        const std::size_t turn = turns_->seen.size() + 1;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [turns = turns_] {
+                {
+                    const std::lock_guard held(turns->mutex);
+                    // An owner that has ended no longer asks (its test may have ended too).
+                    if (turns->stopping)
+                        return;
+                    turns->seen.push_back(turns->results());
+                }
+                turns->turned.notify_all();
+            },
+            Qt::QueuedConnection);
+        turns_->turned.wait(lock, [&] { return turns_->seen.size() >= turn || turns_->stopping; });
+        return !turns_->stopping;
     }
 
     void answer(const xcb_selection_request_event_t& request)
@@ -171,6 +224,8 @@ private:
         for (Transfer& transfer : transfers_) {
             if (transfer.done || transfer.requestor != notify.window || transfer.property != notify.atom)
                 continue;
+            if (!waitForMainThread())
+                return;
             constexpr quint64 piece = 65536;
             const quint64 size = std::min(piece, offer_.generated - transfer.sent);
             put(transfer.requestor, transfer.property, atoms_["UTF8_STRING"], QByteArray(qsizetype(size), 'a'));
@@ -185,6 +240,7 @@ private:
     std::map<std::string, xcb_atom_t> atoms_;
     std::vector<Transfer> transfers_;
     bool owns_ = false;
+    std::shared_ptr<MainThreadTurns> turns_;
     int stop_[2] = {-1, -1};
     std::thread thread_;
 };
@@ -202,6 +258,8 @@ protected:
         EXPECT_EQ(pasteboard_->reader(), nullptr) << "nothing is read until asked";
         pasteboard_->setFollowing(true);
         ASSERT_NE(pasteboard_->reader(), nullptr);
+        QObject::connect(pasteboard_.get(), &ClipboardPasteboard::changed, [this] { ++results_; });
+        QObject::connect(pasteboard_.get(), &ClipboardPasteboard::changeSkipped, [this] { ++results_; });
         QSignalSpy watching(pasteboard_->reader(), &X11ClipboardReader::watching);
         ASSERT_TRUE(pasteboard_->reader()->isWatching() || watching.wait(30000));
         // How a change ends (read, or skipped for its size) must not depend on how busy the
@@ -211,26 +269,48 @@ protected:
 
     static constexpr int patientDeadlineMs = 20000;
 
-    // Another program copies `offer` and holds it from now on (the one before lets go once
-    // it no longer owns the selection, which changes nothing); returns once it has been read.
-    void copyAndRead(const Offer& offer, test::MainThreadHeartbeat* heartbeat = nullptr)
+    // Another program copies `offer` and holds it from now on (the one before lets go once it
+    // no longer owns the selection, which changes nothing).
+    void copy(const Offer& offer)
+    {
+        resultsBefore_ = results_;
+        auto owner = std::make_unique<SelectionOwner>(display_, offer, [this] { return results_; });
+        owner_.swap(owner);
+        ASSERT_TRUE(owner_->owns());
+    }
+
+    // The change of the last copy came to the main thread as one result, and every request of the
+    // reader waited on the main thread's loop turning while that result had yet to come: the
+    // reader waited for the owner on a thread of its own.
+    void expectOneResultAfterTheMainThreadTurned()
+    {
+        EXPECT_EQ(results_, resultsBefore_ + 1) << "results of the change";
+        const std::vector<int> seen = owner_->turnsSeen();
+        EXPECT_FALSE(seen.empty()) << "the reader asked the owner nothing";
+        for (std::size_t turn = 0; turn < seen.size(); ++turn)
+            EXPECT_EQ(seen[turn], resultsBefore_)
+                << "the main thread turned only after the change's result, at request " << turn;
+    }
+
+    // A copy as `copy` makes it; returns once it has been read.
+    void copyAndRead(const Offer& offer)
     {
         const qint64 before = pasteboard_->changeCount();
         QSignalSpy changed(pasteboard_.get(), &ClipboardPasteboard::changed);
-        const auto connect = [&] {
-            auto owner = std::make_unique<SelectionOwner>(display_, offer);
-            owner_.swap(owner);
-        };
-        heartbeat ? heartbeat->besides(connect) : connect();
-        ASSERT_TRUE(owner_->owns());
+        ASSERT_NO_FATAL_FAILURE(copy(offer));
         ASSERT_TRUE(changed.wait(3 * patientDeadlineMs)) << "the copy was not read";
         EXPECT_EQ(pasteboard_->changeCount(), before + 1);
+        expectOneResultAfterTheMainThreadTurned();
     }
 
     std::unique_ptr<PrivateXServer> server_;
     QByteArray display_;
     std::unique_ptr<ClipboardPasteboard> pasteboard_;
     std::unique_ptr<SelectionOwner> owner_;
+    // The results of changes (read or skipped) the main thread has had, and their number before
+    // the last copy.
+    int results_ = 0;
+    int resultsBefore_ = 0;
 };
 
 TEST_F(X11ClipboardReaderTest, ReadsTextAndHonoursThePasswordHint)
@@ -260,8 +340,9 @@ TEST_F(X11ClipboardReaderTest, ReadsTextAndHonoursThePasswordHint)
     EXPECT_EQ(pasteboard_->string(), QStringLiteral("own"));
 }
 
-// Owners that never answer, stall or offer too much cost the main thread nothing: each change
-// is skipped (at its deadline, or at once by the announced size) and the next copy is read.
+// Owners that never answer, stall or offer too much cost the main thread nothing: the main thread
+// turns its loop while each holds the reader, the change is skipped (at its deadline, or at once by
+// the announced size) with one result, and the next copy is read.
 TEST_F(X11ClipboardReaderTest, HostileOwnersLeaveTheMainThreadFreeAndTheNextCopyIsRead)
 {
     constexpr quint64 hundredMegabytes = 100ull * 1024 * 1024;
@@ -286,22 +367,17 @@ TEST_F(X11ClipboardReaderTest, HostileOwnersLeaveTheMainThreadFreeAndTheNextCopy
         QSignalSpy skipped(pasteboard_.get(), &ClipboardPasteboard::changeSkipped);
         const qint64 before = pasteboard_->changeCount();
         pasteboard_->reader()->setDeadlineMs(hostile.deadlineMs);
-        owner_ = std::make_unique<SelectionOwner>(display_, hostile.offer);
-        test::MainThreadHeartbeat heartbeat;
-        ASSERT_TRUE(owner_->owns());
+        ASSERT_NO_FATAL_FAILURE(copy(hostile.offer));
         ASSERT_TRUE(skipped.wait(3 * patientDeadlineMs)) << "the change was not skipped";
         EXPECT_TRUE(skipped.front().front().toString().contains(QLatin1String(hostile.reason)))
             << skipped.front().front().toString().toStdString();
         EXPECT_EQ(pasteboard_->changeCount(), before);
+        expectOneResultAfterTheMainThreadTurned();
         pasteboard_->reader()->setDeadlineMs(patientDeadlineMs);
         // The hostile owner still holds on when the next copy comes.
         const QString good = QStringLiteral("next copy after ") + QLatin1String(hostile.name);
-        ASSERT_NO_FATAL_FAILURE(copyAndRead({Hand::directly, good.toUtf8(), {}}, &heartbeat));
+        ASSERT_NO_FATAL_FAILURE(copyAndRead({Hand::directly, good.toUtf8(), {}}));
         EXPECT_EQ(pasteboard_->string(), good);
-        // Waiting on the owner would hold the loop for the owner's deadline (1.5 s) or the
-        // transfer; reading a text on the main thread would be its own work there.
-        EXPECT_LT(heartbeat.longestCpuMs(), 100) << "the main thread worked " << heartbeat.longestCpuMs() << " ms";
-        EXPECT_LT(heartbeat.longestAwayMs(), 1000) << "the main thread was held " << heartbeat.longestAwayMs() << " ms";
     }
 }
 

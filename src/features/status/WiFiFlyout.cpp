@@ -233,6 +233,7 @@ QList<WiFiNetworkRow*> WiFiFlyout::orderedRows() const
 
 QWidget* WiFiFlyout::makeRow(QWidget* parent)
 {
+    ++rowsMade_;
     // The row may show another network later: its actions go by the one it shows when they run.
     auto* made = new WiFiNetworkRow(
         {}, [this] { wifi_.cancelPassword(); }, parent);
@@ -250,6 +251,7 @@ void WiFiFlyout::bindRow(QWidget* made, std::size_t index)
     auto* row = static_cast<WiFiNetworkRow*>(made);
     if (index >= static_cast<std::size_t>(shown_.size()))
         return;
+    ++rowsBound_;
     const WiFiNetwork& network = shown_.at(static_cast<qsizetype>(index));
     const QByteArray id = network.id();
     // A row that showed another network keeps nothing typed for it.
@@ -403,7 +405,11 @@ void WiFiFlyout::refresh()
     const double rowsHeight = networkColumn_->contentHeight();
     // Up to five rows stand in the section; from six on they scroll in a list of fixed height.
     list_->setListHeight(networks.size() >= 6 ? 5 * kit::scaled(this, 40) + 24 : rowsHeight);
-    debugLog(QStringLiteral("wifi list height %1 rows %2").arg(rowsHeight).arg(networks.size()));
+    debugLog(QStringLiteral("wifi list height %1 rows %2 made %3 bound %4")
+                 .arg(rowsHeight)
+                 .arg(networks.size())
+                 .arg(rowsMade_)
+                 .arg(rowsBound_));
 
     problem_->setVisible(wifi_.problem().has_value());
     problem_->setText(wifi_.problem().value_or(QString()));

@@ -114,6 +114,10 @@ private:
     double shownHeight_ = -1;
     QString shape_;
     bool wasPoweredOn_ = false;
+    // Rows made and bindings of a row to a network, since the flyout was made (the debug log
+    // shows them beside the list: they follow what the view holds, not the list's length).
+    int rowsMade_ = 0;
+    int rowsBound_ = 0;
 };
 
 } // namespace pellorin

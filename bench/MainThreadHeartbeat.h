@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <ctime>
 
-namespace pellorin::test {
+namespace pellorin::bench {
 
 // Notes, from its making on, the longest the calling thread's event loop went without turning,
 // in two measures:
@@ -84,4 +84,4 @@ private:
     qint64 longestCpuNs_ = 0;
 };
 
-} // namespace pellorin::test
+} // namespace pellorin::bench
