@@ -285,11 +285,39 @@ void FlyoutLazyColumn::place()
         if (!made.row->isVisibleTo(this))
             made.row->show();
     }
+    keepChildOrder();
     placing_ = false;
     if (changed) {
         updateGeometry();
         emit rowsChanged();
     }
+}
+
+// The order of the rows among the column's children is the order assistive technology reads
+// them in, and a spare row bound to an item above the others, or a row made for it, comes last
+// there: the rows are restacked in the items' order whenever that differs.
+void FlyoutLazyColumn::keepChildOrder()
+{
+    std::vector<const Made*> byItem;
+    byItem.reserve(made_.size());
+    for (const Made& made : made_)
+        byItem.push_back(&made);
+    std::sort(byItem.begin(), byItem.end(), [](const Made* a, const Made* b) { return a->index < b->index; });
+    const QObjectList& children = this->children();
+    qsizetype last = -1;
+    bool inOrder = true;
+    for (const Made* made : byItem) {
+        const qsizetype at = children.indexOf(made->row);
+        if (at < last) {
+            inOrder = false;
+            break;
+        }
+        last = at;
+    }
+    if (inOrder)
+        return;
+    for (const Made* made : byItem)
+        made->row->raise();
 }
 
 void FlyoutLazyColumn::release(QWidget* row)

@@ -190,6 +190,9 @@ void ClipboardFlyout::refresh()
         for (const QUuid& id : order) {
             ClipRow* placed = rows_.at(id);
             columnLayout_->addWidget(placed);
+            // The rows' order among the column's children is the order assistive technology
+            // reads them in: the screen's, with a new copy's row ahead of the older ones.
+            placed->raise();
             placed->show();
         }
         order_ = std::move(order);
