@@ -235,6 +235,8 @@ void AssetsFlyout::syncRows()
             AssetRow* each = rows_.at(asset.id);
             if (rowsLayout_->indexOf(each) < 0)
                 rowsLayout_->addWidget(each);
+            // Among the rows' siblings too: that is the order assistive technology reads.
+            each->raise();
             each->show();
         }
     }
