@@ -1,5 +1,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 
+#include "flyout/ReadingOrder.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -293,9 +295,8 @@ void FlyoutLazyColumn::place()
     }
 }
 
-// The order of the rows among the column's children is the order assistive technology reads
-// them in, and a spare row bound to an item above the others, or a row made for it, comes last
-// there: the rows are restacked in the items' order whenever that differs.
+// A spare row bound to an item above the others, or a row made for it, comes last among the
+// column's children: the rows are kept there in the items' order.
 void FlyoutLazyColumn::keepChildOrder()
 {
     std::vector<const Made*> byItem;
@@ -303,21 +304,11 @@ void FlyoutLazyColumn::keepChildOrder()
     for (const Made& made : made_)
         byItem.push_back(&made);
     std::sort(byItem.begin(), byItem.end(), [](const Made* a, const Made* b) { return a->index < b->index; });
-    const QObjectList& children = this->children();
-    qsizetype last = -1;
-    bool inOrder = true;
-    for (const Made* made : byItem) {
-        const qsizetype at = children.indexOf(made->row);
-        if (at < last) {
-            inOrder = false;
-            break;
-        }
-        last = at;
-    }
-    if (inOrder)
-        return;
+    std::vector<QWidget*> rows;
+    rows.reserve(byItem.size());
     for (const Made* made : byItem)
-        made->row->raise();
+        rows.push_back(made->row);
+    keepReadingOrder(rows);
 }
 
 void FlyoutLazyColumn::release(QWidget* row)
