@@ -12,6 +12,7 @@
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -134,9 +135,10 @@ bool FlyoutAmountField::event(QEvent* event)
 
 void FlyoutAmountField::mousePressEvent(QMouseEvent* event)
 {
-    // A click anywhere in the box starts editing the amount.
+    // A click anywhere in the box starts editing the amount; the press ends here, as in the
+    // text field (FlyoutField::mousePressEvent).
     field_->setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 void FlyoutAmountField::applyMetrics()

@@ -14,6 +14,7 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
@@ -211,9 +212,11 @@ bool FlyoutField::eventFilter(QObject* watched, QEvent* event)
 
 void FlyoutField::mousePressEvent(QMouseEvent* event)
 {
-    // The padding is part of the field: a click there focuses the text.
+    // The padding is part of the field: a click there focuses the text, and the press is taken
+    // here, so that no container it would go on to (a card that ends editing on a click in its
+    // empty space) takes the focus away again.
     editor()->setFocus(Qt::MouseFocusReason);
-    QWidget::mousePressEvent(event);
+    event->accept();
 }
 
 void FlyoutField::paintEvent(QPaintEvent*)

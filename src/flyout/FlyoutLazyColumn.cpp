@@ -1,5 +1,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 
+#include "flyout/ReadingOrder.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QHash>
@@ -285,11 +287,28 @@ void FlyoutLazyColumn::place()
         if (!made.row->isVisibleTo(this))
             made.row->show();
     }
+    keepChildOrder();
     placing_ = false;
     if (changed) {
         updateGeometry();
         emit rowsChanged();
     }
+}
+
+// A spare row bound to an item above the others, or a row made for it, comes last among the
+// column's children: the rows are kept there in the items' order.
+void FlyoutLazyColumn::keepChildOrder()
+{
+    std::vector<const Made*> byItem;
+    byItem.reserve(made_.size());
+    for (const Made& made : made_)
+        byItem.push_back(&made);
+    std::sort(byItem.begin(), byItem.end(), [](const Made* a, const Made* b) { return a->index < b->index; });
+    std::vector<QWidget*> rows;
+    rows.reserve(byItem.size());
+    for (const Made* made : byItem)
+        rows.push_back(made->row);
+    keepReadingOrder(rows);
 }
 
 void FlyoutLazyColumn::release(QWidget* row)

@@ -17,7 +17,8 @@ namespace pellorin {
 // to its key: while its item stays in view or near it, the same widget shows it, whatever
 // else moves, so a text field in it keeps its focus and caret. A row that holds the keyboard
 // focus stays made even out of view. Rows that leave the view are kept aside (up to
-// `spareLimit()`) and bound to the next items that come into view.
+// `spareLimit()`) and bound to the next items that come into view. The made rows stand among
+// the column's children in the items' order, the order assistive technology reads them in.
 //
 //     auto* column = new FlyoutLazyColumn({
 //         .make = [](QWidget* parent) { return new NoteRow(parent); },
@@ -110,6 +111,7 @@ private:
     void relayoutFrom(std::size_t first);
     static bool holdsOwnHeight(const QWidget* row);
     void place();
+    void keepChildOrder();
     void release(QWidget* row);
 
     Rows rows_;

@@ -18,6 +18,9 @@ public:
     static inline const QString transientType = QStringLiteral("org.nspasteboard.TransientType");
     // Reported among the types when the copy is a list of local files.
     static inline const QString fileUrlType = QStringLiteral("x-special/gnome-copied-files");
+    // Offered by a file manager beside the files it copied or cut (whatever its value): the copy
+    // is a file operation, also when its files are remote and its text is their address.
+    static inline const QString fileOperationType = QStringLiteral("application/x-kde-cutselection");
 
     // A copy's text longer than this (UTF-16 code units) is of no use to the program: a
     // pasteboard may refuse it before it is transferred and report no text.

@@ -121,7 +121,8 @@ void NotesEndToEndChild::TestBody()
     const std::optional<QRectF> composer = placedInFlyout(QStringLiteral("field Jot something down…"));
     ASSERT_TRUE(composer) << debugLog().toStdString();
     const int focused = countInLog(QStringLiteral("field focused"));
-    click(composer->center());
+    // In the field's padding, 3 px below its top edge: the text typed after it is written there.
+    click(QPointF(composer->center().x(), composer->top() + 3));
     ASSERT_TRUE(QTest::qWaitFor([&] { return countInLog(QStringLiteral("field focused")) > focused; }, kProgramTimeoutMs))
         << debugLog().toStdString();
     type(QStringLiteral("Buy milk"));

@@ -1,6 +1,7 @@
 #include "flyout/FlyoutLazyColumn.h"
 #include "flyout/FlyoutScrollList.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGraphicsEffect>
 #include <QLabel>
@@ -83,7 +84,48 @@ int mostRows()
     return static_cast<int>(reach / kRowHeight) + 2;
 }
 
+// The column's rows in the order assistive technology reads them: its accessible children
+// that show.
+std::vector<QWidget*> readOrder(QWidget* column)
+{
+    std::vector<QWidget*> read;
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(column);
+    for (int each = 0; tree != nullptr && each < tree->childCount(); ++each) {
+        QAccessibleInterface* child = tree->child(each);
+        auto* row = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        if (row != nullptr && row->isVisibleTo(column))
+            read.push_back(row);
+    }
+    return read;
+}
+
 } // namespace
+
+TEST(FlyoutLazyColumn, AssistiveTechnologyReadsTheRowsInTheirOrderOnTheScreen)
+{
+    struct Case {
+        const char* name;
+        int count;
+        std::function<void(LazyList&)> change;
+    };
+    const Case cases[] = {
+        {"items reversed", 14, [](LazyList& lazy) { lazy.setCount(14, true); }},
+        {"spare rows bound to items above", 1000,
+         [](LazyList& lazy) {
+             lazy.scrollTo(3000);
+             lazy.scrollTo(1500);
+         }},
+    };
+    for (const Case& c : cases) {
+        LazyList lazy(c.count);
+        c.change(lazy);
+        QCoreApplication::processEvents();
+        const std::vector<QWidget*> read = readOrder(lazy.column);
+        ASSERT_EQ(read.size(), lazy.column->rows().size()) << c.name;
+        for (std::size_t each = 1; each < read.size(); ++each)
+            EXPECT_LT(read[each - 1]->y(), read[each]->y()) << c.name << ", row " << each;
+    }
+}
 
 TEST(FlyoutLazyColumn, MakesRowsOnlyForTheViewAndReusesThemWhileScrolling)
 {

@@ -16,6 +16,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/OverhangItem.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/ReadingOrder.h"
 #include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 #include "store/StateField.h"
@@ -187,11 +188,15 @@ void ClipboardFlyout::refresh()
         }
         while (QLayoutItem* item = columnLayout_->takeAt(0))
             delete item;
+        std::vector<QWidget*> placedRows;
         for (const QUuid& id : order) {
             ClipRow* placed = rows_.at(id);
             columnLayout_->addWidget(placed);
             placed->show();
+            placedRows.push_back(placed);
         }
+        // A new copy's row is read ahead of the older ones, as it shows.
+        keepReadingOrder(placedRows);
         order_ = std::move(order);
     }
     for (const Clip& clip : clips)

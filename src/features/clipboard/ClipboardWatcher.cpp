@@ -55,7 +55,7 @@ bool isNonTextType(const QString& type)
 {
     return type.startsWith(QLatin1String("image/"), Qt::CaseInsensitive)
         || type.compare(QLatin1String("application/pdf"), Qt::CaseInsensitive) == 0
-        || type == Pasteboard::fileUrlType;
+        || type == Pasteboard::fileUrlType || type == Pasteboard::fileOperationType;
 }
 
 void showCopiedToast(const ClipboardWatcher::Toast& toast, ClipKind kind)

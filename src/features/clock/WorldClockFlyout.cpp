@@ -13,6 +13,7 @@
 #include "flyout/FlyoutHeader.h"
 #include "flyout/FlyoutKit.h"
 #include "flyout/MinutesStepper.h"
+#include "flyout/ReadingOrder.h"
 #include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
@@ -80,8 +81,13 @@ public:
             }
         }
         items_ = std::move(items);
-        for (const Item& item : items_)
+        std::vector<QWidget*> shown;
+        for (const Item& item : items_) {
             item.widget->show();
+            shown.push_back(item.widget);
+        }
+        // A moved city, or one added, is read where it shows.
+        keepReadingOrder(shown);
         from_ = std::move(from);
         if (from_.empty()) {
             glide_->setValue(1);

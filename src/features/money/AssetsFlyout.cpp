@@ -15,6 +15,7 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/MinutesStepper.h"
 #include "flyout/PlacementLog.h"
+#include "flyout/ReadingOrder.h"
 #include "flyout/FlyoutFrame.h"
 #include "store/AppStore.h"
 
@@ -231,12 +232,16 @@ void AssetsFlyout::syncRows()
     if (!same) {
         for (const auto& [id, each] : rows_)
             rowsLayout_->removeWidget(each);
+        std::vector<QWidget*> stored;
         for (const Asset& asset : assets) {
             AssetRow* each = rows_.at(asset.id);
             if (rowsLayout_->indexOf(each) < 0)
                 rowsLayout_->addWidget(each);
             each->show();
+            stored.push_back(each);
         }
+        // Read in the new order too, as they show.
+        keepReadingOrder(stored);
     }
     rowsContent_->setVisible(!rows_.empty());
 }

@@ -17,6 +17,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -106,6 +107,39 @@ TEST(ClipboardFlyout, RowsNewestFirstAndScrollingFromSeven)
     EXPECT_EQ(h.flyout->scrollList(), nullptr);
     h.copy(QStringLiteral("after clear"));
     EXPECT_EQ(h.flyout->rows().size(), 1u);
+}
+
+TEST(ClipboardFlyout, AssistiveTechnologyReadsANewCopyFirstAsTheScreenShowsIt)
+{
+    // A short column, and the scrolling list from seven clips on.
+    for (const int count : {2, 7}) {
+        ClipboardFlyoutHarness h(count);
+        h.copy(QStringLiteral("newest"));
+        h.window.resize(h.flyout->sizeHint());
+        QCoreApplication::processEvents();
+        const std::vector<ClipRow*> shown = h.flyout->rows();
+        ASSERT_EQ(shown.front()->clip().text(), QStringLiteral("newest")) << count;
+        for (std::size_t each = 1; each < shown.size(); ++each)
+            ASSERT_LT(shown[each - 1]->y(), shown[each]->y()) << count << " clips, row " << each;
+
+        // The rows' column, as assistive technology reads it.
+        QWidget* column = shown.front()->parentWidget();
+        QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(column);
+        ASSERT_NE(tree, nullptr);
+        std::vector<ClipRow*> read;
+        for (int each = 0; each < tree->childCount(); ++each) {
+            QAccessibleInterface* child = tree->child(each);
+            auto* row = child != nullptr ? qobject_cast<ClipRow*>(child->object()) : nullptr;
+            if (row != nullptr && row->isVisibleTo(column))
+                read.push_back(row);
+        }
+        EXPECT_EQ(read, shown) << count << " clips";
+        ASSERT_FALSE(read.empty());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(read.front())
+                        ->text(QAccessible::Name)
+                        .endsWith(QStringLiteral("newest")))
+            << count << " clips";
+    }
 }
 
 TEST(ClipboardFlyout, CopyBackMovesTheCheckMarkAndClearsIt)

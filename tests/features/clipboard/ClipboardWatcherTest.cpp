@@ -89,6 +89,10 @@ TEST(ClipboardWatcher, PollRejectsMarkersNonTextAndInterfaceLabels)
         {"png", {plain, QStringLiteral("image/png")}, QStringLiteral("pic"), false},
         {"pdf", {QStringLiteral("application/pdf"), plain}, QStringLiteral("doc"), false},
         {"files", {plain, Pasteboard::fileUrlType}, QStringLiteral("/home/a"), false},
+        {"remote files cut",
+         {QStringLiteral("text/uri-list"), QStringLiteral("application/x-kde-cutselection"), plain},
+         QStringLiteral("sftp://host.example/home/a/report.txt"),
+         false},
         {"prefix mixed case", {plain, QStringLiteral("COM.Figma.Layer")}, QStringLiteral("layer"), false},
         {"iWork prefix", {plain, QStringLiteral("com.apple.IWORK.table")}, QStringLiteral("cell"), false},
         {"web link list", {plain, QStringLiteral("text/uri-list")}, QStringLiteral("https://a.example"), true},
@@ -106,7 +110,8 @@ TEST(ClipboardWatcher, PollRejectsMarkersNonTextAndInterfaceLabels)
         EXPECT_EQ(h.watcher.clips().size(), c.kept ? 1u : 0u) << c.name;
         EXPECT_EQ(h.toasts.size(), c.kept ? 1u : 0u) << c.name;
         // Markers and types decide before the text is asked for.
-        const bool typesPass = c.types.size() <= 1 || c.types.contains(QStringLiteral("text/uri-list"));
+        const bool typesPass =
+            c.types.size() <= 1 || (c.types.size() == 2 && c.types.contains(QStringLiteral("text/uri-list")));
         EXPECT_EQ(h.pasteboard.stringReads, typesPass ? 1 : 0) << c.name;
     }
 }

@@ -47,7 +47,12 @@ public:
             data->setImageData(QImage(4, 4, QImage::Format_ARGB32));
         else if (which == QStringLiteral("files"))
             data->setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/a")), QUrl::fromLocalFile(QStringLiteral("/tmp/b"))});
-        else if (which == QStringLiteral("primary"))
+        else if (which == QStringLiteral("remote cut")) {
+            // A file manager cutting a file of a remote folder: its address, also as the text.
+            data->setText(QStringLiteral("sftp://host.example/home/a/report.txt"));
+            data->setData(QStringLiteral("text/uri-list"), "sftp://host.example/home/a/report.txt\r\n");
+            data->setData(QStringLiteral("application/x-kde-cutselection"), "1");
+        } else if (which == QStringLiteral("primary"))
             mode = QClipboard::Selection;
         QGuiApplication::clipboard()->setMimeData(data, mode);
         QFile ready(qEnvironmentVariable("PELLORIN_CLIPBOARD_OWNER_READY"));
@@ -111,7 +116,7 @@ void ClipboardX11Child::TestBody()
     pasteboard.reader()->setDeadlineMs(patientDeadlineMs);
 
     const std::pair<const char*, bool> cases[] = {
-        {"text", true}, {"hint", false}, {"image", false}, {"files", false}, {"primary", false},
+        {"text", true}, {"hint", false}, {"image", false}, {"files", false}, {"remote cut", false}, {"primary", false},
     };
     for (const auto& [name, kept] : cases) {
         const QString which = QString::fromLatin1(name);

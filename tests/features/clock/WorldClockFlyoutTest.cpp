@@ -10,6 +10,7 @@
 #include "flyout/MinutesStepper.h"
 #include "flyout/RelayoutTrigger.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -246,6 +247,28 @@ TEST(WorldClockFlyout, RowButtonsMoveAndRemoveCitiesAndRowsKeepTheirIdentity)
     paris->setHovered(false);
     EXPECT_FALSE(paris->upButton()->isVisible());
     EXPECT_EQ(paris->hoverProgress(), 0);
+}
+
+TEST(WorldClockFlyout, AssistiveTechnologyReadsAMovedCityWhereItShows)
+{
+    ShownWorldFlyout shown({"Asia/Tokyo", "Europe/Paris", "Asia/Kathmandu"});
+    WorldClockCityRow* kathmandu = shown.flyout->cityRows().at(2);
+    const int secondAt = shown.flyout->cityRows().at(1)->y();
+    shown.flyout->moveCity(QStringLiteral("Asia/Kathmandu"), -1);
+    QTRY_COMPARE(kathmandu->y(), secondAt);
+
+    const std::vector<QWidget*> items = shown.flyout->shownItems();
+    QWidget* body = kathmandu->parentWidget();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(body);
+    ASSERT_NE(tree, nullptr);
+    std::vector<QWidget*> read;
+    for (int each = 0; each < tree->childCount(); ++each) {
+        QAccessibleInterface* child = tree->child(each);
+        auto* widget = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        if (widget != nullptr && widget->isVisibleTo(body))
+            read.push_back(widget);
+    }
+    EXPECT_EQ(read, items);
 }
 
 TEST(WorldClockFlyout, TheRelayoutTriggerFiresOnlyOnItsKeys)

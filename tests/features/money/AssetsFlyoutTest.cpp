@@ -13,6 +13,7 @@
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -25,6 +26,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace pellorin;
 using namespace pellorin::test;
@@ -250,6 +253,34 @@ TEST(AssetsFlyout, AnUnreadableAmountRevertsToTheStoredOne)
         EXPECT_EQ(row->amountField()->text(), QStringLiteral("0.12")) << typed;
         EXPECT_FALSE(row->amountDraft().has_value());
     }
+}
+
+TEST(AssetsFlyout, AssistiveTechnologyReadsTheRowsInTheStoredOrderAfterItChanges)
+{
+    ShownAssets shown({asset(QStringLiteral("Gold"), "1"), asset(QStringLiteral("Bonds"), "2"),
+                       asset(QStringLiteral("Cash"), "3")});
+    AppState reordered = shown.state();
+    std::reverse(reordered.assets.begin(), reordered.assets.end());
+    shown.store().setState(reordered);
+    shown.settle();
+
+    std::vector<AssetRow*> stored;
+    for (std::size_t position = 0; position < 3; ++position)
+        stored.push_back(shown.row(position));
+    ASSERT_EQ(stored.front()->asset().name, QStringLiteral("Cash"));
+    for (std::size_t each = 1; each < stored.size(); ++each)
+        ASSERT_LT(stored[each - 1]->y(), stored[each]->y()) << "row " << each;
+    QWidget* column = stored.front()->parentWidget();
+    QAccessibleInterface* tree = QAccessible::queryAccessibleInterface(column);
+    ASSERT_NE(tree, nullptr);
+    std::vector<AssetRow*> read;
+    for (int each = 0; each < tree->childCount(); ++each) {
+        QAccessibleInterface* child = tree->child(each);
+        auto* row = child != nullptr ? qobject_cast<AssetRow*>(child->object()) : nullptr;
+        if (row != nullptr && row->isVisibleTo(column))
+            read.push_back(row);
+    }
+    EXPECT_EQ(read, stored);
 }
 
 TEST(AssetsFlyout, DeletesOnHover)

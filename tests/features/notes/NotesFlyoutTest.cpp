@@ -14,6 +14,7 @@
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -101,6 +102,33 @@ TEST(NotesFlyout, AddsTheTrimmedDraftAtTheBottom)
     EXPECT_FALSE(composer.showsDetail());
     EXPECT_EQ(shown.flyout->rows().back()->note().id, added.id);
     EXPECT_EQ(shown.flyout->header()->trailing(), "2");
+}
+
+TEST(NotesFlyout, AClickAnywhereInTheComposerFieldWritesTheNoteTypedAfterIt)
+{
+    ShownNotes shown(0);
+    const std::pair<const char*, std::function<QPoint(QSize)>> spots[] = {
+        {"top padding", [](QSize box) { return QPoint(box.width() / 2, 3); }},
+        {"bottom padding", [](QSize box) { return QPoint(box.width() / 2, box.height() - 3); }},
+        {"left padding", [](QSize box) { return QPoint(6, box.height() / 2); }},
+        {"right padding", [](QSize box) { return QPoint(box.width() - 6, box.height() / 2); }},
+        {"middle", [](QSize box) { return QPoint(box.width() / 2, box.height() / 2); }},
+    };
+    std::size_t written = 0;
+    for (const auto& [name, at] : spots) {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        shown.settle();
+        FlyoutField* field = shown.flyout->composer()->field();
+        QTest::mouseClick(shown.window.windowHandle(), Qt::LeftButton, {},
+                          field->mapTo(&shown.window, at(field->size())));
+        // The keys go wherever the keyboard focus now is.
+        const QString text = QStringLiteral("clicked at the ") + QString::fromLatin1(name);
+        QTest::keyClicks(static_cast<QWidget*>(nullptr), text);
+        QTest::keyClick(static_cast<QWidget*>(nullptr), Qt::Key_Return);
+        ASSERT_EQ(shown.store().state().notes.size(), ++written) << name;
+        EXPECT_EQ(shown.store().state().notes.front().text, text) << name;
+    }
 }
 
 TEST(NotesFlyout, FourNotesStandInAColumnFiveScrollFromTheBottom)
