@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/FittedText.h"
@@ -92,7 +93,7 @@ void FlyoutField::setFocused(bool focused)
     focused_ = focused;
     if (focused)
         debugLog(QStringLiteral("field focused ") + prompt_);
-    focus_->animateTo(focused ? 1 : 0, 150, QEasingCurve::OutQuad);
+    focus_->animateTo(focused ? 1 : 0, 150, easeOutCurve());
     applyStyle();
 }
 

@@ -1,6 +1,7 @@
 // The kit's changes that ease out move on the program's one ease-out curve, for their time.
 
 #include "dock/Spring.h"
+#include "flyout/FlyoutField.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "support/PointerEvents.h"
@@ -52,6 +53,16 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
              return list;
          },
          160},
+        {"a field takes the focus: its fill, border and glow change",
+         [](QWidget& window) -> const QObject* {
+             auto* field = new FlyoutField(QStringLiteral("Add a task"), 1, &window);
+             field->setGeometry(10, 10, 240, 36);
+             field->show();
+             window.activateWindow();
+             field->editor()->setFocus();
+             return field;
+         },
+         150},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
