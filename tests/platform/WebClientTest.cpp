@@ -3,6 +3,7 @@
 #include "support/ReplyErrorWatch.h"
 #include "support/TestHttpServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -55,6 +56,17 @@ int networkThreads()
             ++count;
     }
     return count;
+}
+
+// The number of Qt's network threads once it is `expected`, or after ten seconds: the system
+// lets a thread go a moment after Qt's wait for its end returns. It waits without the event
+// loop, which could only rescue a thread left running.
+int networkThreadsOnceAt(int expected)
+{
+    const QDeadlineTimer cap(10000);
+    while (networkThreads() != expected && !cap.hasExpired())
+        QThread::msleep(1);
+    return networkThreads();
 }
 
 } // namespace
@@ -331,10 +343,10 @@ TEST(WebClient, EndingTheClientLeavesNoNetworkThread)
     Told dropped;
     auto request = start({.url = server.url("/trickle")}, dropped);
     QTRY_VERIFY_WITH_TIMEOUT(!dropped.body.isEmpty(), 20000);
-    ASSERT_EQ(networkThreads(), 1);
+    ASSERT_EQ(networkThreadsOnceAt(1), 1);
     request.reset();
     endWebClient();
-    EXPECT_EQ(networkThreads(), 0);
+    EXPECT_EQ(networkThreadsOnceAt(0), 0);
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
 
     Told told;
