@@ -1,9 +1,9 @@
 #include "platform/NetworkManagerWifi.h"
 
+#include "base/VisibleText.h"
 #include "platform/AsyncDBus.h"
 #include "platform/NetworkManagerSecretAgent.h"
 #include "platform/ServiceFigures.h"
-#include "store/coding/VisibleText.h"
 
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>

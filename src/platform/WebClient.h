@@ -12,7 +12,8 @@
 // that never sends one never maps it.
 namespace pellorin {
 
-// One GET. It ends after `transferTimeoutMs` without progress and, slow or not, after
+// One GET, over HTTP/1.1 on a connection of its own, which closes when the request ends, however
+// it ends. It ends after `transferTimeoutMs` without progress and, slow or not, after
 // `deadlineMs` in all (when above 0); both end it as `WebError::timedOut`. It follows redirects,
 // none from https to an address that is not (`WebError::insecureRedirect`).
 struct WebGet {

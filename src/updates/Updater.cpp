@@ -1,8 +1,8 @@
 #include "updates/Updater.h"
 
+#include "base/VisibleText.h"
 #include "platform/files/SettingsFile.h"
 #include "store/DebugLog.h"
-#include "store/coding/VisibleText.h"
 #include "updates/engine/UpdateEngine.h"
 #include "updates/model/ReleaseVersion.h"
 

@@ -1,5 +1,5 @@
+#include "base/VisibleText.h"
 #include "store/DebugLog.h"
-#include "store/coding/VisibleText.h"
 #include "updates/Updater.h"
 #include "updates/model/ReleaseNote.h"
 

@@ -3,6 +3,7 @@
 #include "support/ReplyErrorWatch.h"
 #include "support/TestHttpServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -55,6 +56,17 @@ int networkThreads()
             ++count;
     }
     return count;
+}
+
+// The number of Qt's network threads once it is `expected`, or after ten seconds: the system
+// lets a thread go a moment after Qt's wait for its end returns. It waits without the event
+// loop, which could only rescue a thread left running.
+int networkThreadsOnceAt(int expected)
+{
+    const QDeadlineTimer cap(10000);
+    while (networkThreads() != expected && !cap.hasExpired())
+        QThread::msleep(1);
+    return networkThreads();
 }
 
 } // namespace
@@ -331,10 +343,10 @@ TEST(WebClient, EndingTheClientLeavesNoNetworkThread)
     Told dropped;
     auto request = start({.url = server.url("/trickle")}, dropped);
     QTRY_VERIFY_WITH_TIMEOUT(!dropped.body.isEmpty(), 20000);
-    ASSERT_EQ(networkThreads(), 1);
+    ASSERT_EQ(networkThreadsOnceAt(1), 1);
     request.reset();
     endWebClient();
-    EXPECT_EQ(networkThreads(), 0);
+    EXPECT_EQ(networkThreadsOnceAt(0), 0);
     QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
 
     Told told;
@@ -342,4 +354,34 @@ TEST(WebClient, EndingTheClientLeavesNoNetworkThread)
     QTRY_VERIFY_WITH_TIMEOUT(told.end.has_value(), 20000);
     EXPECT_EQ(told.body, "one byte at a time");
     EXPECT_FALSE(dropped.end.has_value());
+}
+
+// Each request has a connection of its own, also from a server that offers HTTP/2 (where every
+// request would share one): a request given up at its deadline closes its connection while
+// another request to the same server still runs.
+TEST(WebClient, ARequestGivenUpClosesItsOwnConnection)
+{
+    TestHttpServer server(TestHttpServer::Scheme::Https);
+    server.setOffersHttp2(true);
+    ASSERT_TRUE(server.start()) << server.errorString().toStdString();
+    // Answers that drip for ten minutes, a byte a second.
+    server.serve("/drip", {.body = QByteArray(600, 'x'), .trickleMs = 1000, .chunked = true});
+    server.serve("/running", {.body = QByteArray(600, 'y'), .trickleMs = 1000, .chunked = true});
+    const QByteArray authority = server.certificate().toPem();
+    const ReplyErrorWatch replyErrors;
+
+    Told running;
+    const auto kept = start({.url = server.url("/running"), .extraAuthorities = authority}, running);
+    QTRY_VERIFY_WITH_TIMEOUT(!running.body.isEmpty(), 20000);
+    Told dripping;
+    const auto request = start({.url = server.url("/drip"), .deadlineMs = 1500, .extraAuthorities = authority}, dripping);
+    QTRY_VERIFY_WITH_TIMEOUT(dripping.end.has_value(), 20000);
+    EXPECT_EQ(dripping.end->error, WebError::timedOut);
+    EXPECT_EQ(dripping.end->status, 200);
+    QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, 20000);
+    EXPECT_FALSE(running.end.has_value());
+    ASSERT_EQ(server.requests().size(), 2);
+    for (const auto& received : server.requests())
+        EXPECT_EQ(received.method, "GET") << received.target.toStdString();
+    EXPECT_EQ(replyErrors.secondErrors(), 0);
 }

@@ -156,6 +156,11 @@ void TestHttpServer::incomingConnection(qintptr descriptor)
         if (secure->setSocketDescriptor(descriptor)) {
             secure->setLocalCertificate(certificate_);
             secure->setPrivateKey(key_);
+            if (offersHttp2_) {
+                QSslConfiguration configuration = secure->sslConfiguration();
+                configuration.setAllowedNextProtocols({QByteArrayLiteral("h2"), QSslConfiguration::NextProtocolHttp1_1});
+                secure->setSslConfiguration(configuration);
+            }
             secure->startServerEncryption();
         }
         socket = secure;
@@ -230,15 +235,16 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
                           "\r\nConnection: " + (keep ? "keep-alive" : "close") + "\r\n";
-        if (response.sendLength)
-            head += "Content-Length: " + QByteArray::number(response.endless ? qint64{1} << 40 : response.body.size()) + "\r\n";
-        else if (response.endless)
+        const bool chunked = response.chunked || (response.endless && !response.sendLength);
+        if (chunked)
             head += "Transfer-Encoding: chunked\r\n";
+        else if (response.sendLength)
+            head += "Content-Length: " + QByteArray::number(response.endless ? qint64{1} << 40 : response.body.size()) + "\r\n";
         for (const auto& [name, value] : response.headers)
             head += name + ": " + value + "\r\n";
         head += "\r\n";
         if (response.endless && scheme_ == Scheme::Http) {
-            flood(socket, head, !response.sendLength);
+            flood(socket, head, chunked);
             return;
         }
         send(socket, head);
@@ -248,16 +254,19 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             return;
         }
         if (response.endless) {
-            sendEndlessly(socket, !response.sendLength);
+            sendEndlessly(socket, chunked);
             return;
         }
         if (response.trickleMs > 0) {
             auto* trickle = new QTimer(socket);
             connect(socket, &QTcpSocket::disconnected, trickle, &QTimer::stop);
-            connect(trickle, &QTimer::timeout, socket, [this, socket, trickle, keep, body = response.body, sent = qsizetype{0}]() mutable {
+            connect(trickle, &QTimer::timeout, socket, [this, socket, trickle, keep, chunked, body = response.body,
+                                                        sent = qsizetype{0}]() mutable {
                 if (sent < body.size())
-                    send(socket, body.mid(sent++, 1));
+                    send(socket, chunked ? "1\r\n" + body.mid(sent++, 1) + "\r\n" : body.mid(sent++, 1));
                 if (sent >= body.size()) {
+                    if (chunked)
+                        send(socket, "0\r\n\r\n");
                     trickle->stop();
                     answered(socket, keep);
                 }
@@ -265,7 +274,10 @@ void TestHttpServer::answer(QTcpSocket* socket, const Request& request)
             trickle->start(response.trickleMs);
             return;
         }
-        send(socket, response.truncateAfter >= 0 ? response.body.left(response.truncateAfter) : response.body);
+        const QByteArray body = response.truncateAfter >= 0 ? response.body.left(response.truncateAfter) : response.body;
+        send(socket, chunked && !body.isEmpty() ? QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n" : body);
+        if (chunked && response.truncateAfter < 0)
+            send(socket, "0\r\n\r\n");
         answered(socket, keep && response.truncateAfter < 0);
     };
     if (response.delayMs > 0)

@@ -55,6 +55,9 @@ public:
         // own, whatever the test's thread is doing meanwhile.
         int bodyLaterMs = 0;
         bool sendLength = true;    // false: no Content-Length, the body ends when the connection does
+        // Sends the body in chunks (Transfer-Encoding: chunked, without a Content-Length): a
+        // trickle's every byte a chunk of its own, then the last, empty chunk.
+        bool chunked = false;
         // A body of 'x' that never ends, sent as fast as the client reads it: announced as a
         // terabyte long, or without sendLength chunked. Over HTTP a thread of its own writes it,
         // as a server elsewhere would, whatever the test's thread is doing.
@@ -83,6 +86,11 @@ public:
         certificate_ = certificate;
         key_ = key;
     }
+
+    // The HTTPS server offers HTTP/2 in its handshake beside HTTP/1.1, as servers elsewhere do
+    // (call before start()). It answers HTTP/1.1 only: a client that takes HTTP/2 sends its
+    // preface, which is kept as a request of method "PRI" and answered 404.
+    void setOffersHttp2(bool offers) { offersHttp2_ = offers; }
 
     // Listens on 127.0.0.1 at a free port; false, with errorString(), when it cannot (for
     // HTTPS also when no certificate could be made).
@@ -135,6 +143,7 @@ private:
     QList<Request> requests_;
     QHash<QTcpSocket*, QByteArray> buffers_;
     QString error_;
+    bool offersHttp2_ = false;
     int openConnections_ = 0;
     qint64 bytesSent_ = 0;
     std::shared_ptr<std::atomic<qint64>> floodedBytes_ = std::make_shared<std::atomic<qint64>>(0);

@@ -1,6 +1,6 @@
 #include "features/calendar/CalendarText.h"
 
-#include "store/coding/VisibleText.h"
+#include "base/VisibleText.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -19,7 +19,7 @@
 #include "platform/X11Window.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
-#include "store/coding/VisibleText.h"
+#include "base/VisibleText.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

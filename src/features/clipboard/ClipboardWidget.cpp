@@ -13,7 +13,7 @@
 #include "store/AppStore.h"
 #include "store/StateField.h"
 #include "store/coding/TextLines.h"
-#include "store/coding/VisibleText.h"
+#include "base/VisibleText.h"
 
 #include <QPainter>
 #include <QTextLayout>

@@ -1,6 +1,6 @@
 #include "features/weather/WeatherHttp.h"
 
-#include "store/coding/VisibleText.h"
+#include "base/VisibleText.h"
 
 #include <QCoreApplication>
 

@@ -80,9 +80,11 @@ public:
         // One connection per request, closed by the server after its answer: the program's
         // requests are few and far between, and any may be given up at its deadline. A
         // connection kept for reuse would outlive the request it served, and dropping a request
-        // ends only its own connection. (Over HTTP/2, where the header has no place, Qt
-        // leaves it out.)
+        // ends only its own connection. So HTTP/1.1 only: over HTTP/2 every request to a server
+        // shares one connection, and a request given up while another runs would end its stream
+        // but leave the connection open.
         request.setRawHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+        request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
         // Each redirect is followed from here, only while the request runs: one its owner has
         // refused at its status, or that comes once the request has ended, never is.
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);

@@ -323,9 +323,11 @@ TEST_F(WeatherServiceTest, ARefusedAnswerEndsItsTransfer)
     EXPECT_LT(server.bytesSent() - sentBefore, WeatherService::kSearchBodyLimit + (qint64{64} << 20));
 }
 
-// An answer that drips, a byte a second, gives up at its deadline and ends its transfer, the
-// forecast and the place search alike; from a server that keeps connections for reuse, the
-// other request sent meanwhile leaves none open either.
+// An answer that drips, a byte a second in chunks, gives up at its deadline and closes its
+// connection, the forecast and the place search alike, while another request to the server
+// still runs (so the close is the request's own, not the end of every connection once none
+// runs); from a server that keeps connections for reuse, the other request sent meanwhile
+// leaves none open either.
 TEST_F(WeatherServiceTest, ADrippingAnswerEndsItsTransferAtTheDeadline)
 {
     const QString offline = "this computer looks to be offline. It will try again on its own.";
@@ -345,26 +347,34 @@ TEST_F(WeatherServiceTest, ADrippingAnswerEndsItsTransferAtTheDeadline)
         {"/v1/forecast", fetch, fetching, "Could not get the weather: " + offline, "/v1/search", search, searching},
         {"/v1/search", search, searching, "Could not look that place up: " + offline, "/v1/forecast", fetch, fetching},
     };
+    // Drips for ten minutes: a transfer left running is still open when the check gives up.
+    server.serve("/running", {.body = QByteArray(600, ' '), .trickleMs = 1000, .chunked = true});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dripping);
         server.clearRequests();
         server.serve("/v1/forecast", {.body = forecastAnswer(), .keepAlive = true});
         server.serve("/v1/search", {.body = osloAnswer(), .keepAlive = true});
-        server.serve(c.dripping, {.body = forecastAnswer(), .trickleMs = 1000, .keepAlive = true});
+        server.serve(c.dripping, {.body = QByteArray(600, ' '), .trickleMs = 1000, .chunked = true, .keepAlive = true});
         makeStore(true);
         auto service = makeService(false, {}, 2000);
         bool toldOffline = false;
         QObject::connect(service.get(), &WeatherService::changed, service.get(),
                          [&] { toldOffline = toldOffline || service->problem() == c.problem; });
+        std::optional<WebEnd> runningEnd;
+        auto running = webClient().get({.url = server.url("/running")},
+                                       {.headers = {}, .data = {}, .finished = [&](const WebEnd& end) { runningEnd = end; }});
 
         c.start(*service);
-        QTRY_VERIFY_WITH_TIMEOUT(!server.requests().isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() == 2, 20000);
         // The other request, while the first drips: on a connection of its own.
         c.meanwhile(*service);
         QTRY_VERIFY_WITH_TIMEOUT(!c.busy(*service) && !c.meanwhileBusy(*service), 20000);
         EXPECT_TRUE(toldOffline);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, 20000);
+        EXPECT_FALSE(runningEnd.has_value());
+        running.reset();
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
-        ASSERT_EQ(server.requests().size(), 2);
+        ASSERT_EQ(server.requests().size(), 3);
         EXPECT_EQ(server.requests().back().path, c.answering);
     }
 }

@@ -46,6 +46,8 @@ class UpdateEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // As update servers elsewhere do, it offers HTTP/2 beside HTTP/1.1.
+        server.setOffersHttp2(true);
         ASSERT_TRUE(server.start()) << server.errorString().toStdString();
         // A release folder running build 42.
         ASSERT_TRUE(QDir().mkpath(root.filePath("versions/42/bin")));
@@ -71,12 +73,15 @@ protected:
         serveAnswer("/feed.json.sig", keys.sign(feed), {{"Content-Type", "text/plain"}});
     }
 
-    // Serves `body` at `path`, kept connections and dripping as the test set them.
+    // Serves `body` at `path`, kept connections as the test set them; the dripping path drips
+    // for ten minutes, a byte a second in chunks.
     void serveAnswer(const QByteArray& path, const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& headers)
     {
-        server.serve(path, {.body = body,
+        const bool drips = path == dripping;
+        server.serve(path, {.body = drips ? QByteArray(600, ' ') : body,
                             .headers = headers,
-                            .trickleMs = path == dripping ? 1000 : 0,
+                            .trickleMs = drips ? 1000 : 0,
+                            .chunked = drips,
                             .keepAlive = keepAlive});
     }
 
@@ -440,19 +445,27 @@ TEST_F(UpdateInstallTest, ASlowArchiveEndsAtADeadlineThatGrowsWithItsSize)
     EXPECT_TRUE(done.installed);
 }
 
-// A feed, its signature or the archive that drips, a byte a second, gives up at its deadline
-// and ends its transfer, with the engine still there; from a server that keeps connections for
-// reuse, another request that ran meanwhile leaves none open either.
+// A feed, its signature or the archive that drips gives up at its deadline and closes its
+// connection, with the engine still there, while another request to the server still runs (so
+// the close is the request's own, not the end of every connection once none runs); from a
+// server that keeps connections for reuse, another request that ran meanwhile leaves none open
+// either.
 TEST_F(UpdateInstallTest, ADrippingAnswerEndsItsTransferAtItsDeadline)
 {
     const QByteArray archive = updateTestRelease(releaseScript);
     server.serve("/elsewhere", {.body = "another answer", .keepAlive = true});
+    server.serve("/running", {.body = QByteArray(600, ' '), .trickleMs = 1000, .chunked = true});
+    const QByteArray authority = server.certificate().toPem();
     keepAlive = true;
     for (const char* path : {"/feed.json", "/feed.json.sig", "/release.tar.gz"}) {
         SCOPED_TRACE(path);
         server.clearRequests();
         dripping = path;
         offer(archive);
+        std::optional<WebEnd> runningEnd;
+        auto running = webClient().get({.url = server.url("/running"), .extraAuthorities = authority},
+                                       {.headers = {}, .data = {}, .finished = [&](const WebEnd& end) { runningEnd = end; }});
+        QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() == 1, 20000);
         auto slow = setup();
         slow.deadlineMs = 2500; // past the head and the first bytes
         slow.slowestArchiveBytesPerSecond = 1 << 30; // no extra time for the archive's size
@@ -465,11 +478,14 @@ TEST_F(UpdateInstallTest, ADrippingAnswerEndsItsTransferAtItsDeadline)
         QTRY_VERIFY_WITH_TIMEOUT(server.requests().size() > 0 && server.requests().back().path == dripping, 20000);
         // Another request while it drips: on a connection of its own.
         std::optional<WebEnd> other;
-        const auto request = webClient().get({.url = server.url("/elsewhere"), .extraAuthorities = server.certificate().toPem()},
+        const auto request = webClient().get({.url = server.url("/elsewhere"), .extraAuthorities = authority},
                                              {.headers = {}, .data = {}, .finished = [&](const WebEnd& end) { other = end; }});
         QTRY_VERIFY_WITH_TIMEOUT(failed.has_value() && other.has_value(), 20000);
         EXPECT_TRUE(failed->isUnreachable()) << failed->message.toStdString();
         EXPECT_EQ(other->status, 200);
+        QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 1, 20000);
+        EXPECT_FALSE(runningEnd.has_value());
+        running.reset();
         QTRY_COMPARE_WITH_TIMEOUT(server.openConnections(), 0, 20000);
     }
 }

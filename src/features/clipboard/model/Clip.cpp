@@ -1,7 +1,7 @@
 #include "features/clipboard/model/Clip.h"
 
+#include "base/VisibleText.h"
 #include "store/coding/TextLines.h"
-#include "store/coding/VisibleText.h"
 
 #include <QTextBoundaryFinder>
 

@@ -1,8 +1,8 @@
 #include "features/weather/model/OpenMeteoPlaces.h"
 
+#include "base/VisibleText.h"
 #include "features/weather/model/WeatherRequests.h"
 #include "store/coding/JsonCoding.h"
-#include "store/coding/VisibleText.h"
 
 #include <algorithm>
 #include <span>

@@ -1,4 +1,4 @@
-#include "store/coding/VisibleText.h"
+#include "base/VisibleText.h"
 
 #include <algorithm>
 
