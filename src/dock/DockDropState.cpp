@@ -1,5 +1,8 @@
 #include "dock/DockDropState.h"
 
+#include "dock/DockPalette.h"
+#include "dock/DragPicture.h"
+#include "dock/ViewEnvironment.h"
 #include "store/DebugLog.h"
 
 #include <QDrag>
@@ -97,7 +100,7 @@ void DockDropState::runGalleryDrag(QWidget* source, DockCard card, const QPixmap
     auto* drag = new QDrag(source);
     drag->setMimeData(beginDrag(card));
     if (!image.isNull()) {
-        drag->setPixmap(image);
+        setDragPicture(drag, image, DockPalette(ViewEnvironment::of(source).dockTheme).opaqueBackdrop());
         drag->setHotSpot(QPoint(image.width() / 2, image.height() / 2) / image.devicePixelRatio());
     }
     drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);

@@ -237,6 +237,7 @@ void FloatingPanel::showEvent(QShowEvent* event)
     // was last shown and dropped them when it was hidden.
     applyWindowHints();
     shownButNotMapped_ = true;
+    borderRequests_ = 0;
     QWidget::showEvent(event);
 }
 
@@ -264,6 +265,30 @@ bool FloatingPanel::event(QEvent* event)
     return QWidget::event(event);
 }
 
+bool FloatingPanel::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // The window manager tells a window it manages of every change of its frame, a border it drew
+    // round it included, with a configure notice.
+    if (!unmanaged_ && isVisible() && eventType == "xcb_generic_event_t"
+        && X11Window::configuredNotice(message, quint32(winId())))
+        askForNoBorder();
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void FloatingPanel::askForNoBorder()
+{
+    // Some window managers border every window they manage (the frame's X border), round the
+    // transparent margin too, whatever the Motif hints say; such a one takes the window's own
+    // wish for no border. Asked again whenever the window manager takes the panel in anew (at
+    // every mapping) or changes its frame.
+    if (unmanaged_ || borderRequests_ >= kMostBorderRequests)
+        return;
+    if (X11Window::askForNoBorder(windowHandle())) {
+        ++borderRequests_;
+        debugLog(QStringLiteral("panel asked for no border"));
+    }
+}
+
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
 {
     // Qt exposes a window when it is mapped, which the window manager does once it has
@@ -276,6 +301,7 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         // above the other programs' windows.
         if (unmanaged_)
             X11Window::StackKeeper::shared().raiseAboveManaged(windowHandle(), true);
+        askForNoBorder();
         // Mapped: the window manager has placed it (or not: checked once the events it sent are
         // in).
         placeRequests_ = 0;

@@ -131,6 +131,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     // Watches the panel's own window (windowHandle()); kinds that watch it too pass on what
     // they do not consume.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -164,6 +165,11 @@ private:
     // Compares where the X server has the panel with the place asked and asks again when they
     // differ and requests are left.
     void askPlaceAgain();
+    // Asks the window manager to draw no border round a managed panel that has one: at most
+    // kMostBorderRequests times a showing, so that a window manager that keeps its border (and
+    // answers each request with a configure notice) is not asked in a loop.
+    void askForNoBorder();
+    static constexpr int kMostBorderRequests = 2;
 
     QWidget* content_;
     X11Window::Type windowType_;
@@ -172,6 +178,7 @@ private:
     Level level_ = Level::floating;
     QRect asked_;
     int placeRequests_ = 0;
+    int borderRequests_ = 0;
     bool placeCheckQueued_ = false;
     QRect inputShape_;
     qreal inputShapeRadius_ = 0;

@@ -45,6 +45,15 @@ bool forbidMoveAndResize(QWindow* window);
 // window manager placed elsewhere than asked.
 bool requestGeometry(QWindow* window, const QRect& rect);
 
+// Asks the window manager to draw no border round the window, where the window or the frame the
+// window manager put it in has an X border (some window managers border every window they manage
+// that way, whatever its decoration hints say): a configure request for a border width of 0, the
+// window's own wish, which such a window manager honours. False where there was nothing to ask.
+bool askForNoBorder(QWindow* window);
+// Whether `event` (an xcb event handed to a native event filter or QWidget::nativeEvent) tells the
+// window of a change of its own place, size or border, the window manager's synthetic ones too.
+bool configuredNotice(const void* event, quint32 windowId);
+
 // Shows the window on every workspace (_NET_WM_STATE_STICKY and _NET_WM_DESKTOP
 // 0xFFFFFFFF), or only on the current one.
 bool setSticky(QWindow* window, bool sticky);
@@ -148,6 +157,9 @@ QList<quint32> rootChildren();
 // The window's position on the screen in device pixels, as the X server has it
 // (through the window manager's frame, if any).
 std::optional<QRect> geometryOnScreen(quint32 windowId);
+// The width of the X borders drawn round the window, in device pixels: its own and those of the
+// window manager's frames around it.
+int borderWidth(quint32 windowId);
 
 // The window's bounding or input shape as the X server has it, in the window's device pixels:
 // its whole rectangle where it has no shape of that kind.

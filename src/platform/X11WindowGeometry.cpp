@@ -21,6 +21,27 @@ bool requestGeometry(QWindow* window, const QRect& rect)
     return true;
 }
 
+bool askForNoBorder(QWindow* window)
+{
+    xcb_connection_t* c = connection();
+    const xcb_window_t id = nativeWindow(window);
+    if (!c || id == XCB_WINDOW_NONE || borderWidth(id) == 0)
+        return false;
+    const uint32_t none = 0;
+    xcb_configure_window(c, id, XCB_CONFIG_WINDOW_BORDER_WIDTH, &none);
+    xcb_flush(c);
+    return true;
+}
+
+bool configuredNotice(const void* event, quint32 windowId)
+{
+    const auto* generic = static_cast<const xcb_generic_event_t*>(event);
+    if ((generic->response_type & ~0x80) != XCB_CONFIGURE_NOTIFY)
+        return false;
+    const auto* configure = static_cast<const xcb_configure_notify_event_t*>(event);
+    return configure->event == windowId && configure->window == windowId;
+}
+
 bool raiseWindow(QWindow* window)
 {
     xcb_connection_t* c = connection();

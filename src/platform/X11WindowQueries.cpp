@@ -145,6 +145,23 @@ std::optional<QRect> geometryOnScreen(quint32 windowId)
     return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
 }
 
+int borderWidth(quint32 windowId)
+{
+    xcb_connection_t* c = connection();
+    int width = 0;
+    // Up to the root window's child: the outermost frame.
+    for (int depth = 0; c && depth < 16 && windowId != XCB_WINDOW_NONE; ++depth) {
+        const Reply<xcb_get_geometry_reply_t> geometry(
+            xcb_get_geometry_reply(c, xcb_get_geometry(c, windowId), nullptr));
+        const Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, windowId), nullptr));
+        if (!geometry || !tree)
+            break;
+        width += geometry->border_width;
+        windowId = tree->parent == tree->root ? xcb_window_t(XCB_WINDOW_NONE) : tree->parent;
+    }
+    return width;
+}
+
 QWindow* ownWindowUnderPointer()
 {
     xcb_connection_t* c = connection();

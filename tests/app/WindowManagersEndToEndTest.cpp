@@ -1,9 +1,10 @@
-// The built program under each common window manager (openbox, i3, fluxbox, xfwm4) on a 1366 x
+// The built program under each common window manager (openbox, i3, fluxbox, xfwm4, awesome) on a 1366 x
 // 768 screen without a compositor, on every edge the dock supports: the dock and the hydration
 // callout stand exactly where the program asked, at the size it asked (a tiling window manager
 // neither stretches them into bars nor reserves space for them), a window opened afterwards
 // gets the same area of the screen as before the program ran, and a flyout opened from a card
-// stands where it was asked, wholly on the screen, its arrow level with the card's middle. At the
+// stands where it was asked, wholly on the screen, its arrow level with the card's middle, with no
+// border of the window manager's round it, and takes the typing into its field. At the
 // normal level (the setting's default) a press in the user's window brings it over the dock, a
 // tiling window manager's tiled window too. The clipboard's preview, beside its flyout near the
 // screen's edge, keeps its window on the screen and its card where it was asked.
@@ -57,7 +58,8 @@ TEST_P(WindowManagersEndToEndTest, PanelsStandWhereAskedAndReserveNothing)
     qunsetenv("PELLORIN_TEST_WINDOW_MANAGER");
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, WindowManagersEndToEndTest, ::testing::Values("openbox", "i3", "fluxbox", "xfwm4"),
+INSTANTIATE_TEST_SUITE_P(Each, WindowManagersEndToEndTest,
+                         ::testing::Values("openbox", "i3", "fluxbox", "xfwm4", "awesome"),
                          [](const ::testing::TestParamInfo<const char*>& manager) {
                              return std::string(manager.param);
                          });
@@ -170,6 +172,7 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
         if (!shown.contains(card))
             state.appearance.hiddenCards.insert(card);
     }
+    state.notes.clear();
     state.appearance.dockEdge = edge;
     state.hydrationTimer = {2700, Date::now().addingSeconds(-600)};
     QFile::remove(statePath());
@@ -258,6 +261,11 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
         EXPECT_TRUE(screen.contains(*frame)) << "the flyout's window stands at (" << frame->x() << ", " << frame->y()
                                              << ", " << frame->width() << ", " << frame->height() << ")";
     }
+    // No border round the window's transparent margin: awesome borders every window it manages
+    // until the window asks for none.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::borderWidth(*flyout) == 0; }, kProgramTimeoutMs))
+        << "a border of " << X11Window::borderWidth(*flyout) << " px round the flyout\n"
+        << debugLog().toStdString();
     const QRegion shape = X11Window::serverShape(*flyout, X11Window::ShapeKind::bounding);
     // How far each row reaches towards the dock.
     const bool left = edge == DockEdge::left;
@@ -326,6 +334,28 @@ void WindowManagersEndToEndChild::checkEdge(DockEdge edge, const QRect& userArea
         EXPECT_TRUE(screen.contains(*frame)) << "the preview's window stands at (" << frame->x() << ", " << frame->y()
                                              << ", " << frame->width() << ", " << frame->height() << ")";
     }
+    // A panel that never takes the keyboard has no border either.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return X11Window::borderWidth(*preview) == 0; }, kProgramTimeoutMs))
+        << "a border of " << X11Window::borderWidth(*preview) << " px round the preview";
+
+    // The notes flyout takes the focus from the window manager: a word typed into its field
+    // after a click there becomes a note.
+    ASSERT_NO_FATAL_FAILURE(key(QStringLiteral("Escape")));
+    ASSERT_FALSE(openFlyout(QStringLiteral("notes")).isEmpty()) << debugLog().toStdString();
+    const std::optional<QRectF> composer = placedInFlyout(QStringLiteral("field Jot something down…"));
+    ASSERT_TRUE(composer) << debugLog().toStdString();
+    click(composer->center());
+    ASSERT_TRUE(
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("Buy milk")}));
+    ASSERT_NO_FATAL_FAILURE(key(QStringLiteral("Return")));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::optional<AppState> saved = savedState();
+            return saved && saved->notes.size() == 1 && saved->notes.front().text == QStringLiteral("Buy milk");
+        },
+        kProgramTimeoutMs))
+        << "the typed note was not saved\n"
+        << debugLog().toStdString();
 
     // Ends this run.
     QProcess quit;

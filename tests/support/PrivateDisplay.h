@@ -42,7 +42,7 @@
 namespace pellorin::test {
 
 // The window manager a child starts: the one PELLORIN_TEST_WINDOW_MANAGER names (openbox, i3,
-// fluxbox or xfwm4), openbox without it.
+// fluxbox, xfwm4 or awesome), openbox without it.
 inline QString testWindowManager()
 {
     const QString named = qEnvironmentVariable("PELLORIN_TEST_WINDOW_MANAGER");
@@ -192,7 +192,7 @@ inline bool windowManagerManagesWindows(int timeoutMs)
 // In the child: starts the window manager (testWindowManager()) in `windowManager` on the
 // child's own X server and waits until it manages windows. Each runs with a home of its own and
 // no configuration of the user's: i3 without a bar, fluxbox with its defaults, xfwm4 without
-// its compositor. Generous waits: the machine may be busy with the other tests.
+// its compositor, awesome with its stock configuration. Generous waits: the machine may be busy with the other tests.
 inline void startWindowManager(QProcess& windowManager)
 {
     ASSERT_TRUE(X11Window::available()) << "the child needs the xcb platform";
@@ -229,7 +229,8 @@ inline void startWindowManager(QProcess& windowManager)
             program = QStringLiteral("dbus-run-session");
         }
     } else {
-        ASSERT_EQ(name, QStringLiteral("fluxbox")) << "no such window manager for the tests";
+        ASSERT_TRUE(name == QStringLiteral("fluxbox") || name == QStringLiteral("awesome"))
+            << "no such window manager for the tests";
     }
     windowManager.setProcessEnvironment(environment);
     windowManager.setProcessChannelMode(QProcess::ForwardedChannels);
