@@ -297,7 +297,14 @@ void RollingText::paint(QPainter& painter, const QPointF& origin, const QFont& f
         if (!clip.isNull() && !clip.intersects(box))
             return;
         painter.save();
-        painter.setClipRect(box, Qt::IntersectClip);
+        // Clipped at whole device pixels: an edge within a pixel falls on one side of it under a
+        // rectangle clip and may fall on the other under a clip of the card's outline, and a
+        // frame of the line would then differ from the card painted whole.
+        const QTransform toDevice = painter.deviceTransform();
+        const QRectF onDevice = toDevice.mapRect(box);
+        const QRectF pixels(QPointF(std::round(onDevice.left()), std::round(onDevice.top())),
+                            QPointF(std::round(onDevice.right()), std::round(onDevice.bottom())));
+        painter.setClipRect(toDevice.inverted().mapRect(pixels), Qt::IntersectClip);
         painter.setOpacity(base * out);
         drawText(painter, QPointF(left, origin.y() + travel * progress), outgoing, QRectF());
         painter.setOpacity(base * in);

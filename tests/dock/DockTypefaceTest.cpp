@@ -1,6 +1,7 @@
 #include "dock/DockTypeface.h"
 #include "support/Fetched.h"
 #include "support/TestData.h"
+#include "support/TestFonts.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -42,8 +43,11 @@ TEST(DockTypeface, SizesAreLogicalPixels)
         EXPECT_GT(dockFontFace(DockFont::plexMono, odd).pointSizeF(), 0) << odd;
 }
 
+// In each face Linux gives the program: the system face, or the fixed-pitch one where the
+// system face's figures differ in width.
 TEST(DockTypeface, SystemFaceHasFiguresOfOneWidth)
 {
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     EXPECT_TRUE(digitsHaveOneAdvance(dockFontFace(DockFont::system, 12)));
 }
 

@@ -15,6 +15,7 @@
 #include "store/AppStore.h"
 #include "store/FileStatePersistence.h"
 #include "store/InMemoryStatePersistence.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 #include "updates/AppIconView.h"
 #include "updates/Updater.h"
@@ -174,10 +175,11 @@ TEST_F(SettingsWindowTest, ThemeChangeRecoloursTheWindow)
 
 // The Data page's path of the state file takes the row's free width beside its label, up to
 // its 320 points: one line when it fits there, else broken after a "/" on at most three
-// lines; every line inside the label, in the face Linux gives the program, in the dark and
+// lines; every line inside the label, in each face Linux gives the program, in the dark and
 // the light palette and at the window's first and least size.
 TEST_F(SettingsWindowTest, TheDataPathTakesTheRowsFreeWidth)
 {
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     struct Case {
         QString path;
         int lines; // at most
@@ -206,11 +208,7 @@ TEST_F(SettingsWindowTest, TheDataPathTakesTheRowsFreeWidth)
                 ASSERT_NE(section, nullptr);
                 QLabel* label = section->location();
                 ASSERT_NE(label, nullptr);
-                // Debian's monospaced face: DejaVu Sans Mono (fonts-dejavu-core), or Noto Sans Mono
-                // where fonts-noto-mono is installed too, which fontconfig then prefers.
-                const QString face = QFontInfo(label->font()).family();
-                ASSERT_TRUE(face == QStringLiteral("DejaVu Sans Mono") || face == QStringLiteral("Noto Sans Mono"))
-                    << "the test measures with a face Debian gives, not " << face.toStdString();
+                ASSERT_EQ(QFontInfo(label->font()).family(), QString::fromLatin1(test::systemFace().fixedFamily));
                 window.panel()->layout()->activate();
                 QTRY_VERIFY(label->isVisible() && label->width() > 0);
                 QCoreApplication::sendPostedEvents();

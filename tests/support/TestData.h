@@ -8,4 +8,7 @@ namespace pellorin::test {
 // are.
 QString testDataDir();
 
+// The build's folder of the tests' fonts configurations (support/TestFonts.h).
+QString testFontsDir();
+
 } // namespace pellorin::test

@@ -1,11 +1,13 @@
 // The shared main of every test program: a QApplication on the offscreen platform, with
 // HOME and the XDG folders pointed at a fresh temporary folder so that no test touches
-// the user's files, and with a private system and session bus (support/TestBuses.h) so that no
-// test reaches the machine's D-Bus services.
+// the user's files, with a private system and session bus (support/TestBuses.h) so that no
+// test reaches the machine's D-Bus services, and with the tests' own fonts
+// (support/TestFonts.h) so that no measurement follows the machine's.
 
 #include "support/TestMain.h"
 
 #include "support/TestBuses.h"
+#include "support/TestFonts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -55,6 +57,10 @@ int main(int argc, char** argv)
     setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + root + "/no-system-bus").constData(), 1);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (QString error; !pellorin::test::useTestFonts(&error)) {
+        std::fprintf(stderr, "pellorin-test: %s\n", qPrintable(error));
+        return 2;
+    }
 
     ::testing::InitGoogleTest(&argc, argv);
     // Listing the tests (at build time) needs no bus.

@@ -11,9 +11,9 @@
 #include "support/AnimationRest.h"
 #include "support/CardAtRest.h"
 #include "support/PaintRecorder.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 
-#include <QFontInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -70,14 +70,13 @@ TEST(CalendarCard, AccessAndLoadingMessages)
     EXPECT_EQ(world.read().spoken, QStringLiteral("Up Next"));
 }
 
-// The card's own sentence shows whole in the face Linux gives the program, in every look and at
+// The card's own sentence shows whole in each face Linux gives the program, in every look and at
 // small and large dock scales: smaller or on a third line rather than cut, each line inside the
 // card's 20-point inset.
 TEST(CalendarCard, TheAccessSentenceShowsWholeInTheSystemFace)
 {
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     CardWorld world;
-    ASSERT_EQ(QFontInfo(kit::systemFont(22)).family(), QStringLiteral("DejaVu Sans"))
-        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
     const QString sentence = QStringLiteral("Allow calendar access");
     for (const DockTheme theme : allCases<DockTheme>()) {
         for (const double scale : {0.35, 0.375, 0.8, 1.0}) {

@@ -12,6 +12,7 @@
 #include "support/LocaleVariable.h"
 #include "support/PointerEvents.h"
 #include "support/StoreFixtures.h"
+#include "support/TestFonts.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -350,8 +351,11 @@ TEST(AssetsFlyout, FortyAssetsScrollInTheCardCappedAtTheScreen)
     EXPECT_NEAR(few.flyout->rowColumn()->height(), 2 * 40 + 6, 1);
 }
 
+// A total too wide for its line shrinks until it fits, to no less than 0.6 of its size; in
+// each face Linux gives the program.
 TEST(AssetsFlyout, ALongTotalShrinksToNoLessThanSixTenths)
 {
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     ShownAssets small({asset(QStringLiteral("Cash"), "12")});
     const double full = small.flyout->totalLabel()->font().pixelSize() > 0
                             ? small.flyout->totalLabel()->font().pixelSize()

@@ -9,6 +9,7 @@
 #include "support/Fetched.h"
 #include "support/StoreFixtures.h"
 #include "support/TestData.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 
 #include <QFile>
@@ -90,18 +91,19 @@ TEST(AssetsWidget, ShowsTheCompactTotalOrTheHiddenDots)
 }
 
 // Past 0.6 of its size the figure ends in "…" inside the card's padding instead of showing
-// another number; a figure that fits shows whole. Every look and both faces, at small and large
-// dock scales.
+// another number; a figure that fits shows whole. Every look and both of the card's faces, at
+// small and large dock scales.
 TEST(AssetsWidget, AFigureTooWideEndsInAnEllipsis)
 {
-    // Measured in the faces the program draws with: the figure face it carries, and the one a
-    // plain Debian desktop gives (fonts-dejavu-core).
+    // Measured in the faces the program draws with: the figure face it carries, and each face
+    // Linux gives it as the system font.
     const QString fetched = pellorin::test::testDataDir() + QStringLiteral("/../.deps/fonts/IBMPlexMono-Regular.woff2");
     if (!QFile::exists(fetched))
         PELLORIN_SKIP_WITHOUT_FETCHED("the figure face has not been fetched (scripts/setup)");
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     ASSERT_TRUE(registerDockFont(fetched));
     ASSERT_EQ(QFontInfo(dockFontFace(DockFont::plexMono, 30)).family(), QString::fromLatin1(dockFontFamily));
-    ASSERT_EQ(QFontInfo(dockFontFace(DockFont::system, 30)).family(), QStringLiteral("DejaVu Sans"));
+    ASSERT_EQ(QFontInfo(dockFontFace(DockFont::system, 30)).family(), QString::fromLatin1(test::systemFace().family));
     for (const char* amount : {"100000000000000000000", "23456"}) {
         for (const DockTheme theme : allCases<DockTheme>()) {
             for (const DockFont face : allCases<DockFont>()) {

@@ -28,9 +28,9 @@
 #include "support/AnimationRest.h"
 #include "support/ImageDifference.h"
 #include "support/PointerEvents.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 
-#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -122,13 +122,12 @@ TEST(ExpensesFlyout, AFreshLogShowsTheEmptyDayAndTheFoodSuggestion)
     EXPECT_FALSE(shown.flyout->addButton()->isEnabled());
 }
 
-// The note field's prompt shows whole in the face Linux gives the program, in every look and
+// The note field's prompt shows whole in each face Linux gives the program, in every look and
 // flyout size: in a smaller font (no less than 0.7 of it) where the composer's row leaves the
 // field too little room for it, as at the compact size.
 TEST(ExpensesFlyout, TheNotePromptShowsWholeInTheSystemFace)
 {
-    ASSERT_EQ(QFontInfo(kit::systemFont(13)).family(), QStringLiteral("DejaVu Sans"))
-        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     for (const DockTheme theme : allCases<DockTheme>()) {
         for (const FlyoutSize size : allCases<FlyoutSize>()) {
             ShownExpenses shown;

@@ -13,9 +13,9 @@
 #include "store/model/DockTheme.h"
 #include "store/model/FlyoutSize.h"
 #include "support/StoreFixtures.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 
-#include <QFontInfo>
 #include <QHoverEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,13 +163,12 @@ TEST(PrivacyViewsTest, TheFlyoutShowsTheCoverAndTheStoredLook)
     views.blur().dismiss(QStringLiteral("set off"));
 }
 
-// The look card's subtitle shows whole in the face Linux gives the program, in every look and
+// The look card's subtitle shows whole in each face Linux gives the program, in every look and
 // flyout size: smaller or on a second line rather than cut, each line inside the subtitle's
 // place in the text column, above the "Switch does" row.
 TEST(PrivacyViewsTest, TheLookSubtitleShowsWholeInTheSystemFace)
 {
-    ASSERT_EQ(QFontInfo(kit::systemFont(11)).family(), QStringLiteral("DejaVu Sans"))
-        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     for (const ScreenShade stored : {ScreenShade::frost, ScreenShade::dark}) {
         for (const DockTheme theme : allCases<DockTheme>()) {
             for (const FlyoutSize size : allCases<FlyoutSize>()) {

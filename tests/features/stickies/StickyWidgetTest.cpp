@@ -4,9 +4,9 @@
 #include "flyout/FlyoutKit.h"
 #include "store/model/DockTheme.h"
 #include "support/StoreFixtures.h"
+#include "support/TestFonts.h"
 #include "support/TextRecorder.h"
 
-#include <QFontInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -75,11 +75,10 @@ TEST(StickyWidget, ShowsThePinnedOrTheLatestStickyWithText)
 }
 
 // The card shows whole lines only, as many as fit up to six, the last ending in "…" when text
-// is left; in every look, at small and large dock scales, in the face Linux gives the program.
+// is left; in every look, at small and large dock scales, in each face Linux gives the program.
 TEST(StickyWidget, ShowsWholeLinesAndEndsTheLastInAnEllipsis)
 {
-    ASSERT_EQ(QFontInfo(kit::systemFont(20)).family(), QStringLiteral("DejaVu Sans"))
-        << "the tests measure with the face a plain Debian desktop gives (fonts-dejavu-core)";
+    PELLORIN_IN_EACH_SYSTEM_FACE();
     const QString words = QStringLiteral("Buy milk and bread on the way home, then call the plumber about the "
                                          "kitchen tap, water the plants, pay the gas bill and book the dentist "
                                          "for the week after next before the end of the month");
