@@ -150,8 +150,10 @@ constexpr auto kPulseChildVariable = "PELLORIN_HYDRATION_PULSE_WINDOW_CHILD";
 // column's ends the dock's rim is drawn over the card's outermost pixels: a frame of the pulse
 // is still put in the card's layer, with the rim painted over it there, and nothing else of the
 // window is painted; what the server shows after it is what the window painted whole shows at
-// that moment. Overdue the drink callout's beacon steps with the pulse: its frames are put into
-// the callout's window alike, and show what that window painted whole shows.
+// that moment. The ring's glow shows round the card, just outside it, and its own frames put
+// there show what the window painted whole shows. Overdue the drink callout's beacon steps with
+// the pulse: its frames are put into the callout's window alike, and show what that window
+// painted whole shows.
 TEST(HydrationGlassWindow, PulseFramesUnderTheRimArePutAloneAndShowTheWindowPaintedWhole)
 {
     if (const QString missing = missingProgram(); !missing.isEmpty())
