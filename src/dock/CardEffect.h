@@ -27,6 +27,8 @@ public:
     void setOpacity(double opacity);
     // The outline the card is kept inside, in the card widget's coordinates; none: no clip.
     void setClip(std::function<QPainterPath()> clip);
+    // That outline now; empty without one.
+    QPainterPath clip() const { return clip_ ? clip_() : QPainterPath(); }
 
     double interactionScale() const { return interactionScale_; }
     double liftScale() const { return liftScale_; }

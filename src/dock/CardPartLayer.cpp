@@ -319,7 +319,7 @@ void CardPartLayer::paintFrame(QPainter& painter, const QRect& area, const QRect
 
 bool CardPartLayer::overlayShowsOver(const QRect& area, const QRect& part)
 {
-    if (card_->isTinted())
+    if (card_->isTinted() || card_->overSurfaceArea().intersects(area))
         return true;
     const QRectF card = card_->cardRect();
     // QRectF's own == is fuzzy: the reach stands only for the very same card.

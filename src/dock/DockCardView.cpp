@@ -78,6 +78,8 @@ void DockCardView::paintBackground(QPainter&, const QRectF&) {}
 
 void DockCardView::paintContent(QPainter&, const QRectF&) {}
 
+void DockCardView::paintOverSurface(QPainter&, const QRect&) const {}
+
 const EnvironmentValues& DockCardView::environment() const
 {
     return environment_->values();
@@ -115,6 +117,11 @@ void DockCardView::paintOverlay(QPainter& painter, const QRect& exposed) const
     const DockPalette palette(environment().dockTheme);
     if (surface_ == Surface::slab)
         CardSurface::paintOverlays(painter, surfaceRect(), palette, scale, exposed);
+    if (overSurfaceArea().intersects(exposed.isEmpty() ? rect() : exposed)) {
+        painter.save();
+        paintOverSurface(painter, exposed);
+        painter.restore();
+    }
     const QColor tint = interaction().tintColor(palette);
     if (tint.alpha() > 0) {
         painter.save();

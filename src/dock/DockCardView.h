@@ -79,6 +79,9 @@ public:
     // begins it; parts outside `exposed` may be left out. A part of the card painted apart from
     // it lays this over itself.
     void paintOverlay(QPainter& painter, const QRect& exposed) const;
+    // What the card lays over its surface's overlays and under the hover tint now (card
+    // coordinates); nothing by default.
+    virtual QRegion overSurfaceArea() const { return {}; }
     // Whether the overlay's hover tint shows now: over the whole card.
     bool isTinted() const;
     // The widget that draws the overlay over the card's children.
@@ -97,6 +100,10 @@ protected:
     // Draws the card's content over its surface; `card` is the exact rectangle. The painter
     // is clipped to the card's shape.
     virtual void paintContent(QPainter& painter, const QRectF& card);
+    // Draws what lies over the card's surface, its content and child widgets included, and
+    // under the hover tint (overSurfaceArea); parts outside `exposed` may be left out. The
+    // painter is not clipped to the card's shape. Nothing by default.
+    virtual void paintOverSurface(QPainter& painter, const QRect& exposed) const;
     // While painting: the rectangle the paint event asks for (a part of a card that moves
     // alone, such as a glass of water, asks for its own); parts outside it may be left out.
     QRect exposedRect() const { return exposed_; }

@@ -1,4 +1,6 @@
 #include "dock/CardEffect.h"
+#include "dock/CardSurface.h"
+#include "dock/ViewEnvironment.h"
 #include "dock/DockCardStack.h"
 #include "dock/DockPanel.h"
 #include "dock/DockRootView.h"
@@ -6,6 +8,7 @@
 #include "dock/DockView.h"
 #include "dock/FrameClock.h"
 #include "features/hydration/HydrationCallout.h"
+#include "features/hydration/AlertRingGlow.h"
 #include "features/hydration/HydrationWidget.h"
 #include "dock/CardPartLayer.h"
 #include "settings/SettingsWindowController.h"
@@ -18,6 +21,7 @@
 #include "support/WindowEvents.h"
 
 #include <QFile>
+#include <QPainterPath>
 #include <QGraphicsEffect>
 #include <QPointer>
 #include <QProcess>
@@ -95,6 +99,23 @@ protected:
         const QImage throughFrames = shown();
         dock.panel().repaint();
         EXPECT_EQ(test::differingPixels(throughFrames, shown(), tolerance), 0) << "the window painted whole differs";
+    }
+
+    // The same inside the card's outline, a pixel and more in from it. Outside it the alert
+    // ring's glow lies over the dock's translucent wash, which this platform's window never
+    // clears: each paint of the window blends over the last, so a paint of it whole is not the
+    // paint before it there (HydrationGlassWindowTest compares those pixels on an X server).
+    void expectTheWindowPaintedWholeAlikeInside(int tolerance)
+    {
+        const QImage throughFrames = shown();
+        dock.panel().repaint();
+        QImage whole = shown();
+        const QPainterPath outline = CardSurface::shape(card()->cardRect(), ViewEnvironment::of(card()).dockScale);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                if (!outline.contains(QRectF(x - 1, y - 1, 3, 3)))
+                    whole.setPixel(x, y, throughFrames.pixel(x, y));
+        EXPECT_EQ(test::differingPixels(throughFrames, whole, tolerance), 0) << "the window painted whole differs";
     }
 
     // Three of the card's own frames, the water moving on: each shows what the window painted
@@ -380,9 +401,12 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
             for (int frame = 0; frame < 3; ++frame) {
                 SCOPED_TRACE(frame);
                 const int pulses = card()->pulseFrames();
+                const int glowing = card()->ringGlow().framesAlone();
                 harness.clock.advance(0.1);
                 at += 0.1;
                 ASSERT_TRUE(QTest::qWaitFor([&] { return card()->pulseFrames() > pulses; }, 10000));
+                // The glow round the card breathed with it, on its own.
+                EXPECT_GT(card()->ringGlow().framesAlone(), glowing);
             }
             ASSERT_FALSE(frames.regions().empty());
             bool ring = false;
@@ -396,7 +420,7 @@ TEST_F(HydrationGlassTest, AnUrgentCardsPulseRepaintsTheRingAndCountdownAlone)
         }
         // The card's outermost pixels, where the outline's smoothed clip meets the frame's
         // region, may come out up to three levels apart.
-        expectTheWindowPaintedWholeAlike(3);
+        expectTheWindowPaintedWholeAlikeInside(3);
     }
 }
 
@@ -483,7 +507,7 @@ TEST_F(HydrationUnderTheRimTest, APulseFrameUnderTheRimIsTheLayersOwnAndTheWindo
             }
             // The card's outermost pixels, where the outline's smoothed clip meets the frame's
             // region, may come out up to three levels apart.
-            expectTheWindowPaintedWholeAlike(3);
+            expectTheWindowPaintedWholeAlikeInside(3);
         }
     }
 }

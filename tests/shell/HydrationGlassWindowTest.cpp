@@ -13,6 +13,7 @@
 #include "dock/CalloutPanel.h"
 #include "dock/CardPartLayer.h"
 #include "features/hydration/HydrationCallout.h"
+#include "features/hydration/AlertRingGlow.h"
 #include "features/hydration/HydrationWidget.h"
 #include "platform/X11Window.h"
 #include "settings/SettingsWindowController.h"
@@ -149,8 +150,10 @@ constexpr auto kPulseChildVariable = "PELLORIN_HYDRATION_PULSE_WINDOW_CHILD";
 // column's ends the dock's rim is drawn over the card's outermost pixels: a frame of the pulse
 // is still put in the card's layer, with the rim painted over it there, and nothing else of the
 // window is painted; what the server shows after it is what the window painted whole shows at
-// that moment. Overdue the drink callout's beacon steps with the pulse: its frames are put into
-// the callout's window alike, and show what that window painted whole shows.
+// that moment. The ring's glow shows round the card, just outside it, and its own frames put
+// there show what the window painted whole shows. Overdue the drink callout's beacon steps with
+// the pulse: its frames are put into the callout's window alike, and show what that window
+// painted whole shows.
 TEST(HydrationGlassWindow, PulseFramesUnderTheRimArePutAloneAndShowTheWindowPaintedWhole)
 {
     if (const QString missing = missingProgram(); !missing.isEmpty())
@@ -199,10 +202,13 @@ void HydrationPulseWindowChild::TestBody()
         dock.setPointerSource([] { return QPointF(-500, -500); });
         dock.start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dock.panel()));
+        ASSERT_TRUE(test::animationsAtRest());
+        const DockView& view = dock.rootView().dockView();
+        // Round the card before its ring shows.
+        const QImage calm = test::shownOnScreen(view.stack());
         harness.clock.advance(c.seconds);
         harness.store->tick();
         ASSERT_TRUE(test::animationsAtRest());
-        const DockView& view = dock.rootView().dockView();
         auto* card = static_cast<HydrationWidget*>(view.stack().cardView(DockCard::hydration));
         ASSERT_GT(card->urgency(), 0);
         ASSERT_TRUE(card->isPulsing());
@@ -242,17 +248,37 @@ void HydrationPulseWindowChild::TestBody()
             // The time stands still between the two: the window painted whole paints the same
             // moment of the pulse.
             const QImage framed = test::shownOnScreen(*card);
+            const QImage stackFramed = test::shownOnScreen(view.stack());
             dock.panel().repaint();
             EXPECT_EQ(test::differingPixels(framed, test::shownOnScreen(*card)), 0)
                 << "the window painted whole differs";
+            // The ring glows round the card: red in a strip of three pixels just outside its
+            // left edge, beside its middle, inside the column, as the window painted whole shows
+            // it there and all round the card.
+            const AlertRingGlow& glow = card->ringGlow();
+            ASSERT_TRUE(glow.isVisible());
+            EXPECT_GT(glow.framesPut(), 0) << "no frame of the glow was put";
+            const QRect beside(card->geometry().left() - 3, card->geometry().center().y() - 5, 3, 10);
+            const auto redness = [](QRgb pixel) { return qRed(pixel) - qGreen(pixel); };
+            int redder = 0;
+            for (int y = beside.top(); y <= beside.bottom(); ++y)
+                for (int x = beside.left(); x <= beside.right(); ++x)
+                    redder = std::max(redder, redness(stackFramed.pixel(x, y)) - redness(calm.pixel(x, y)));
+            // The glow is soft (the blur spreads the thin stroke's red over 26 points) and
+            // breathes: a few levels at its faintest.
+            EXPECT_GE(redder, 2) << "no red just outside the card";
+            const QImage stackWhole = test::shownOnScreen(view.stack());
+            int differing = 0;
+            for (const QRect& rect : glow.area())
+                differing += test::differingPixels(stackFramed.copy(rect), stackWhole.copy(rect));
+            EXPECT_EQ(differing, 0) << "the glow's frames differ from the window painted whole";
             if (!callout)
                 continue;
-            // The beacon steps on the frame clock's own time (a step every kBeaconStepMs), which
-            // the test does not hold. A frame draws the step it was aimed at (a later one when
-            // it came late), and the window painted whole the step of its own moment, or the
-            // frame's when that is later: the two are compared when the whole paint came while
-            // the frame's step lasted. A frame put when the test could not look in time is
-            // passed over; every one compared must match.
+            // The beacon steps on the animation clock's own time, which the test does not hold. A
+            // frame draws the step of the moment it was aimed at, and the window painted whole
+            // the step the last frame drew: the two are compared when no frame came between. A
+            // frame put when the test could not look in time is passed over; every one compared
+            // must match.
             const auto comparedFrame = [&](int after) -> std::optional<std::pair<QImage, qint64>> {
                 for (int looked = 0; looked < 20; ++looked) {
                     if (!QTest::qWaitFor([&] { return callout->beaconFramesPut() > after; }, 10000))
@@ -263,7 +289,7 @@ void HydrationPulseWindowChild::TestBody()
                     const QImage beacon = test::shownOnScreen(*callout);
                     callout->window()->repaint();
                     const QImage whole = test::shownOnScreen(*callout);
-                    if (callout->beaconFrames() != frames || FrameClock::now() / HydrationCallout::kBeaconStepMs > step)
+                    if (callout->beaconFrames() != frames)
                         continue;
                     EXPECT_EQ(test::differingPixels(beacon, whole), 0) << "the callout's window painted whole differs";
                     return std::pair(beacon, step);

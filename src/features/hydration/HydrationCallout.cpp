@@ -1,7 +1,9 @@
 #include "features/hydration/HydrationCallout.h"
 
+#include "dock/AnimationClock.h"
 #include "dock/DockPalette.h"
 #include "dock/PanelOutline.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/hydration/CalloutBubble.h"
@@ -44,24 +46,16 @@ constexpr double kBeaconPeriod = 1.4;
 // The disc's and the mark's largest sizes, times their resting size.
 constexpr double kDiscLargest = 1.9;
 constexpr double kMarkLargest = 1.1;
-// The beacon is drawn in 7 steps of its period (one every 200 ms), each a picture
+// The beacon is drawn in 28 steps of its period (one every 50 ms), each a picture
 // made once and kept: a frame draws a picture, no shape (the raster engine hands
-// a shape of many spans to its threads). Five frames a second carry the beacon's
-// slow swell and fade. They come on the frame clock's beat of a step, where the
-// overdue card's pulse steps too (one wake-up for both), and may come 20 ms early
-// or late to share a wake-up with the water or the store's tick.
+// a shape of many spans to its threads). Twenty frames a second carry the disc's
+// swell (at most two and a half device pixels of its width a step at dock scale
+// 0.8, where the ease-out grows it fastest) and fade. They come on the frame
+// clock's beat of a step, where the urgent card's pulse steps too (one wake-up
+// for both), and may come a little early or late to share a wake-up with the
+// water or the store's tick.
 constexpr int kBeaconSteps = static_cast<int>(kBeaconPeriod * 1000 / HydrationCallout::kBeaconStepMs + 0.5);
-constexpr int kFrameGiveMs = 20;
-
-double easeOut(double u)
-{
-    return 1 - (1 - u) * (1 - u);
-}
-
-double easeInOut(double u)
-{
-    return u < 0.5 ? 2 * u * u : 1 - std::pow(-2 * u + 2, 2) / 2;
-}
+constexpr int kFrameGiveMs = 12;
 
 } // namespace
 
@@ -69,8 +63,10 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
     : QWidget(parent)
     , edge_(edge)
     , frame_([this] {
-        // A frame come early draws the step it was aimed at.
+        // A frame draws the step of the moment it was aimed at, however early or late it comes:
+        // the step at the animation clock's time then.
         shownAt_ = aimedAt_;
+        shownStep_ = beaconStep(AnimationClock::now() + (aimedAt_ - FrameClock::now()));
         askFrame();
         ++beaconFrames_;
         if (!putBeacon())
@@ -267,7 +263,32 @@ void HydrationCallout::askFrame()
 
 int HydrationCallout::beaconStep(qint64 milliseconds)
 {
-    return static_cast<int>((milliseconds / kBeaconStepMs) % kBeaconSteps);
+    // The nearest step: frames a beat apart show steps one apart, whatever the phase of the
+    // frame clock's beat against the animation clock's.
+    const qint64 step = (milliseconds + kBeaconStepMs / 2) / kBeaconStepMs;
+    return static_cast<int>(((step % kBeaconSteps) + kBeaconSteps) % kBeaconSteps);
+}
+
+int HydrationCallout::beaconSteps()
+{
+    return kBeaconSteps;
+}
+
+double HydrationCallout::discScale(int step)
+{
+    return 0.6 + (kDiscLargest - 0.6) * easeOutCurve().valueForProgress(double(step) / kBeaconSteps);
+}
+
+double HydrationCallout::discOpacity(int step)
+{
+    return 0.45 * 0.9 * (1 - easeOutCurve().valueForProgress(double(step) / kBeaconSteps));
+}
+
+double HydrationCallout::markScale(int step)
+{
+    // In over the first half of the period, out over the second.
+    const double breath = 2.0 * step / kBeaconSteps;
+    return 0.94 + (kMarkLargest - 0.94) * easeInOutCurve().valueForProgress(breath <= 1 ? breath : 2 - breath);
 }
 
 const QImage& HydrationCallout::beaconImage(int step, double ratio)
@@ -295,22 +316,15 @@ const QImage& HydrationCallout::beaconImage(int step, double ratio)
     const QColor red(255, 69, 58);
     // The disc grows and fades over the period; the mark breathes in and out over
     // it.
-    const double u = double(step) / kBeaconSteps;
-    const double grow = easeOut(u);
-    const double discScale = 0.6 + (kDiscLargest - 0.6) * grow;
-    const double discOpacity = 0.45 * (0.9 * (1 - grow));
-    const double breath = 2 * u;
-    const double markScale = 0.94 + (kMarkLargest - 0.94) * easeInOut(breath <= 1 ? breath : 2 - breath);
-
-    const double disc = kDisc * scale * discScale;
+    const double disc = kDisc * scale * discScale(step);
     QColor discColor = red;
-    discColor.setAlphaF(static_cast<float>(discOpacity));
+    discColor.setAlphaF(static_cast<float>(discOpacity(step)));
     painter.setPen(Qt::NoPen);
     painter.setBrush(discColor);
     painter.drawEllipse(beacon.center(), disc / 2, disc / 2);
 
     painter.translate(beacon.center());
-    painter.scale(markScale, markScale);
+    painter.scale(markScale(step), markScale(step));
     const QFont mark = markFont();
     const QFontMetricsF markMetrics(mark);
     painter.setFont(mark);
@@ -327,7 +341,11 @@ int HydrationCallout::shownStep() const
     // Still in a preview: the disc at its resting size, the mark at rest.
     if (ViewEnvironment::of(this).widgetPreview)
         return 0;
-    return beaconStep(std::max(FrameClock::now(), shownAt_));
+    // While its frames run, the step the last one drew: a repaint of the window between them
+    // shows what the frames show.
+    if (shownStep_ >= 0)
+        return shownStep_;
+    return beaconStep(AnimationClock::now());
 }
 
 std::pair<int, bool> HydrationCallout::belowLook() const

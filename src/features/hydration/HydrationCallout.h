@@ -19,7 +19,7 @@ namespace pellorin {
 // beacon with an exclamation mark and the words "Drink water", its tail
 // pointing at the dock. It takes no clicks. Lengths are card points times the
 // dock scale; the look comes from the view environment (the host sets it). The
-// beacon runs while the callout is on screen and not a preview, ten frames a
+// beacon runs while the callout is on screen and not a preview, twenty frames a
 // second on the FrameClock's beat; a frame repaints the beacon's square alone, from
 // pictures kept while the size and look stay: the bubble's, the shadow's
 // (KeptShadow) and the beacon's at each of its steps. Where it can, a frame is
@@ -34,8 +34,9 @@ class HydrationCallout final : public QWidget {
 public:
     static constexpr double sideHeight = 116.599;
     static constexpr double acrossHeight = 157.309;
-    // The beacon steps on the frame clock's beat of this many milliseconds: the overdue card's.
-    static constexpr int kBeaconStepMs = HydrationReadings::kOverdueBeatMs;
+    // The beacon steps on the frame clock's beat of this many milliseconds: the urgent card's
+    // pulse's.
+    static constexpr int kBeaconStepMs = HydrationReadings::kPulseStepMs;
 
     explicit HydrationCallout(DockEdge edge, QWidget* parent = nullptr);
 
@@ -50,9 +51,14 @@ public:
     // window itself.
     int beaconFrames() const { return beaconFrames_; }
     int beaconFramesPut() const { return beaconFramesPut_; }
-    // The frame clock's moment the last frame was aimed at: it drew that moment's step, or a
-    // later one when it came late.
+    // The frame clock's moment the last frame was aimed at: it drew the step of that moment.
     qint64 beaconAimedAt() const { return shownAt_; }
+    // The beacon's step at `milliseconds` of the animation clock (AnimationClock): the nearest
+    // of its period's steps, one every kBeaconStepMs, the period starting at its whole
+    // multiples.
+    static int beaconStep(qint64 milliseconds);
+    // How many steps a period has.
+    static int beaconSteps();
     KeptShadow* shadow() const { return shadow_; }
 
 protected:
@@ -85,9 +91,12 @@ private:
     void paintBubble(QPainter& painter, const QRectF& frame) const;
     // The bubble's picture for the current size, scale, look and pixel ratio.
     const QImage& bubbleImage(double ratio);
-    // The step of the beacon's period at `milliseconds` on the frame clock, and
-    // its picture over beaconArea().
-    static int beaconStep(qint64 milliseconds);
+    // At the step: the disc's scale (0.6 growing to 1.9 on an ease-out) and opacity (0.45 of
+    // 0.9 fading to 0 on the same curve), and the mark's scale (0.94 to 1.1 on an ease-in-out
+    // and back over the period).
+    static double discScale(int step);
+    static double discOpacity(int step);
+    static double markScale(int step);
     // Asks for the frame at the next step's start.
     void askFrame();
     const QImage& beaconImage(int step, double ratio);
@@ -109,8 +118,9 @@ private:
     WindowPartPixels below_;
     // The start of the step the frame asked for was aimed at (frame clock time).
     qint64 aimedAt_ = 0;
-    // The step's start the last frame drew (a frame may come before it).
+    // The moment the last frame was aimed at, and the step it drew (-1 before the first).
     qint64 shownAt_ = 0;
+    int shownStep_ = -1;
     KeptShadow* shadow_ = nullptr;
     QImage bubble_;
     // What the bubble's picture was made for.

@@ -19,11 +19,6 @@ constexpr double kReferenceEpoch = 978307200;
 constexpr double kUrgentShare = 0.15;
 constexpr double kOverduePeriod = 0.8;
 constexpr double kComingPeriod = 3.2;
-// The soft glow of the ring and the countdown's shade need no more than a few frames a second:
-// the fast breath steps on the overdue beat (a quarter of its 0.8 s), the slow one every
-// eighth of its 3.2 s.
-constexpr int kComingPulseStepMs = 400;
-
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kLightInk = 0x16181C;
 constexpr std::uint32_t kAlertRed = 0xFF453A;
@@ -65,14 +60,9 @@ double pulse(double urgency, Date now, Date dueDate)
     return (std::sin(2 * std::numbers::pi * x / period) + 1) / 2;
 }
 
-int pulseStepMs(Date now, Date dueDate)
-{
-    return now.secondsSince(dueDate) >= 0 ? kOverdueBeatMs : kComingPulseStepMs;
-}
-
 Date pulseMoment(Date at, Date dueDate)
 {
-    const double step = pulseStepMs(at, dueDate) / 1000.0;
+    const double step = kPulseStepMs / 1000.0;
     return dueDate.addingSeconds(std::round(at.secondsSince(dueDate) / step) * step);
 }
 

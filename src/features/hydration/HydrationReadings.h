@@ -22,17 +22,14 @@ double urgency(double level);
 // How the countdown and the ring breathe at `now`: 0 without urgency; otherwise a sine
 // between 0 and 1, with a period of 3.2 s before the due moment and 0.8 s from it on.
 double pulse(double urgency, Date now, Date dueDate);
-// The overdue beat (milliseconds): the pulse's frames once due are this far apart, four a
-// breath, and the drink callout's beacon steps on the same beat, so that one wake-up serves
-// both.
-inline constexpr int kOverdueBeatMs = 200;
-// How far apart the pulse's frames are at `now` (milliseconds): the overdue beat once due, 400
-// ms before (eight a breath).
-int pulseStepMs(Date now, Date dueDate);
+// How far apart the pulse's frames are (milliseconds): its animation schedule's shortest
+// interval, in the last stretch and once due alike (16 frames a breath overdue, 64 before). The
+// drink callout's beacon steps on the same beat, so that one wake-up serves both.
+inline constexpr int kPulseStepMs = 50;
 // The moment of the pulse's schedule nearest `at`: the due moment and the moments a whole number
-// of its steps (pulseStepMs) before and after it. Each step is a whole number of quarter
-// breaths from the due moment, so the frames drawn at those moments show the breath's lowest
-// and highest shades, whatever the phase of the beat they are served on.
+// of its steps before and after it. Each quarter breath is a whole number of steps from the due
+// moment, so the frames drawn at those moments show the breath's lowest and highest shades,
+// whatever the phase of the beat they are served on.
 Date pulseMoment(Date at, Date dueDate);
 // "MM:SS" of the time left until `dueDate`, 00:00 once due, never above 99:59.
 QString countdownText(Date now, Date dueDate);

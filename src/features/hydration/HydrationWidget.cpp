@@ -1,6 +1,7 @@
 #include "features/hydration/HydrationWidget.h"
 
 #include "dock/AccentColors.h"
+#include "dock/CardEffect.h"
 #include "dock/CardInteraction.h"
 #include "dock/CardPartLayer.h"
 #include "dock/CardSurface.h"
@@ -13,6 +14,7 @@
 #include "dock/ViewEnvironment.h"
 #include "dock/WindowOnScreen.h"
 #include "dock/BlurredShapes.h"
+#include "features/hydration/AlertRingGlow.h"
 #include "features/hydration/DrinkButton.h"
 #include "features/hydration/HydrationReadings.h"
 #include "flyout/RollingText.h"
@@ -50,6 +52,19 @@ constexpr double kButtonDrop = 10;
 constexpr double kRingRadius = 45;
 constexpr double kHydrationWidgetRingWidth = 2.5;
 constexpr double kRingGlowRadius = 26;
+// How late a frame of the pulse may come, to share a wake-up (milliseconds).
+constexpr int kPulseSlackMs = 12;
+
+// The ring's glow and stroke at `urgent` and `pulse`.
+double glowOpacity(double urgent, double pulse)
+{
+    return urgent * (0.2 + 0.5 * pulse);
+}
+
+double strokeOpacity(double urgent, double pulse)
+{
+    return urgent * (0.25 + 0.6 * pulse);
+}
 
 // During a fill the glass's frames come at 60 Hz, up to a quarter of that late.
 constexpr GlassPace kFillPace{1000 / 60, 1000 / 60 + 1000 / 60 / 4};
@@ -84,6 +99,7 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
     connect(button_, &QAbstractButton::clicked, this, [this] { store_.logDrink(); });
     connect(button_, &DrinkButton::hoveredChanged, this, [this](bool over) { interaction().setOverControl(over); });
     // At rest only the water and the countdown's figures move: their layer repaints them alone.
+    glow_ = new AlertRingGlow(this);
     layer_ = new CardPartLayer(
         this, {[this] { return movingArea(); },
                [this](QPainter& painter, const QRect& area) { paintMoving(painter, area); },
@@ -124,8 +140,9 @@ HydrationWidget::HydrationWidget(AppStore& store, std::function<void()> onOpen, 
 HydrationWidget::~HydrationWidget()
 {
     disconnect(&store_, nullptr, this, nullptr);
-    // It stands in an ancestor of the card.
+    // They stand in ancestors of the card.
     delete layer_;
+    delete glow_;
 }
 
 bool HydrationWidget::isPreview() const
@@ -306,6 +323,7 @@ void HydrationWidget::updateTimers()
         stopPulse();
         // Its frames stop: a roll under way ends where it was going.
         countdown_->finish();
+        followGlow();
         return;
     }
     // The first frame at rest comes at the shortest interval; each frame asks for the next. An
@@ -325,6 +343,20 @@ void HydrationWidget::updateTimers()
     } else {
         stopPulse();
     }
+    followGlow();
+}
+
+void HydrationWidget::followGlow()
+{
+    if (!glow_)
+        return;
+    const bool live = isVisible() && !isPreview() && onScreen_ && onScreen_->onScreen();
+    if (!live || urgency() <= 0 || shownUrgency_ <= 0) {
+        glow_->hideGlow();
+        return;
+    }
+    const RingPictures& ring = ringPictures();
+    glow_->showGlow(ring.glow, ring.glowOrigin, glowOpacity(shownUrgency_, shownPulse_));
 }
 
 void HydrationWidget::stopPulse()
@@ -341,12 +373,10 @@ bool HydrationWidget::waterMoves() const
 
 void HydrationWidget::askPulseFrame()
 {
-    const int stepMs = HydrationReadings::pulseStepMs(store_.clock()(), store_.state().hydrationTimer.dueDate);
-    // On the frame clock's beat of its step, as the drink callout's beacon steps overdue: one
-    // wake-up serves both. A little early or late, to share one with the water's frames, the
-    // countdown's roll or the store's tick.
-    const int give = std::min(stepMs / 4, 20);
-    pulseAimedAt_ = pulseFrame_.startOnBeat(stepMs, give, give);
+    // On the frame clock's beat of its step, where the drink callout's beacon steps too: one
+    // wake-up serves both. Never early (the schedule's shortest interval holds), a little late
+    // to share a wake-up with the water's frames, the countdown's roll or the store's tick.
+    pulseAimedAt_ = pulseFrame_.startOnBeat(HydrationReadings::kPulseStepMs, kPulseSlackMs);
 }
 
 void HydrationWidget::pulse()
@@ -366,13 +396,15 @@ void HydrationWidget::pulse()
         pulsing_ = true;
         frame();
         pulsing_ = false;
-        return;
+    } else {
+        const QRegion area = ringArea() + countdownInk();
+        if (layer_)
+            layer_->frame(area);
+        else
+            update(area);
     }
-    const QRegion area = ringArea() + countdownInk();
-    if (layer_)
-        layer_->frame(area);
-    else
-        update(area);
+    // The glow round the card with it.
+    followGlow();
 }
 
 void HydrationWidget::frame()
@@ -581,6 +613,13 @@ void HydrationWidget::resizeEvent(QResizeEvent* event)
 {
     DockCardView::resizeEvent(event);
     layOut();
+    followGlow();
+}
+
+void HydrationWidget::moveEvent(QMoveEvent* event)
+{
+    DockCardView::moveEvent(event);
+    followGlow();
 }
 
 void HydrationWidget::showEvent(QShowEvent* event)
@@ -749,11 +788,31 @@ void HydrationWidget::paintMoving(QPainter& painter, const QRect& area)
         }
         painter.restore();
     }
-    // The ring over both, as the last pulse left it.
-    if (shownUrgency_ > 0 && ringArea().intersects(area)) {
-        ExposedArea::clipTo(painter, card, CardSurface::cornerRadius * scale, area);
-        paintRing(painter, card, shownUrgency_, shownPulse_, area);
+}
+
+QRegion HydrationWidget::overSurfaceArea() const
+{
+    return shownUrgency_ > 0 ? ringArea() : QRegion();
+}
+
+void HydrationWidget::paintOverSurface(QPainter& painter, const QRect& exposed) const
+{
+    // The alert ring, as the last pulse left it, over the card's surface and content, its glow
+    // on the corners the card's outline leaves too (round the card, AlertRingGlow carries it on),
+    // inside the dock's column.
+    if (shownUrgency_ <= 0)
+        return;
+    const QPainterPath column = cardEffect()->clip();
+    const QRectF bounds = column.boundingRect();
+    ColumnReach& kept = columnReach_;
+    if (kept.bounds != bounds || kept.size != size()) {
+        kept.bounds = bounds;
+        kept.size = size();
+        kept.holdsCard = column.isEmpty() || column.contains(QRectF(rect()));
     }
+    if (!kept.holdsCard)
+        painter.setClipPath(column, Qt::IntersectClip);
+    paintRing(painter, cardRect(), shownUrgency_, shownPulse_, exposed);
 }
 
 const HydrationWidget::RingPictures& HydrationWidget::ringPictures() const
@@ -800,14 +859,17 @@ void HydrationWidget::paintRing(QPainter& painter, const QRectF& card, double ur
         }
         // Only the picture's rows that `area` reaches, at their place in it: Qt's raster engine
         // hands the blend of a large image to its thread pool, however little of it is shown.
-        const int first = std::max(0, static_cast<int>(std::floor((area.top() - at.y()) * ratio)));
-        const int last = std::min(image.height(), static_cast<int>(std::ceil((area.bottom() + 1 - at.y()) * ratio)));
+        // A row to spare either side: the picture stands at a fraction of a pixel, and the edge
+        // of the part drawn is smoothed over the row it falls in.
+        const int first = std::max(0, static_cast<int>(std::floor((area.top() - at.y()) * ratio)) - 1);
+        const int last =
+            std::min(image.height(), static_cast<int>(std::ceil((area.bottom() + 1 - at.y()) * ratio)) + 1);
         if (last > first)
             painter.drawImage(at + QPointF(0, first / ratio), image, QRectF(0, first, image.width(), last - first));
     };
     painter.save();
-    draw(ring.glow, card.topLeft() + ring.glowOrigin, urgent * (0.2 + 0.5 * pulse));
-    draw(ring.stroke, card.topLeft(), urgent * (0.25 + 0.6 * pulse));
+    draw(ring.glow, card.topLeft() + ring.glowOrigin, glowOpacity(urgent, pulse));
+    draw(ring.stroke, card.topLeft(), strokeOpacity(urgent, pulse));
     painter.restore();
 }
 
@@ -820,7 +882,7 @@ void HydrationWidget::paintCountdown(QPainter& painter)
                       0.5 * kHydrationWidgetCountdownSize * scale);
 }
 
-void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
+void HydrationWidget::paintContent(QPainter& painter, const QRectF&)
 {
     const double scale = environment().dockScale;
     const Date now = store_.clock()();
@@ -853,10 +915,7 @@ void HydrationWidget::paintContent(QPainter& painter, const QRectF& card)
     waterShown_ = waterShown_.united(paintedWaves_.band);
     if (paintsAll(glassArea()))
         shownWarmth_ = water.warmth;
-
-    // The alert ring.
-    if (shownUrgency_ > 0)
-        paintRing(painter, card, shownUrgency_, shownPulse_);
+    // The alert ring lies over the card's surface: its overlay paints it (paintOverSurface).
 }
 
 } // namespace pellorin

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dock/DockCardView.h"
+#include "features/hydration/AlertRingGlow.h"
 #include "features/hydration/LiquidView.h"
 #include "dock/CardPartLayer.h"
 #include "dock/FrameClock.h"
@@ -36,8 +37,8 @@ class WindowOnScreen;
 // Its timers only repaint: the glass on the FrameClock, at rest about as often as its waves move
 // most of a device pixel (GlassPace: 4 to 24 frames a second; none while the glass is empty and
 // still) and at 60 Hz during a fill; while urgent the pulse of the countdown and ring, every
-// 200 ms overdue and every 400 ms before (HydrationReadings::pulseStepMs), on the frame clock's beat
-// of that step; all stop while the card is hidden, a preview, or its window stands off the
+// 50 ms (HydrationReadings::kPulseStepMs, the schedule's shortest interval), on the frame clock's
+// beat of that step; all stop while the card is hidden, a preview, or its window stands off the
 // screens. The countdown's figures roll on the FrameClock too, a step at each device pixel of
 // their travel: a step that finds the water's frame due is a frame of the glass
 // as well (one wake and one paint for both), any other repaints the countdown's row alone, the
@@ -46,9 +47,12 @@ class WindowOnScreen;
 // (CardPartLayer), over a picture of what lies below them: at rest a frame repaints the glass, and
 // the countdown's row too when its figures moved (a tick, a step of their roll), and nothing
 // else; while anything else is drawn over them (the alert ring, the button, a swollen card) the
-// card repaints those rectangles itself. While urgent the alert ring is part of that layer too:
-// a frame of the pulse repaints the ring's glow and the countdown over the picture of the slab,
-// and a frame of the water draws the ring as the last pulse left it. The water's colour follows
+// card repaints those rectangles itself. While urgent the alert ring is part of that layer too,
+// laid over the card's surface with its overlay (paintOverSurface), its glow on the card's
+// corners too: a frame of the pulse repaints the ring's band and the countdown over the picture
+// of the slab, and a frame of the water draws the ring as the last pulse left it. The glow
+// round the card, outside it, is AlertRingGlow's, which each frame of the pulse puts at the
+// breath's new opacity. The water's colour follows
 // the urgency in small steps, the whole glass repainted at each. Every time `t` is read from the
 // store's clock.
 class HydrationWidget final : public DockCardView {
@@ -73,6 +77,8 @@ public:
     int pulseFrames() const { return pulseFrames_; }
     // The glass's own layer.
     CardPartLayer& waterLayer() const { return *layer_; }
+    // The alert ring's glow round the card, outside it.
+    AlertRingGlow& ringGlow() const { return *glow_; }
 
     // The card's derived values at its current time.
     double time() const;
@@ -95,15 +101,18 @@ public:
     QRect glassArea() const;
     // The pixels of the card the alert ring and its glow paint: a frame round the card's edge.
     QRegion ringArea() const;
+    QRegion overSurfaceArea() const override;
     // The whole pixels of the glass a frame of it repaints now: the rows its waves' surfaces
     // pass through now and passed through where it was last painted.
     QRect waterFrameArea() const;
 
 protected:
     void paintContent(QPainter& painter, const QRectF& card) override;
+    void paintOverSurface(QPainter& painter, const QRect& exposed) const override;
     bool event(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -120,6 +129,8 @@ private:
     void askPulseFrame();
     // Stops the pulse's frames; the next paint of the whole card takes the pulse afresh.
     void stopPulse();
+    // Shows the ring's glow round the card as the ring stands, while it shows; hides it else.
+    void followGlow();
     // Whether the water can move now: not while the glass stands empty and no fill runs.
     bool waterMoves() const;
     // Paints the alert ring at `urgent` and `pulse` over the card `card`.
@@ -195,6 +206,7 @@ private:
     int countdownSteps_ = 0;
     WindowOnScreen* onScreen_ = nullptr;
     QPointer<CardPartLayer> layer_;
+    QPointer<AlertRingGlow> glow_;
     FrameClock::Frame glassFrame_;
     GlassPace glassPace_;
     bool filling_ = false;
@@ -235,6 +247,15 @@ private:
     };
     const RingPictures& ringPictures() const;
     mutable RingPictures ringPictures_;
+    // Whether the dock's column holds the whole card, for the column's bounds (the card's
+    // coordinates) and the card's size it was found for: where it does not, the ring's glow on
+    // the card's corners is clipped to it.
+    struct ColumnReach {
+        QRectF bounds;
+        QSize size;
+        bool holdsCard = true;
+    };
+    mutable ColumnReach columnReach_;
     mutable CountdownFace countdownFace_;
     // The water a frame is painting and its waves, made once for the rows it repaints and the
     // paint; the waves of every other paint of the water (a repaint of the card can come in

@@ -51,17 +51,17 @@ TEST(HydrationReadings, PulseFramesShowTheWholeBreathAtAnyPhase)
         double from; // seconds after the due moment of the first frame
         int frames;  // one breath's worth
     } rows[] = {
-        {"overdue, on the due moment", 0, 4},
-        {"overdue, a quarter step off", 0.05, 4},
-        {"overdue, just under half a step off", 0.099, 4},
-        {"overdue, just over half a step off", 0.101, 4},
-        {"before due, on the schedule", -3.2, 8},
-        {"before due, a little under half a step off", -3.2 + 0.19, 8},
-        {"before due, three quarters of a step off", -3.2 + 0.3, 8},
+        {"overdue, on the due moment", 0, 16},
+        {"overdue, a quarter step off", 0.0125, 16},
+        {"overdue, just under half a step off", 0.024, 16},
+        {"overdue, just over half a step off", 0.026, 16},
+        {"before due, on the schedule", -3.2, 64},
+        {"before due, a little under half a step off", -3.2 + 0.024, 64},
+        {"before due, three quarters of a step off", -3.2 + 0.0375, 64},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const double step = pulseStepMs(due.addingSeconds(row.from), due) / 1000.0;
+        const double step = kPulseStepMs / 1000.0;
         double lowest = 1;
         double highest = 0;
         for (int frame = 0; frame < row.frames; ++frame) {
@@ -75,10 +75,10 @@ TEST(HydrationReadings, PulseFramesShowTheWholeBreathAtAnyPhase)
     }
 
     // The nearest moment of the schedule, on each side of the due moment.
-    EXPECT_EQ(pulseMoment(due.addingSeconds(0.29), due), due.addingSeconds(0.2));
-    EXPECT_EQ(pulseMoment(due.addingSeconds(0.31), due), due.addingSeconds(0.4));
-    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.19), due), due);
-    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.21), due), due.addingSeconds(-0.4));
+    EXPECT_EQ(pulseMoment(due.addingSeconds(0.074), due), due.addingSeconds(0.05));
+    EXPECT_EQ(pulseMoment(due.addingSeconds(0.076), due), due.addingSeconds(0.1));
+    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.024), due), due);
+    EXPECT_EQ(pulseMoment(due.addingSeconds(-0.026), due), due.addingSeconds(-0.05));
 }
 
 TEST(HydrationReadings, CountdownTextAndColour)

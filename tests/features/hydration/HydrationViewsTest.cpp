@@ -8,6 +8,7 @@
 #include "dock/CardPartLayer.h"
 #include "dock/AnimationClock.h"
 #include "dock/CardEffect.h"
+#include "dock/CardSurface.h"
 #include "dock/FrameClock.h"
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
@@ -21,6 +22,8 @@
 
 #include <QAbstractAnimation>
 #include <QCursor>
+#include <QEasingCurve>
+#include <QPainterPath>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 using namespace pellorin;
@@ -430,6 +434,146 @@ TEST(HydrationCallout, ABeaconFrameRepaintsTheBeaconAloneOverTheKeptShadowAndBub
     const int now = callout->beaconFrames();
     QTRY_VERIFY(callout->beaconFrames() >= now + 2);
     EXPECT_EQ(callout->shadow()->shadowsMade(), remade);
+}
+
+// Overdue the ring breathes on the sine of its 0.8 s period, drawn at the moments of its
+// schedule, 50 ms apart from the due moment: over one breath the picture at each moment shows
+// the glow at urgency × (0.2 + 0.5 × pulse) (on the card's corner, where nothing else is
+// drawn, its alpha is that times the glow's own) and the stroke at urgency × (0.25 + 0.6 ×
+// pulse) over the glow and the card below.
+TEST(HydrationWidget, OverdueTheRingBreathesOnTheSineAtEachMomentOfItsSchedule)
+{
+    HydrationWorld world;
+    QWidget host;
+    ViewEnvironment::setDockScale(&host, 1);
+    // Never shown, the card runs no frames of its own: each picture of it takes the pulse at the
+    // store's clock.
+    auto* card = new HydrationWidget(world.app(), {}, &host);
+    card->resize(card->sizeHint());
+    world.dueIn(2000);
+    ASSERT_EQ(card->urgency(), 0);
+    const QImage calm = card->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    world.dueIn(-600);
+    ASSERT_EQ(card->urgency(), 1);
+    const Date due = world.app().state().hydrationTimer.dueDate;
+
+    constexpr int kMoments = 16; // one breath
+    constexpr double kStep = 0.05;
+    constexpr double kPeriod = 0.8;
+    std::vector<QImage> pictures;
+    std::vector<double> pulses;
+    for (int k = 0; k <= kMoments; ++k) {
+        world.store.clock.now = due.addingSeconds(600 + k * kStep);
+        pictures.push_back(card->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        pulses.push_back((std::sin(2 * std::numbers::pi * (600 + k * kStep) / kPeriod) + 1) / 2);
+    }
+    const auto fullest = static_cast<std::size_t>(std::max_element(pulses.begin(), pulses.end()) - pulses.begin());
+    const auto faintest = static_cast<std::size_t>(std::min_element(pulses.begin(), pulses.end()) - pulses.begin());
+    ASSERT_NEAR(pulses[fullest], 1, 1e-9);
+    ASSERT_NEAR(pulses[faintest], 0, 1e-9);
+
+    // The glow on the top left corner, outside the card's outline by a pixel and more: the
+    // pixel it shows most on.
+    const QPainterPath outline = CardSurface::shape(card->cardRect(), 1);
+    QPoint corner(-1, -1);
+    int most = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 30; ++x) {
+            if (outline.intersects(QRectF(x - 1, y - 1, 3, 3)))
+                continue;
+            const int alpha = qAlpha(pictures[fullest].pixel(x, y));
+            if (alpha > most) {
+                most = alpha;
+                corner = {x, y};
+            }
+        }
+    }
+    ASSERT_GE(most, 10) << "no glow on the card's corner";
+    const double glow = most / 255.0 / 0.7;
+    // The stroke, at the middle of the left edge, a pixel in: it covers the pixel whole.
+    const QPoint edge(1, static_cast<int>(card->cardRect().center().y()));
+    const double below = 255 - qRed(calm.pixel(edge));
+    ASSERT_GT(below, 100);
+    // Its red falls short of the alert red by what shows through the stroke and the glow.
+    const auto through = [&](std::size_t k) { return (255 - qRed(pictures[k].pixel(edge))) / below; };
+    // The glow's share there, from the faintest picture: (1 - 0.25) × (1 - 0.2 × glow).
+    const double glowAtEdge = (1 - through(faintest) / 0.75) / 0.2;
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        SCOPED_TRACE(k);
+        const double pulse = pulses[k];
+        EXPECT_NEAR(qAlpha(pictures[k].pixel(corner)), 255 * glow * (0.2 + 0.5 * pulse), 1.0) << "the glow";
+        EXPECT_NEAR(through(k), (1 - (0.25 + 0.6 * pulse)) * (1 - glowAtEdge * (0.2 + 0.5 * pulse)), 2.5 / below)
+            << "the stroke";
+    }
+}
+
+// The beacon at each step of the animation clock over one period: the disc grows from 0.6 to
+// 1.9 of its 40 points on an ease-out over 1.4 s and fades from 0.45 × 0.9 to nothing on the
+// same curve, a step every 50 ms: a frame served after the clock moved on by a step shows the
+// disc the curves give for that moment.
+TEST(HydrationCallout, TheBeaconsDiscGrowsAndFadesOnItsCurveAtEachStep)
+{
+    HydrationWorld world;
+    QWidget host;
+    ViewEnvironment::setDockScale(&host, 1);
+    auto* callout = new HydrationCallout(DockEdge::left, &host);
+    callout->resize(callout->sizeHint());
+    host.resize(callout->size());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    QTRY_VERIFY(callout->beaconFrames() >= 1);
+
+    const int stepMs = HydrationCallout::kBeaconStepMs;
+    ASSERT_EQ(stepMs, 50);
+    const int steps = HydrationCallout::beaconSteps();
+    ASSERT_EQ(steps, 28);
+    AnimationClock::setStandingStill(true);
+    // On a whole step of the clock, where a frame's give either way cannot reach the next.
+    AnimationClock::advance(static_cast<int>((stepMs - AnimationClock::now() % stepMs) % stepMs));
+    const qint64 first = AnimationClock::now() / stepMs;
+    const QEasingCurve easeOut = cubicBezierCurve(QPointF(0, 0), QPointF(0.58, 1));
+
+    // Along the row through the disc's middle, from the left of its square (clear of the disc at
+    // its largest) to a pixel inside it at its smallest and clear of the mark.
+    const QRect square = callout->beaconArea();
+    const int row = square.center().y();
+    const int inside = square.center().x() - 9;
+    struct Shown {
+        double left;    // where the disc's left edge stands
+        double opacity; // the disc's
+    };
+    std::vector<Shown> shown;
+    std::vector<double> expectedRadius;
+    std::vector<double> expectedOpacity;
+    for (int k = 0; k <= steps; ++k) {
+        const int frames = callout->beaconFrames();
+        QTRY_VERIFY(callout->beaconFrames() > frames);
+        const QImage picture = callout->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const double clear = qRed(picture.pixel(square.left(), row));
+        const double disc = qRed(picture.pixel(inside, row)) - clear;
+        double covered = 0;
+        for (int x = square.left(); x < inside; ++x)
+            covered += (qRed(picture.pixel(x, row)) - clear) / std::max(disc, 1.0);
+        shown.push_back({inside - covered, disc / (255 - clear)});
+        const double grow = easeOut.valueForProgress(double((first + k) % steps) / steps);
+        expectedRadius.push_back(20 * (0.6 + 1.3 * grow));
+        expectedOpacity.push_back(0.45 * 0.9 * (1 - grow));
+        AnimationClock::advance(stepMs);
+    }
+    AnimationClock::setStandingStill(false);
+    // The disc's edge moves as its radius grows, where it shows enough to be measured.
+    std::size_t start = 0;
+    while (start < shown.size() && expectedOpacity[start] < 0.12)
+        ++start;
+    ASSERT_LT(start, shown.size());
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(shown[k].opacity, expectedOpacity[k], 0.02) << "the disc's opacity";
+        if (expectedOpacity[k] < 0.12 || expectedOpacity[start] < 0.12)
+            continue;
+        EXPECT_NEAR(shown[start].left - shown[k].left, expectedRadius[k] - expectedRadius[start], 0.4)
+            << "the disc's radius";
+    }
 }
 
 TEST(HydrationCallout, AfterANewScaleOrLookTheWordsStandAsInACalloutMadeForIt)
