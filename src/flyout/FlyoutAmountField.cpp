@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "flyout/AmountField.h"
@@ -66,8 +67,10 @@ FlyoutAmountField::FlyoutAmountField(const QString& prompt, const QString& symbo
     glow_->setEnabled(false);
     setGraphicsEffect(glow_);
 
+    // A child of the field, as the other animations of a view are.
+    focusAnimation_.setParent(this);
     focusAnimation_.setDuration(kFocusMs);
-    focusAnimation_.setEasingCurve(QEasingCurve::OutCubic);
+    focusAnimation_.setEasingCurve(easeOutCurve());
     connect(&focusAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         focusProgress_ = value.toDouble();
         applyColors();

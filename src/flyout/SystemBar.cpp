@@ -1,6 +1,7 @@
 #include "flyout/SystemBar.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -56,7 +57,7 @@ void SystemBar::setValues(double fraction, const QColor& fill, const QColor& tra
     fill_ = fill;
     track_ = track;
     if (animated)
-        fraction_->animateTo(fraction, kFractionMs, QEasingCurve::InOutCubic);
+        fraction_->animateTo(fraction, kFractionMs, easeInOutCurve());
     else
         fraction_->setValue(fraction);
     update();

@@ -1,6 +1,7 @@
 #include "settings/SettingInfo.h"
 
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/FlyoutKit.h"
 #include "settings/SettingsTheme.h"
@@ -127,7 +128,7 @@ void SettingInfo::setOverButton(bool over)
 {
     if (over != overButton_) {
         overButton_ = over;
-        emphasis_->animateTo(over || shown_ ? 1 : 0, 120, QEasingCurve::OutCubic);
+        emphasis_->animateTo(over || shown_ ? 1 : 0, 120, easeOutCurve());
     }
     reconcile();
 }
@@ -158,7 +159,7 @@ void SettingInfo::setShown(bool shown)
     if (shown == shown_)
         return;
     shown_ = shown;
-    emphasis_->animateTo(overButton_ || shown_ ? 1 : 0, 120, QEasingCurve::OutCubic);
+    emphasis_->animateTo(overButton_ || shown_ ? 1 : 0, 120, easeOutCurve());
     if (shown_) {
         popover_ = new SettingInfoPopover(text_, this);
         connect(popover_, &SettingInfoPopover::hoverChanged, this, &SettingInfo::setOverPopover);

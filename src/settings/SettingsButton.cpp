@@ -2,6 +2,7 @@
 
 #include "dock/AnimatedValue.h"
 #include "dock/CursorArea.h"
+#include "dock/Spring.h"
 #include "dock/WholePixels.h"
 #include "flyout/FlyoutKit.h"
 #include "settings/SettingsTheme.h"
@@ -82,8 +83,8 @@ void SettingsButton::refresh()
         hover_->setValue(hover);
         press_->setValue(press);
     } else {
-        hover_->animateTo(hover, 120, QEasingCurve::OutCubic);
-        press_->animateTo(press, 80, QEasingCurve::OutCubic);
+        hover_->animateTo(hover, 120, easeOutCurve());
+        press_->animateTo(press, 80, easeOutCurve());
     }
     update();
 }

@@ -194,7 +194,7 @@ void ClipboardWidget::followPaper()
                                      : left;
     paperIndex_ = index;
     paperChange_->setValue(0);
-    paperChange_->animateTo(1, 220, QEasingCurve::OutCubic);
+    paperChange_->animateTo(1, 220, easeOutCurve());
 }
 
 void ClipboardWidget::refreshLabel()

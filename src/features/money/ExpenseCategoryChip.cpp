@@ -2,6 +2,7 @@
 
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
+#include "dock/Spring.h"
 #include "dock/SymbolIcon.h"
 #include "flyout/FlyoutKit.h"
 
@@ -46,7 +47,7 @@ void ExpenseCategoryChip::setSelected(bool selected)
     selected_ = selected;
     setCheckable(true);
     setChecked(selected);
-    selection_->animateTo(selected ? 1 : 0, isVisible() ? kChipSelectionMs : 0, QEasingCurve::OutCubic);
+    selection_->animateTo(selected ? 1 : 0, isVisible() ? kChipSelectionMs : 0, easeOutCurve());
 }
 
 QSize ExpenseCategoryChip::sizeHint() const

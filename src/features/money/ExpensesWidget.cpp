@@ -4,6 +4,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "flyout/SystemBar.h"
 #include "flyout/FlyoutKit.h"
@@ -121,7 +122,7 @@ void ExpensesWidget::refresh()
         rollsUp_ = today >= shownToday_;
         shownToday_ = today;
         if (animate)
-            figureText_->setText(reading.figure, kCardFigureMs, QEasingCurve::OutCubic);
+            figureText_->setText(reading.figure, kCardFigureMs, easeOutCurve());
         else
             figureText_->setText(reading.figure, false);
     }

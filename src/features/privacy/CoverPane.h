@@ -27,7 +27,7 @@ public:
     // Shows the window at `opacity`, above every other window.
     virtual void showRaised(double opacity) = 0;
     // Animates the window's opacity; `done` runs afterwards, never from inside the call.
-    virtual void fadeTo(double opacity, double seconds, QEasingCurve::Type curve, std::function<void()> done) = 0;
+    virtual void fadeTo(double opacity, double seconds, const QEasingCurve& curve, std::function<void()> done) = 0;
     // Puts the window above every other window again.
     virtual void raise() = 0;
     virtual void hide() = 0;

@@ -94,7 +94,7 @@ void CoverWindow::showRaised(double opacity)
     raise();
 }
 
-void CoverWindow::fadeTo(double opacity, double seconds, QEasingCurve::Type curve, std::function<void()> done)
+void CoverWindow::fadeTo(double opacity, double seconds, const QEasingCurve& curve, std::function<void()> done)
 {
     if (fade_)
         fade_->stop();

@@ -31,7 +31,7 @@ public:
     static void paintPane(QPainter& painter, const QRectF& rect, const CoverPaneSpec& spec);
 
     void showRaised(double opacity) override;
-    void fadeTo(double opacity, double seconds, QEasingCurve::Type curve, std::function<void()> done) override;
+    void fadeTo(double opacity, double seconds, const QEasingCurve& curve, std::function<void()> done) override;
     void raise() override;
     void hide() override;
 

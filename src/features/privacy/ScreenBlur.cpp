@@ -1,5 +1,6 @@
 #include "features/privacy/ScreenBlur.h"
 
+#include "dock/Spring.h"
 #include "features/privacy/ScreenBrightness.h"
 #include "store/AppStore.h"
 #include "store/DebugLog.h"
@@ -261,7 +262,7 @@ void ScreenBlur::buildWindows(bool rebuild, bool grabMissing)
             panes_.push_back(pane);
             if (rebuild)
                 continue;
-            const QEasingCurve::Type curve = fade <= frostFadeSeconds ? QEasingCurve::OutCubic : QEasingCurve::InOutCubic;
+            const QEasingCurve curve = fade <= frostFadeSeconds ? easeOutCurve() : easeInOutCurve();
             if (i == 0) {
                 pane->fadeTo(1.0, fade, curve, {});
             } else {
@@ -333,7 +334,7 @@ void ScreenBlur::dismiss(const QString& reason)
     for (const auto& pane : going) {
         fading_.push_back(pane);
         std::weak_ptr<CoverPane> weak = pane;
-        pane->fadeTo(0.0, fadeOutSeconds, QEasingCurve::InCubic, [this, weak] {
+        pane->fadeTo(0.0, fadeOutSeconds, easeInCurve(), [this, weak] {
             const std::shared_ptr<CoverPane> done = weak.lock();
             if (!done)
                 return;

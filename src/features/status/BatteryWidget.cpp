@@ -154,7 +154,7 @@ void BatteryWidget::setHovered(bool hovered)
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
-    hover_->animateTo(hovered ? 1 : 0, 180, QEasingCurve::OutCubic);
+    hover_->animateTo(hovered ? 1 : 0, 180, easeOutCurve());
     followInk();
     update();
 }

@@ -7,6 +7,7 @@
 #include "dock/DockPalette.h"
 #include "dock/HoverWatcher.h"
 #include "dock/RightClick.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
@@ -135,7 +136,7 @@ void StatusWidget::refresh(bool animated)
         else
             value->setValue(target);
     };
-    to(ringness_, ringness(), 340, QEasingCurve::InOutCubic);
+    to(ringness_, ringness(), 340, easeInOutCurve());
     to(fill_, fillFraction(power), kit::springMilliseconds(0.6, 0.85), kit::springEasing(0.6, 0.85));
     to(chargeShown_, showsCharge() ? 1 : 0, kit::springMilliseconds(0.32, 0.8), kit::springEasing(0.32, 0.8));
     to(wifiShown_, showsWiFi() ? 1 : 0, kit::springMilliseconds(0.32, 0.8), kit::springEasing(0.32, 0.8));
@@ -153,7 +154,7 @@ void StatusWidget::setHovered(bool hovered)
     if (hovered_ == hovered)
         return;
     hovered_ = hovered;
-    hover_->animateTo(hovered ? 1 : 0, 180, QEasingCurve::OutCubic);
+    hover_->animateTo(hovered ? 1 : 0, 180, easeOutCurve());
     refresh(true);
 }
 

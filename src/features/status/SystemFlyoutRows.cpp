@@ -3,6 +3,7 @@
 #include "dock/AccentColors.h"
 #include "dock/AnimatedValue.h"
 #include "dock/DockTypeface.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
 #include "features/status/StatusTones.h"
@@ -159,7 +160,7 @@ void SystemCPUHero::setReading(const SystemReading& reading, bool animated)
     reading_ = reading;
     const QString text = percentText();
     if (text != percent_->text())
-        percent_->setText(text, animated && reading_.cpu ? 400 : 0, QEasingCurve::OutCubic);
+        percent_->setText(text, animated && reading_.cpu ? 400 : 0, easeOutCurve());
     update();
 }
 
@@ -263,7 +264,7 @@ void SystemMemoryRow::setMemory(const std::optional<MemoryReading>& memory)
         from_ = drawnValues();
         to_ = std::move(next);
         progress_->setValue(0);
-        progress_->animateTo(1, 1200, QEasingCurve::InOutCubic);
+        progress_->animateTo(1, 1200, easeInOutCurve());
     } else {
         from_ = next;
         to_ = std::move(next);

@@ -5,6 +5,7 @@
 #include "dock/DockPalette.h"
 #include "dock/DockTypeface.h"
 #include "dock/RightClick.h"
+#include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "features/status/StatusTones.h"
 #include "flyout/SystemBar.h"
@@ -399,17 +400,17 @@ void SystemWidget::refresh(bool animated)
         const bool rolls = animated && std::find(shown_.begin(), shown_.end(), detail) != shown_.end();
         // A bar whose drawing does not change on the way takes its value at once: no frames.
         if (rolls && !barDrawnAlike(i, bars_[i]->value(), target))
-            bars_[i]->animateTo(target, 1200, QEasingCurve::InOutCubic);
+            bars_[i]->animateTo(target, 1200, easeInOutCurve());
         else
             bars_[i]->setValue(target);
         rollingFigure_[i] = QRect();
-        figures_[i]->setText(share ? SystemFormat::percent(*share) : kSystemWidgetDash, rolls ? 400 : 0, QEasingCurve::OutCubic);
+        figures_[i]->setText(share ? SystemFormat::percent(*share) : kSystemWidgetDash, rolls ? 400 : 0, easeOutCurve());
         const int next = level(share);
         if (next != toLevel_[i]) {
             fromLevel_[i] = rolls ? toLevel_[i] : next;
             toLevel_[i] = next;
             fills_[i]->setValue(0);
-            fills_[i]->animateTo(1, rolls ? 300 : 0, QEasingCurve::OutCubic);
+            fills_[i]->animateTo(1, rolls ? 300 : 0, easeOutCurve());
         }
     }
     const QString spoken = accessibilityText(shown_, reading);

@@ -9,12 +9,21 @@
 #include "features/calendar/CalendarWidget.h"
 #include "features/calendar/FakeCalendarStore.h"
 #include "features/clipboard/ClipRow.h"
+#include "features/clipboard/ClipboardWatcher.h"
+#include "features/clipboard/ClipboardWidget.h"
+#include "features/clipboard/FakePasteboard.h"
 #include "features/clock/ClockFixtures.h"
 #include "features/habits/ActivityGridWidget.h"
+#include "features/money/ExpenseCategoryChip.h"
+#include "features/money/ExpenseTestSupport.h"
+#include "features/money/ExpensesWidget.h"
 #include "features/privacy/PrivacySwitch.h"
 #include "features/status/BatteryMonitor.h"
 #include "features/status/BatteryWidget.h"
+#include "features/status/StatusWidget.h"
+#include "features/status/SystemFlyoutRows.h"
 #include "features/status/WiFiHero.h"
+#include "features/status/WiFiMonitor.h"
 #include "features/stickies/StickyAddButtons.h"
 #include "features/stickies/StickyInkButton.h"
 #include "features/stickies/StickyListRow.h"
@@ -24,6 +33,7 @@
 #include "flyout/RollingText.h"
 #include "flyout/SymbolReplace.h"
 #include "support/FakePowerSources.h"
+#include "support/FakeWifiInterface.h"
 #include "support/PointerEvents.h"
 #include "support/RunningMotions.h"
 #include "support/StoreFixtures.h"
@@ -52,6 +62,11 @@ int springMs(double response, double damping)
 
 // One view shown in a window of its own, changed by the row's step.
 struct Stage {
+    // Sources the views read, made before the world so that they outlive its window's views.
+    WiFiMonitor wifi{std::make_unique<FakeWifiInterface>()};
+    FakeClock clipboardClock;
+    FakePasteboard pasteboard;
+    ClipboardWatcher clipboard{pasteboard, clipboardClock.function(), {}};
     ClockWorld world;
     FakeCalendarStore calendars;
     CalendarService service{world.app(), calendars, nullptr};
@@ -278,6 +293,68 @@ TEST(MotionTable, EachChangeMovesOnItsCurveForItsTime)
              return card;
          },
          300, easeOutCurve()},
+        {"battery card", "hovered: the hover fill eases in",
+         [](Stage& stage) -> const QObject* {
+             auto* card = stage.show(new BatteryWidget(stage.world.app(), stage.battery, nullptr, {}));
+             sendEnter(card, QPointF(20, 20));
+             return card;
+         },
+         180, easeOutCurve()},
+        {"status card", "hovered: the hover fill eases in",
+         [](Stage& stage) -> const QObject* {
+             auto* card = stage.show(new StatusWidget(stage.world.app(), stage.battery, stage.wifi, nullptr, {}));
+             card->setHovered(true);
+             return card;
+         },
+         180, easeOutCurve()},
+        {"status card", "the Wi-Fi option off: the capsule eases into the ring",
+         [](Stage& stage) -> const QObject* {
+             auto* card = stage.show(new StatusWidget(stage.world.app(), stage.battery, stage.wifi, nullptr, {}));
+             stage.world.edit([](AppState& state) { state.status.showsWiFi = false; });
+             return card;
+         },
+         340, easeInOutCurve()},
+        {"System flyout's processor row", "a new share: the percentage rolls",
+         [](Stage& stage) -> const QObject* {
+             auto* hero = stage.show(new SystemCPUHero({}));
+             SystemReading reading;
+             reading.cpu = 0.1;
+             hero->setReading(reading, false);
+             reading.cpu = 0.4;
+             hero->setReading(reading);
+             return hero;
+         },
+         400, easeOutCurve()},
+        {"System flyout's memory row", "a new reading: the bar's parts move",
+         [](Stage& stage) -> const QObject* {
+             auto* row = stage.show(new SystemMemoryRow);
+             row->setMemory(MemoryReading{.app = 6, .wired = 2, .compressed = 1, .total = 16});
+             row->setMemory(MemoryReading{.app = 9, .wired = 2, .compressed = 1, .total = 16});
+             return row;
+         },
+         1200, easeInOutCurve()},
+        {"expenses card", "a spending today: the figure rolls",
+         [](Stage& stage) -> const QObject* {
+             auto* card = stage.show(new ExpensesWidget(stage.world.app(), {}));
+             const Date now = stage.world.app().clock()();
+             stage.world.edit([&](AppState& state) { state.expenseLog.push_back(spending("12", now)); });
+             return card;
+         },
+         350, easeOutCurve()},
+        {"expense category chip", "chosen: the accent fill eases in",
+         [](Stage& stage) -> const QObject* {
+             auto* chip = stage.show(new ExpenseCategoryChip(ExpenseCategory::food));
+             chip->setSelected(true);
+             return chip;
+         },
+         150, easeOutCurve()},
+        {"clipboard card", "another paper: the colours ease out",
+         [](Stage& stage) -> const QObject* {
+             auto* card = stage.show(new ClipboardWidget(stage.world.app(), stage.clipboard, {}));
+             stage.world.edit([](AppState& state) { state.clipboard.paperIndex = 2; });
+             return card;
+         },
+         220, easeOutCurve()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.view) + ": " + row.change);

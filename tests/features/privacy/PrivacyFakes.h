@@ -5,12 +5,14 @@
 
 #include "features/privacy/ScreenBlur.h"
 #include "platform/Backlight.h"
+#include "support/RunningMotions.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QPointer>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -23,6 +25,7 @@ struct FakePane final : CoverPane {
     double opacity = 0;
     int raised = 0;
     std::vector<double> fades; // targets asked for, in order
+    std::vector<Motion> fadeMotions; // their durations and curves
     std::function<void()> fadeDone;
 
     void showRaised(double value) override
@@ -31,9 +34,10 @@ struct FakePane final : CoverPane {
         opacity = value;
         ++raised;
     }
-    void fadeTo(double value, double, QEasingCurve::Type, std::function<void()> done) override
+    void fadeTo(double value, double seconds, const QEasingCurve& curve, std::function<void()> done) override
     {
         fades.push_back(value);
+        fadeMotions.push_back({int(std::lround(seconds * 1000)), curve});
         opacity = value;
         fadeDone = std::move(done);
     }

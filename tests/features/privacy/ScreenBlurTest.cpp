@@ -1,3 +1,4 @@
+#include "dock/Spring.h"
 #include "features/privacy/ScreenBlur.h"
 #include "features/privacy/ScreenBrightness.h"
 #include "PrivacyFakes.h"
@@ -137,12 +138,14 @@ TEST(ScreenBlurTest, TwoScreensMakeFourFrostPanesOrTwoDark)
         EXPECT_FALSE(harness.made[i]->spec.frost.isNull());
         EXPECT_EQ(harness.made[i]->spec.screen.name, harness.screens[int(i / 2)].name);
     }
-    // The lower panes fade in at once, the upper ones 50 ms later.
+    // The lower panes fade in at once, the upper ones 50 ms later; frost eases out over 0.45 s.
     EXPECT_EQ(harness.made[0]->fades, std::vector<double>{1.0});
     EXPECT_TRUE(harness.made[1]->fades.empty());
     harness.timers.advance(50);
     EXPECT_EQ(harness.made[1]->fades, std::vector<double>{1.0});
     EXPECT_EQ(harness.made[3]->fades, std::vector<double>{1.0});
+    for (const auto& pane : harness.made)
+        EXPECT_TRUE(test::hasMotion(pane->fadeMotions, 450, easeOutCurve()));
 
     harness.blur->dismiss(QStringLiteral("set off"));
     harness.made.clear();
@@ -150,6 +153,9 @@ TEST(ScreenBlurTest, TwoScreensMakeFourFrostPanesOrTwoDark)
     harness.timers.advance(0);
     ASSERT_EQ(harness.made.size(), 2u);
     EXPECT_TRUE(harness.made[0]->spec.dark && harness.made[1]->spec.dark);
+    // Dark eases in and out over 1.2 s.
+    for (const auto& pane : harness.made)
+        EXPECT_TRUE(test::hasMotion(pane->fadeMotions, 1200, easeInOutCurve()));
 }
 
 TEST(ScreenBlurTest, ALookSwitchKeepsTheMonitorsAndRetiresTheOldPanesOnTime)
@@ -188,6 +194,8 @@ TEST(ScreenBlurTest, ADismissSoonAfterALookSwitchFadesTheRetiringPanesToo)
     for (const auto& pane : harness.made) {
         ASSERT_FALSE(pane->fades.empty());
         EXPECT_EQ(pane->fades.back(), 0.0);
+        // Every cover leaves easing in over 0.28 s.
+        EXPECT_TRUE(test::hasMotion({pane->fadeMotions.back()}, 280, easeInCurve()));
         ASSERT_TRUE(pane->fadeDone);
         pane->fadeDone();
         EXPECT_FALSE(pane->shown);

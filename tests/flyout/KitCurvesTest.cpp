@@ -1,9 +1,12 @@
-// The kit's changes that ease out move on the program's one ease-out curve, for their time.
+// The kit's changes move on the program's own curves (ease-out, ease-in-out), for their time.
 
 #include "dock/Spring.h"
+#include "flyout/AmountField.h"
+#include "flyout/FlyoutAmountField.h"
 #include "flyout/FlyoutField.h"
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
+#include "flyout/SystemBar.h"
 #include "support/PointerEvents.h"
 #include "support/RunningMotions.h"
 
@@ -16,13 +19,14 @@
 using namespace pellorin;
 using namespace pellorin::test;
 
-TEST(KitEaseOut, EachChangeEasesOutForItsTime)
+TEST(KitCurves, EachChangeMovesOnItsCurveForItsTime)
 {
     const struct Row {
         const char* change;
         // Makes the change in the shown window and gives the object whose animations tell.
         std::function<const QObject*(QWidget&)> step;
         int milliseconds;
+        QEasingCurve curve;
     } rows[] = {
         {"a row card is selected",
          [](QWidget& window) -> const QObject* {
@@ -32,7 +36,7 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
              row->setSelected(true);
              return row;
          },
-         150},
+         150, easeOutCurve()},
         {"a control revealed on a hovered row leaves",
          [](QWidget& window) -> const QObject* {
              auto* control = new QWidget(&window);
@@ -41,7 +45,7 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
              HoverReveal::conceal(control);
              return control;
          },
-         140},
+         140, easeOutCurve()},
         {"the pointer comes over a scroll list: its thumb lights up",
          [](QWidget& window) -> const QObject* {
              auto* content = new QWidget;
@@ -52,7 +56,7 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
              sendEnter(list, QPointF(20, 20));
              return list;
          },
-         160},
+         160, easeOutCurve()},
         {"a field takes the focus: its fill, border and glow change",
          [](QWidget& window) -> const QObject* {
              auto* field = new FlyoutField(QStringLiteral("Add a task"), 1, &window);
@@ -62,7 +66,27 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
              field->editor()->setFocus();
              return field;
          },
-         150},
+         150, easeOutCurve()},
+        {"an amount field takes the focus: its fill, border and glow change",
+         [](QWidget& window) -> const QObject* {
+             auto* field = new FlyoutAmountField(QStringLiteral("Amount"), QStringLiteral("$"), Qt::AlignLeft, &window);
+             field->setGeometry(10, 10, 160, 36);
+             field->show();
+             window.activateWindow();
+             field->field()->setFocus();
+             return field;
+         },
+         150, easeOutCurve()},
+        {"a meter's fraction changes: the fill moves",
+         [](QWidget& window) -> const QObject* {
+             auto* bar = new SystemBar(&window);
+             bar->setGeometry(10, 10, 200, 8);
+             bar->show();
+             bar->setValues(0.2, Qt::blue, Qt::gray, false);
+             bar->setValues(0.7, Qt::blue, Qt::gray, true);
+             return bar;
+         },
+         1200, easeInOutCurve()},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
@@ -71,6 +95,6 @@ TEST(KitEaseOut, EachChangeEasesOutForItsTime)
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const std::vector<Motion> motions = runningMotions(row.step(window));
-        EXPECT_TRUE(hasMotion(motions, row.milliseconds, easeOutCurve())) << motions.size() << " running";
+        EXPECT_TRUE(hasMotion(motions, row.milliseconds, row.curve)) << motions.size() << " running";
     }
 }
