@@ -129,6 +129,12 @@ qint64 now()
     return steppedTime().now();
 }
 
+qint64 nowShiftedBy(qint64 realMs)
+{
+    const SteppedTime& time = steppedTime();
+    return time.now() + (time.still ? 0 : realMs);
+}
+
 void install()
 {
     if (installed())

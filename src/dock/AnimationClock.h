@@ -22,6 +22,10 @@ namespace AnimationClock {
 // frames) go by, in milliseconds from an arbitrary start: real time, or while the clock stands
 // still the time `advance` moves on.
 qint64 now();
+// The time `realMs` of real time away from now (a frame's aimed moment, before or after the
+// moment it is served): while the clock stands still, real time does not move it, so this is
+// `now()`.
+qint64 nowShiftedBy(qint64 realMs);
 
 void install();
 // Whether the installed clock runs any of Qt's animations now, or any AnimatedValue moves or

@@ -66,7 +66,7 @@ HydrationCallout::HydrationCallout(DockEdge edge, QWidget* parent)
         // A frame draws the step of the moment it was aimed at, however early or late it comes:
         // the step at the animation clock's time then.
         shownAt_ = aimedAt_;
-        shownStep_ = beaconStep(AnimationClock::now() + (aimedAt_ - FrameClock::now()));
+        shownStep_ = beaconStep(AnimationClock::nowShiftedBy(aimedAt_ - FrameClock::now()));
         askFrame();
         ++beaconFrames_;
         if (!putBeacon())

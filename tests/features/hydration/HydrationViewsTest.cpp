@@ -27,6 +27,7 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -510,7 +511,8 @@ TEST(HydrationWidget, OverdueTheRingBreathesOnTheSineAtEachMomentOfItsSchedule)
 // The beacon at each step of the animation clock over one period: the disc grows from 0.6 to
 // 1.9 of its 40 points on an ease-out over 1.4 s and fades from 0.45 × 0.9 to nothing on the
 // same curve, a step every 50 ms: a frame served after the clock moved on by a step shows the
-// disc the curves give for that moment.
+// disc the curves give for that moment, however late in real time the frame comes (every other
+// step here waits more than a step before its frame may run, as a loaded machine makes it wait).
 TEST(HydrationCallout, TheBeaconsDiscGrowsAndFadesOnItsCurveAtEachStep)
 {
     HydrationWorld world;
@@ -559,6 +561,8 @@ TEST(HydrationCallout, TheBeaconsDiscGrowsAndFadesOnItsCurveAtEachStep)
         expectedRadius.push_back(20 * (0.6 + 1.3 * grow));
         expectedOpacity.push_back(0.45 * 0.9 * (1 - grow));
         AnimationClock::advance(stepMs);
+        if (k % 2 == 0)
+            QThread::msleep(2 * stepMs);
     }
     AnimationClock::setStandingStill(false);
     // The disc's edge moves as its radius grows, where it shows enough to be measured.
