@@ -1,31 +1,16 @@
 #include "dock/CardPartLayer.h"
 
 #include "dock/DockCardView.h"
+#include "dock/WindowFrames.h"
 
 #include <QCoreApplication>
-#include <QGraphicsEffect>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QTransform>
 #include <QVarLengthArray>
 
 #include <algorithm>
 
 namespace pellorin {
-
-namespace {
-
-// The most rows of the window's pixels a frame paints at once.
-constexpr int kFrameSliceRows = 16;
-
-// Where a widget drawn over a part paints, in its own coordinates: its rectangle, held to its mask.
-QRegion drawnRegion(const QWidget& over)
-{
-    return over.mask().isEmpty() ? QRegion(over.rect()) : over.mask() & over.rect();
-}
-
-} // namespace
 
 CardPartLayer::CardPartLayer(DockCardView* card, Part part) : QWidget(nullptr), card_(card), part_(std::move(part))
 {
@@ -124,36 +109,29 @@ bool CardPartLayer::alone(const QRect& part, Standing& standing)
     const Level& holder = levels[outermostEffect];
     if (!follow(holder.widget->parentWidget(), holder.widget, holder.part))
         return false;
-    for (qsizetype level = 0; level <= outermostEffect; ++level) {
-        QWidget* const below = levels[level].widget;
-        // Drawn through an effect now (scaled, faded).
-        if (below->graphicsEffect() && below->graphicsEffect()->isEnabled())
-            return false;
-        // Anything drawn over it there.
-        const QRect inParent = levels[level].part;
-        const QObjectList& siblings = below->parentWidget()->children();
-        for (qsizetype i = siblings.indexOf(below) + 1; i < siblings.size(); ++i) {
-            QObject* sibling = siblings.at(i);
-            if (!sibling->isWidgetType())
-                continue;
-            auto* over = static_cast<QWidget*>(sibling);
+    // Drawn through an effect now (scaled, faded), or anything drawn over the part there but
+    // what paints itself into the frame, as the window paints it.
+    if (WindowFrames::throughEffect(*card_))
+        return false;
+    const bool clear = WindowFrames::nothingStops(
+        *card_, part,
+        [&](QWidget& over, const QRegion& inParentArea) {
+            const QRect inParent = inParentArea.boundingRect();
             // Most stand elsewhere: their rectangle tells before their mask is looked at.
-            if (over == this || over->isWindow() || !over->isVisible() || !over->geometry().intersects(inParent))
-                continue;
-            const QRegion mask = over->mask();
-            if (!mask.isEmpty() && !mask.intersects(inParent.translated(-over->pos())))
-                continue;
-            // One that paints itself into the frame, as the window paints it.
-            const QObjectList& within = over->children();
-            auto* drawn = dynamic_cast<DrawnOver*>(over);
-            if (drawn && std::none_of(within.begin(), within.end(), [](const QObject* o) { return o->isWidgetType(); })
-                && !(over->graphicsEffect() && over->graphicsEffect()->isEnabled())) {
-                standing.over.append({over, drawn});
-                continue;
+            if (&over == this || !over.geometry().intersects(inParent))
+                return true;
+            const QRegion mask = over.mask();
+            if (!mask.isEmpty() && !mask.intersects(inParent.translated(-over.pos())))
+                return true;
+            if (auto* drawn = WindowFrames::drawnOver(over)) {
+                standing.over.append({&over, drawn});
+                return true;
             }
             return false;
-        }
-    }
+        },
+        holder.widget);
+    if (!clear)
+        return false;
     const Key key = keyAt(at, widget);
     return kept_.hasPicture() && !key.pixels.isEmpty() && key == kept_.key();
 }
@@ -215,64 +193,17 @@ bool CardPartLayer::putFrame(const QRegion& area, const QRect& part, const Stand
         return false;
     // Held to what moved the way Qt holds a widget's paint to the widget: by the engine's clip
     // in device pixels, which a clip the painting sets narrows and never replaces.
-    QPaintEngine* engine = pixels->paintEngine();
-    if (!engine)
-        return false;
-    // A few rows at a time: Qt's raster engine hands a fill of about a hundred spans and more to
-    // its thread pool, waking its threads (a ring's frame round the card is such a fill, two
-    // spans a row, and a smoothed clip along the card's corners adds more); a slice of
-    // kFrameSliceRows rows stays on this thread (at 32, overdue, the threads woke six times as
-    // often as the main thread). A slice takes every
-    // rectangle of the region in its rows at once: the band of a ring round the part is many
-    // narrow rectangles along the corners, and each paint of the frame draws the whole part
-    // clipped, whatever little of it the clip lets through.
     const QRect bounds = area.boundingRect();
-    const QRect extent = region.boundingRect();
-    for (int row = extent.top(); row <= extent.bottom(); row += kFrameSliceRows) {
-        const QRegion slice =
-            region & QRect(extent.left(), row, extent.width(), std::min(kFrameSliceRows, extent.bottom() + 1 - row));
-        if (slice.isEmpty())
-            continue;
-        const QRect sliced = slice.boundingRect();
-        // What the slice repaints, in the card's coordinates.
-        const QRect repainted =
-            QRectF(QPointF(sliced.topLeft()) / ratio, QSizeF(sliced.size()) / ratio).toAlignedRect();
-        engine->setSystemClip(slice);
-        // One painter for every frame: begun and ended at each, it keeps its private part.
-        painter_.begin(pixels);
-        painter_.translate(at);
-        paintFrame(painter_, repainted.translated(-standing.card) & bounds, part);
-        painter_.end();
-        paintOver(*pixels, slice, standing);
-    }
-    engine->setSystemClip(QRegion());
+    const bool painted = WindowFrames::paintInSlices(
+        painter_, *pixels, ratio, region, at, *standing.window, standing.over,
+        [&](QPainter& painter, const QRect&, const QRect& rows) {
+            paintFrame(painter, rows.translated(-standing.card) & bounds, part);
+        });
+    if (!painted)
+        return false;
     if (kept_.send(*standing.window, *pixels, region, area.translated(standing.card)))
         ++framesPut_;
     return true;
-}
-
-void CardPartLayer::paintOver(QImage& pixels, const QRegion& region, const Standing& standing)
-{
-    QPaintEngine* engine = pixels.paintEngine();
-    for (const Over& over : standing.over) {
-        // Where it draws in the window.
-        const QPoint at = over.widget->mapTo(standing.window, QPoint());
-        QRegion drawn = drawnRegion(*over.widget).translated(at);
-        // In device pixels the way Qt scales a widget's paint region for its system clip.
-        const double ratio = kept_.key().ratio;
-        if (ratio != 1)
-            drawn = QTransform::fromScale(ratio, ratio).map(drawn);
-        const QRegion clip = drawn & region;
-        if (clip.isEmpty())
-            continue;
-        const QRect exposed =
-            QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(clip.boundingRect())).toAlignedRect();
-        engine->setSystemClip(clip);
-        painter_.begin(&pixels);
-        painter_.translate(at);
-        over.drawn->paintOver(painter_, exposed.translated(-at) & over.widget->rect());
-        painter_.end();
-    }
 }
 
 void CardPartLayer::paintEvent(QPaintEvent* event)
@@ -288,7 +219,7 @@ void CardPartLayer::paintEvent(QPaintEvent* event)
     // their coordinates and held to their masks.
     for (const Over& over : std::as_const(over_)) {
         const QPoint at = over.widget->mapTo(window(), QPoint()) - mapTo(window(), QPoint());
-        const QRegion drawn = drawnRegion(*over.widget).translated(at) & event->region();
+        const QRegion drawn = WindowFrames::drawnRegion(*over.widget).translated(at) & event->region();
         if (drawn.isEmpty())
             continue;
         QPainter overPainter(this);

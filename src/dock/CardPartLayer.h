@@ -74,6 +74,12 @@ public:
         virtual ~DrawnOver() = default;
     };
 
+    // A widget drawn over the part that paints itself into it, and its painting side.
+    struct Over {
+        QWidget* widget;
+        DrawnOver* drawn;
+    };
+
     CardPartLayer(DockCardView* card, Part part);
     ~CardPartLayer() override;
 
@@ -100,11 +106,6 @@ protected:
 
 private:
     using Key = WindowPartPixels::Key;
-    // A widget drawn over the part that paints itself into it, and its painting side.
-    struct Over {
-        QWidget* widget;
-        DrawnOver* drawn;
-    };
     // Where the card stands for a frame: its window and its place there, and the widgets drawn
     // over the part that paint themselves into it, from the lowest.
     struct Standing {
@@ -131,9 +132,6 @@ private:
     // The device pixels of `area` (card coordinates) in the window, inside the part's; the
     // card stands at `card` in the window.
     QRegion devicePixels(const QRegion& area, QPoint card) const;
-    // Paints the widgets drawn over the part into the window's pixels `region` (device pixels),
-    // each as the window's repaint paints it there.
-    void paintOver(QImage& pixels, const QRegion& region, const Standing& standing);
     // Paints a frame of `area` into the window's backing store and sends it (on X); whether it
     // painted one.
     bool putFrame(const QRegion& area, const QRect& part, const Standing& standing);

@@ -13,6 +13,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <functional>
 
 namespace pellorin {
 
@@ -165,29 +166,36 @@ void paintPlaceholder(QPainter& painter, const QSizeF& size, const QColor& color
     painter.drawEllipse(square.adjusted(inset, inset, -inset, -inset));
 }
 
-// The SVG at `resource` (the placeholder when it is empty or does not load) tinted in
-// `color`, fitted in `size`.
-QPixmap renderTinted(const QString& resource, const QSizeF& size, const QColor& color, qreal devicePixelRatio)
+// The picture for `size` at `devicePixelRatio` cached under `key` (with its pixels and ratio);
+// else `paint` paints it into a clear image of those pixels and ratio, and it is cached. Null
+// when it has no pixels.
+QPixmap cachedPicture(const QString& key, const QSizeF& size, qreal devicePixelRatio,
+                      const std::function<void(QImage&)>& paint)
 {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
     const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
     if (pixels.isEmpty())
         return {};
-
-    const QString key = QStringLiteral("pellorin-symbol|%1|%2x%3|%4|%5")
-                            .arg(resource)
-                            .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(quint64(color.rgba64()), 16, 16)
-                            .arg(ratio);
+    const QString sized = key + QStringLiteral("|%1x%2|%3").arg(pixels.width()).arg(pixels.height()).arg(ratio);
     QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
+    if (QPixmapCache::find(sized, &cached))
         return cached;
 
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     image.setDevicePixelRatio(ratio);
-    {
+    paint(image);
+    QPixmap pixmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(sized, pixmap);
+    return pixmap;
+}
+
+// The SVG at `resource` (the placeholder when it is empty or does not load) tinted in
+// `color`, fitted in `size`.
+QPixmap renderTinted(const QString& resource, const QSizeF& size, const QColor& color, qreal devicePixelRatio)
+{
+    const QString key = QStringLiteral("pellorin-symbol|%1|%2").arg(resource).arg(quint64(color.rgba64()), 16, 16);
+    return cachedPicture(key, size, devicePixelRatio, [&](QImage& image) {
         QPainter painter(&image);
         QSvgRenderer renderer;
         if (!resource.isEmpty() && QFile::exists(resource) && renderer.load(resource) && renderer.isValid()) {
@@ -198,10 +206,7 @@ QPixmap renderTinted(const QString& resource, const QSizeF& size, const QColor& 
         } else {
             paintPlaceholder(painter, size, color);
         }
-    }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    });
 }
 
 // The tray glyph's two inks: its body, and the edge round every one of its shapes.
@@ -246,35 +251,21 @@ void paintInOneColor(QImage& image, const QSizeF& size, QSvgRenderer& svg, const
 // ring, edged alike, when the artwork does not load.
 QPixmap renderEdgedGlyph(const QString& resource, const QSizeF& size, qreal devicePixelRatio)
 {
-    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1;
-    const QSize pixels(qCeil(size.width() * ratio), qCeil(size.height() * ratio));
-    if (pixels.isEmpty())
-        return {};
-    const QString key =
-        QStringLiteral("pellorin-edged|%1|%2x%3|%4").arg(resource).arg(pixels.width()).arg(pixels.height()).arg(ratio);
-    QPixmap cached;
-    if (QPixmapCache::find(key, &cached))
-        return cached;
-
-    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(ratio);
-    QFile file(resource);
-    const QByteArray artwork = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    QSvgRenderer body(artwork);
-    QSvgRenderer edge(grownArtwork(artwork, kTrayGlyphEdgeWidth));
-    if (body.isValid() && edge.isValid()) {
-        paintInOneColor(image, size, edge, kTrayGlyphEdge);
-        paintInOneColor(image, size, body, kTrayGlyphBody);
-    } else {
-        QPainter painter(&image);
-        const qreal reach = centredSquare(size).width() / kTrayGlyphUnits * kTrayGlyphEdgeWidth;
-        paintPlaceholder(painter, size, kTrayGlyphEdge, 2 * reach);
-        paintPlaceholder(painter, size, kTrayGlyphBody);
-    }
-    QPixmap pixmap = QPixmap::fromImage(std::move(image));
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
+    return cachedPicture(QStringLiteral("pellorin-edged|%1").arg(resource), size, devicePixelRatio, [&](QImage& image) {
+        QFile file(resource);
+        const QByteArray artwork = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        QSvgRenderer body(artwork);
+        QSvgRenderer edge(grownArtwork(artwork, kTrayGlyphEdgeWidth));
+        if (body.isValid() && edge.isValid()) {
+            paintInOneColor(image, size, edge, kTrayGlyphEdge);
+            paintInOneColor(image, size, body, kTrayGlyphBody);
+        } else {
+            QPainter painter(&image);
+            const qreal reach = centredSquare(size).width() / kTrayGlyphUnits * kTrayGlyphEdgeWidth;
+            paintPlaceholder(painter, size, kTrayGlyphEdge, 2 * reach);
+            paintPlaceholder(painter, size, kTrayGlyphBody);
+        }
+    });
 }
 
 // Draws one SVG resource at any size: tinted in one colour (the placeholder for an empty path),

@@ -4,11 +4,11 @@
 #include "dock/DockCardStack.h"
 #include "dock/DockCardView.h"
 #include "dock/ViewEnvironment.h"
+#include "dock/WindowFrames.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QGraphicsEffect>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QVarLengthArray>
 
@@ -18,16 +18,6 @@
 namespace pellorin {
 
 namespace {
-
-// The most rows of the window's pixels a frame paints at once: a smoothed clip or a picture
-// blended over more spans goes to Qt's raster thread pool (see CardPartLayer).
-constexpr int kFrameSliceRows = 16;
-
-// Where a widget drawn over the glow paints, in its own coordinates: its rectangle, held to its mask.
-QRegion drawnRegion(const QWidget& over)
-{
-    return over.mask().isEmpty() ? QRegion(over.rect()) : over.mask() & over.rect();
-}
 
 // The pixels of `window`'s backing store where they are an image a frame can be painted into at
 // the picture's ratio, off X too (where WindowPartPixels has none to put from): the backing
@@ -193,47 +183,25 @@ bool AlertRingGlow::frame()
         return false;
     // Nothing over it but widgets that paint themselves into a frame (the dock's rim), and no
     // effect in use on the way or on anything over it: else the window paints it.
-    struct Over {
-        QWidget* widget;
-        CardPartLayer::DrawnOver* drawn;
-    };
-    QVarLengthArray<Over, 2> over;
-    QRegion at = mask();
-    for (QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
-        if (widget != this && widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
-            return false;
-        at.translate(widget->pos());
-        const QObjectList& siblings = widget->parentWidget()->children();
-        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
-            QObject* sibling = siblings.at(i);
-            if (!sibling->isWidgetType())
-                continue;
-            auto* above = static_cast<QWidget*>(sibling);
-            if (above->isWindow() || !above->isVisible())
-                continue;
-            QGraphicsEffect* effect = above->graphicsEffect();
-            if (effect && effect->isEnabled()) {
-                // Drawn past its rectangle (a card swollen or lifted).
-                if (at.intersects(effect->boundingRect().translated(above->pos()).toAlignedRect()))
-                    return false;
-                continue;
-            }
-            if (!at.intersects(drawnRegion(*above).translated(above->pos())))
-                continue;
-            auto* drawn = dynamic_cast<CardPartLayer::DrawnOver*>(above);
-            const QObjectList& within = above->children();
-            if (drawn && std::none_of(within.begin(), within.end(), [](const QObject* o) { return o->isWidgetType(); })) {
-                over.append({above, drawn});
-                continue;
-            }
-            return false;
+    QVarLengthArray<CardPartLayer::Over, 2> over;
+    const bool clear = WindowFrames::nothingStops(*this, mask(), [&](QWidget& above, const QRegion& at) {
+        if (const QGraphicsEffect* effect = above.graphicsEffect(); effect && effect->isEnabled())
+            // Drawn past its rectangle (a card swollen or lifted).
+            return !at.intersects(effect->boundingRect().translated(above.pos()).toAlignedRect());
+        if (!at.intersects(WindowFrames::drawnRegion(above).translated(above.pos())))
+            return true;
+        if (auto* drawn = WindowFrames::drawnOver(above)) {
+            over.append({&above, drawn});
+            return true;
         }
-    }
+        return false;
+    });
+    if (!clear)
+        return false;
     QImage* pixels = below_.framePixels(*top);
     if (!pixels)
         pixels = storePixels(*top, below_);
-    QPaintEngine* engine = pixels ? pixels->paintEngine() : nullptr;
-    if (!engine)
+    if (!pixels)
         return false;
     const WindowPartPixels::Key& key = below_.key();
     const double ratio = key.ratio;
@@ -247,45 +215,20 @@ bool AlertRingGlow::frame()
         region += toDevice(rect);
     if (region.isEmpty())
         return false;
+    const bool painted = WindowFrames::paintInSlices(
+        painter_, *pixels, ratio, region, origin, *top, over,
+        [&](QPainter& painter, const QRect& sliced, const QRect& rows) {
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            const int first = sliced.top() - key.pixels.top();
+            painter.drawImage(QPointF(0, first / ratio), below_.picture(),
+                              QRectF(0, first, below_.picture().width(), sliced.height()));
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            // The slice's rows in its coordinates.
+            paintGlow(painter, rows.translated(-origin));
+        });
+    if (!painted)
+        return false;
     const QRect extent = region.boundingRect();
-    for (int row = extent.top(); row <= extent.bottom(); row += kFrameSliceRows) {
-        const QRegion slice =
-            region & QRect(extent.left(), row, extent.width(), std::min(kFrameSliceRows, extent.bottom() + 1 - row));
-        if (slice.isEmpty())
-            continue;
-        const QRect sliced = slice.boundingRect();
-        // The slice's rows in its coordinates.
-        const QRect rows =
-            QRectF(QPointF(sliced.topLeft()) / ratio, QSizeF(sliced.size()) / ratio).toAlignedRect().translated(-origin);
-        engine->setSystemClip(slice);
-        painter_.begin(pixels);
-        painter_.translate(origin);
-        painter_.setCompositionMode(QPainter::CompositionMode_Source);
-        const int first = sliced.top() - key.pixels.top();
-        painter_.drawImage(QPointF(0, first / ratio), below_.picture(),
-                           QRectF(0, first, below_.picture().width(), sliced.height()));
-        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        paintGlow(painter_, rows);
-        painter_.end();
-        // The widgets over it, each as the window's repaint paints it there.
-        for (const Over& above : over) {
-            const QPoint place = above.widget->mapTo(top, QPoint());
-            QRegion drawn = drawnRegion(*above.widget).translated(place);
-            if (ratio != 1)
-                drawn = QTransform::fromScale(ratio, ratio).map(drawn);
-            const QRegion clip = drawn & slice;
-            if (clip.isEmpty())
-                continue;
-            const QRect exposed =
-                QTransform::fromScale(1 / ratio, 1 / ratio).mapRect(QRectF(clip.boundingRect())).toAlignedRect();
-            engine->setSystemClip(clip);
-            painter_.begin(pixels);
-            painter_.translate(place);
-            above.drawn->paintOver(painter_, exposed.translated(-place) & above.widget->rect());
-            painter_.end();
-        }
-    }
-    engine->setSystemClip(QRegion());
     // Put a side of the card at a time, each as one rectangle: the pixels between (the card's)
     // stand in the window's pixels as the window shows them.
     const QRect card = toDevice(cardArea_);
@@ -295,7 +238,7 @@ bool AlertRingGlow::frame()
                               QRect(QPoint(card.left(), extent.top()), QPoint(card.right(), card.top() - 1)),
                               QRect(QPoint(card.left(), card.bottom() + 1), QPoint(card.right(), extent.bottom()))})
         put += (region & side).boundingRect();
-    if (below_.send(*top, *pixels, put, at))
+    if (below_.send(*top, *pixels, put, mask().translated(origin)))
         ++framesPut_;
     ++framesAlone_;
     return true;

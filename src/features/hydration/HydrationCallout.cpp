@@ -6,13 +6,13 @@
 #include "dock/Spring.h"
 #include "dock/ViewEnvironment.h"
 #include "dock/WholePixels.h"
+#include "dock/WindowFrames.h"
 #include "features/hydration/CalloutBubble.h"
 #include "features/hydration/KeptShadow.h"
 #include "flyout/FlyoutKit.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
-#include <QGraphicsEffect>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -384,21 +384,10 @@ bool HydrationCallout::putBeacon()
         return false;
     // Nothing over the square and no effect on the way but the callout's own
     // shadow (in the pixels below): else the window paints it.
-    QRect at = area;
-    for (QWidget* widget = this; !widget->isWindow(); widget = widget->parentWidget()) {
-        if (widget != this && widget->graphicsEffect() && widget->graphicsEffect()->isEnabled())
-            return false;
-        at.translate(widget->pos());
-        const QObjectList& siblings = widget->parentWidget()->children();
-        for (qsizetype i = siblings.indexOf(widget) + 1; i < siblings.size(); ++i) {
-            const QObject* sibling = siblings.at(i);
-            if (!sibling->isWidgetType())
-                continue;
-            const auto* over = static_cast<const QWidget*>(sibling);
-            if (!over->isWindow() && over->isVisible() && over->geometry().intersects(at))
-                return false;
-        }
-    }
+    const bool clear = WindowFrames::nothingStops(
+        *this, area, [](const QWidget& over, const QRegion& at) { return !at.intersects(over.geometry()); });
+    if (!clear)
+        return false;
     for (const QObject* child : children())
         if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isWindow()
             && static_cast<const QWidget*>(child)->isVisible())
@@ -406,6 +395,7 @@ bool HydrationCallout::putBeacon()
     QImage* pixels = below_.framePixels(*top);
     if (!pixels)
         return false;
+    const QRect at = area.translated(mapTo(top, QPoint()));
     // Painted as the window's repaint of the square paints it: the pixels below,
     // then the beacon and the words, held to the square by the engine's clip.
     const QRegion region(below_.key().pixels);
