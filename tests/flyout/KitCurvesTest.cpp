@@ -7,27 +7,19 @@
 #include "flyout/FlyoutRows.h"
 #include "flyout/FlyoutScrollList.h"
 #include "flyout/SystemBar.h"
+#include "support/ChangeMotions.h"
 #include "support/PointerEvents.h"
-#include "support/RunningMotions.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::test;
 
 TEST(KitCurves, EachChangeMovesOnItsCurveForItsTime)
 {
-    const struct Row {
-        const char* change;
-        // Makes the change in the shown window and gives the object whose animations tell.
-        std::function<const QObject*(QWidget&)> step;
-        int milliseconds;
-        QEasingCurve curve;
-    } rows[] = {
+    const std::vector<ChangeMotion> rows = {
         {"a row card is selected",
          [](QWidget& window) -> const QObject* {
              auto* row = new FlyoutRowCard(&window);
@@ -88,13 +80,5 @@ TEST(KitCurves, EachChangeMovesOnItsCurveForItsTime)
          },
          1200, easeInOutCurve()},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.change);
-        QWidget window;
-        window.resize(300, 320);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const std::vector<Motion> motions = runningMotions(row.step(window));
-        EXPECT_TRUE(hasMotion(motions, row.milliseconds, row.curve)) << motions.size() << " running";
-    }
+    expectEachChangeMoves(rows, QSize(300, 320));
 }

@@ -4,26 +4,19 @@
 #include "dock/Spring.h"
 #include "settings/SettingInfo.h"
 #include "settings/SettingsButton.h"
+#include "support/ChangeMotions.h"
 #include "support/PointerEvents.h"
-#include "support/RunningMotions.h"
-
-#include <QTest>
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <vector>
 
 using namespace pellorin;
 using namespace pellorin::test;
 
 TEST(SettingsMotion, EachChangeEasesOutForItsTime)
 {
-    const struct Row {
-        const char* change;
-        // Makes the change in the shown window and gives the object whose animations tell.
-        std::function<const QObject*(QWidget&)> step;
-        int milliseconds;
-    } rows[] = {
+    const std::vector<ChangeMotion> rows = {
         {"a button is hovered: its fill changes",
          [](QWidget& window) -> const QObject* {
              auto* button = new SettingsButton(QStringLiteral("Choose…"), &window);
@@ -31,7 +24,7 @@ TEST(SettingsMotion, EachChangeEasesOutForItsTime)
              sendEnter(button, QPointF(5, 5));
              return button;
          },
-         120},
+         120, easeOutCurve()},
         {"a picker's segment is checked: it takes the pressed fill",
          [](QWidget& window) -> const QObject* {
              auto* button = new SettingsButton(QStringLiteral("Left"), &window);
@@ -40,7 +33,7 @@ TEST(SettingsMotion, EachChangeEasesOutForItsTime)
              button->setChecked(true);
              return button;
          },
-         80},
+         80, easeOutCurve()},
         {"the pointer comes over an info button: its symbol brightens",
          [](QWidget& window) -> const QObject* {
              auto* info = new SettingInfo(QStringLiteral("What it does."), &window);
@@ -48,7 +41,7 @@ TEST(SettingsMotion, EachChangeEasesOutForItsTime)
              info->setOverButton(true);
              return info;
          },
-         120},
+         120, easeOutCurve()},
         {"an info button's pop-over opens with the pointer elsewhere: its symbol brightens",
          [](QWidget& window) -> const QObject* {
              auto* info = new SettingInfo(QStringLiteral("What it does."), &window);
@@ -56,15 +49,7 @@ TEST(SettingsMotion, EachChangeEasesOutForItsTime)
              info->setShown(true);
              return info;
          },
-         120},
+         120, easeOutCurve()},
     };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.change);
-        QWidget window;
-        window.resize(300, 200);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        const std::vector<Motion> motions = runningMotions(row.step(window));
-        EXPECT_TRUE(hasMotion(motions, row.milliseconds, easeOutCurve())) << motions.size() << " running";
-    }
+    expectEachChangeMoves(rows, QSize(300, 200));
 }
